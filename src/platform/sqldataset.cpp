@@ -1,0 +1,329 @@
+#include "platform/sqldataset.h"
+
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+#include <sqlite3.h>
+
+namespace lodrix {
+
+namespace {
+
+const QString kRowIdField = QStringLiteral("_RowId_");
+
+// "SELECT x FROM t" -> "SELECT rowid AS _RowId_, x FROM t". A statement that
+// does not take the row id (joins, compound selects) is used as it stands.
+QString withRowId(const QString& statement)
+{
+    const QString trimmed = statement.trimmed();
+    if (!trimmed.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
+        return {};
+    const QString rest = trimmed.mid(7).trimmed();
+    if (rest.startsWith(QLatin1String("DISTINCT "), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("SELECT rowid AS _RowId_, ") + rest;
+}
+
+bool prepares(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray bytes = toWindows1252(sql);
+    const int rc = sqlite3_prepare_v2(db, bytes.constData(), int(bytes.size()), &stmt, nullptr);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+SqliteDataset::SqliteDataset(SqliteDataSource& source, QString statement, ValueList params)
+    : source_(source), statement_(std::move(statement)), params_(std::move(params))
+{
+}
+
+bool SqliteDataset::Open()
+{
+    load();
+    open_ = true;
+    GoTo(1);
+    return open_;
+}
+
+void SqliteDataset::Close()
+{
+    open_ = false;
+    rows_.clear();
+    rowIds_.clear();
+    recNo_ = 0;
+    eof_ = bof_ = true;
+    pending_ = Pending::None;
+}
+
+void SqliteDataset::load()
+{
+    QString sql = statement_;
+    const QString candidate = withRowId(statement_);
+    hasRowIds_ = !candidate.isEmpty() && source_.handle() && prepares(source_.handle(), candidate);
+    if (hasRowIds_)
+        sql = candidate;
+
+    lodrix::Statement st(source_, sql, params_);
+    sqlite3_stmt* h = st.handle();
+    const int first = hasRowIds_ ? 1 : 0;
+    const int n = st.columnCount();
+    names_.clear();
+    writable_.clear();
+    table_.clear();
+    for (int i = first; i < n; ++i) {
+        names_ << st.columnName(i);
+        const char* t = sqlite3_column_table_name(h, i);
+        if (table_.isEmpty() && t)
+            table_ = QString::fromUtf8(t);
+    }
+    for (int i = first; i < n; ++i) {
+        const char* t = sqlite3_column_table_name(h, i);
+        const char* origin = sqlite3_column_origin_name(h, i);
+        writable_ << (hasRowIds_ && t && origin && QString::fromUtf8(t) == table_);
+    }
+    if (!hasRowIds_)
+        table_.clear();
+
+    rows_.clear();
+    rowIds_.clear();
+    while (st.step()) {
+        Row r;
+        r.reserve(n - first);
+        for (int i = first; i < n; ++i)
+            r.append(columnValue(h, i));
+        rows_.append(std::move(r));
+        rowIds_.append(hasRowIds_ ? sqlite3_column_int64(h, 0) : 0);
+    }
+    pending_ = Pending::None;
+    changed_.fill(false, names_.size());
+}
+
+void SqliteDataset::Refresh()
+{
+    const int keep = recNo_;
+    load();
+    GoTo(keep);
+}
+
+void SqliteDataset::GoTo(int recNo)
+{
+    if (rows_.isEmpty()) {
+        recNo_ = 1;
+        eof_ = bof_ = true;
+        return;
+    }
+    eof_ = bof_ = false;
+    if (recNo < 1) {
+        recNo_ = 1;
+        bof_ = true;
+    } else if (recNo > RecCount()) {
+        recNo_ = RecCount() + 1;
+        eof_ = true;
+    } else {
+        recNo_ = recNo;
+    }
+}
+
+void SqliteDataset::Skip(int n)
+{
+    if (rows_.isEmpty()) {
+        GoTo(1);
+        return;
+    }
+    GoTo(recNo_ + n);
+}
+
+int SqliteDataset::currentIndex() const
+{
+    return (recNo_ >= 1 && recNo_ <= RecCount()) ? recNo_ - 1 : -1;
+}
+
+void SqliteDataset::requireCurrent(const char* operation) const
+{
+    if (currentIndex() < 0)
+        throw Error(QStringLiteral("DATASET"), QStringLiteral("No hay registro actual"),
+                    {Value(statement_), Value(QString::fromUtf8(operation))});
+}
+
+int SqliteDataset::FieldPos(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Value SqliteDataset::FieldGet(int index) const
+{
+    const int row = currentIndex();
+    if (row < 0 || index < 0 || index >= names_.size())
+        return {};
+    return rows_[row].value(index);
+}
+
+Value SqliteDataset::FieldGet(const QString& name) const
+{
+    if (name.compare(kRowIdField, Qt::CaseInsensitive) == 0)
+        return Value(RowId());
+    const int i = FieldPos(name);
+    if (i < 0)
+        throw Error(QStringLiteral("DATASET"), QStringLiteral("Campo inexistente: ") + name, {Value(statement_)});
+    return FieldGet(i);
+}
+
+void SqliteDataset::FieldPut(int index, const Value& value)
+{
+    requireCurrent("FieldPut");
+    if (index < 0 || index >= names_.size())
+        return;
+    if (pending_ == Pending::None) {
+        saved_ = rows_[currentIndex()];
+        pending_ = Pending::Edit;
+    }
+    rows_[currentIndex()][index] = value;
+    changed_[index] = true;
+}
+
+void SqliteDataset::FieldPut(const QString& name, const Value& value)
+{
+    const int i = FieldPos(name);
+    if (i < 0)
+        throw Error(QStringLiteral("DATASET"), QStringLiteral("Campo inexistente: ") + name, {Value(statement_)});
+    FieldPut(i, value);
+}
+
+qint64 SqliteDataset::RowId() const
+{
+    const int row = currentIndex();
+    return row < 0 ? 0 : rowIds_[row];
+}
+
+void SqliteDataset::FastAddNew()
+{
+    Cancel();
+    rows_.append(Row(names_.size()));
+    rowIds_.append(0);
+    GoTo(RecCount());
+    pending_ = Pending::Insert;
+    changed_.fill(false, names_.size());
+}
+
+void SqliteDataset::FastEdit()
+{
+    requireCurrent("FastEdit");
+    if (pending_ != Pending::None)
+        return;
+    saved_ = rows_[currentIndex()];
+    pending_ = Pending::Edit;
+    changed_.fill(false, names_.size());
+}
+
+QStringList SqliteDataset::changedWritableFields(QList<int>& indexes) const
+{
+    QStringList fields;
+    for (int i = 0; i < names_.size(); ++i)
+        if (changed_[i] && writable_[i]) {
+            fields << names_[i];
+            indexes << i;
+        }
+    return fields;
+}
+
+bool SqliteDataset::FastUpdate()
+{
+    if (pending_ == Pending::None)
+        return false;
+    if (table_.isEmpty())
+        throw Error(QStringLiteral("DATASET"), QStringLiteral("El conjunto de datos no se puede modificar"),
+                    {Value(statement_)});
+    const int row = currentIndex();
+    QList<int> indexes;
+    const QStringList fields = changedWritableFields(indexes);
+    ValueList params;
+    for (int i : indexes)
+        params << rows_[row][i];
+
+    if (pending_ == Pending::Insert) {
+        QString sql;
+        if (fields.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks;
+            for (int k = 0; k < fields.size(); ++k)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + fields.join(QLatin1Char(','))
+                  + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        source_.Execute(sql, params);
+        rowIds_[row] = source_.LastInsertRowId();
+        rereadCurrent();
+    } else if (!fields.isEmpty()) {
+        QStringList sets;
+        for (const QString& f : fields)
+            sets << f + QStringLiteral("=?");
+        params << Value(rowIds_[row]);
+        source_.Execute(QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                            + QStringLiteral(" WHERE rowid=?"),
+                        params);
+    }
+    pending_ = Pending::None;
+    changed_.fill(false, names_.size());
+    return true;
+}
+
+// After an insert the row takes the table's defaults.
+void SqliteDataset::rereadCurrent()
+{
+    const int row = currentIndex();
+    QStringList cols;
+    QList<int> idx;
+    for (int i = 0; i < names_.size(); ++i)
+        if (writable_[i]) {
+            cols << names_[i];
+            idx << i;
+        }
+    if (cols.isEmpty())
+        return;
+    const Row fresh = source_.QueryRow(QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                           + table_ + QStringLiteral(" WHERE rowid=?"),
+                                       {Value(rowIds_[row])});
+    for (int k = 0; k < idx.size() && k < fresh.size(); ++k)
+        rows_[row][idx[k]] = fresh[k];
+}
+
+void SqliteDataset::Cancel()
+{
+    if (pending_ == Pending::Insert) {
+        rows_.removeLast();
+        rowIds_.removeLast();
+        GoTo(recNo_);
+    } else if (pending_ == Pending::Edit && currentIndex() >= 0) {
+        rows_[currentIndex()] = saved_;
+    }
+    pending_ = Pending::None;
+    changed_.fill(false, names_.size());
+}
+
+void SqliteDataset::Delete()
+{
+    requireCurrent("Delete");
+    if (pending_ == Pending::Insert) {
+        Cancel();
+        return;
+    }
+    if (table_.isEmpty())
+        throw Error(QStringLiteral("DATASET"), QStringLiteral("El conjunto de datos no se puede modificar"),
+                    {Value(statement_)});
+    const int row = currentIndex();
+    source_.Execute(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid=?"), {Value(rowIds_[row])});
+    rows_.removeAt(row);
+    rowIds_.removeAt(row);
+    pending_ = Pending::None;
+    GoTo(recNo_);
+}
+
+}  // namespace lodrix

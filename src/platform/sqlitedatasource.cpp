@@ -1,0 +1,393 @@
+#include "platform/sqlitedatasource.h"
+
+#include "platform/codec.h"
+#include "platform/dates.h"
+#include "platform/error.h"
+#include "platform/sqldataset.h"
+#include "platform/sqlfunctions.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kStatementCacheSize = 64;
+
+void bindValue(sqlite3_stmt* stmt, int index, const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Nil:
+        sqlite3_bind_null(stmt, index);
+        break;
+    case Value::Type::Text: {
+        const QByteArray bytes = toWindows1252(v.toText());
+        sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Type::Number: {
+        const double n = v.toNumber();
+        if (n == std::trunc(n) && std::fabs(n) < 9.0e15)
+            sqlite3_bind_int64(stmt, index, sqlite3_int64(n));
+        else
+            sqlite3_bind_double(stmt, index, n);
+        break;
+    }
+    case Value::Type::Date:
+        if (v.toDate().isValid())
+            sqlite3_bind_int64(stmt, index, dayNumber(v.toDate()));
+        else
+            sqlite3_bind_null(stmt, index);
+        break;
+    case Value::Type::Logical:
+        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+        break;
+    }
+}
+
+bool isDateDecl(const char* decl)
+{
+    return decl && sqlite3_stricmp(decl, "DATE") == 0;
+}
+
+}  // namespace
+
+Value columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        if (isDateDecl(sqlite3_column_decltype(stmt, i)))
+            return Value(dateFromDayNumber(sqlite3_column_int64(stmt, i)));
+        return Value(double(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        if (isDateDecl(sqlite3_column_decltype(stmt, i)))
+            return Value(dateFromDayNumber(std::llround(sqlite3_column_double(stmt, i))));
+        return Value(sqlite3_column_double(stmt, i));
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return Value(fromWindows1252(p, sqlite3_column_bytes(stmt, i)));
+    }
+    }
+}
+
+SqliteDataSource::SqliteDataSource() = default;
+
+SqliteDataSource::~SqliteDataSource()
+{
+    Disconnect();
+}
+
+bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
+{
+    Disconnect();
+    lastConnectError_.clear();
+    sqlite3* db = nullptr;
+    const QByteArray path = fileName.toUtf8();
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && useKey && !key_.isEmpty())
+        rc = sqlite3_key(db, key_.constData(), int(key_.size()));
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, busyTimeoutMs_);
+        sqlite3_extended_result_codes(db, 1);
+        rc = registerSqlFunctions(db);
+    }
+    // Reading the schema proves the key (or its absence) fits the file.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA recursive_triggers = OFF", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        lastConnectError_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    fileName_ = fileName;
+    return true;
+}
+
+void SqliteDataSource::Disconnect()
+{
+    clearStatementCache();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void SqliteDataSource::clearStatementCache()
+{
+    for (sqlite3_stmt* s : std::as_const(cache_))
+        sqlite3_finalize(s);
+    cache_.clear();
+}
+
+sqlite3_stmt* SqliteDataSource::prepare(const QString& sql)
+{
+    if (!db_)
+        throw Error(QStringLiteral("SQLITE"), QStringLiteral("No hay conexión con la base de datos"), {sql});
+    // A cached statement is taken out while in use, so a nested use of the
+    // same text prepares its own.
+    if (sqlite3_stmt* cached = cache_.take(sql))
+        return cached;
+    const QByteArray bytes = toWindows1252(sql);
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, bytes.constData(), int(bytes.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        raise(sql);
+    }
+    return stmt;
+}
+
+void SqliteDataSource::release(sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!db_ || cache_.size() >= kStatementCacheSize) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    const QString key = QString::fromUtf8(sqlite3_sql(stmt));
+    if (cache_.contains(key))
+        sqlite3_finalize(stmt);
+    else
+        cache_.insert(key, stmt);
+}
+
+void SqliteDataSource::raise(const QString& sql, const ValueList& params) const
+{
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("No hay conexión");
+    const int code = db_ ? sqlite3_extended_errcode(db_) : 0;
+    ValueList args{Value(sql)};
+    args += params;
+    throw Error(QStringLiteral("SQLITE"), message, args, code);
+}
+
+Statement::Statement(SqliteDataSource& source, const QString& sql, const ValueList& params)
+    : source_(source), sql_(sql), params_(params), stmt_(source.prepare(sql))
+{
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt_, i + 1, params[i]);
+}
+
+Statement::~Statement()
+{
+    source_.release(stmt_);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    source_.raise(sql_, params_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int i) const
+{
+    return fromWindows1252(QByteArray(sqlite3_column_name(stmt_, i)));
+}
+
+Value Statement::value(int i) const
+{
+    return columnValue(stmt_, i);
+}
+
+Row Statement::row() const
+{
+    const int n = columnCount();
+    Row r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r.append(columnValue(stmt_, i));
+    return r;
+}
+
+void SqliteDataSource::Execute(const QString& sql, const ValueList& params)
+{
+    Statement st(*this, sql, params);
+    while (st.step()) {
+    }
+}
+
+void SqliteDataSource::ExecuteScript(const QString& sql)
+{
+    if (!db_)
+        raise(sql);
+    const QByteArray bytes = toWindows1252(sql);
+    if (sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(sql);
+}
+
+Value SqliteDataSource::QueryValue(const QString& sql, const Value& defaultValue, const ValueList& params)
+{
+    Statement st(*this, sql, params);
+    if (st.step() && st.columnCount() > 0)
+        return st.value(0);
+    return defaultValue;
+}
+
+Row SqliteDataSource::QueryRow(const QString& sql, const ValueList& params)
+{
+    Statement st(*this, sql, params);
+    return st.step() ? st.row() : Row();
+}
+
+QList<Row> SqliteDataSource::QueryArray(const QString& sql, const ValueList& params)
+{
+    Statement st(*this, sql, params);
+    QList<Row> rows;
+    while (st.step())
+        rows.append(st.row());
+    return rows;
+}
+
+void SqliteDataSource::BeginTrans()
+{
+    Execute(QStringLiteral("BEGIN"));
+}
+
+void SqliteDataSource::BeginImmediate()
+{
+    Execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteDataSource::CommitTrans()
+{
+    Execute(QStringLiteral("COMMIT"));
+}
+
+void SqliteDataSource::RollBackTrans()
+{
+    // Rolling back when SQLite already ended the transaction is not an error.
+    if (inTransaction())
+        Execute(QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteDataSource::inTransaction() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+qint64 SqliteDataSource::LastInsertRowId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int SqliteDataSource::Changes() const
+{
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+QString SqliteDataSource::StrSql(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return out;
+}
+
+QStringList SqliteDataSource::GetTables(const QString& pattern)
+{
+    QStringList names;
+    const auto rows = QueryArray(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name LIKE ? ORDER BY name"),
+        {pattern});
+    for (const Row& r : rows)
+        names << r.value(0).toText();
+    return names;
+}
+
+QString SqliteDataSource::sqlType(const ColumnDef& c)
+{
+    switch (c.kind) {
+    case 'C': return QStringLiteral("VARCHAR(%1)").arg(c.length);
+    case 'N':
+        if (c.decimals == 0)
+            return c.length <= 9 ? QStringLiteral("INTEGER") : QStringLiteral("INT64");
+        if (c.length >= 8)
+            return QStringLiteral("CURRENCY(%1,%2)").arg(c.length).arg(c.decimals);
+        return QStringLiteral("DECIMAL(%1,%2)").arg(c.length).arg(c.decimals);
+    case 'I': return QStringLiteral("INTEGER");
+    case 'D': return QStringLiteral("DATE");
+    case 'T': return QStringLiteral("DATETIME");
+    case 'M': return QStringLiteral("MEMOTEXT");
+    default: return QStringLiteral("VARCHAR(%1)").arg(c.length);
+    }
+}
+
+static QString sqlLiteral(const Value& v)
+{
+    if (v.isText()) {
+        if (v.toText() == QLatin1String("CURRENT_TIMESTAMP"))
+            return v.toText();
+        return QLatin1Char('\'') + SqliteDataSource::StrSql(v.toText()) + QLatin1Char('\'');
+    }
+    return v.toDisplayText();
+}
+
+QString SqliteDataSource::createTableStatement(const QString& name, const QList<ColumnDef>& columns)
+{
+    QStringList clauses;
+    QStringList keys;
+    for (const ColumnDef& c : columns)
+        if (c.key)
+            keys << c.name;
+    const bool autoIncrementKey = keys.size() == 1 && std::any_of(columns.begin(), columns.end(), [](const ColumnDef& c) {
+                                      return c.key && c.kind == 'I';
+                                  });
+    for (const ColumnDef& c : columns) {
+        QString clause = c.name + QLatin1Char(' ') + sqlType(c);
+        if (autoIncrementKey && c.key)
+            clause = c.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        if (!c.defaultValue.isNil())
+            clause += QStringLiteral(" DEFAULT ") + sqlLiteral(c.defaultValue);
+        clauses << clause;
+    }
+    QString sql = QStringLiteral("CREATE TABLE ") + name + QStringLiteral("( ") + clauses.join(QStringLiteral(", "));
+    if (!keys.isEmpty() && !autoIncrementKey)
+        sql += QStringLiteral(", PRIMARY KEY (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    return sql + QStringLiteral(" )");
+}
+
+void SqliteDataSource::CreateTable(const QString& name, const QList<ColumnDef>& columns)
+{
+    Execute(createTableStatement(name, columns));
+}
+
+bool SqliteDataSource::Rekey(const QByteArray& key)
+{
+    if (!db_)
+        return false;
+    clearStatementCache();
+    return sqlite3_rekey(db_, key.constData(), int(key.size())) == SQLITE_OK;
+}
+
+std::unique_ptr<SqliteDataset> SqliteDataSource::Table(const QString& tableOrStatement, const ValueList& params)
+{
+    const QString trimmed = tableOrStatement.trimmed();
+    const bool isName = !trimmed.contains(QLatin1Char(' '));
+    const QString sql = isName ? QStringLiteral("SELECT * FROM ") + trimmed : trimmed;
+    return Query(sql, params);
+}
+
+std::unique_ptr<SqliteDataset> SqliteDataSource::Query(const QString& statement, const ValueList& params)
+{
+    auto ds = std::make_unique<SqliteDataset>(*this, statement, params);
+    ds->Open();
+    return ds;
+}
+
+}  // namespace lodrix

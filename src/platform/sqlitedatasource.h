@@ -1,0 +1,124 @@
+#pragma once
+// A connection to one SQLite file, as the company windows use it: statements
+// with bound parameters, single values, rows and arrays, transactions and
+// datasets. Text crosses this boundary as Windows-1252; DATE columns as day
+// numbers. A failing statement throws Error("SQLITE", message, {statement}).
+
+#include "platform/value.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lodrix {
+
+class SqliteDataset;
+
+// One column of a table definition: kind C (text), N (numeric), I (integer),
+// D (date), T (time stamp) or M (memo).
+struct ColumnDef {
+    QString name;
+    char kind = 'C';
+    int length = 0;
+    int decimals = 0;
+    Value defaultValue;  // nil: no default; text "CURRENT_TIMESTAMP" is written literally
+    bool key = false;
+};
+
+class SqliteDataSource {
+public:
+    SqliteDataSource();
+    virtual ~SqliteDataSource();
+    SqliteDataSource(const SqliteDataSource&) = delete;
+    SqliteDataSource& operator=(const SqliteDataSource&) = delete;
+
+    // The page key given to every connection of this source; empty: none.
+    void setKey(const QByteArray& key) { key_ = key; }
+    const QByteArray& key() const { return key_; }
+    void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+
+    // Opens (and creates when missing) the file; false when it cannot be opened.
+    bool Connect(const QString& fileName, bool useKey);
+    virtual void Disconnect();
+    bool lConnected() const { return db_ != nullptr; }
+    const QString& connectionText() const { return fileName_; }
+    // The SQLite message of the last failed Connect.
+    const QString& lastConnectError() const { return lastConnectError_; }
+    sqlite3* handle() const { return db_; }
+
+    void Execute(const QString& sql, const ValueList& params = {});
+    Value QueryValue(const QString& sql, const Value& defaultValue = {}, const ValueList& params = {});
+    Row QueryRow(const QString& sql, const ValueList& params = {});
+    QList<Row> QueryArray(const QString& sql, const ValueList& params = {});
+    // Runs several statements separated by ";" (no parameters).
+    void ExecuteScript(const QString& sql);
+
+    void BeginTrans();
+    void BeginImmediate();
+    void CommitTrans();
+    void RollBackTrans();
+    bool inTransaction() const;
+    qint64 LastInsertRowId() const;
+    int Changes() const;
+
+    static QString StrSql(const QString& text);
+    QStringList GetTables(const QString& pattern = QStringLiteral("%"));
+    static QString sqlType(const ColumnDef& column);
+    static QString createTableStatement(const QString& name, const QList<ColumnDef>& columns);
+    void CreateTable(const QString& name, const QList<ColumnDef>& columns);
+
+    // Enciphers the connected file in place with the key; false on failure.
+    bool Rekey(const QByteArray& key);
+
+    // A table (name or statement) or query as an open dataset.
+    std::unique_ptr<SqliteDataset> Table(const QString& tableOrStatement, const ValueList& params = {});
+    std::unique_ptr<SqliteDataset> Query(const QString& statement, const ValueList& params = {});
+
+    [[noreturn]] void raise(const QString& sql, const ValueList& params = {}) const;
+
+private:
+    friend class SqliteDataset;
+    friend class Statement;
+
+    sqlite3_stmt* prepare(const QString& sql);
+    void release(sqlite3_stmt* stmt);
+    void clearStatementCache();
+
+    sqlite3* db_ = nullptr;
+    QString fileName_;
+    QString lastConnectError_;
+    QByteArray key_;
+    int busyTimeoutMs_ = 1000;
+    QHash<QString, sqlite3_stmt*> cache_;
+};
+
+// The value of column i of the current row: DATE columns as dates, text
+// decoded from Windows-1252.
+Value columnValue(sqlite3_stmt* stmt, int i);
+
+// A prepared statement with its parameters bound, reset on destruction.
+class Statement {
+public:
+    Statement(SqliteDataSource& source, const QString& sql, const ValueList& params);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool step();  // true while there is a row
+    int columnCount() const;
+    QString columnName(int i) const;
+    Value value(int i) const;
+    Row row() const;
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    SqliteDataSource& source_;
+    QString sql_;
+    ValueList params_;
+    sqlite3_stmt* stmt_;
+};
+
+}  // namespace lodrix

@@ -1,0 +1,35 @@
+#include "platform/clock.h"
+#include "platform/dates.h"
+
+#include <gtest/gtest.h>
+
+using namespace lodrix;
+
+TEST(Dates, DayNumbersCountFrom30December1899)
+{
+    EXPECT_EQ(dayNumber(QDate(1899, 12, 30)), 0);
+    EXPECT_EQ(dayNumber(QDate(1900, 1, 1)), 2);
+    EXPECT_EQ(dayNumber(QDate(2024, 1, 5)), 45296);
+    EXPECT_EQ(dateFromDayNumber(45296), QDate(2024, 1, 5));
+    EXPECT_EQ(dayNumber(QDate()), 0);
+    EXPECT_FALSE(dateFromDayNumber(0).isValid());
+}
+
+TEST(Dates, TextIsDayMonthFourDigitYear)
+{
+    EXPECT_EQ(dateToText(QDate(2024, 1, 5)), QStringLiteral("05/01/2024"));
+    EXPECT_EQ(dateToText(QDate()), QString());
+    EXPECT_EQ(dateFromText(u"05/01/2024"), QDate(2024, 1, 5));
+    EXPECT_FALSE(dateFromText(u"31/02/2024").isValid());
+    EXPECT_FALSE(dateFromText(u"hola").isValid());
+}
+
+TEST(Dates, TwoDigitYearsFallInTheWindowFromFiftyYearsBack)
+{
+    setClockForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
+    EXPECT_EQ(dateFromText(u"01/01/76"), QDate(1976, 1, 1));
+    EXPECT_EQ(dateFromText(u"01/01/75"), QDate(2075, 1, 1));
+    EXPECT_EQ(dateFromText(u"01/01/26"), QDate(2026, 1, 1));
+    EXPECT_EQ(dateFromText(u"01/01/00"), QDate(2000, 1, 1));
+    setClockForTesting({});
+}

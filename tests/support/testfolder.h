@@ -1,0 +1,22 @@
+#pragma once
+// A temporary folder for one test, removed with it.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace lodrix::test {
+
+class TestFolder {
+public:
+    TestFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The working folder every test of the executable shares.
+QString sessionFolder();
+
+}  // namespace lodrix::test
