@@ -328,7 +328,7 @@ QString SqliteDataSource::sqlType(const ColumnDef& c)
     }
 }
 
-static QString sqlLiteral(const Value& v)
+QString SqliteDataSource::sqlLiteral(const Value& v)
 {
     if (v.isText()) {
         if (v.toText() == QLatin1String("CURRENT_TIMESTAMP"))

@@ -67,6 +67,9 @@ public:
     static QString StrSql(const QString& text);
     QStringList GetTables(const QString& pattern = QStringLiteral("%"));
     static QString sqlType(const ColumnDef& column);
+    // A column default as SQL: text quoted, numbers as they are,
+    // CURRENT_TIMESTAMP as the word.
+    static QString sqlLiteral(const Value& value);
     static QString createTableStatement(const QString& name, const QList<ColumnDef>& columns);
     void CreateTable(const QString& name, const QList<ColumnDef>& columns);
 

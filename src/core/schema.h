@@ -1,0 +1,66 @@
+#pragma once
+// The company database: its tables with their columns, indexes and keys, the
+// triggers that keep the change log and the views. Every table and column
+// name of the company file is declared here and nowhere else.
+
+#include "platform/sqlitedatasource.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lodrix {
+
+// The schema version (program release) this program builds; stored in
+// Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
+inline constexpr int kSchemaVersion = 20;
+
+struct IndexDef {
+    QString name;
+    QStringList columns;
+};
+
+// One piece of a log row's text: label + ": " + the column's value (dates as
+// dd/mm/yyyy).
+struct LogInfoPart {
+    QString label;
+    QString column;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QList<IndexDef> indexes;
+    // Prefix of the trigger names ("Diario" -> Diario_Append...); empty: the
+    // table is not audited.
+    QString triggerPrefix;
+    bool updatesOnly = false;     // audited for updates only (Config)
+    QList<LogInfoPart> logInfo;   // empty: the log text is ''
+
+    // The column of that name (ignoring case), or nullptr.
+    const ColumnDef* column(const QString& columnName) const;
+};
+
+// The 15 tables, in the order in which they are built.
+const QList<TableDef>& companyTables();
+// The table of that name (ignoring case); throws Error when there is none.
+const TableDef& companyTable(const QString& name);
+
+QString createIndexStatement(const QString& table, const IndexDef& index);
+// The CREATE TRIGGER statements of one table, or of every table in build order.
+QStringList triggerStatements(const TableDef& table);
+QStringList triggerStatements();
+// The CREATE VIEW statements, in creation order.
+QStringList viewStatements();
+
+// The template companies ("---", "pgc", "pym", any case) have no triggers.
+bool isTemplateCode(const QString& code);
+// Three characters, each a letter, a digit or "-": safe inside a file name.
+bool isValidCompanyCode(const QString& code);
+// "Conta" + code + ".db"
+QString companyFileName(const QString& code);
+
+// Config.VersionDB of a connected file; 0 when it cannot be read.
+int storedSchemaVersion(SqliteDataSource& db);
+
+}  // namespace lodrix
