@@ -41,8 +41,9 @@ TEST(Pgc2008, BothChartsKeepTheStructuralRules)
         EXPECT_EQ(index.size(), chart.size()) << "one row per code";
         for (qsizetype i = 0; i < chart.size(); ++i) {
             const ChartRow& r = chart[i];
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(chart[i - 1].code, r.code) << "sorted by code as text";
+            }
             EXPECT_NE(r.code.size(), 5) << r.code.toStdString();
             EXPECT_LE(r.title.size(), 60);
             if (r.code.size() == 1) {

@@ -1,0 +1,69 @@
+#include "core/companycodes.h"
+
+#include "platform/workdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace lodrix {
+
+namespace {
+
+const QString kEncipheredReserved = QStringLiteral("000");
+
+QString folderOr(const QString& folder)
+{
+    return folder.isEmpty() ? workingFolder() : folder;
+}
+
+// The leading number of a text, as the runtime's Val reads it: "012" -> 12,
+// "1AB" -> 1, "ABC" -> 0, "-01" -> -1.
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*\\.?\\d*"));
+    return number.match(text).captured(0).toDouble();
+}
+
+}  // namespace
+
+bool isEncipheredCode(const QString& code)
+{
+    return code == kEncipheredReserved || leadingNumber(code) != 0;
+}
+
+QString companyFile(const QString& code, const QString& folder)
+{
+    const QString dir = folderOr(folder);
+    const QString wanted = QStringLiteral("Conta") + code + QStringLiteral(".db");
+    const QFileInfo exact(QDir(dir).filePath(wanted));
+    if (exact.exists())
+        return exact.filePath();
+    const QStringList entries = QDir(dir).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files);
+    for (const QString& entry : entries)
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return QDir(dir).filePath(entry);
+    return exact.filePath();
+}
+
+bool companyFileExists(const QString& code, const QString& folder)
+{
+    return isValidCompanyCode(code) && QFileInfo::exists(companyFile(code, folder));
+}
+
+QStringList companyCodesIn(const QString& folder)
+{
+    QStringList codes;
+    const QStringList entries = QDir(folderOr(folder)).entryList(QDir::Files, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.size() != 11 || !entry.startsWith(QLatin1String("Conta"), Qt::CaseInsensitive)
+            || !entry.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            continue;
+        const QString code = entry.mid(5, 3);
+        if (isValidCompanyCode(code))
+            codes << code;
+    }
+    return codes;
+}
+
+}  // namespace lodrix

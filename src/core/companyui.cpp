@@ -1,0 +1,174 @@
+#include "core/companyui.h"
+
+#include "core/companycodes.h"
+#include "core/crearficheroswindow.h"
+#include "core/programstate.h"
+#include "platform/prompter.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lodrix {
+
+namespace {
+
+CompanyUi*& installed()
+{
+    static CompanyUi* ui = nullptr;
+    return ui;
+}
+
+// The list's OK button carries the title, cut before this character.
+constexpr QChar kCaptionCut = u'.';
+
+}  // namespace
+
+void TextBuildProgress::write(const QString& piece)
+{
+    text += piece;
+}
+
+CompanyUi& companyUi()
+{
+    static CompanyUi defaults;
+    return installed() ? *installed() : defaults;
+}
+
+void setCompanyUi(CompanyUi* ui)
+{
+    installed() = ui;
+}
+
+bool CompanyUi::closeWindowsOf(const QString&)
+{
+    return true;
+}
+
+void CompanyUi::companiesChanged() {}
+
+std::optional<LoginAnswer> CompanyUi::login(TEMPRESA& company, const QList<UserRow>& users)
+{
+    QDialog dialog(OPRINCIPAL());
+    dialog.setWindowTitle(QStringLiteral("Empresa ") + company.CCODIGO);
+    auto* form = new QFormLayout(&dialog);
+    auto* user = new QLineEdit(&dialog);
+    auto* password = new QLineEdit(&dialog);
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Usuario"), user);
+    form->addRow(QStringLiteral("Contraseña"), password);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    LoginAnswer answer{user->text(), password->text(), {}};
+    for (const UserRow& row : users)
+        if (row.usuario.compare(answer.user, Qt::CaseInsensitive) == 0 && row.cambiarClave == QLatin1String("S")) {
+            bool ok = false;
+            answer.newPassword = QInputDialog::getText(OPRINCIPAL(), dialog.windowTitle(),
+                                                       QStringLiteral("Nueva contraseña"), QLineEdit::Password, {}, &ok);
+            if (!ok)
+                return std::nullopt;
+        }
+    return answer;
+}
+
+bool CompanyUi::createCompany(TEMPRESA&, const QString&, int)
+{
+    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    return false;
+}
+
+bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)
+{
+    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    return false;
+}
+
+bool CompanyUi::editUsers(TEMPRESA&)
+{
+    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    return false;
+}
+
+void CompanyUi::showCompaction(bool) {}
+
+bool CompanyUi::rebuildCompany(const QString& code, int previousVersion)
+{
+    return CREARFICHEROS(code, nullptr, previousVersion);
+}
+
+QString CompanyUi::chooseCompany(const QString& title, bool deleteMode, const QStringList& entries)
+{
+    QDialog dialog(OPRINCIPAL());
+    dialog.setWindowTitle(title);
+    dialog.setFont(QFont(QStringLiteral("Tahoma"), 8));
+    dialog.resize(324, 186);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->addItems(entries);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    const QString caption = title.section(kCaptionCut, 0, 0);
+    QPushButton* ok = buttons->addButton(caption, QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    ok->setEnabled(false);
+    if (deleteMode)
+        ok->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+    layout->addWidget(buttons);
+    QObject::connect(list, &QListWidget::currentRowChanged, ok, [ok](int row) { ok->setEnabled(row >= 0); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, ok, &QPushButton::click);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+        return {};
+    return list->currentItem()->text();
+}
+
+std::optional<QString> CompanyUi::askNewCode(TEMPRESA& company)
+{
+    QDialog dialog(OPRINCIPAL());
+    dialog.setWindowTitle(QStringLiteral("Cambiar código de empresa"));
+    dialog.resize(350, 133);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* group = new QGroupBox(&dialog);
+    auto* form = new QFormLayout(group);
+    auto* name = new QLineEdit(company.CNOMBRE, group);
+    name->setReadOnly(true);
+    auto* code = new QLineEdit(group);
+    code->setMaxLength(3);
+    form->addRow(QStringLiteral("Empresa"), name);
+    form->addRow(QStringLiteral("Nuevo código"), code);
+    layout->addWidget(group);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setEnabled(false);
+    layout->addWidget(buttons);
+    const auto normalised = [code] {
+        const QString typed = code->text().trimmed();
+        bool numeric = false;
+        typed.toInt(&numeric);
+        return numeric ? typed.rightJustified(3, u'0') : typed;
+    };
+    QObject::connect(code, &QLineEdit::textChanged, ok, [ok, normalised] {
+        const QString c = normalised();
+        ok->setEnabled(isValidCompanyCode(c) && !companyFileExists(c));
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return normalised();
+}
+
+}  // namespace lodrix

@@ -1,0 +1,60 @@
+#pragma once
+// The windows the company operations need: the main window, the login, the
+// new-company wizard, the settings and users dialogs, the compaction window.
+// The later windows install their own implementation; the defaults here keep
+// every operation working until then.
+
+#include "core/crearficheros.h"
+#include "core/empresa.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace lodrix {
+
+struct LoginAnswer {
+    QString user;
+    QString password;
+    QString newPassword;  // when the user had to change it
+};
+
+// Keeps a build's progress text.
+struct TextBuildProgress : BuildProgress {
+    void write(const QString& piece) override;
+    QString text;
+};
+
+class CompanyUi {
+public:
+    virtual ~CompanyUi() = default;
+
+    // Asks every tab window of the company to close; false when one refused.
+    virtual bool closeWindowsOf(const QString& code);
+    // The open-company list changed: toolbar, "S&eleccionar..." submenu,
+    // status panel and task panes follow it.
+    virtual void companiesChanged();
+    // The login dialog; none when cancelled.
+    virtual std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users);
+    // The new-company wizard: true when it created the company, whose code it
+    // leaves in company.CCODIGO.
+    virtual bool createCompany(TEMPRESA& company, const QString& name, int year);
+    // The settings dialog on a dataset of Config; true when accepted.
+    virtual bool editSettings(TEMPRESA& company, SqliteDataset& config);
+    // The users dialog; true when accepted and saved.
+    virtual bool editUsers(TEMPRESA& company);
+    // Rebuilds an older company file into the current schema, showing the
+    // build's progress; true when the new file is in place.
+    virtual bool rebuildCompany(const QString& code, int previousVersion);
+    // The compaction window, shown while the database is compacted.
+    virtual void showCompaction(bool visible);
+    // The company list (SELEMPRESA): entries are code + separator + name.
+    virtual QString chooseCompany(const QString& title, bool deleteMode, const QStringList& entries);
+    // The code-change dialog: the new code, or none.
+    virtual std::optional<QString> askNewCode(TEMPRESA& company);
+};
+
+CompanyUi& companyUi();
+// Installs an implementation (not owned); nullptr restores the defaults.
+void setCompanyUi(CompanyUi* ui);
+
+}  // namespace lodrix

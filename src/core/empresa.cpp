@@ -1,0 +1,520 @@
+#include "core/empresa.h"
+
+#include "core/companycodes.h"
+#include "core/companyui.h"
+#include "core/empresas.h"
+#include "core/programstate.h"
+#include "core/ratelists.h"
+#include "core/schema.h"
+#include "core/sqlerrorhook.h"
+#include "core/passwordhash.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QSet>
+#include <QSysInfo>
+
+#include <sqlite3.h>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kLogTrimThreshold = 40960;
+constexpr int kLogKeep = 32768;
+constexpr int kAuditRetryMs = 5000;
+
+// Codes whose file was read into the cache since the program started.
+QSet<QString>& cachedCodes()
+{
+    static QSet<QString> codes;
+    return codes;
+}
+
+struct Workstation {
+    QString address;
+    QString name;
+};
+
+// Read once per process: the first non-loopback IPv4 address and the first
+// 20 characters of the computer name.
+const Workstation& workstation()
+{
+    static const Workstation w = [] {
+        Workstation ws;
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && a.toString() != "0.0.0.0") {
+                ws.address = a.toString();
+                break;
+            }
+        ws.name = QSysInfo::machineHostName().left(20);
+        return ws;
+    }();
+    return w;
+}
+
+bool isBusyError(const Error& e)
+{
+    const int primary = e.code() & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Default subaccounts of a new settings row.
+const QList<QPair<const char*, const char*>> kDefaultAccounts = {
+    {"EfCobrar", "4310000000"},    {"EfPagar", "4010000000"}, {"IVAReper", "4770000000"},
+    {"IVASopor", "4720000000"},    {"Retenciones", "4730000000"}, {"IRPF", "4751000000"},
+    {"Perd_Gana", "1290000000"},   {"PartPend", "5550000000"},
+};
+
+// Opening and closing stock of subgroups 30 to 39 go to the variation
+// accounts of the plan; impairment (39) reverses through 793 and is made
+// again through 693.
+const QList<QPair<const char*, const char*>> kDefaultStockAccounts = {
+    {"6100000000", "6100000000"}, {"6110000000", "6110000000"}, {"6120000000", "6120000000"},
+    {"7100000000", "7100000000"}, {"7110000000", "7110000000"}, {"7120000000", "7120000000"},
+    {"7130000000", "7130000000"}, {"7130000000", "7130000000"}, {"6120000000", "6120000000"},
+    {"7930000000", "6930000000"},
+};
+
+void setWhenEmpty(SqliteDataset& ds, const QString& field, const Value& value)
+{
+    if (ds.FieldGet(field).toText().trimmed().isEmpty())
+        ds.FieldPut(field, value);
+}
+
+}  // namespace
+
+TEMPRESA::TEMPRESA() = default;
+
+TEMPRESA::~TEMPRESA()
+{
+    releaseConnection();
+}
+
+Value TEMPRESA::config(const QString& field) const
+{
+    if (!OCONFIG || OCONFIG->RecCount() == 0)
+        return {};
+    return OCONFIG->FieldGet(field);
+}
+
+void TEMPRESA::releaseConnection()
+{
+    OCONFIG.reset();
+    ODATABASE.reset();
+}
+
+bool TEMPRESA::openConnection(const QString& code)
+{
+    // Only the build creates company files: a missing file does not open.
+    if (!companyFileExists(code))
+        return false;
+    auto db = std::make_unique<TSQLITEDATASOURCE>();
+    if (!db->CONNECT(companyFile(code)))
+        return false;
+    if (!db->LENCRYPTED && isEncipheredCode(code) && !db->ENCRYPT())
+        return false;
+    ODATABASE = std::move(db);
+    return true;
+}
+
+bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
+{
+    LODRIX_PROCEDURE();
+    if (LOPENED && !CLOSE())
+        return false;
+    QString code = requestedCode.isEmpty() ? CCODIGO.trimmed() : requestedCode;
+    if (code.isEmpty())
+        code = SELEMPRESA(QStringLiteral("Abrir empresa"));
+    if (code.trimmed().isEmpty() || !isValidCompanyCode(code))
+        return false;
+    if (!force) {
+        for (TEMPRESA* other : openCompanies())
+            if (other != this && other->LOPENED && other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
+                MsgAlert(QStringLiteral("La empresa ") + code + QStringLiteral(" ya está abierta."));
+                return false;
+            }
+    }
+    auto fail = [this] {
+        releaseConnection();
+        CCODIGO = QStringLiteral("   ");
+        LOPENED = false;
+        return false;
+    };
+    CCODIGO = code;
+    try {
+        if (!openConnection(code))
+            return fail();
+        const Row row = ODATABASE->QueryRow(QStringLiteral("SELECT Nombre, Fecha FROM Config"));
+        CNOMBRE = row.value(0).toText();
+        DFECHA = row.value(1).toDate();
+        DFECHAFIN = DFECHA.isValid() ? QDate(DFECHA.year(), 12, 31) : QDate();
+    } catch (const Error&) {
+        CNOMBRE.clear();
+        DFECHA = DFECHAFIN = QDate();
+    }
+    try {
+        if (!CHKCREAR())
+            return fail();
+        FORCECACHE();
+        SAVELOG(QStringLiteral("Apertura de la empresa"));
+        trimLog(ODATABASE->LastInsertRowId());
+        LOPENED = PEDIRUSUARIO();
+        if (!LOPENED)
+            return fail();
+        OCONFIG = ODATABASE->OPENTABLE(QStringLiteral("Config"));
+        if (isTemplateCode(code)) {
+            LSOLOLECTURA = !debugMode();
+            LLOGENABLED = false;
+        } else {
+            clearMissingLink(QStringLiteral("Anterior"));
+            clearMissingLink(QStringLiteral("Siguiente"));
+            showImportNotice();
+        }
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return fail();
+    }
+    SETEMPRESA();
+    return true;
+}
+
+void TEMPRESA::trimLog(qint64 openingLine)
+{
+    if (!LLOGENABLED || isTemplateCode(CCODIGO))
+        return;
+    const qint64 rows = ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+    if (rows > kLogTrimThreshold)
+        ODATABASE->Execute(QStringLiteral("DELETE FROM Log WHERE N < ?"), {Value(openingLine - kLogKeep)});
+}
+
+void TEMPRESA::clearMissingLink(const QString& field)
+{
+    const QString linked = config(field).toText().trimmed();
+    if (linked.isEmpty() || companyFileExists(linked))
+        return;
+    OCONFIG->FastEdit();
+    OCONFIG->FieldPut(field, Value(QString()));
+    OCONFIG->FastUpdate();
+}
+
+void TEMPRESA::showImportNotice()
+{
+    if (config(QStringLiteral("AvisoImportar")).toText() != QLatin1String("S"))
+        return;
+    const QString journal = config(QStringLiteral("FDiario")).toText().trimmed();
+    const QString accounts = config(QStringLiteral("FSubcue")).toText().trimmed();
+    const bool pending = (!journal.isEmpty() && QFile::exists(journal)) || (!accounts.isEmpty() && QFile::exists(accounts));
+    if (!pending)
+        return;
+    waitForSplash();
+    MsgInfo(QStringLiteral("Hay ficheros de datos pendientes de importar para la empresa ") + CCODIGO
+            + QStringLiteral(".\r\nPuede importarlos desde el menú de importación de datos."));
+}
+
+bool TEMPRESA::CLOSE()
+{
+    if (!CLOSEWND())
+        return false;
+    if (LOPENED) {
+        SAVELOG(QStringLiteral("Cierre de la empresa"));
+        releaseConnection();
+        LOPENED = false;
+    }
+    return true;
+}
+
+bool TEMPRESA::CLOSEWND()
+{
+    return companyUi().closeWindowsOf(CCODIGO);
+}
+
+bool TEMPRESA::CHKCREAR()
+{
+    int stored = 0;
+    try {
+        stored = int(ODATABASE->QueryValue(QStringLiteral("SELECT VersionDB FROM Config"), Value(0)).toInt());
+    } catch (const Error&) {
+        stored = 0;
+    }
+    if (stored > kSchemaVersion) {
+        MsgAlert(QStringLiteral("La empresa ") + CCODIGO
+                 + QStringLiteral(" ha sido creada con una versión más reciente del programa.\r\n"
+                                  "Actualice el programa para poder abrirla."));
+        return false;
+    }
+    if (stored == kSchemaVersion)
+        return true;
+    ODATABASE.reset();
+    waitForSplash();
+    const bool rebuilt = companyUi().rebuildCompany(CCODIGO, stored);
+    cachedCodes().insert(CCODIGO.toUpper());
+    if (!rebuilt || !openConnection(CCODIGO))
+        return false;
+    INITIALIZE(*ODATABASE, CNOMBRE, DFECHA);
+    return true;
+}
+
+void TEMPRESA::FORCECACHE()
+{
+    // Read through SQLite's own file handle: opening and closing the file
+    // any other way would drop the locks of open connections.
+    if (!ODATABASE || cachedCodes().contains(CCODIGO.toUpper()))
+        return;
+    cachedCodes().insert(CCODIGO.toUpper());
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(ODATABASE->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    constexpr int kBlock = 1 << 20;
+    QByteArray buffer(kBlock, '\0');
+    for (sqlite3_int64 offset = 0; offset < size; offset += kBlock) {
+        const int n = int(qMin<sqlite3_int64>(kBlock, size - offset));
+        if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
+            break;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TEMPRESA::COMPACTAR()
+{
+    if (!LOPENED || !ACCEDER(QStringLiteral("Compactar")))
+        return;
+    if (!MsgNoYes(QStringLiteral("¿Desea compactar la base de datos de la empresa ") + CCODIGO + QStringLiteral("?")))
+        return;
+    SAVELOG(QStringLiteral("Compactar la base de datos"));
+    companyUi().showCompaction(true);
+    if (OPRINCIPAL())
+        OPRINCIPAL()->setEnabled(false);
+    QCoreApplication::processEvents();
+    bool done = false;
+    try {
+        ODATABASE->Execute(QStringLiteral("VACUUM"));
+        done = true;
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
+    if (OPRINCIPAL())
+        OPRINCIPAL()->setEnabled(true);
+    companyUi().showCompaction(false);
+    if (done)
+        MsgInfo(QStringLiteral("La base de datos se ha compactado correctamente."));
+}
+
+bool TEMPRESA::CREAR(const QString& name, int year)
+{
+    LRECREAR = false;
+    if (!companyUi().createCompany(*this, name, year))
+        return false;
+    return OPEN(CCODIGO);
+}
+
+void TEMPRESA::INITIALIZE(SqliteDataSource& db, const QString& name, const QDate& firstDay, const Value& planMarker)
+{
+    auto ds = db.Table(QStringLiteral("Config"));
+    const bool added = ds->RecCount() == 0;
+    if (added)
+        ds->FastAddNew();
+    else
+        ds->FastEdit();
+
+    ds->FieldPut(QStringLiteral("Nombre"), Value(name));
+    if (ds->FieldGet(QStringLiteral("Fecha")).isEmpty())
+        ds->FieldPut(QStringLiteral("Fecha"), Value(firstDay));
+    for (const auto& [field, code] : kDefaultAccounts)
+        setWhenEmpty(*ds, QString::fromLatin1(field), Value(QString::fromLatin1(code)));
+
+    const int year = ds->FieldGet(QStringLiteral("Fecha")).toDate().year();
+    const RateLists rates = rateListsForYear(year);
+    setWhenEmpty(*ds, QStringLiteral("TiposIva"), Value(rates.iva));
+    setWhenEmpty(*ds, QStringLiteral("TiposRec"), Value(rates.rec));
+    setWhenEmpty(*ds, QStringLiteral("TiposIgic"), Value(rates.igic));
+    setWhenEmpty(*ds, QStringLiteral("TiposRecIgic"), Value(rates.recIgic));
+    for (const QString& field : {QStringLiteral("TiposIva"), QStringLiteral("TiposRec")}) {
+        const QString list = ds->FieldGet(field).toText();
+        if (isOlderRateLayout(list))
+            ds->FieldPut(field, Value(convertOlderRateLayout(list)));
+    }
+
+    for (int i = 0; i < kDefaultStockAccounts.size(); ++i) {
+        const QString sub = QString::number(30 + i);
+        setWhenEmpty(*ds, QStringLiteral("CtaIni") + sub, Value(QString::fromLatin1(kDefaultStockAccounts[i].first)));
+        setWhenEmpty(*ds, QStringLiteral("CtaFin") + sub, Value(QString::fromLatin1(kDefaultStockAccounts[i].second)));
+    }
+
+    if (ds->FieldGet(QStringLiteral("AvisoImportar")).isNil())
+        ds->FieldPut(QStringLiteral("AvisoImportar"), Value(QStringLiteral("S")));
+    if (ds->FieldGet(QStringLiteral("FormatoDatos")).isNil())
+        ds->FieldPut(QStringLiteral("FormatoDatos"), Value(0));
+    if (!planMarker.isNil())
+        ds->FieldPut(QStringLiteral("PGC2008"), planMarker);
+    else if (ds->FieldGet(QStringLiteral("PGC2008")).isNil())
+        ds->FieldPut(QStringLiteral("PGC2008"), Value(QString()));
+
+    ds->FieldPut(QStringLiteral("Version"), Value(programVersion()));
+    ds->FieldPut(QStringLiteral("VersionDB"), Value(kSchemaVersion));
+    ds->FastUpdate();
+}
+
+void TEMPRESA::CAMBIAR()
+{
+    if (!ACCEDER(QStringLiteral("CambiarCodigo")))
+        return;
+    const auto newCode = companyUi().askNewCode(*this);
+    if (newCode)
+        changeCode(*newCode);
+}
+
+bool TEMPRESA::changeCode(const QString& newCode)
+{
+    const QString oldCode = CCODIGO;
+    if (!isValidCompanyCode(newCode) || companyFileExists(newCode))
+        return false;
+    SAVELOG(QStringLiteral("Cambio de código ") + oldCode + QStringLiteral(" -> ") + newCode);
+    const QString oldFile = companyFile(oldCode);
+    if (!CLOSE())
+        return false;
+    const QString newFile = companyFile(newCode);
+    // The new name must still be free now: rename() would replace a file
+    // that appeared meanwhile.
+    const bool moved = !QFile::exists(newFile) && QFile::rename(oldFile, newFile);
+    if (!moved) {
+        OPEN(oldCode, true);
+        MsgStop(QStringLiteral("No se ha podido cambiar el código de la empresa ") + oldCode + QStringLiteral(" a ")
+                + newCode + QStringLiteral("."));
+        return false;
+    }
+    if (!OPEN(newCode, true))
+        return true;
+    updateYearLinks(*this, oldCode, newCode);
+    return true;
+}
+
+void TEMPRESA::CONFIG()
+{
+    if (!LOPENED || !ACCEDER(QStringLiteral("Configuracion")))
+        return;
+    auto ds = ODATABASE->OPENTABLE(QStringLiteral("Config"));
+    if (ds && companyUi().editSettings(*this, *ds))
+        ds->FastUpdate();
+    OCONFIG->Refresh();
+    CNOMBRE = config(QStringLiteral("Nombre")).toText();
+}
+
+void TEMPRESA::USUARIOS()
+{
+    if (!LOPENED)
+        return;
+    const bool hasUsers = ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt() > 0;
+    if (!hasUsers) {
+        if (!MsgNoYes(QStringLiteral("La empresa no tiene usuarios. Si los crea, será necesario identificarse "
+                                     "para abrirla.\r\n¿Desea continuar?")))
+            return;
+        if (!MsgNoYes(QStringLiteral("¿Está seguro?")))
+            return;
+    }
+    if (!ACCEDER(QStringLiteral("Usuarios")))
+        return;
+    if (companyUi().editUsers(*this) && !PEDIRUSUARIO())
+        EMPCERRAR();
+}
+
+bool TEMPRESA::PEDIRUSUARIO()
+{
+    CUSUARIO.clear();
+    LSOLOLECTURA = false;
+    AUSERS.clear();
+    const auto rows =
+        ODATABASE->QueryArray(QStringLiteral("SELECT Usuario, Nivel, Clave, CambiarClave FROM Usuarios"));
+    for (const Row& r : rows)
+        AUSERS << UserRow{r.value(0).toText(), r.value(1).toText(), r.value(2).toText(), r.value(3).toText()};
+    if (AUSERS.isEmpty())
+        return true;
+    waitForSplash();
+    const auto answer = companyUi().login(*this, AUSERS);
+    if (!answer)
+        return false;
+    for (const UserRow& user : std::as_const(AUSERS)) {
+        if (user.usuario.compare(answer->user, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!verifyPassword(answer->password, user.clave))
+            return false;
+        CUSUARIO = user.usuario;
+        LSOLOLECTURA = !user.nivel.trimmed().isEmpty();
+        const bool mustChange = user.cambiarClave == QLatin1String("S");
+        if (mustChange || isLegacyHash(user.clave)) {
+            const QString password = mustChange ? answer->newPassword : answer->password;
+            ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),
+                               {Value(HASHCLAVE(password)), Value(mustChange ? QString() : user.cambiarClave),
+                                Value(user.usuario)});
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TEMPRESA::ACCEDER(const QString&, const Value&, bool) const
+{
+    return !LSOLOLECTURA;
+}
+
+ListingHeading TEMPRESA::LSTCABECERA() const
+{
+    ListingHeading h;
+    h.font = config(QStringLiteral("Fuente")).toText().trimmed();
+    if (h.font.isEmpty())
+        h.font = QStringLiteral("Arial");
+    if (config(QStringLiteral("ImpTitulo")).toText() == QLatin1String("S")) {
+        h.title = config(QStringLiteral("Titulo")).toText().trimmed();
+        if (h.title.isEmpty())
+            h.title = CNOMBRE;
+    }
+    h.printDate = config(QStringLiteral("ImpFecha")).toText() == QLatin1String("S");
+    return h;
+}
+
+void TEMPRESA::SAVELOG(const QString& text)
+{
+    if (!ODATABASE || !ODATABASE->lConnected() || !LLOGENABLED)
+        return;
+    ODATABASE->Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),?)"), {Value(text)});
+}
+
+void TEMPRESA::REGISTRAR(const QString& operation, const QString& table, const QString& key, const QString& info)
+{
+    if (!ODATABASE || !ODATABASE->lConnected() || !LLOGENABLED)
+        return;
+    if (debugMode())
+        qDebug() << "REGISTRAR" << operation << table << key << info;
+    const Workstation& ws = workstation();
+    const ValueList params = {Value(ws.address), Value(ws.name), Value(CUSUARIO), Value(operation),
+                              Value(table.left(32)), Value(key.left(40)), Value(info)};
+    const QDeadlineTimer deadline(kAuditRetryMs);
+    for (;;) {
+        try {
+            ODATABASE->Execute(QStringLiteral("INSERT INTO RegistroDatos(Fecha,Origen,Dispositivo,Usuario,Op,Tabla,"
+                                              "Registro,Info) VALUES(local_timestamp(),?,?,?,?,?,?,?)"),
+                               params);
+            return;
+        } catch (const Error& e) {
+            // Only a database held by another connection is worth waiting for;
+            // anything else belongs to the caller's transaction.
+            if (!isBusyError(e) || deadline.hasExpired())
+                throw;
+        }
+    }
+}
+
+}  // namespace lodrix

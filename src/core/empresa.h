@@ -1,0 +1,86 @@
+#pragma once
+// One open company database: its connection, settings row and logged-in
+// user, and the operations every window uses on it (write permission, log
+// line, audit row, listing heading).
+
+#include "core/tsqlitedatasource.h"
+#include "platform/sqldataset.h"
+#include "platform/value.h"
+
+#include <QDate>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace lodrix {
+
+struct UserRow {
+    QString usuario;
+    QString nivel;         // non-empty: read-only user
+    QString clave;         // password hash
+    QString cambiarClave;  // "S": must change the password at the next login
+};
+
+// What a listing takes from the company: font, heading and date switch.
+struct ListingHeading {
+    QString font;
+    QString title;      // empty: no heading
+    bool printDate = false;
+};
+
+class TEMPRESA {
+public:
+    TEMPRESA();
+    ~TEMPRESA();
+    TEMPRESA(const TEMPRESA&) = delete;
+    TEMPRESA& operator=(const TEMPRESA&) = delete;
+
+    QString CCODIGO = QStringLiteral("   ");
+    QString CNOMBRE;
+    QDate DFECHA;
+    QDate DFECHAFIN;
+    std::unique_ptr<TSQLITEDATASOURCE> ODATABASE;
+    std::unique_ptr<SqliteDataset> OCONFIG;
+    bool LOPENED = false;
+    bool LRECREAR = false;
+    QList<UserRow> AUSERS;
+    QString CUSUARIO;
+    bool LSOLOLECTURA = false;
+    bool LLOGENABLED = true;
+
+    bool OPEN(const QString& code = {}, bool force = false);
+    bool CLOSE();
+    bool CLOSEWND();
+    bool CHKCREAR();
+    void FORCECACHE();
+    void COMPACTAR();
+    bool CREAR(const QString& name = {}, int year = 0);
+    // Completes the settings row of a new or rebuilt database; planMarker is
+    // nil when the caller gives none (a rebuild).
+    static void INITIALIZE(SqliteDataSource& db, const QString& name, const QDate& firstDay,
+                           const Value& planMarker = {});
+    void CAMBIAR();
+    void CONFIG();
+    void USUARIOS();
+    bool PEDIRUSUARIO();
+    bool ACCEDER(const QString& permission = {}, const Value& other = {}, bool message = false) const;
+    ListingHeading LSTCABECERA() const;
+    void SAVELOG(const QString& text);
+    void REGISTRAR(const QString& operation, const QString& table, const QString& key, const QString& info);
+
+    // A field of the settings row (nil when the company is not open).
+    Value config(const QString& field) const;
+    // Renames the company file to a new code and reopens it; on any failure
+    // the company is reopened under its old code. Returns whether it moved.
+    bool changeCode(const QString& newCode);
+
+private:
+    bool openConnection(const QString& code);
+    void trimLog(qint64 openingLine);
+    void clearMissingLink(const QString& field);
+    void showImportNotice();
+    void releaseConnection();
+};
+
+}  // namespace lodrix

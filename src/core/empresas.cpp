@@ -1,0 +1,272 @@
+#include "core/empresas.h"
+
+#include "core/companycodes.h"
+#include "core/companyui.h"
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace lodrix {
+
+namespace {
+
+// The program's version from which the settings row carries the plan marker.
+const QString kPlanMarkerVersion = QStringLiteral("1.30");
+
+QString entryOf(const TEMPRESA& company)
+{
+    return company.CCODIGO + kCompanySeparator + company.CNOMBRE;
+}
+
+TEMPRESA* findOpen(const QString& code)
+{
+    for (TEMPRESA* c : openCompanies())
+        if (c->CCODIGO.compare(code, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+}  // namespace
+
+QList<TEMPRESA*>& openCompanies()
+{
+    static QList<TEMPRESA*> list;
+    return list;
+}
+
+TEMPRESA* OEMPRE(int position)
+{
+    const auto& list = openCompanies();
+    return position >= 1 && position <= list.size() ? list[position - 1] : nullptr;
+}
+
+bool HAYEMPRESAS()
+{
+    return !openCompanies().isEmpty();
+}
+
+QStringList AEMPRESAS(bool all)
+{
+    QStringList entries;
+    const auto& list = openCompanies();
+    for (qsizetype i = all ? 0 : 1; i < list.size(); ++i)
+        entries << entryOf(*list[i]);
+    return entries;
+}
+
+void EMPABRIR(const QString& code)
+{
+    if (!code.isEmpty() && findOpen(code)) {
+        SETEMPRESA(code);
+        return;
+    }
+    auto company = std::make_unique<TEMPRESA>();
+    if (company->OPEN(code))
+        openCompanies().prepend(company.release());
+    SETEMPRESA();
+}
+
+bool EMPCERRAR()
+{
+    bool closed = false;
+    if (TEMPRESA* active = OEMPRE(); active && active->CLOSE()) {
+        openCompanies().removeFirst();
+        delete active;
+        closed = true;
+    }
+    SETEMPRESA();
+    return closed;
+}
+
+bool closeAllCompanies()
+{
+    while (HAYEMPRESAS())
+        if (!EMPCERRAR())
+            return false;
+    return true;
+}
+
+bool EMPCREAR(const QString& name, int year)
+{
+    auto company = std::make_unique<TEMPRESA>();
+    const bool created = company->CREAR(name, year);
+    if (created)
+        openCompanies().prepend(company.release());
+    SETEMPRESA();
+    return created;
+}
+
+void EMPBORRAR()
+{
+    const QString code = SELEMPRESA(QStringLiteral("Borrar empresa"), true).trimmed();
+    if (!code.isEmpty()) {
+        if (findOpen(code)) {
+            MsgAlert(QStringLiteral("La empresa ") + code + QStringLiteral(" está abierta y no se puede borrar."));
+        } else {
+            bool allowed = false;
+            {
+                TEMPRESA probe;
+                if (probe.OPEN(code, true)) {
+                    allowed = probe.ACCEDER(QStringLiteral("BorrarEmpresa"));
+                    probe.CLOSE();
+                    if (!allowed)
+                        MsgAlert(QStringLiteral("No tiene permiso para borrar la empresa ") + code + QStringLiteral("."));
+                }
+            }
+            if (allowed && MsgNoYes(QStringLiteral("¿Desea borrar la empresa ") + code + QStringLiteral("?"))
+                && MsgNoYes(QStringLiteral("Se borrarán todos sus datos y no se podrán recuperar.\r\n¿Está seguro?")))
+                QFile::remove(companyFile(code));
+        }
+    }
+    SETEMPRESA();
+}
+
+void EMPCAMBIAR()
+{
+    if (TEMPRESA* active = OEMPRE())
+        active->CAMBIAR();
+    SETEMPRESA();
+}
+
+void EMPCONFIG()
+{
+    if (TEMPRESA* active = OEMPRE())
+        active->CONFIG();
+}
+
+void EMPUSUARIOS()
+{
+    if (TEMPRESA* active = OEMPRE())
+        active->USUARIOS();
+}
+
+void EMPCOMPACTAR()
+{
+    if (TEMPRESA* active = OEMPRE())
+        active->COMPACTAR();
+}
+
+bool SETEMPRESA(const QString& code)
+{
+    if (!code.isEmpty()) {
+        auto& list = openCompanies();
+        const auto it = std::find_if(list.begin(), list.end(), [&](TEMPRESA* c) {
+            return c->CCODIGO.compare(code, Qt::CaseInsensitive) == 0;
+        });
+        if (it == list.end())
+            return false;
+        TEMPRESA* company = *it;
+        list.erase(it);
+        list.prepend(company);
+    }
+    companyUi().companiesChanged();
+    return true;
+}
+
+CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
+{
+    CompanyFileInfo info;
+    const QString code = QFileInfo(fileName).fileName().mid(5, 3);
+    if (!isValidCompanyCode(code) || !companyFileExists(code, QFileInfo(fileName).absolutePath()))
+        return info;
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(fileName))
+        return info;
+    try {
+        const Row row = db.QueryRow(QStringLiteral("SELECT Nombre, Fecha, Version, VersionDB, PGC2008 FROM Config"));
+        if (row.isEmpty())
+            return info;
+        info.schemaVersion = int(row.value(3).toInt());
+        if (row.value(2).toText() >= kPlanMarkerVersion && info.schemaVersion >= 2)
+            info.planMarker = row.value(4).toText();
+        if (fiscalYear == 0 || row.value(1).toDate().year() == fiscalYear)
+            info.entry = code + kCompanySeparator + row.value(0).toText();
+    } catch (const Error&) {
+        // A file that is not a company database is simply not listed.
+    }
+    return info;
+}
+
+void ORDENAREMPRESAS(QStringList& entries)
+{
+    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        const bool aDigit = !a.isEmpty() && a[0].isDigit();
+        const bool bDigit = !b.isEmpty() && b[0].isDigit();
+        if (aDigit != bDigit)
+            return !aDigit;
+        return a < b;
+    });
+}
+
+QStringList companyList(int fiscalYear)
+{
+    QStringList entries;
+    for (const QString& code : companyCodesIn()) {
+        const QString entry = GETEMPRE(companyFile(code), fiscalYear).entry;
+        if (!entry.isEmpty())
+            entries << entry;
+    }
+    ORDENAREMPRESAS(entries);
+    return entries;
+}
+
+QString SELEMPRESA(const QString& title, bool deleteMode, int fiscalYear)
+{
+    QStringList entries;
+    try {
+        entries = companyList(fiscalYear);
+    } catch (const Error&) {
+        return QStringLiteral("   ");
+    }
+    const QString chosen = companyUi().chooseCompany(title, deleteMode, entries);
+    return chosen.isEmpty() ? QStringLiteral("   ") : chosen.left(3);
+}
+
+bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker)
+{
+    if (!isValidCompanyCode(code) || companyFileExists(code))
+        return false;
+    TextBuildProgress progress;
+    if (!CREARFICHEROS(CompanyBuild{code, 0, false, {}}, progress))
+        return false;
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(companyFile(code)))
+        return false;
+    if (isEncipheredCode(code) && !db.ENCRYPT())
+        return false;
+    try {
+        TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1), Value(planMarker));
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return false;
+    }
+    return true;
+}
+
+void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode)
+{
+    const struct { const char* link; const char* back; } sides[] = {{"Anterior", "Siguiente"}, {"Siguiente", "Anterior"}};
+    for (const auto& side : sides) {
+        const QString neighbour = company.config(QString::fromLatin1(side.link)).toText().trimmed();
+        if (neighbour.isEmpty() || !companyFileExists(neighbour))
+            continue;
+        const QString back = QString::fromLatin1(side.back);
+        TSQLITEDATASOURCE db;
+        if (!db.CONNECT(companyFile(neighbour)))
+            continue;
+        try {
+            db.Execute(QStringLiteral("UPDATE Config SET ") + back + QStringLiteral("=? WHERE ") + back + QStringLiteral("=?"),
+                       {Value(newCode), Value(oldCode)});
+        } catch (const Error&) {
+            // The neighbour keeps its old link; opening it later clears a link to a missing file.
+        }
+        if (TEMPRESA* open = findOpen(neighbour); open && open->OCONFIG)
+            open->OCONFIG->Refresh();
+    }
+}
+
+}  // namespace lodrix

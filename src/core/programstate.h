@@ -1,0 +1,25 @@
+#pragma once
+// Program-wide state every window may read.
+
+#include <QString>
+
+class QWidget;
+
+namespace lodrix {
+
+// The main window (none until it is built).
+QWidget*& OPRINCIPAL();
+// The about window while it is shown as splash or about box.
+QWidget*& OACERCADE();
+// Debug mode: template companies writable, audit arguments to the debug
+// output, the preview's save-page button.
+bool& debugMode();
+
+// The four-character program version written to Config.Version.
+QString programVersion();
+
+// Waits, processing events, until the splash window has closed or the main
+// window is enabled: logins, rebuilds and notices never overlap the splash.
+void waitForSplash();
+
+}  // namespace lodrix

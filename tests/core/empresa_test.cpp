@@ -1,0 +1,356 @@
+#include "core/companycodes.h"
+#include "core/companyui.h"
+#include "core/crearficheros.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/passwordhash.h"
+#include "core/schema.h"
+#include "recordingprompter.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+using namespace lodrix;
+
+namespace {
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A fake of the windows: records what the company operations asked for.
+class FakeUi : public CompanyUi {
+public:
+    FakeUi() { setCompanyUi(this); }
+    ~FakeUi() override { setCompanyUi(nullptr); }
+    bool closeWindowsOf(const QString&) override { return windowsClose; }
+    void companiesChanged() override { ++refreshes; }
+    std::optional<LoginAnswer> login(TEMPRESA&, const QList<UserRow>&) override { return loginAnswer; }
+    QString chooseCompany(const QString&, bool, const QStringList& entries) override
+    {
+        listed = entries;
+        return chosen;
+    }
+    std::optional<QString> askNewCode(TEMPRESA&) override { return newCode; }
+    bool rebuildCompany(const QString& code, int previousVersion) override
+    {
+        TextBuildProgress progress;
+        return CREARFICHEROS(CompanyBuild{code, previousVersion, false, {}}, progress);
+    }
+
+    bool windowsClose = true;
+    int refreshes = 0;
+    std::optional<LoginAnswer> loginAnswer;
+    QStringList listed;
+    QString chosen;
+    std::optional<QString> newCode;
+};
+
+// Every test works in a working folder of its own.
+class CompanyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousDir = qgetenv("LODRIX_DIR");
+        qputenv("LODRIX_DIR", folder.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        closeAllCompanies();
+        qputenv("LODRIX_DIR", previousDir);
+    }
+
+    // A company file built and initialised as the wizard would.
+    void makeCompany(const QString& code, const QString& name, int year = 2024)
+    {
+        ASSERT_TRUE(createCompanyFile(code, name, year, QStringLiteral("S")));
+    }
+
+    void setConfig(const QString& code, const QString& assignment, const ValueList& params = {})
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile(code)));
+        db.Execute(QStringLiteral("UPDATE Config SET ") + assignment, params);
+    }
+
+    test::TestFolder folder;
+    QByteArray previousDir;
+    test::RecordingPrompter prompts;
+    FakeUi ui;
+};
+
+}  // namespace
+
+TEST_F(CompanyTest, OpeningReadsTheSettingsAndEnciphersNumericCodes)
+{
+    makeCompany("001", QStringLiteral("Peña y Cía"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("001"));
+    EXPECT_TRUE(company.LOPENED);
+    EXPECT_EQ(company.CNOMBRE, QStringLiteral("Peña y Cía"));
+    EXPECT_EQ(company.DFECHA, QDate(2024, 1, 1));
+    EXPECT_EQ(company.DFECHAFIN, QDate(2024, 12, 31));
+    EXPECT_TRUE(company.ODATABASE->LENCRYPTED);
+    EXPECT_EQ(company.config("VersionDB").toInt(), kSchemaVersion);
+    EXPECT_EQ(company.config("TiposIva").toText(), QStringLiteral("21.00|10.00| 4.00|     |     |     |     "));
+    EXPECT_EQ(company.config("PartPend").toText(), QStringLiteral("5550000000"));
+    EXPECT_TRUE(company.ACCEDER(QStringLiteral("Diario")));
+    company.CLOSE();
+    EXPECT_TRUE(TSQLITEDATASOURCE::isEnciphered(companyFile("001")));
+}
+
+TEST_F(CompanyTest, AMissingFileIsNotCreatedByOpening)
+{
+    TEMPRESA company;
+    EXPECT_FALSE(company.OPEN("002"));
+    EXPECT_FALSE(QFile::exists(companyFile("002")));
+    EXPECT_EQ(company.CCODIGO, QStringLiteral("   "));
+    EXPECT_FALSE(company.OPEN("../x"));  // never a path
+}
+
+TEST_F(CompanyTest, LogIsTrimmedAboveTheThresholdOnly)
+{
+    for (const int rows : {40960, 40961}) {
+        SCOPED_TRACE(rows);
+        const QString code = rows == 40960 ? "A01" : "A02";
+        makeCompany(code, QStringLiteral("Log"));
+        {
+            TSQLITEDATASOURCE db;
+            ASSERT_TRUE(db.CONNECT(companyFile(code)));
+            db.Execute(QStringLiteral("DELETE FROM Log"));
+            db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < ?) "
+                                      "INSERT INTO Log(Info) SELECT 'x' FROM n"),
+                       {Value(rows - 1)});
+        }
+        TEMPRESA company;
+        ASSERT_TRUE(company.OPEN(code));
+        const qint64 count = company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+        const qint64 last = company.ODATABASE->QueryValue(QStringLiteral("SELECT max(N) FROM Log")).toInt();
+        if (rows == 40960) {
+            EXPECT_EQ(count, 40960);
+        } else {
+            EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT min(N) FROM Log")).toInt(), last - 32768);
+        }
+    }
+}
+
+TEST_F(CompanyTest, TemplateCodesOpenReadOnlyWithoutLogOrAudit)
+{
+    makeCompany("pgc", QStringLiteral("Plantilla"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("PGC"));  // the file is found without regard to case
+    EXPECT_TRUE(company.LSOLOLECTURA);
+    EXPECT_FALSE(company.LLOGENABLED);
+    EXPECT_FALSE(company.ACCEDER(QStringLiteral("Cuentas")));
+    const qint64 logRows = company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+    company.SAVELOG(QStringLiteral("nada"));
+    company.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario"), QStringLiteral("k"), QStringLiteral("i"));
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logRows);
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos")).toInt(), 0);
+}
+
+TEST_F(CompanyTest, ANewerSchemaIsRefusedAndLeftUntouched)
+{
+    makeCompany("B01", QStringLiteral("Futura"));
+    setConfig("B01", QStringLiteral("VersionDB=?"), {Value(kSchemaVersion + 1)});
+    const QByteArray before = fileHash(companyFile("B01"));
+    TEMPRESA company;
+    EXPECT_FALSE(company.OPEN("B01"));
+    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(fileHash(companyFile("B01")), before);
+}
+
+TEST_F(CompanyTest, AnOlderSchemaIsRebuiltOnce)
+{
+    makeCompany("B02", QStringLiteral("Antigua"));
+    setConfig("B02", QStringLiteral("VersionDB=18"));
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("B02")));
+        db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,NumDoc) VALUES(?,?,?,?,?,?)"),
+                   {Value(QDate(2024, 2, 1)), Value("000001"), Value("000002"), Value("5720000000"), Value(10.5),
+                    Value(" 12")});
+    }
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("B02"));
+    EXPECT_EQ(company.config("VersionDB").toInt(), kSchemaVersion);
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT NumDoc FROM Diario")).toText(), QStringLiteral("_12"));
+    EXPECT_EQ(company.CNOMBRE, QStringLiteral("Antigua"));
+    const qint64 rebuilt = company.ODATABASE
+                               ->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'"))
+                               .toInt();
+    EXPECT_EQ(rebuilt, 1);
+    company.CLOSE();
+    ASSERT_TRUE(company.OPEN("B02"));
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'"))
+                  .toInt(),
+              1);
+}
+
+TEST_F(CompanyTest, LinksToMissingYearsAreClearedExceptInTemplates)
+{
+    makeCompany("C01", QStringLiteral("Enlaces"));
+    makeCompany("C02", QStringLiteral("Siguiente"));
+    setConfig("C01", QStringLiteral("Anterior='Z99', Siguiente='C02'"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("C01"));
+    EXPECT_EQ(company.config("Anterior").toText(), QString());
+    EXPECT_EQ(company.config("Siguiente").toText(), QStringLiteral("C02"));
+}
+
+TEST_F(CompanyTest, OpenCompaniesKeepTheActiveOneFirst)
+{
+    for (const char* code : {"D01", "D02", "D03"})
+        makeCompany(code, QString::fromLatin1(code));
+    EMPABRIR("D01");
+    EMPABRIR("D02");
+    EMPABRIR("D03");
+    EXPECT_EQ(AEMPRESAS(), (QStringList{"D03 - D03", "D02 - D02", "D01 - D01"}));
+    EMPABRIR("D01");  // already open: only made active
+    EXPECT_EQ(AEMPRESAS(), (QStringList{"D01 - D01", "D03 - D03", "D02 - D02"}));
+    EXPECT_EQ(AEMPRESAS(false), (QStringList{"D03 - D03", "D02 - D02"}));
+    EXPECT_FALSE(SETEMPRESA("ZZZ"));
+    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("D01"));
+    EXPECT_TRUE(EMPCERRAR());
+    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("D03"));
+
+    TEMPRESA second;
+    EXPECT_FALSE(second.OPEN("D03"));  // already open, not forced
+    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(second.OPEN("D03", true));
+}
+
+TEST_F(CompanyTest, ClosingWaitsForTheCompanysWindows)
+{
+    makeCompany("E01", QStringLiteral("Ventanas"));
+    EMPABRIR("E01");
+    ui.windowsClose = false;
+    EXPECT_FALSE(EMPCERRAR());
+    EXPECT_TRUE(HAYEMPRESAS());
+    ui.windowsClose = true;
+    EXPECT_TRUE(EMPCERRAR());
+    EXPECT_FALSE(HAYEMPRESAS());
+}
+
+TEST_F(CompanyTest, CompanyListIsSortedLettersFirst)
+{
+    QStringList entries = {"002 - B", "ABC - Z", "001 - A", "-XY - C"};
+    ORDENAREMPRESAS(entries);
+    EXPECT_EQ(entries, (QStringList{"-XY - C", "ABC - Z", "001 - A", "002 - B"}));
+
+    makeCompany("002", QStringLiteral("Dos"), 2023);
+    makeCompany("ABC", QStringLiteral("Modelo"), 2024);
+    ui.chosen = QStringLiteral("ABC - Modelo");
+    EXPECT_EQ(SELEMPRESA(QStringLiteral("Abrir empresa")), QStringLiteral("ABC"));
+    EXPECT_EQ(ui.listed, (QStringList{"ABC - Modelo", "002 - Dos"}));
+    EXPECT_EQ(companyList(2023), QStringList{"002 - Dos"});
+}
+
+TEST_F(CompanyTest, ChangingTheCodeMovesTheFileAndTheYearLinks)
+{
+    makeCompany("F01", QStringLiteral("Origen"));
+    makeCompany("F00", QStringLiteral("Anterior"));
+    setConfig("F01", QStringLiteral("Anterior='F00'"));
+    setConfig("F00", QStringLiteral("Siguiente='F01'"));
+    EMPABRIR("F01");
+    ASSERT_TRUE(OEMPRE()->changeCode(QStringLiteral("F02")));
+    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("F02"));
+    EXPECT_TRUE(OEMPRE()->LOPENED);
+    EXPECT_FALSE(QFile::exists(companyFile("F01")));
+    TSQLITEDATASOURCE previous;
+    ASSERT_TRUE(previous.CONNECT(companyFile("F00")));
+    EXPECT_EQ(previous.QueryValue(QStringLiteral("SELECT Siguiente FROM Config")).toText(), QStringLiteral("F02"));
+}
+
+TEST_F(CompanyTest, AFailedRenameKeepsTheCompanyUnderItsOldCode)
+{
+    makeCompany("G01", QStringLiteral("Fija"));
+    makeCompany("G03", QStringLiteral("Ocupada"));
+    EMPABRIR("G01");
+    OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
+    EXPECT_FALSE(OEMPRE()->changeCode(QStringLiteral("G03")));  // the name is taken
+    EXPECT_TRUE(OEMPRE()->LOPENED);
+    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
+    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
+              QStringLiteral("Cobro"));
+}
+
+TEST_F(CompanyTest, ARenameRefusedByTheFolderReopensTheOldCode)
+{
+    makeCompany("G01", QStringLiteral("Fija"));
+    EMPABRIR("G01");
+    OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool moved = OEMPRE()->changeCode(QStringLiteral("G02"));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(folder.path()).isWritable() && moved)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_FALSE(moved);
+    ASSERT_TRUE(OEMPRE()->LOPENED);
+    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
+    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
+              QStringLiteral("Cobro"));
+    EXPECT_FALSE(prompts.messages.isEmpty());
+}
+
+TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
+{
+    makeCompany("H01", QStringLiteral("Usuarios"));
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("H01")));
+        db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES('Ana','',?),('Luis','S',?)"),
+                   {Value(legacyPasswordHash("clave1", "0A0B0C0D")), Value(HASHCLAVE("clave2"))});
+    }
+    ui.loginAnswer = LoginAnswer{"ana", "mala", {}};
+    TEMPRESA company;
+    EXPECT_FALSE(company.OPEN("H01"));
+
+    ui.loginAnswer = LoginAnswer{"ana", "clave1", {}};
+    ASSERT_TRUE(company.OPEN("H01"));
+    EXPECT_EQ(company.CUSUARIO, QStringLiteral("Ana"));
+    EXPECT_FALSE(company.LSOLOLECTURA);
+    const QString stored =
+        company.ODATABASE->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'")).toText();
+    EXPECT_FALSE(isLegacyHash(stored));
+    EXPECT_TRUE(verifyPassword("clave1", stored));
+    company.CLOSE();
+
+    ui.loginAnswer = LoginAnswer{"LUIS", "clave2", {}};
+    ASSERT_TRUE(company.OPEN("H01"));
+    EXPECT_TRUE(company.LSOLOLECTURA);
+    EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
+}
+
+TEST_F(CompanyTest, AuditRowsCarryTheUserAndTheTruncatedTexts)
+{
+    makeCompany("J01", QStringLiteral("Auditoría"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("J01"));
+    company.REGISTRAR(QStringLiteral("Upd"), QString(40, u'T'), QString(50, u'K'), QStringLiteral("Nombre: a -> b"));
+    const Row row = company.ODATABASE->QueryRow(
+        QStringLiteral("SELECT Op, length(Tabla), length(Registro), Info, Fecha FROM RegistroDatos"));
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row[0].toText(), QStringLiteral("Upd"));
+    EXPECT_EQ(row[1].toInt(), 32);
+    EXPECT_EQ(row[2].toInt(), 40);
+    EXPECT_EQ(row[3].toText(), QStringLiteral("Nombre: a -> b"));
+    EXPECT_EQ(row[4].toText().size(), 23);
+}
+
+TEST_F(CompanyTest, InitializeConvertsOlderRateLayouts)
+{
+    makeCompany("K01", QStringLiteral("Tipos"), 2009);
+    setConfig("K01", QStringLiteral("TiposIva='16.0|7.00|4.00|    |    |    |    ', VersionDB=19"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("K01"));
+    EXPECT_EQ(company.config("TiposIva").toText(), QStringLiteral("16.00| 7.00| 4.00|     |     |     |     "));
+    EXPECT_EQ(company.config("TiposRec").toText(), QStringLiteral(" 4.00| 1.00| 0.50|     |     |     |     "));
+}
