@@ -29,7 +29,6 @@ private:
 };
 
 class TCrearFicherosWindow : public QDialog {
-    Q_OBJECT
 public:
     explicit TCrearFicherosWindow(const CompanyBuild& build, QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "core/crearficheros.h"
 #include "core/schema.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/workdir.h"
 #include "testfolder.h"
 
 #include <QFile>

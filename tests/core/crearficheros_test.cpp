@@ -1,0 +1,185 @@
+#include "companybuild.h"
+#include "core/sqlerrorhook.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "recordingprompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace lodrix;
+using namespace lodrix::test;
+
+namespace {
+
+const char* const kFinishedText = "\r\nProceso finalizado.";
+const char* const kProblemText = "\r\nSe ha producido un problema al intentar reconstruir la base de datos.";
+
+qint64 countInSchema(SqliteDataSource& db, const char* type)
+{
+    // Indexes that SQLite makes for keys have no statement of their own.
+    return countOf(db, "SELECT count(*) FROM sqlite_master WHERE type=? AND name NOT LIKE 'sqlite_%' AND sql NOT NULL",
+                   {Value(type)});
+}
+
+QStringList logTexts(SqliteDataSource& db)
+{
+    QStringList out;
+    for (const Row& r : db.QueryArray("SELECT Op,Tabla,Info FROM Log ORDER BY N"))
+        out << r[0].toText() + "|" + r[1].toText() + "|" + r[2].toText();
+    return out;
+}
+
+}  // namespace
+
+TEST(CrearFicheros, ANewCompanyHasTheWholeSchemaAndOneLogLine)
+{
+    TestFolder folder;
+    const BuildOutcome built = buildCompany(folder, "001");
+    ASSERT_TRUE(built.ok) << built.text.toStdString();
+    EXPECT_EQ(folderFiles(folder), QStringList{"Conta001.db"});
+
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(folder, "001")));
+    EXPECT_EQ(countInSchema(db, "table"), 15);
+    EXPECT_EQ(countInSchema(db, "index"), 20);
+    EXPECT_EQ(countInSchema(db, "trigger"), 34);
+    EXPECT_EQ(countInSchema(db, "view"), 4);
+    for (const TableDef& t : companyTables())
+        EXPECT_EQ(countOf(db, "SELECT count(*) FROM pragma_table_info(?)", {Value(t.name)}), t.columns.size())
+            << t.name.toStdString();
+    EXPECT_EQ(logTexts(db), QStringList{"||BD creada."});
+
+    EXPECT_TRUE(built.text.startsWith("Conta001.db\r\n Amortizaciones: Creando          0\r\n Cartera       : "));
+    EXPECT_TRUE(built.text.endsWith(" RegistroDatos : Creando          0\r\n" + QString(kFinishedText)));
+}
+
+TEST(CrearFicheros, JournalChangesWriteLogRows)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7, 6)); });
+    TestFolder folder;
+    ASSERT_TRUE(buildCompany(folder, "002").ok);
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(folder, "002")));
+    db.Execute("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta) VALUES(?,?,?,?)",
+               {Value(QDate(2024, 2, 29)), Value("000001"), Value("000002"), Value("5720000001")});
+    const qint64 rowId = db.LastInsertRowId();
+    db.Execute("UPDATE Diario SET Asiento='000003'");
+    db.Execute("DELETE FROM Diario");
+    db.Execute("INSERT INTO Config(Nombre) VALUES('Empresa')");
+    db.Execute("UPDATE Config SET Nombre='Otra'");
+    db.Execute("INSERT INTO Usuarios(Usuario) VALUES('ana')");
+    db.Execute("INSERT INTO RegistroDatos(Op) VALUES('New')");
+    EXPECT_EQ(logTexts(db), (QStringList{"||BD creada.",
+                                         "App|Diario|Fecha: 29/02/2024 Asiento: 000001 Apunte: 000002",
+                                         "Upd|Diario|Fecha: 29/02/2024 Asiento: 000001 Apunte: 000002",
+                                         "Del|Diario|Fecha: 29/02/2024 Asiento: 000003 Apunte: 000002",
+                                         "Upd|Config|"}));
+    EXPECT_EQ(db.QueryValue("SELECT Reg FROM Log WHERE Op='App'").toInt(), rowId);
+    EXPECT_EQ(db.QueryValue("SELECT Fecha FROM Log WHERE Op='Del'").toText(), "2024-03-05 09:08:07.006");
+    setClockForTesting({});
+}
+
+TEST(CrearFicheros, TemplateCompaniesHaveNoTriggers)
+{
+    for (const char* code : {"---", "PGC", "pgc", "Pym"}) {
+        TestFolder folder;
+        ASSERT_TRUE(buildCompany(folder, code).ok) << code;
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile(folder, code)));
+        EXPECT_EQ(countInSchema(db, "trigger"), 0) << code;
+        EXPECT_EQ(countInSchema(db, "view"), 4) << code;
+        EXPECT_EQ(countInSchema(db, "table"), 15) << code;
+        db.Execute("INSERT INTO Diario(Fecha,Asiento,Apunte) VALUES(45000,'000001','000002')");
+        EXPECT_EQ(countOf(db, "SELECT count(*) FROM Log"), 1) << code;
+    }
+}
+
+TEST(CrearFicheros, AccountViewsKeepTheLastLevel)
+{
+    TestFolder folder;
+    ASSERT_TRUE(buildCompany(folder, "003").ok);
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(folder, "003")));
+    for (const char* code : {"100", "1000", "101"})
+        db.Execute("INSERT INTO Cuentas(Codigo) VALUES(?)", {Value(code)});
+    auto codes = [&](const char* view) {
+        QStringList out;
+        for (const Row& r : db.QueryArray(QString("SELECT Codigo FROM %1 ORDER BY Codigo").arg(view)))
+            out << r[0].toText();
+        return out;
+    };
+    EXPECT_EQ(codes("_Cuentas3"), (QStringList{"100", "101"}));
+    EXPECT_EQ(codes("_Cuentas4"), (QStringList{"1000", "101"}));
+    EXPECT_EQ(codes("_Cuentas6"), (QStringList{"1000", "101"}));
+}
+
+TEST(CrearFicheros, Listado347AddsSignedAmountsPerThirdPartyAndQuarter)
+{
+    TestFolder folder;
+    ASSERT_TRUE(buildCompany(folder, "004").ok);
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(folder, "004")));
+    db.Execute("INSERT INTO Subcuentas(Codigo,NIF,Tipo) VALUES('4300000001','B12345678','D')");
+    db.Execute("INSERT INTO Subcuentas(Codigo,NIF,Tipo) VALUES('4000000001','','H')");
+    const QString line = "INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber,Ctrl347,Enlace,NumDoc) "
+                         "VALUES(?,?,'000002',?,?,?,?,?,?)";
+    db.Execute(line, {Value(QDate(2024, 1, 10)), Value("000001"), Value("4300000001"), Value(100.0), Value(0.0),
+                      Value("S"), Value("I R"), Value("F1")});
+    db.Execute(line, {Value(QDate(2024, 8, 10)), Value("000002"), Value("4300000001"), Value(50.0), Value(0.0),
+                      Value("S"), Value(""), Value("")});
+    db.Execute(line, {Value(QDate(2024, 9, 10)), Value("000003"), Value("4300000001"), Value(70.0), Value(0.0),
+                      Value(""), Value(""), Value("")});
+    db.Execute(line, {Value(QDate(2024, 12, 1)), Value("000004"), Value("4000000001"), Value(0.0), Value(30.0),
+                      Value("S"), Value(""), Value("")});
+    db.Execute("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,FAsiento,Asiento,ClaveOper) VALUES('R',?,'F1',?,'000001','Z')",
+               {Value(QDate(2024, 1, 10)), Value(QDate(2024, 1, 10))});
+    const QList<Row> rows = db.QueryArray(
+        "SELECT Clave,Nif,Cuenta,Importe,T1,T2,T3,T4,CriterioCaja,Arrendamiento FROM Listado347");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toText(), "A");
+    EXPECT_EQ(rows[0][2].toText(), "4000000001");
+    EXPECT_EQ(rows[0][3].toNumber(), 30.0);
+    EXPECT_EQ(rows[0][7].toNumber(), 30.0);
+    EXPECT_EQ(rows[1][0].toText(), "B");
+    EXPECT_EQ(rows[1][1].toText(), "B12345678");
+    const QList<double> amounts{150, 100, 0, 50, 0, 100, 0};
+    for (int i = 0; i < amounts.size(); ++i)
+        EXPECT_EQ(rows[1][3 + i].toNumber(), amounts[i]) << i;
+}
+
+TEST(CrearFicheros, ASecondBuildOfTheSameCompanyIsRefusedWhileOneRuns)
+{
+    TestFolder folder;
+    RecordingProgress outer;
+    BuildOutcome inner;
+    outer.onRefresh = [&] {
+        if (inner.text.isEmpty())
+            inner = buildCompany(folder, "005");
+    };
+    EXPECT_TRUE(CREARFICHEROS(CompanyBuild{"005", kSchemaVersion, false, folder.path()}, outer));
+    EXPECT_FALSE(inner.ok);
+    EXPECT_EQ(inner.text, "Conta005.db\r\nNo se puede reconstruir la base de datos.\r\n\r\nEn este momento está "
+                          "siendo reconstruida por otro proceso o usuario.");
+    EXPECT_EQ(folderFiles(folder), QStringList{"Conta005.db"});
+    EXPECT_TRUE(outer.text().endsWith(kFinishedText));
+}
+
+TEST(CrearFicheros, LeftoversOfACrashedBuildDoNotBlock)
+{
+    TestFolder folder;
+    for (const char* name : {"Conta006.$$$", "Conta006.db$"}) {
+        QFile f(folder.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("resto");
+    }
+    ASSERT_TRUE(buildCompany(folder, "006").ok);
+    EXPECT_EQ(folderFiles(folder), QStringList{"Conta006.db"});
+}
+
+TEST(CrearFicheros, AnInvalidCodeBuildsNothing)
+{
+    TestFolder folder;
+    const BuildOutcome built = buildCompany(folder, "../x");
+    EXPECT_FALSE(built.ok);
+    EXPECT_TRUE(folderFiles(folder).isEmpty());
+}
