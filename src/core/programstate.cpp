@@ -18,6 +18,17 @@ QWidget*& OACERCADE()
     return splash;
 }
 
+int& applicationScale()
+{
+    static int scale = 100;
+    return scale;
+}
+
+int scaled(int size)
+{
+    return (size * applicationScale() + 50) / 100;
+}
+
 bool& debugMode()
 {
     static bool on = false;
