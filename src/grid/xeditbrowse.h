@@ -1,0 +1,324 @@
+#pragma once
+// The editable grid's logic, with no widget: columns, the rows of an array
+// or a dataset (worked on in place), the row-editing cycle with its events,
+// and the layout and navigation state. TEditBrowse puts a window on it; the
+// window overrides the hooks at the end (painting, editors, posted keys).
+//
+// Events answer with a Value: nil lets the grid do the work, anything else
+// means the handler decided.
+
+#include "grid/editbrwcol.h"
+#include "grid/gridlayout.h"
+#include "grid/gridrow.h"
+#include "grid/gridsource.h"
+
+#include <QFont>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lodrix {
+
+class SqliteDataset;
+
+constexpr int msDEFAULT = 0;
+constexpr int msOFFICEXP = 1;
+constexpr int msOFFICE2007 = 3;
+constexpr int smNONE = 0;
+constexpr int smLINE = 1;
+constexpr int smCELL = 2;
+constexpr int hsDEFAULT = 0;
+constexpr int hsCLASSIC = 1;
+constexpr int hsFLAT = 2;
+
+class XEditBrowse {
+public:
+    using Notify = std::function<void(XEditBrowse&)>;
+    using NotifyNew = std::function<void(XEditBrowse&, int nNewRecord)>;
+    using Ask = std::function<Value(XEditBrowse&)>;
+    using AskNew = std::function<Value(XEditBrowse&, int nNewRecord)>;
+    using Mouse = std::function<Value(XEditBrowse&, int nFlags, int nRow, int nCol)>;
+    using ColSizing = std::function<void(XEditBrowse&, int nCol, int nWidth)>;
+    using EditKeyDown = std::function<Value(XEditBrowse&, int nKey, int nFlags, int nColumn)>;
+
+    // Sizes are given for a display scale of 100 and scaled by `scale`.
+    explicit XEditBrowse(int scale = 100);
+    virtual ~XEditBrowse();
+    XEditBrowse(const XEditBrowse&) = delete;
+    XEditBrowse& operator=(const XEditBrowse&) = delete;
+
+    // --- Appearance (read by the painting) ---
+    int nBorderStyle = 6;
+    int nHeaderStyle = hsDEFAULT;
+    int nSelStyle = msOFFICEXP;
+    int nSelMode = smLINE;
+    int nRowHeight = 18;
+    int nHeaderHeight = 20;
+    int nFooterHeight = 0;
+    int nMarginWidth = 0;
+    int nSelectionHeight = 1;
+    bool lRowLines = false;
+    bool lColLines = true;
+    bool lRecordSelector = true;
+    bool lOptionButton = false;
+    QFont oFont;
+
+    // --- Behaviour ---
+    bool lKeyDownPreview = false;
+    bool lAllowColSizing = false;
+    bool lAllowColClick = false;
+    std::optional<bool> lHScroll;  // nil: automatic; .F.: the grid never touches it
+    std::optional<bool> lVScroll = true;
+    bool lAutoAppend = true;
+    bool lCanAppend = true;
+    bool lCanInsert = false;
+    bool lCanEdit = true;
+    bool lCanDelete = true;
+    bool lSkipGroups = true;
+
+    // --- Events ---
+    Notify OnChange;
+    Mouse OnClick;
+    Mouse OnDblClick;
+    AskNew OnEdit;
+    NotifyNew OnEditing;
+    Ask OnAppend;
+    Ask OnInsert;
+    AskNew OnSave;
+    NotifyNew OnSaved;
+    Notify OnEditEnd;
+    Ask OnDelete;
+    Notify OnDeleted;
+    Notify OnNoData;
+    ColSizing OnColSizing;
+    Notify OnHScroll;
+    EditKeyDown OnEditKeyDown;
+
+    // --- Display scale ---
+    int nScale() const { return scale_; }
+    // Rescales the row, header, footer and margin sizes from the scale in
+    // force to this one; later columns are created at this scale.
+    void SetScale(int scale);
+
+    // --- Columns ---
+    // A number is the column's nArrayCol, a text its cField. `memo` is a
+    // logical (lMemo, then memoLines) or a number (nMemoLines).
+    TEditBrwCol* AddCol(const Value& fieldOrPosition, const QString& picture = {}, const QString& title = {},
+                        std::optional<int> width = {}, std::optional<int> alignment = {},
+                        std::optional<int> clrText = {}, bool image = false, const Value& memo = {},
+                        std::optional<int> memoLines = {});
+    TEditBrwCol* AddColumn(const Value& fieldOrPosition, const QString& picture = {}, const QString& title = {},
+                           std::optional<int> width = {})
+    {
+        return AddCol(fieldOrPosition, picture, title, width);
+    }
+    // Removes column n (1-based); with removeCells also its cell from every row.
+    void DeleteCol(int n, bool removeCells = false);
+    void DeleteColumn(int n, bool removeCells = false) { DeleteCol(n, removeCells); }
+    const QList<TEditBrwCol*>& aColumns() const { return columnList_; }
+    int nColumns() const { return int(columnList_.size()); }
+    TEditBrwCol* column(int n) const { return columnList_.value(n - 1); }
+    int nArrayCols() const { return arrayCols_; }
+    int nHeaderLines() const { return headerLines_; }
+    // Widens column n so the visible columns fill the client width.
+    void AdjustColWidth(int n);
+    // Fits column n (0: every column) to its widest cell text, and its title
+    // with withTitle.
+    void AutoFit(int n = 0, bool withTitle = true);
+    // Removes every column and every row.
+    void Reset();
+
+    // --- Data ---
+    // Installs rows the grid keeps itself; aData() works on them in place.
+    void SetData(GridRows rows);
+    // Shows the caller's rows in place: the caller keeps them alive.
+    void SetArray(GridRows& rows);
+    GridRows& aData();
+    // Shows a dataset in place (nullptr: no rows). Without columns, one is
+    // made per field, or per entry of `fields` (a name, or a number for an
+    // array position).
+    void SetTable(SqliteDataset* table, const ValueList& fields = {});
+    SqliteDataset* oTable() const { return table_; }
+    bool isArraySource() const { return source_->isArray(); }
+    // Rows of the source.
+    int sourceSize() const { return source_->size(); }
+    bool isGroupRow(int row) const;
+    // The cells shown on a (1-based) row; nullptr for a group row or the
+    // pending new row.
+    const Row* rowCells(int row) const;
+    QString groupCaption(int row) const;
+    // The value a column shows on a row.
+    Value cellValue(int row, int column) const;
+    // The text a column shows on a row, formatted with its picture.
+    QString cellDisplayText(int row, int column) const;
+
+    void Reload(bool redraw = true);
+    virtual void Refresh(bool whole = true);
+
+    // --- Rows and state ---
+    int nRow() const { return row_; }
+    int nFirstRow() const { return firstRow_; }
+    int nCol() const { return col_; }
+    void SetCol(int column) { col_ = column; }
+    int nFirstCol() const { return firstCol_; }
+    int nFixedColumns() const { return fixedColumns_; }
+    void SetFixedColumns(int n);
+    int nLen() const { return sourceSize() + (nNewRecord() ? 1 : 0); }
+    int nLenView() const { return nLen(); }
+    int nRowCount() const;
+    int nNewRecord() const { return newRecord_; }
+    int nEditRow() const { return editRow_; }
+    bool lSaving() const { return saving_; }
+    // The view row of the pending new row (0 when none).
+    int newRowAt() const { return newRecord_ ? newRowAt_ : 0; }
+    // The source row shown on a view row (0 for the pending new row).
+    int dataRow(int row) const;
+
+    // --- Client area (set by the window, or by a test) ---
+    void SetClientSize(int width, int height);
+    int clientWidth() const { return clientWidth_; }
+    int clientHeight() const { return clientHeight_; }
+    int scrollBarWidth = 17;
+    const ScrollBarState& vScroll() const { return vScroll_; }
+    const ScrollBarState& hScroll() const { return hScroll_; }
+
+    // --- Navigation ---
+    void GoUp();
+    void GoDown();
+    void GoPageUp();
+    void GoPageDown();
+    void GoTop();
+    void GoBottom();
+    void GoTo(int row);
+    void GoLeft();
+    void GoRight();
+    void SetRow(int row);
+    int SkipRow(int step = 1, std::optional<int> start = {}) const;
+    // Scroll-bar input: the view moves, the current row does not.
+    void SetFirstRow(int first);
+    void ScrollColumns(int step);
+    void ScrollColumnsToThumb(int pos);
+
+    struct State {
+        int nRow = 1;
+        int nFirstRow = 1;
+    };
+    State SaveState() const { return {row_, firstRow_}; }
+    void RestoreState(const State& state);
+
+    // --- Layout ---
+    void AdjustBars(bool redraw = true);
+    void AdjustPos();
+    void LoadData(std::optional<int> first = {}, bool adjust = true);
+    // The row under a client y (0 in the header), the line's data row.
+    int Pixel2Row(int y) const;
+    int Line2Row(int line) const;
+    // The column under a client x: 0 over the margin, -1 right of the last
+    // column, -2 over the option button; `sizingColumn` gets the column
+    // whose right edge lies within 4 pixels of x when sizing is allowed.
+    int Pixel2Col(int x, int* sizingColumn = nullptr, std::optional<bool> sizing = {}) const;
+    QList<int> columnWidths() const;
+
+    // --- Editing ---
+    void Edit();
+    void Save(bool confirm = false);
+    void CancelEdit() { Save(false); }
+    void Append();
+    void Insert();
+    void Delete();
+    void AppendRow(const GridRow& row = {});
+    void InsertRow(int position, std::optional<GridRow> row = {});
+    void DeleteRow(int row, bool remove);
+    // The values of the row being edited, one per column; the cell editors
+    // show and change them.
+    const Row& editValues() const { return editValues_; }
+    Value editValue(int column) const { return editValues_.value(column - 1); }
+    void setEditValue(int column, const Value& value);
+
+    // --- Focus and posted keys ---
+    enum class FocusFrom { OwnEditor, Form, OtherControl };
+    void GotFocus(FocusFrom from);
+    // Down-arrow presses the grid posts itself run after the current message:
+    // the window calls runPostedKeys() then; a test calls it directly.
+    bool downKeyPosted() const { return downPosted_; }
+    void runPostedKeys();
+
+    // Called by columns when a title changes.
+    void titlesChanged();
+
+protected:
+    // Hooks for the window; the defaults do what a grid without one can.
+    virtual void Beep() {}
+    // Fills (with load) and places the editors of the row being edited;
+    // false when no editor could be placed.
+    virtual bool PlaceEdits(bool load);
+    virtual void HideEdits() {}
+    // The grid becomes the form's active control.
+    virtual void ActivateGrid() {}
+    virtual void ScrollBarsChanged() {}
+    virtual void SchedulePostedKeys() {}
+    virtual bool windowVisible() const { return true; }
+    virtual int TextWidth(const QString& text) const;
+
+    void LoadLine();
+    void postDownKey();
+
+private:
+    enum class AddLineOutcome { Nothing, NewRow, Added };
+
+    int scaled(int size) const { return size * scale_ / 100; }
+    void recountColumns();
+    void installSource(std::unique_ptr<GridSource> source);
+    void createColumnsFromFields(const ValueList& fields);
+    void positionSource(int row);
+    bool moveSourceTo(int row);
+    void dropPendingRow();
+    void startNewRow(int newRecord, int at);
+    AddLineOutcome AddLine();
+    void answerHandledEdit(const Value& answer);
+    void setFirstCol(int next);
+    void followSourceRecord();
+    void storeRow();
+    // A new array row has nArrayCols cells, or one per column.
+    int blankCells() const { return arrayCols_ > 0 ? arrayCols_ : nColumns(); }
+    void clampRowAndFirst(bool adjust);
+    int nearestDataRow(int row) const;
+    int lastFirstRow() const;
+    void fire(const Notify& event) { if (event) event(*this); }
+    void fire(const NotifyNew& event, int n) { if (event) event(*this, n); }
+    Value ask(const Ask& event) { return event ? event(*this) : Value(); }
+    Value ask(const AskNew& event, int n) { return event ? event(*this, n) : Value(); }
+
+    int scale_ = 100;
+    std::vector<std::unique_ptr<TEditBrwCol>> columns_;
+    QList<TEditBrwCol*> columnList_;
+    int arrayCols_ = 0;
+    int headerLines_ = 1;
+
+    GridRows ownRows_;
+    GridRows* rows_ = &ownRows_;
+    SqliteDataset* table_ = nullptr;
+    std::unique_ptr<GridSource> source_;
+
+    int row_ = 1;
+    int firstRow_ = 1;
+    int col_ = 1;
+    int firstCol_ = 1;
+    int fixedColumns_ = 0;
+    int newRecord_ = 0;
+    int newRowAt_ = 0;
+    int editRow_ = 0;
+    bool saving_ = false;
+    Row editValues_;
+    bool downPosted_ = false;
+
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    int lastRowCount_ = -1;
+    ScrollBarState vScroll_;
+    ScrollBarState hScroll_;
+};
+
+}  // namespace lodrix
