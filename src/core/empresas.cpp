@@ -82,6 +82,13 @@ bool EMPCERRAR()
     return closed;
 }
 
+void openCompaniesFromArguments(const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        if (argument.size() == 3 && companyFileExists(argument))
+            EMPABRIR(argument);
+}
+
 bool closeAllCompanies()
 {
     while (HAYEMPRESAS())

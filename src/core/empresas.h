@@ -29,6 +29,9 @@ void EMPCONFIG();
 void EMPUSUARIOS();
 void EMPCOMPACTAR();
 bool SETEMPRESA(const QString& code = {});
+// Opens, in order, every argument of exactly three characters whose company
+// file exists; the last one opened is left active.
+void openCompaniesFromArguments(const QStringList& arguments);
 // Closes every open company (when the program ends); false when one refused.
 bool closeAllCompanies();
 

@@ -227,6 +227,18 @@ TEST_F(CompanyTest, OpenCompaniesKeepTheActiveOneFirst)
     EXPECT_TRUE(second.OPEN("D03", true));
 }
 
+TEST_F(CompanyTest, CommandLineOpensThreeCharacterCodesWithAFile)
+{
+    makeCompany("001", QStringLiteral("Uno"));
+    openCompaniesFromArguments({"001", "ABC", "1234"});
+    EXPECT_EQ(AEMPRESAS(), QStringList{"001 - Uno"});
+    closeAllCompanies();
+
+    makeCompany("002", QStringLiteral("Dos"));
+    openCompaniesFromArguments({"001", "002"});
+    EXPECT_EQ(AEMPRESAS(), (QStringList{"002 - Dos", "001 - Uno"}));
+}
+
 TEST_F(CompanyTest, ClosingWaitsForTheCompanysWindows)
 {
     makeCompany("E01", QStringLiteral("Ventanas"));
