@@ -153,17 +153,16 @@ void TEditBrowse::ScrollBarsChanged()
 {
     applyingBars_ = true;
     setVerticalScrollBarPolicy(policyOf(lVScroll));
-    const ScrollBarState& v = vScroll();
-    verticalScrollBar()->setRange(1, qMax(1, v.lastPos()));
-    verticalScrollBar()->setPageStep(qMax(1, v.page));
-    verticalScrollBar()->setValue(v.pos);
-    if (lHScroll != false) {
-        setHorizontalScrollBarPolicy(policyOf(lHScroll));
-        const ScrollBarState& h = hScroll();
-        horizontalScrollBar()->setRange(1, qMax(1, h.lastPos()));
-        horizontalScrollBar()->setPageStep(qMax(1, h.page));
-        horizontalScrollBar()->setValue(h.pos);
-    }
+    setHorizontalScrollBarPolicy(policyOf(lHScroll));
+    const auto apply = [](QScrollBar* bar, const ScrollBarState& state) {
+        bar->setRange(1, qMax(1, state.lastPos()));
+        bar->setPageStep(qMax(1, state.page));
+        bar->setValue(state.pos);
+    };
+    if (lVScroll != false)
+        apply(verticalScrollBar(), vScroll());
+    if (lHScroll != false)
+        apply(horizontalScrollBar(), hScroll());
     applyingBars_ = false;
 }
 
