@@ -1,0 +1,108 @@
+#include "core/pictures.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStringList>
+
+namespace lodrix {
+
+namespace {
+
+const QStringList kSharedPictures = {
+    "Abrir",      "Cerrar",       "Crear",        "XA_BMP_INSERT", "XA_BMP_EDIT", "XA_BMP_DELETE",
+    "Buscar",     "XA_BMP_PREV",  "XA_BMP_NEXT",  "XA_BMP_EXIT",   "Config",      "Compactar",
+    "SelEmpre",   "Cuentas",      "Subcuentas",   "Inmuebles",     "Inmovilizado", "Diario",
+    "LibroIVA",   "Cartera",      "Extractos",    "Listado",       "Pagos",       "Copiar",
+    "Traspasar",  "Aeat",         "Recalcular",   "Enviar",        "Importar"};
+
+// Theme names (their symbolic forms are looked up first).
+const QHash<QString, QString>& themeNames()
+{
+    static const QHash<QString, QString> names = {
+        {"abrir", "document-open"},          {"cerrar", "window-close"},
+        {"crear", "document-new"},           {"xa_bmp_insert", "list-add"},
+        {"xa_bmp_edit", "document-edit"},    {"xa_bmp_delete", "edit-delete"},
+        {"buscar", "edit-find"},             {"xa_bmp_prev", "go-previous"},
+        {"xa_bmp_next", "go-next"},          {"xa_bmp_exit", "application-exit"},
+        {"config", "preferences-system"},    {"compactar", "package-x-generic"},
+        {"selempre", "view-list"},           {"cuentas", "x-office-address-book"},
+        {"subcuentas", "contact-new"},       {"inmuebles", "go-home"},
+        {"inmovilizado", "emblem-documents"}, {"diario", "accessories-dictionary"},
+        {"libroiva", "x-office-document"},   {"cartera", "x-office-spreadsheet"},
+        {"extractos", "view-paged"},         {"listado", "document-print"},
+        {"pagos", "mail-send"},              {"copiar", "edit-copy"},
+        {"traspasar", "media-playlist-shuffle"}, {"aeat", "network-server"},
+        {"recalcular", "view-refresh"},      {"enviar", "document-send"},
+        {"importar", "folder-download"},     {"copias", "document-save"},
+        {"rtf", "text-editor"},              {"calculadora", "accessories-calculator"},
+        {"cambiar", "document-revert"},      {"terminal", "computer"},
+        {"candado", "system-lock-screen"},   {"xa_bmp_ok", "emblem-ok"},
+        {"registrodatos", "document-properties"}, {"ayuda", "help-browser"},
+        {"internet", "network-workgroup"},   {"info", "dialog-information"},
+        {"install", "folder-download"},
+    };
+    return names;
+}
+
+// A stand-in for a theme without the picture: the name's initial in a
+// rounded square.
+QIcon drawnPicture(const QString& name)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 90, 160));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    p.setFont(font);
+    const QString initial = name.startsWith(QLatin1String("XA_BMP_")) ? name.mid(7, 1) : name.left(1);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, initial.toUpper());
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon pictureIcon(const QString& name)
+{
+    static QHash<QString, QIcon> cache;
+    const QString key = name.toLower();
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    const QString theme = themeNames().value(key);
+    QIcon icon;
+    if (!theme.isEmpty()) {
+        icon = QIcon::fromTheme(theme + QStringLiteral("-symbolic"));
+        if (icon.isNull())
+            icon = QIcon::fromTheme(theme);
+    }
+    if (icon.isNull())
+        icon = drawnPicture(name);
+    cache.insert(key, icon);
+    return icon;
+}
+
+int sharedPictureCount()
+{
+    return int(kSharedPictures.size());
+}
+
+QString sharedPictureName(int number)
+{
+    return number >= 1 && number <= sharedPictureCount() ? kSharedPictures[number - 1] : QString();
+}
+
+QIcon sharedPicture(int number)
+{
+    const QString name = sharedPictureName(number);
+    return name.isEmpty() ? QIcon() : pictureIcon(name);
+}
+
+}  // namespace lodrix

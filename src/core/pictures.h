@@ -1,0 +1,20 @@
+#pragma once
+// The program's pictures by name, and the shared picture list that task
+// panes and tab pages refer to by 1-based number. The pictures come from the
+// desktop's icon theme, with a drawn stand-in where the theme has none.
+
+#include <QIcon>
+#include <QString>
+
+namespace lodrix {
+
+// The picture of a name used by menus, toolbars and buttons ("Abrir",
+// "XA_BMP_DELETE", ...).
+QIcon pictureIcon(const QString& name);
+
+// The shared picture list: 29 names, numbered from 1.
+int sharedPictureCount();
+QString sharedPictureName(int number);
+QIcon sharedPicture(int number);  // a null icon outside 1..29
+
+}  // namespace lodrix
