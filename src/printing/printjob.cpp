@@ -1,0 +1,149 @@
+#include "printing/printjob.h"
+
+#include "printing/pagesink.h"
+#include "printing/printerbackend.h"
+
+#include <QDir>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace lodrix {
+
+PrintJob::PrintJob(Output output, const QString& title, const PrinterSettings& settings)
+    : output_(output), document_(std::make_shared<RecordedDocument>())
+{
+    document_->title = title;
+    document_->settings = settings;
+}
+
+PrintJob::~PrintJob()
+{
+    if (canvas_.isActive())
+        canvas_.end();
+}
+
+std::unique_ptr<PrintJob> PrintJob::toPreview(const QString& title, const PrinterSettings& settings)
+{
+    return std::unique_ptr<PrintJob>(new PrintJob(Output::Preview, title, settings));
+}
+
+std::unique_ptr<PrintJob> PrintJob::toPaper(PrinterBackend& backend, const QString& title,
+                                            const PrinterSettings& settings, QString* error)
+{
+    std::unique_ptr<PrintJob> job(new PrintJob(Output::Paper, title, settings));
+    job->device_ = backend.openPaper(settings, title, error);
+    if (!job->device_)
+        return nullptr;
+    job->sink_ = std::make_unique<PageSink>(*job->device_);
+    return job;
+}
+
+std::unique_ptr<PrintJob> PrintJob::toPdfFile(const QString& fileName, const QString& title,
+                                              const PrinterSettings& settings, QString* error)
+{
+    std::unique_ptr<PrintJob> job(new PrintJob(Output::PdfFile, title, settings));
+    // Written through a temporary file: a failed job leaves an old file as it was.
+    auto file = std::make_unique<QSaveFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("No se puede crear el fichero \"%1\": %2").arg(fileName, file->errorString());
+        return nullptr;
+    }
+    job->attachPdf(std::move(file));
+    return job;
+}
+
+std::unique_ptr<PrintJob> PrintJob::toEMail(const QString& title, const PrinterSettings& settings, QString* error)
+{
+    std::unique_ptr<PrintJob> job(new PrintJob(Output::EMail, title, settings));
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lodrix-XXXXXX.pdf"));
+    if (!file->open()) {
+        if (error)
+            *error = QStringLiteral("No se puede crear un fichero temporal: %1").arg(file->errorString());
+        return nullptr;
+    }
+    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    job->attachPdf(std::move(file));
+    return job;
+}
+
+void PrintJob::attachPdf(std::unique_ptr<QIODevice> file)
+{
+    file_ = std::move(file);
+    auto writer = std::make_unique<QPdfWriter>(file_.get());
+    writer->setTitle(document_->title);
+    writer->setCreator(QStringLiteral("Lodrix"));
+    device_ = std::move(writer);
+    sink_ = std::make_unique<PageSink>(*device_);
+}
+
+QString PrintJob::pdfFileName() const
+{
+    if (auto* file = dynamic_cast<QFileDevice*>(file_.get()))
+        return file->fileName();
+    return {};
+}
+
+QPainter* PrintJob::beginPage(const PageFormat& format)
+{
+    if (page_)
+        endPage();
+    page_ = std::make_unique<PagePicture>(format);
+    canvas_.begin(page_.get());
+    if (stateSaved_) {
+        canvas_.setFont(font_);
+        canvas_.setPen(pen_);
+        canvas_.setBrush(brush_);
+    }
+    return &canvas_;
+}
+
+bool PrintJob::endPage()
+{
+    if (!page_)
+        return true;
+    font_ = canvas_.font();
+    pen_ = canvas_.pen();
+    brush_ = canvas_.brush();
+    stateSaved_ = true;
+    canvas_.end();
+    RecordedPage page{*page_, page_->format()};
+    page_.reset();
+    ++pageCount_;
+    if (output_ == Output::Preview) {
+        document_->pages.push_back(std::move(page));
+        return true;
+    }
+    if (!sink_->add(page)) {
+        error_ = sink_->error();
+        return false;
+    }
+    return true;
+}
+
+bool PrintJob::finish()
+{
+    bool ok = endPage();
+    if (sink_) {
+        ok = sink_->finish() && ok;
+        if (error_.isEmpty())
+            error_ = sink_->error();
+    }
+    if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) {
+        // A document without pages leaves no file behind.
+        if (ok && pageCount_ > 0) {
+            ok = save->commit();
+            if (!ok)
+                error_ = QStringLiteral("No se ha podido escribir el fichero \"%1\".").arg(save->fileName());
+        } else {
+            save->cancelWriting();
+        }
+    } else if (auto* temp = dynamic_cast<QFileDevice*>(file_.get())) {
+        temp->flush();
+    }
+    return ok;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,76 @@
+#pragma once
+// A document in progress. Every page is drawn once, on a recorded picture
+// that reports the printer's sheet; when the page ends it is written to the
+// job's device (paper, PDF file, e-mail PDF) or kept for the preview.
+
+#include "printing/pagepicture.h"
+
+#include <QPainter>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+class QPagedPaintDevice;
+
+namespace lodrix {
+
+class PageSink;
+class PrinterBackend;
+
+class PrintJob {
+public:
+    enum class Output { Preview, Paper, PdfFile, EMail };
+
+    // Each returns nullptr, with the reason in `error`, when the document
+    // cannot start.
+    static std::unique_ptr<PrintJob> toPreview(const QString& title, const PrinterSettings& settings);
+    static std::unique_ptr<PrintJob> toPaper(PrinterBackend& backend, const QString& title,
+                                             const PrinterSettings& settings, QString* error);
+    static std::unique_ptr<PrintJob> toPdfFile(const QString& fileName, const QString& title,
+                                               const PrinterSettings& settings, QString* error);
+    // A PDF in a new temporary file: unpredictable name, owner-only rights,
+    // removed with the job.
+    static std::unique_ptr<PrintJob> toEMail(const QString& title, const PrinterSettings& settings,
+                                             QString* error);
+
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    Output output() const { return output_; }
+    // The canvas of a new page; the font, pen and brush carry over from the
+    // page before.
+    QPainter* beginPage(const PageFormat& format);
+    bool pageOpen() const { return page_ != nullptr; }
+    QPainter* canvas() { return page_ ? &canvas_ : nullptr; }
+    bool endPage();
+    // Ends the document on its device; false when it could not be written.
+    bool finish();
+
+    const QString& error() const { return error_; }
+    // The PDF written (file or e-mail outputs).
+    QString pdfFileName() const;
+    // The recorded pages (only a preview job keeps them).
+    DocumentPtr document() const { return document_; }
+    int pageCount() const { return pageCount_; }
+
+private:
+    PrintJob(Output output, const QString& title, const PrinterSettings& settings);
+    void attachPdf(std::unique_ptr<QIODevice> file);
+
+    Output output_;
+    std::shared_ptr<RecordedDocument> document_;
+    std::unique_ptr<QIODevice> file_;
+    std::unique_ptr<QPagedPaintDevice> device_;
+    std::unique_ptr<PageSink> sink_;
+    std::unique_ptr<class PagePicture> page_;
+    QPainter canvas_;
+    QFont font_;
+    QPen pen_;
+    QBrush brush_;
+    bool stateSaved_ = false;
+    int pageCount_ = 0;
+    QString error_;
+};
+
+}  // namespace lodrix
