@@ -233,15 +233,18 @@ QString SELEMPRESA(const QString& title, bool deleteMode, int fiscalYear)
     return chosen.isEmpty() ? QStringLiteral("   ") : chosen.left(3);
 }
 
-bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker)
+bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
+                       const QString& folder)
 {
-    if (!isValidCompanyCode(code) || companyFileExists(code))
+    if (!isValidCompanyCode(code) || companyFileExists(code, folder))
         return false;
     TextBuildProgress progress;
-    if (!CREARFICHEROS(CompanyBuild{code, 0, false, {}}, progress))
+    if (!CREARFICHEROS(CompanyBuild{code, 0, false, folder}, progress)) {
+        MsgStop(progress.text);
         return false;
+    }
     TSQLITEDATASOURCE db;
-    if (!db.CONNECT(companyFile(code)))
+    if (!db.CONNECT(companyFile(code, folder)))
         return false;
     if (isEncipheredCode(code) && !db.ENCRYPT())
         return false;

@@ -47,9 +47,11 @@ struct CompanyFileInfo {
 CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear = 0);
 void ORDENAREMPRESAS(QStringList& entries);
 
-// Builds a new company file and completes its settings row as the wizard
-// does (first day 1 January of the year, the plan marker given).
-bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker);
+// Builds a new company file (in the working folder unless another is given),
+// enciphered when its code says so, and completes its settings row as the
+// wizard does: first day 1 January of the year, the plan marker given.
+bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
+                       const QString& folder = {});
 
 // After a code change, the neighbouring fiscal years point at the new code.
 void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode);

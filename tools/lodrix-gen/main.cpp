@@ -3,16 +3,14 @@
 //
 //   lodrix-gen --dir DIR --code CODE [--name NAME] [--year YEAR]
 //
-// The file is built in the current schema, enciphered when its code says so,
-// and its settings row is written for the fiscal year given.
+// The company is made as the program makes one: built in the current schema,
+// enciphered when its code says so, its settings row written for the year.
 
-#include "core/companycodes.h"
-#include "core/crearficheros.h"
-#include "core/empresa.h"
+#include "core/empresas.h"
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
-#include "core/tsqlitedatasource.h"
 #include "platform/error.h"
+#include "platform/prompter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,30 +22,26 @@ using namespace lodrix;
 
 namespace {
 
-class CollectedProgress : public BuildProgress {
-public:
-    void write(const QString& text) override { text_ += text; }
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
-};
-
 void printError(const QString& text)
 {
     std::fprintf(stderr, "lodrix-gen: %s\n", qPrintable(text));
 }
 
-bool writeSettings(const QString& file, const QString& code, const QString& name, int year)
-{
-    TSQLITEDATASOURCE db;
-    if (!db.CONNECT(file))
-        return false;
-    if (isEncipheredCode(code) && !db.ENCRYPT())
-        return false;
-    TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1));
-    return true;
-}
+// A tool has no windows: messages and database errors go to stderr.
+class StderrPrompter : public Prompter {
+public:
+    void message(MsgKind, const QString& text, const QString&) override { printError(text); }
+    bool ask(const QString& text, const QString&, bool defaultYes) override
+    {
+        printError(text);
+        return defaultYes;
+    }
+    int choose(MsgKind, const QString& text, const QString&, const QStringList&, int defaultButton) override
+    {
+        printError(text);
+        return defaultButton;
+    }
+};
 
 }  // namespace
 
@@ -82,24 +76,17 @@ int main(int argc, char* argv[])
         printError(QStringLiteral("no se puede crear la carpeta ") + folder);
         return 1;
     }
+    StderrPrompter prompter;
+    setPrompter(&prompter);
     setSqlErrorWindow([] {
         if (OSQLERROR())
             printError(OSQLERROR()->description() + QStringLiteral(": ") + OSQLERROR()->statement());
     });
 
-    CollectedProgress progress;
-    if (!CREARFICHEROS(CompanyBuild{code, kSchemaVersion, false, folder}, progress)) {
-        printError(progress.text());
-        return 1;
-    }
     const QString name = parser.isSet(nameOption) ? parser.value(nameOption) : QStringLiteral("Empresa ") + code;
-    try {
-        if (!writeSettings(QDir(folder).filePath(companyFileName(code)), code, name, year)) {
-            printError(QStringLiteral("no se puede abrir la empresa ") + code);
-            return 1;
-        }
-    } catch (const Error& e) {
-        printError(e.description() + QStringLiteral(": ") + e.statement());
+    const QString plan = year >= 2008 ? QStringLiteral("S") : QString();
+    if (!createCompanyFile(code, name, year, plan, folder)) {
+        printError(QStringLiteral("no se ha podido crear la empresa ") + code);
         return 1;
     }
     return 0;
