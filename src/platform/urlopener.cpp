@@ -1,0 +1,43 @@
+#include "platform/urlopener.h"
+
+#include <QDesktopServices>
+
+namespace lodrix {
+
+namespace {
+
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override { return isOpenableUrl(url) && QDesktopServices::openUrl(url); }
+};
+
+UrlOpener*& installed()
+{
+    static UrlOpener* opener = nullptr;
+    return opener;
+}
+
+}  // namespace
+
+bool isOpenableUrl(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+UrlOpener& urlOpener()
+{
+    static DesktopUrlOpener desktop;
+    return installed() ? *installed() : desktop;
+}
+
+void setUrlOpener(UrlOpener* opener)
+{
+    installed() = opener;
+}
+
+}  // namespace lodrix
