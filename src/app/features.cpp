@@ -1,0 +1,51 @@
+#include "app/features.h"
+
+#include "app/acercade.h"
+#include "core/empresas.h"
+#include "platform/prompter.h"
+
+#include <QHash>
+
+namespace lodrix {
+
+namespace {
+
+QHash<QString, Feature>& features()
+{
+    static QHash<QString, Feature> map = {
+        {QStringLiteral("EMPABRIR"), [] { EMPABRIR(); }},
+        {QStringLiteral("EMPCERRAR"), [] { EMPCERRAR(); }},
+        {QStringLiteral("EMPCREAR"), [] { EMPCREAR(); }},
+        {QStringLiteral("EMPBORRAR"), [] { EMPBORRAR(); }},
+        {QStringLiteral("EMPCAMBIAR"), [] { EMPCAMBIAR(); }},
+        {QStringLiteral("EMPCONFIG"), [] { EMPCONFIG(); }},
+        {QStringLiteral("EMPUSUARIOS"), [] { EMPUSUARIOS(); }},
+        {QStringLiteral("EMPCOMPACTAR"), [] { EMPCOMPACTAR(); }},
+        {QStringLiteral("ACERCADE"), [] { ACERCADE(); }},
+    };
+    return map;
+}
+
+}  // namespace
+
+void runFeature(const QString& name)
+{
+    const auto it = features().constFind(name);
+    if (it == features().constEnd()) {
+        MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+        return;
+    }
+    (*it)();
+}
+
+bool hasFeature(const QString& name)
+{
+    return features().contains(name);
+}
+
+void registerFeature(const QString& name, Feature feature)
+{
+    features().insert(name, std::move(feature));
+}
+
+}  // namespace lodrix

@@ -1,0 +1,114 @@
+#include "app/menu.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "recordingprompter.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace lodrix;
+
+namespace {
+
+QAction* find(QMenu* menu, const QString& caption)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+QStringList sections(const QMenuBar& bar)
+{
+    QStringList out;
+    for (QAction* top : bar.actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->isSeparator() && !a->text().isEmpty())
+                    out << a->text();
+    return out;
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousDir = qgetenv("LODRIX_DIR");
+        qputenv("LODRIX_DIR", folder.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        closeAllCompanies();
+        qputenv("LODRIX_DIR", previousDir);
+    }
+    test::TestFolder folder;
+    QByteArray previousDir;
+    test::RecordingPrompter prompts;
+};
+
+}  // namespace
+
+TEST_F(MenuTest, PlainStyleHasNoCaptionedSeparatorsAndLongImportCaptions)
+{
+    QMenuBar extended;
+    const MainMenu m4 = BUILDMENU(&extended, 4);
+    EXPECT_TRUE(sections(extended).contains(QStringLiteral("Empresas")));
+    EXPECT_TRUE(sections(extended).contains(QStringLiteral("Importación de datos")));
+    EXPECT_TRUE(find(m4.utilidades, QStringLiteral("Desde otra empresa")));
+
+    QMenuBar plain;
+    const MainMenu m1 = BUILDMENU(&plain, 1);
+    for (const char* caption : {"Empresas", "Procesos y tareas diarias", "Maestros", "Maestros y P.G.C.",
+                                   "Importación de datos"})
+        EXPECT_FALSE(sections(plain).contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_TRUE(find(m1.utilidades, QStringLiteral("Importar datos desde otra empresa")));
+    EXPECT_TRUE(find(m1.utilidades, QStringLiteral("Importar datos externos")));
+}
+
+TEST_F(MenuTest, CompanyMenusFollowTheOpenCompanyAndTheUsersRights)
+{
+    QMenuBar bar;
+    const MainMenu m = BUILDMENU(&bar, 4);
+    EXPECT_FALSE(m.diario->menuAction()->isEnabled());
+    EXPECT_FALSE(find(m.archivo, QStringLiteral("&Cerrar empresa"))->isEnabled());
+
+    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2008, QStringLiteral("S")));
+    EMPABRIR("001");
+    updateMenuEnabling(m);
+    EXPECT_TRUE(m.listados->menuAction()->isEnabled());
+    EXPECT_TRUE(find(m.utilidades, QStringLiteral("C&ompactar"))->isEnabled());
+    EXPECT_FALSE(find(m.listados, QStringLiteral("Declaración 3&40"))->isEnabled());  // fiscal year 2008
+
+    OEMPRE()->LSOLOLECTURA = true;
+    updateMenuEnabling(m);
+    EXPECT_FALSE(find(m.utilidades, QStringLiteral("C&ompactar"))->isEnabled());
+    EXPECT_FALSE(find(m.archivo, QStringLiteral("Ca&mbiar código"))->isEnabled());
+    EXPECT_TRUE(find(m.utilidades, QStringLiteral("&Verificar"))->isEnabled());
+    EXPECT_TRUE(find(m.utilidades, QStringLiteral("&Registro de alteraciones"))->isEnabled());
+}
+
+TEST_F(MenuTest, SelectSubmenuListsTheOpenCompanies)
+{
+    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile("002", QStringLiteral("Dos"), 2024, QStringLiteral("S")));
+    EMPABRIR("001");
+    EMPABRIR("002");
+    QMenu menu;
+    fillCompanyMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("002 - Dos"));
+    menu.actions()[1]->trigger();
+    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("001"));
+}
+
+TEST_F(MenuTest, FeaturesStillToComeSaySo)
+{
+    QMenuBar bar;
+    const MainMenu m = BUILDMENU(&bar, 4);
+    find(m.ayuda, QStringLiteral("Buscar actualizaciones"))->trigger();
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
+}
