@@ -295,6 +295,18 @@ void SqliteDataset::rereadCurrent()
         rows_[row][idx[k]] = fresh[k];
 }
 
+bool SqliteDataset::FieldChanged(int index) const
+{
+    return pending_ != Pending::None && index >= 0 && index < changed_.size() && changed_[index];
+}
+
+Value SqliteDataset::FieldOldValue(int index) const
+{
+    if (pending_ == Pending::Edit)
+        return saved_.value(index);
+    return pending_ == Pending::Insert ? Value() : FieldGet(index);
+}
+
 void SqliteDataset::Cancel()
 {
     if (pending_ == Pending::Insert) {

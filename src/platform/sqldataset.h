@@ -48,6 +48,10 @@ public:
     bool FastUpdate();
     // Drops a pending insert or restores the row being edited.
     void Cancel();
+    // While a row is being added or changed: whether a field was written,
+    // and the value it had before (nil on a new row).
+    bool FieldChanged(int index) const;
+    Value FieldOldValue(int index) const;
     // Deletes the current row from its table and from the dataset.
     void Delete();
 

@@ -1,0 +1,33 @@
+#include "core/displayscale.h"
+
+namespace lodrix {
+
+namespace {
+int g_scale = 100;
+}
+
+int displayScale()
+{
+    return g_scale;
+}
+
+void setDisplayScale(int percent)
+{
+    g_scale = percent > 0 ? percent : 100;
+}
+
+int SCALEIMAGESIZE(int size, int scale)
+{
+    switch (size) {
+    case 16:
+        return scale >= 200 ? 32 : scale >= 150 ? 24 : 16;
+    case 24:
+        return scale >= 175 ? 48 : scale >= 125 ? 32 : 24;
+    case 32:
+        return scale >= 150 ? 48 : 32;
+    default:
+        return size;
+    }
+}
+
+}  // namespace lodrix
