@@ -204,6 +204,8 @@ bool CompanyFileBuilder::buildInGuardedBlock()
         // A file that is still being built needs no journal syncs; it is
         // flushed once before it takes the company file's name.
         new_.Execute(u"PRAGMA synchronous = OFF"_s);
+        // Pages that stay in memory are not written (and enciphered) twice.
+        new_.Execute(u"PRAGMA cache_size = -65536"_s);
         // The rows of an enciphered company never reach the disk in the clear.
         if (oldEnciphered_ && !new_.ENCRYPT())
             throw Error(u"SQLITE"_s, u"No se puede cifrar la base de datos"_s, {Value(temporary_)});
@@ -277,14 +279,15 @@ void CompanyFileBuilder::buildTable(const TableDef& table, Fill fill)
     progress_.write(u" "_s + table.name.leftJustified(14) + u": Creando"_s);
     progress_.refresh();
     new_.CreateTable(table.name, table.columns);
-    for (const IndexDef& index : table.indexes)
-        new_.Execute(createIndexStatement(table.name, index));
-
     CopyResult copied;
     if (fill == Fill::OldLibroIva)
         copyOldLibroIva();
     else if (hasOld_ && oldHasTable(table.name))
         copied = copyCommonColumns(table);
+    // An index made over the rows already copied is built in one sorted
+    // pass, many times faster than one kept up to date row by row.
+    for (const IndexDef& index : table.indexes)
+        new_.Execute(createIndexStatement(table.name, index));
 
     const qint64 count = new_.QueryValue(u"SELECT count(*) FROM "_s + table.name).toInt();
     QString line = formatCount(count) + (copied.damaged ? u"*"_s : QString());
