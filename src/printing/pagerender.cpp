@@ -11,6 +11,14 @@ void drawRecordedPicture(QPainter& painter, const QPoint& at, const QPicture& pi
     static const QPicture reference;
     const QPaintDevice* device = painter.device();
     painter.save();
+    // A recording holds only the state it changed: the rest must be a fresh
+    // painter's, whatever device and painter it is replayed on.
+    painter.setPen(QPen());
+    painter.setBrush(QBrush());
+    painter.setFont(QFont());
+    painter.setBackground(QBrush(Qt::white));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setOpacity(1.0);
     painter.translate(at);
     painter.scale(double(reference.logicalDpiX()) / device->logicalDpiX(),
                   double(reference.logicalDpiY()) / device->logicalDpiY());

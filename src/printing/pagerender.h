@@ -11,7 +11,7 @@ namespace lodrix {
 // Draws a recorded picture 1:1 in the painter's coordinates. QPicture
 // takes its recordings to be made at the screen's resolution and scales them
 // by the target's; our pages are recorded at the printer's, so that scaling
-// is undone here.
+// is undone here, and the painter starts from a fresh painter's state.
 void drawRecordedPicture(QPainter& painter, const QPoint& at, const QPicture& picture);
 
 // The sheet in white with the page's drawing at its printable area, in

@@ -308,7 +308,7 @@ TEST_F(PrinterFixture, PrintImageKeepsTheProportionsWithinWidthAndHeight)
     const QString file = folder.file(QStringLiteral("logo.png"));
     ASSERT_TRUE(picture.save(file));
     struct Case {
-        QString spec;
+        QString picture;
         QSize size;
     } cases[] = {
         {file + QStringLiteral(",50"), {500, 250}},
@@ -317,14 +317,14 @@ TEST_F(PrinterFixture, PrintImageKeepsTheProportionsWithinWidthAndHeight)
     for (const Case& c : cases) {
         printer->lPreview = true;
         ASSERT_TRUE(printer->StartDoc(QStringLiteral("Imagen")));
-        ASSERT_TRUE(printer->PrintImage(30, 20, c.spec));
+        ASSERT_TRUE(printer->PrintImage(30, 20, c.picture));
         ASSERT_TRUE(printer->EndDoc());
         printer->Preview();
         const QImage image = render(previews.back()->pages.at(0));
         EXPECT_EQ(image.pixel(20, 30), qRgb(0, 0, 0));
-        EXPECT_EQ(image.pixel(20 + c.size.width() - 1, 30 + c.size.height() - 1), qRgb(0, 0, 0)) << c.spec.toStdString();
-        EXPECT_EQ(image.pixel(20 + c.size.width() + 1, 30), qRgb(255, 255, 255)) << c.spec.toStdString();
-        EXPECT_EQ(image.pixel(20, 30 + c.size.height() + 1), qRgb(255, 255, 255)) << c.spec.toStdString();
+        EXPECT_EQ(image.pixel(20 + c.size.width() - 1, 30 + c.size.height() - 1), qRgb(0, 0, 0)) << c.picture.toStdString();
+        EXPECT_EQ(image.pixel(20 + c.size.width() + 1, 30), qRgb(255, 255, 255)) << c.picture.toStdString();
+        EXPECT_EQ(image.pixel(20, 30 + c.size.height() + 1), qRgb(255, 255, 255)) << c.picture.toStdString();
     }
     printer->lPreview = true;
     ASSERT_TRUE(printer->StartDoc(QStringLiteral("Sin imagen")));

@@ -1,0 +1,172 @@
+#include "printing/imprimir.h"
+
+#include "fakeprinterbackend.h"
+#include "printing/timprimir.h"
+#include "printing/tprinter.h"
+#include "qstringprinter.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace lodrix;
+using namespace lodrix::test;
+
+namespace {
+
+struct ImprimirFixture : ::testing::Test {
+    TestFolder folder;
+    std::unique_ptr<TPrinter> printer;
+    int dialogs = 0;
+
+    void makePrinter(QStringList names)
+    {
+        installPrinter(nullptr);
+        printer = std::make_unique<TPrinter>(std::make_unique<FakePrinterBackend>(std::move(names), folder.path()));
+        installPrinter(printer.get());
+    }
+
+    void SetUp() override { makePrinter({QStringLiteral("Oficina"), QStringLiteral("Laser")}); }
+
+    void TearDown() override
+    {
+        setPrintDialogRunner(nullptr);
+        installPrinter(nullptr);
+    }
+
+    // Runs the dialog through `steps`, then presses "Aceptar" or "Cancelar".
+    void answerWith(std::function<void(TImprimir&)> steps, bool accept = true)
+    {
+        setPrintDialogRunner([this, steps, accept](TImprimir& dialog) {
+            ++dialogs;
+            if (steps)
+                steps(dialog);
+            (accept ? dialog.acceptButton() : dialog.cancelButton())->click();
+            return dialog.result() == QDialog::Accepted;
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(ImprimirFixture, TheDialogShowsEveryControl)
+{
+    TImprimir dialog(*printer, true);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Imprimir"));
+    EXPECT_EQ(dialog.printerList()->count(), 2);
+    EXPECT_EQ(dialog.printerList()->currentText(), QStringLiteral("Laser"));
+    EXPECT_EQ(dialog.configureButton()->text(), QStringLiteral("C&onfigurar"));
+    EXPECT_EQ(dialog.destinationButton(PrintDestination::Impresora)->text(), QStringLiteral("&Impresora"));
+    EXPECT_EQ(dialog.destinationButton(PrintDestination::Pantalla)->text(), QStringLiteral("&Pantalla"));
+    EXPECT_EQ(dialog.destinationButton(PrintDestination::Excel)->text(), QStringLiteral("&Excel"));
+    EXPECT_EQ(dialog.destinationButton(PrintDestination::EMail)->text(), QStringLiteral("Enviar por e&mail"));
+    EXPECT_TRUE(dialog.destinationButton(PrintDestination::Impresora)->isChecked());
+    EXPECT_TRUE(dialog.destinationButton(PrintDestination::EMail)->isHidden());
+    EXPECT_TRUE(dialog.destinationButton(PrintDestination::Pdf)->isHidden());
+    EXPECT_EQ(dialog.copiesEdit()->minimum(), 1);
+    EXPECT_EQ(dialog.copiesEdit()->maximum(), 99);
+    EXPECT_EQ(dialog.collateCheck()->text(), QStringLiteral("Intercaladas"));
+    EXPECT_TRUE(dialog.acceptButton()->isDefault());
+
+    dialog.destinationButton(PrintDestination::Pantalla)->click();
+    EXPECT_TRUE(printer->lPreview);
+    EXPECT_FALSE(dialog.printerList()->isEnabled());
+    EXPECT_FALSE(dialog.copiesEdit()->isEnabled());
+    EXPECT_FALSE(dialog.collateCheck()->isEnabled());
+    EXPECT_FALSE(dialog.configureButton()->isEnabled());
+}
+
+TEST_F(ImprimirFixture, WithoutPrintersTheDialogOffersThePdfDestination)
+{
+    makePrinter({});
+    TImprimir dialog(*printer, true);
+    EXPECT_EQ(dialog.printerList()->currentText(), QStringLiteral("< No hay impresoras instaladas >"));
+    EXPECT_FALSE(dialog.printerList()->isEnabled());
+    EXPECT_FALSE(dialog.configureButton()->isEnabled());
+    EXPECT_FALSE(dialog.destinationButton(PrintDestination::Impresora)->isEnabled());
+    EXPECT_FALSE(dialog.destinationButton(PrintDestination::Pantalla)->isEnabled());
+    EXPECT_FALSE(dialog.acceptButton()->isEnabled());
+    QRadioButton* pdf = dialog.destinationButton(PrintDestination::Pdf);
+    EXPECT_FALSE(pdf->isHidden());
+    pdf->click();
+    EXPECT_TRUE(dialog.acceptButton()->isEnabled());
+    dialog.pdfFileChooser = [this](QWidget*) { return folder.file(QStringLiteral("salida.pdf")); };
+    dialog.acceptButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(printer->cPdfDestination, folder.file(QStringLiteral("salida.pdf")));
+}
+
+TEST_F(ImprimirFixture, AcceptedCopiesLastUntilTheJobRestores)
+{
+    printer->setCopies(1);
+    answerWith([](TImprimir& dialog) {
+        dialog.copiesEdit()->setValue(3);
+        dialog.collateCheck()->setChecked(true);
+    });
+    ASSERT_TRUE(IMPRIMIR());
+    EXPECT_EQ(printer->nCopies(), 3);
+    EXPECT_TRUE(printer->lCollate());
+    EXPECT_EQ(printer->backupDepth(), 1);
+    printer->Restore();
+    EXPECT_EQ(printer->nCopies(), 1);
+}
+
+TEST_F(ImprimirFixture, ChoosingAPrinterInTheDialogLastsOnlyUntilRestore)
+{
+    answerWith([](TImprimir& dialog) {
+        dialog.printerList()->setCurrentIndex(1);
+        emit dialog.printerList()->activated(1);
+    });
+    ASSERT_TRUE(IMPRIMIR(nullptr, QStringLiteral("Laser")));
+    EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Oficina"));
+    printer->Restore();
+    EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Laser"));
+}
+
+TEST_F(ImprimirFixture, CancellingRestoresAtOnce)
+{
+    answerWith(
+        [](TImprimir& dialog) {
+            dialog.destinationButton(PrintDestination::Pantalla)->click();
+            emit dialog.printerList()->activated(1);
+        },
+        false);
+    EXPECT_FALSE(IMPRIMIR(nullptr, QStringLiteral("Laser")));
+    EXPECT_EQ(printer->backupDepth(), 0);
+    EXPECT_FALSE(printer->lPreview);
+    EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Laser"));
+}
+
+TEST_F(ImprimirFixture, TheSpreadsheetFlagOffersAndReportsExcel)
+{
+    std::optional<bool> excel = false;
+    answerWith([](TImprimir& dialog) {
+        EXPECT_FALSE(dialog.destinationButton(PrintDestination::Excel)->isEnabled());
+    });
+    ASSERT_TRUE(IMPRIMIR(&excel));
+    EXPECT_EQ(excel, false);
+    printer->Restore();
+
+    excel.reset();
+    answerWith([](TImprimir& dialog) { dialog.destinationButton(PrintDestination::Excel)->click(); });
+    ASSERT_TRUE(IMPRIMIR(&excel));
+    EXPECT_EQ(excel, true);
+    printer->Restore();
+}
+
+TEST_F(ImprimirFixture, WithoutTheDialogPrintingGoesOnAtOnce)
+{
+    answerWith({});
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(IMPRIMIR(nullptr, QStringLiteral("Oficina"), false));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Oficina"));
+    EXPECT_EQ(QDir::currentPath(), before);
+    printer->Restore();
+}
