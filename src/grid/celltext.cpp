@@ -1,14 +1,16 @@
 #include "grid/celltext.h"
 
+#include "platform/picture.h"
+
 namespace lodrix {
 
 QString cellText(const Value& value, const QString& picture)
 {
     if (value.isNil())
         return {};
-    // TODO: format with TRANSFORM(value, picture) of platform/picture.h once it exists.
-    Q_UNUSED(picture);
-    return value.toText();
+    if (picture.isEmpty())
+        return value.toText();
+    return TRANSFORM(value, picture);
 }
 
 }  // namespace lodrix
