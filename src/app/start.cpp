@@ -1,6 +1,7 @@
 #include "app/start.h"
 
 #include "app/acercade.h"
+#include "core/displayscale.h"
 #include "core/empresas.h"
 #include "core/programstate.h"
 #include "core/tparametros.h"
@@ -43,10 +44,9 @@ void applyRuntimeDefaults()
 
 void applyWorkstationSettings()
 {
-    const TParametros& settings = OPARAMETROS();
-    // Qt scales for the monitor when DpiAware is on; the setting multiplies that.
-    applicationScale() = settings.Scale > 0 ? settings.Scale : 100;
-    QFont font(settings.Fuente);
+    // The display scale is the setting itself: Qt scales for the monitor when
+    // DpiAware is on, and the setting multiplies that.
+    QFont font(OPARAMETROS().Fuente);
     font.setPointSize(8);
     font.setWeight(QFont::Normal);
     QApplication::setFont(font);
@@ -61,7 +61,7 @@ QMainWindow* createMainWindow()
     auto* window = new QMainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(kTitle);
-    window->resize(scaled(1024), scaled(700));
+    window->resize(scaledSize(1024), scaledSize(700));
     OPRINCIPAL() = window;
     auto* calculator = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), window);
     calculator->setContext(Qt::ApplicationShortcut);

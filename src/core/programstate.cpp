@@ -1,5 +1,7 @@
 #include "core/programstate.h"
 
+#include "core/displayscale.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
@@ -18,15 +20,9 @@ QWidget*& OACERCADE()
     return splash;
 }
 
-int& applicationScale()
-{
-    static int scale = 100;
-    return scale;
-}
-
 int scaled(int size)
 {
-    return (size * applicationScale() + 50) / 100;
+    return scaledSize(size);
 }
 
 bool& debugMode()

@@ -11,10 +11,7 @@ namespace lodrix {
 QWidget*& OPRINCIPAL();
 // The about window while it is shown as splash or about box.
 QWidget*& OACERCADE();
-// The display scale in percent (100 = no scaling) by which the sizes of
-// windows and controls are multiplied; the monitor's own scaling is Qt's.
-int& applicationScale();
-// A size given for scale 100, at the application's scale.
+// A size given for scale 100, at the display scale.
 int scaled(int size);
 
 // Debug mode: template companies writable, audit arguments to the debug

@@ -1,5 +1,5 @@
 #include "app/start.h"
-#include "core/programstate.h"
+#include "core/displayscale.h"
 #include "core/tparametros.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@ TEST(Start, WithoutDpiAwarenessTheScaleIsTheSettingItself)
     OPARAMETROS().Scale = 125;
     OPARAMETROS().Fuente = QStringLiteral("Liberation Sans");
     applyWorkstationSettings();
-    EXPECT_EQ(applicationScale(), 125);
-    EXPECT_EQ(scaled(80), 100);
+    EXPECT_EQ(displayScale(), 125);
+    EXPECT_EQ(scaledSize(80), 100);
     EXPECT_EQ(QApplication::font().family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QApplication::font().pointSize(), 8);
-    applicationScale() = 100;
+    OPARAMETROS().Scale = 100;
 }
