@@ -46,6 +46,7 @@ void applyWorkstationSettings()
 {
     // The display scale is the setting itself: Qt scales for the monitor when
     // DpiAware is on, and the setting multiplies that.
+    setDisplayScale(OPARAMETROS().Scale);
     QFont font(OPARAMETROS().Fuente);
     font.setPointSize(8);
     font.setWeight(QFont::Normal);

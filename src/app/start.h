@@ -10,7 +10,7 @@ namespace lodrix {
 // Settings that must be known before the application object exists.
 void prepareApplication();
 void START(const QStringList& arguments);
-// The application font of the workstation settings.
+// The display scale and application font of the workstation settings.
 void applyWorkstationSettings();
 // The main function: START, then the event loop until the main window closes.
 int MAIN(int argc, char* argv[]);

@@ -19,5 +19,5 @@ TEST(Start, WithoutDpiAwarenessTheScaleIsTheSettingItself)
     EXPECT_EQ(scaledSize(80), 100);
     EXPECT_EQ(QApplication::font().family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QApplication::font().pointSize(), 8);
-    OPARAMETROS().Scale = 100;
+    setDisplayScale(100);
 }
