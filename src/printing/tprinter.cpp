@@ -1,6 +1,7 @@
 #include "printing/tprinter.h"
 
 #include "platform/prompter.h"
+#include "printing/characterlayer.h"
 #include "printing/pagesink.h"
 #include "printing/previewwindow.h"
 #include "printing/printerbackend.h"
@@ -24,7 +25,10 @@ double millimetresToPixels(double mm, int dpi) { return mm * dpi / 25.4; }
 }  // namespace
 
 TPrinter::TPrinter(std::unique_ptr<PrinterBackend> backend)
-    : backend_(std::move(backend)), printerNames_(backend_->printerNames()), presenter_(showPreviewWindow)
+    : backend_(std::move(backend)),
+      printerNames_(backend_->printerNames()),
+      presenter_(showPreviewWindow),
+      characters_(std::make_unique<CharacterLayer>(*this))
 {
     const int defaultIndex = int(printerNames_.indexOf(backend_->defaultPrinterName()));
     setPrinterIndex(defaultIndex >= 0 ? defaultIndex : 0);
@@ -161,6 +165,7 @@ bool TPrinter::StartPage()
         EndPage();
     job_->beginPage(pageFormat());
     pageOpen_ = true;
+    characters_->SetFonts();
     if (OnStartPage)
         OnStartPage(*this);
     return true;
@@ -184,6 +189,7 @@ bool TPrinter::EndDoc(bool preview)
     EndPage();
     const bool written = job_->finish() && job_->error().isEmpty();
     const std::unique_ptr<PrintJob> job = std::move(job_);
+    characters_->Reset();
     if (!written) {
         reportFailure(job->document()->title, job->error());
         return false;

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace lodrix {
 
+class CharacterLayer;
 class PrintJob;
 class PrinterBackend;
 
@@ -107,6 +108,9 @@ public:
     // proportions. False when the picture cannot be read.
     bool PrintImage(int top, int left, const QString& picture);
 
+    // The dot-matrix character layer (Print, PrintLine, boxes, PRINT_CH).
+    CharacterLayer& characters() { return *characters_; }
+
     // Prints a recorded document on paper with the settings it was made
     // with (the preview's print button).
     bool printDocument(const RecordedDocument& document);
@@ -131,6 +135,7 @@ private:
     QString pdfFilename_;
     DocumentPtr lastPreview_;
     PreviewPresenter presenter_;
+    std::unique_ptr<CharacterLayer> characters_;
 
     struct Saved {
         int printerIndex;
