@@ -1,19 +1,18 @@
 #include "core/displayscale.h"
 
-namespace lodrix {
+#include "core/tparametros.h"
 
-namespace {
-int g_scale = 100;
-}
+namespace lodrix {
 
 int displayScale()
 {
-    return g_scale;
+    const int scale = OPARAMETROS().Scale;
+    return scale > 0 ? scale : 100;
 }
 
 void setDisplayScale(int percent)
 {
-    g_scale = percent > 0 ? percent : 100;
+    OPARAMETROS().Scale = percent > 0 ? percent : 100;
 }
 
 int SCALEIMAGESIZE(int size, int scale)

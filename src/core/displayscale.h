@@ -4,7 +4,7 @@
 
 namespace lodrix {
 
-// The display scale in force (the workstation setting; 100 until set).
+// The display scale in force: the workstation setting `Scale`.
 int displayScale();
 void setDisplayScale(int percent);
 

@@ -2,9 +2,9 @@
 
 namespace lodrix {
 
-bool qualifiesForOwnFrame(int borderStyle, bool errorForm, bool minimizeBox, bool maximizeBox)
+bool qualifiesForOwnFrame(FormBorder borderStyle, bool errorForm, bool minimizeBox, bool maximizeBox)
 {
-    return (borderStyle == bsDIALOG && !errorForm) || (!minimizeBox && !maximizeBox);
+    return (borderStyle == FormBorder::Dialog && !errorForm) || (!minimizeBox && !maximizeBox);
 }
 
 FrameMetrics FrameMetrics::forScale(int scale, bool sizeable, bool topMargin)

@@ -25,11 +25,11 @@ enum FrameHit {
 };
 
 // Border styles of a form.
-enum FormBorder { bsNONE = 0, bsSINGLE = 1, bsSIZEABLE = 2, bsDIALOG = 3, bsTOOLWINDOW = 4, bsSIZETOOLWIN = 5 };
+enum class FormBorder { None = 0, Single = 1, Sizeable = 2, Dialog = 3, ToolWindow = 4, SizeToolWin = 5 };
 
 // Dialogs get the own frame, and so does any form without a minimise and a
 // maximise box; the error window with either box keeps the system's.
-bool qualifiesForOwnFrame(int borderStyle, bool errorForm, bool minimizeBox, bool maximizeBox);
+bool qualifiesForOwnFrame(FormBorder borderStyle, bool errorForm, bool minimizeBox, bool maximizeBox);
 
 struct FrameMetrics {
     int captionHeight = 30;

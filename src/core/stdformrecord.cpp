@@ -4,6 +4,7 @@
 #include "core/compararcampos.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
@@ -14,35 +15,6 @@ namespace {
 
 const QString kNoGapFound =
     QStringLiteral("No se ha encontrado ningún hueco en la numeración.\r\nEl registro será eliminado.");
-
-// Rolls back unless committed, so no early return or error leaves half a save.
-class SaveTransaction {
-public:
-    explicit SaveTransaction(SqliteDataSource& db) : db_(db) { db_.BeginImmediate(); }
-    ~SaveTransaction()
-    {
-        if (!committed_)
-            rollBack();
-    }
-    void commit()
-    {
-        db_.CommitTrans();
-        committed_ = true;
-    }
-
-private:
-    void rollBack()
-    {
-        try {
-            if (db_.inTransaction())
-                db_.RollBackTrans();
-        } catch (const Error&) {
-            // The connection already dropped the transaction.
-        }
-    }
-    SqliteDataSource& db_;
-    bool committed_ = false;
-};
 
 }  // namespace
 
@@ -73,7 +45,7 @@ bool StdFormRecord::Aceptar()
     if (!oEmpresa || !oTable || !oEmpresa->ODATABASE || !oEmpresa->ACCEDER())
         return false;
     try {
-        SaveTransaction transaction(*oEmpresa->ODATABASE);
+        TransactionGuard transaction(*oEmpresa->ODATABASE, TransactionGuard::Mode::Immediate);
         if (lNewRecord)
             oTable->FastAddNew();
         else

@@ -78,9 +78,9 @@ TForm::TForm(QWidget* parent, const FormStyle& style)
 {
     lSpecial_ = ownFrameAvailable()
                 && qualifiesForOwnFrame(style.borderStyle, style.errorForm, style.minimizeBox, style.maximizeBox);
-    metrics_ = FrameMetrics::forScale(scale_, style.borderStyle != bsDIALOG);
+    metrics_ = FrameMetrics::forScale(scale_, style.borderStyle != FormBorder::Dialog);
     if (!lSpecial_)
-        metrics_.sizeable = style.borderStyle == bsSIZEABLE || style.borderStyle == bsSIZETOOLWIN;
+        metrics_.sizeable = style.borderStyle == FormBorder::Sizeable || style.borderStyle == FormBorder::SizeToolWin;
     client_ = new QWidget(this);
     applyWindowFlags();
     if (lSpecial_) {

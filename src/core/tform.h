@@ -16,7 +16,7 @@ class QToolBar;
 namespace lodrix {
 
 struct FormStyle {
-    int borderStyle = bsDIALOG;
+    FormBorder borderStyle = FormBorder::Dialog;
     bool minimizeBox = false;
     bool maximizeBox = false;
     bool closeBox = true;

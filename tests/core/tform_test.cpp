@@ -40,20 +40,20 @@ struct HelpRecorder {
 TEST(FormFrame, WhichFormsGetTheOwnFrame)
 {
     struct Case {
-        int border;
+        FormBorder border;
         bool errorForm, minBox, maxBox, expected;
     };
     const Case cases[] = {
-        {bsSIZEABLE, false, true, true, false},  // an ordinary main window
-        {bsDIALOG, true, true, false, false},    // the error window with a box
-        {bsDIALOG, true, false, false, true},
-        {bsDIALOG, false, true, true, true},
-        {bsSIZEABLE, false, false, false, true},
-        {bsSINGLE, false, false, true, false},
+        {FormBorder::Sizeable, false, true, true, false},  // an ordinary main window
+        {FormBorder::Dialog, true, true, false, false},    // the error window with a box
+        {FormBorder::Dialog, true, false, false, true},
+        {FormBorder::Dialog, false, true, true, true},
+        {FormBorder::Sizeable, false, false, false, true},
+        {FormBorder::Single, false, false, true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qualifiesForOwnFrame(c.border, c.errorForm, c.minBox, c.maxBox), c.expected)
-            << c.border << c.errorForm << c.minBox << c.maxBox;
+            << int(c.border) << c.errorForm << c.minBox << c.maxBox;
 }
 
 TEST(FormFrame, MeasuresFollowTheScale)
@@ -162,7 +162,7 @@ TEST(TForm, DialogsDrawTheirOwnFrameAroundTheClientArea)
     EXPECT_EQ(dialog.size(), QSize(308, 259));
     EXPECT_EQ(dialog.client()->geometry(), QRect(4, 55, 300, 200));
 
-    TForm window(nullptr, FormStyle{bsSIZEABLE, true, true});
+    TForm window(nullptr, FormStyle{FormBorder::Sizeable, true, true});
     window.SetClientSize(300, 200);
     EXPECT_FALSE(window.lSpecial());
     EXPECT_EQ(window.client()->geometry(), QRect(0, 0, 300, 200));
