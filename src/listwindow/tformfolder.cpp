@@ -1,0 +1,272 @@
+#include "listwindow/tformfolder.h"
+
+#include "core/compararcampos.h"
+#include "core/displayscale.h"
+#include "core/empresa.h"
+#include "core/help.h"
+#include "core/programstate.h"
+#include "core/recordforms.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "core/tstdform.h"
+#include "grid/teditbrowse.h"
+#include "listwindow/gridwidths.h"
+#include "listwindow/tnewfolder.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/sqldataset.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace lodrix {
+
+namespace {
+
+QString columnTitle(const TEditBrwCol& column)
+{
+    return column.cTitle().join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+TFormFolder::TFormFolder(TNewFolder* folder, TEMPRESA* empresa, const QString& className)
+    : oEmpresa(empresa), folder_(folder), className_(className), layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+}
+
+TFormFolder::~TFormFolder()
+{
+    // The grid shows oTable in place: it goes first.
+    delete oLineas;
+    oLineas = nullptr;
+}
+
+void TFormFolder::New()
+{
+    if (cIcon.isEmpty())
+        cIcon = className_.mid(1);
+    CreateForm();
+    if (oBusqueda)
+        oBusqueda->hide();
+    if (oEmpresa) {
+        addCompanyBand();
+        setToolTip(Caption() + QStringLiteral(":  ") + oEmpresa->CCODIGO + QStringLiteral(" - ") + oEmpresa->CNOMBRE);
+    }
+    if (XHtmlHelp.isEmpty())
+        XHtmlHelp = Caption();
+    setHelpTopic(this, XHtmlHelp);
+    folder_->addTab(this, Caption());
+    folder_->setTabToolTip(folder_->indexOf(this), toolTip());
+    folder_->setVisible(true);
+    UpdateTasks();
+    if (oLineas) {
+        oLineas->OnEdit = [this](XEditBrowse& grid, int newRecord) { return Edit(grid, newRecord); };
+        oLineas->OnDelete = [this](XEditBrowse& grid) { return Borrar(&grid); };
+    }
+}
+
+void TFormFolder::addCompanyBand()
+{
+    oStatusBar = new QFrame(this);
+    oStatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    oStatusBar->setFixedHeight(18);
+    auto* band = new QHBoxLayout(oStatusBar);
+    band->setContentsMargins(4, 0, 4, 0);
+    // Qt shows "&" as it is in a label without a buddy: the name goes in unchanged.
+    companyLabel_ = new QLabel(oEmpresa->CCODIGO + QStringLiteral("  -  ") + oEmpresa->CNOMBRE, oStatusBar);
+    companyLabel_->setTextFormat(Qt::PlainText);
+    band->addWidget(companyLabel_);
+    layout_->addWidget(oStatusBar);
+}
+
+void TFormFolder::BindGrid()
+{
+    if (!oLineas)
+        return;
+    oLineas->SetTable(oTable.get());
+    if (oEmpresa && !oEmpresa->ACCEDER()) {
+        oLineas->lCanAppend = false;
+        oLineas->lCanInsert = false;
+        oLineas->lCanDelete = false;
+    }
+}
+
+void TFormFolder::ArrangeColumns()
+{
+    if (!oLineas)
+        return;
+    const QHash<QString, int> widths = storedColumnWidths(Caption(), displayScale());
+    if (widths.isEmpty())
+        return;
+    for (TEditBrwCol* column : oLineas->aColumns()) {
+        const auto it = widths.constFind(columnTitle(*column));
+        if (it != widths.constEnd())
+            column->nWidth = *it;
+    }
+    oLineas->Refresh();
+}
+
+void TFormFolder::saveColumnWidths()
+{
+    if (!oLineas)
+        return;
+    QList<ColumnWidth> widths;
+    for (const TEditBrwCol* column : oLineas->aColumns())
+        widths << ColumnWidth{columnTitle(*column), column->nWidth};
+    storeColumnWidths(Caption(), widths, displayScale());
+}
+
+bool TFormFolder::Delete()
+{
+    if (closed_)
+        return true;
+    saveColumnWidths();
+    closed_ = true;
+    const int index = folder_->indexOf(this);
+    if (index >= 0)
+        folder_->removeTab(index);
+    deleteLater();
+    return true;
+}
+
+bool TFormFolder::Close()
+{
+    if (!Delete())
+        return false;
+    if (QWidget* main = OPRINCIPAL())
+        main->setFocus();
+    return true;
+}
+
+void TFormFolder::Select()
+{
+    folder_->setCurrentWidget(this);
+}
+
+QFont TFormFolder::GetFont() const
+{
+    return OPRINCIPAL() ? OPRINCIPAL()->font() : QApplication::font();
+}
+
+bool TFormFolder::WMKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers == Qt::ControlModifier) {
+        if (key == Qt::Key_F4) {
+            Close();
+            return true;
+        }
+        if (key == Qt::Key_A && oBusqueda) {
+            oBusqueda->setVisible(!oBusqueda->isVisible());
+            return true;
+        }
+    } else if (modifiers == Qt::NoModifier && key == Qt::Key_F9) {
+        Listado();
+        return true;
+    }
+    return false;
+}
+
+void TFormFolder::keyPressEvent(QKeyEvent* event)
+{
+    if (!WMKeyDown(event->key(), event->modifiers()))
+        QWidget::keyPressEvent(event);
+}
+
+bool TFormFolder::WMSetFocus()
+{
+    if (!activeControl_ || !isAncestorOf(activeControl_))
+        return false;
+    activeControl_->setFocus();
+    return true;
+}
+
+Value TFormFolder::Edit(XEditBrowse& grid, int newRecord, const ValueList& initialValues)
+{
+    const QString formName = QStringLiteral("TFicha") + className_.mid(1);
+    if (!oTable || !oEmpresa || !hasRecordForm(formName))
+        return {};
+    if (oFicha)
+        return Value(1);
+    // The grid has put oTable on its current row.
+    const qint64 rowId = newRecord == 0 && grid.sourceSize() > 0 ? oTable->RowId() : 0;
+    auto session = RecordFormSession::open(formName, window(), *this, *oEmpresa, oTable->TableName(), rowId,
+                                           newRecord != 0, initialValues);
+    if (!session)
+        return {};
+    oFicha = session->form();
+    if (session->run()) {
+        oTable->Refresh();
+        goToRowId(session->savedRowId());
+    }
+    session.reset();
+    oFicha = nullptr;
+    if (oTable->Eof())
+        oTable->Skip(-1);
+    if (oTable->RecCount() == 0) {
+        Close();
+        return Value(0);
+    }
+    return Value(2);
+}
+
+void TFormFolder::goToRowId(qint64 rowId)
+{
+    for (int i = 0; i < oTable->RecCount(); ++i)
+        if (oTable->rowIdAt(i) == rowId) {
+            oTable->GoTo(i + 1);
+            return;
+        }
+}
+
+Value TFormFolder::Borrar(XEditBrowse* grid)
+{
+    if (!grid) {
+        if (oLineas)
+            oLineas->Delete();
+        return {};
+    }
+    if (!oTable || !oEmpresa || !oEmpresa->ACCEDER() || oTable->Eof())
+        return {};
+    if (!MsgNoYes(QStringLiteral("¿Desea eliminar este registro?")))
+        return {};
+    return deleteCurrentRow() ? Value(true) : Value();
+}
+
+// The log line, the audit row and the deletion stand or fall together.
+bool TFormFolder::deleteCurrentRow()
+{
+    LODRIX_PROCEDURE();
+    try {
+        TransactionGuard transaction(*oEmpresa->ODATABASE);
+        const QString table = oTable->TableName();
+        oEmpresa->SAVELOG(QStringLiteral("Borrar registro de ") + table);
+        oEmpresa->REGISTRAR(QStringLiteral("Del"), table, KeyValues(), ValorCampos());
+        oTable->Delete();
+        transaction.commit();
+        return true;
+    } catch (const Error& e) {
+        reportSqlError(e);
+        oTable->Refresh();
+        return false;
+    }
+}
+
+QString TFormFolder::KeyValues() const
+{
+    return oTable ? keyValuesText(*oTable, cKeyFields) : QString();
+}
+
+QString TFormFolder::ValorCampos() const
+{
+    return oTable ? fieldValuesText(*oTable) : QString();
+}
+
+}  // namespace lodrix

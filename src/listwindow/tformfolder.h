@@ -1,0 +1,118 @@
+#pragma once
+// The base of every list window: a page of the main window's tab container
+// that lists a table in its grid, opens the record form of the same name
+// ("TFicha" + the class name without its "T") on a row, deletes rows with
+// their audit row, keeps its column widths and handles the keys common to
+// all list windows.
+//
+// A subclass builds its controls in CreateForm (caption, help topic, the
+// hidden search panel oBusqueda and the grid oLineas), is created over the
+// container, opens oTable, calls New, defines its columns, then calls
+// ArrangeColumns, BindGrid and Select.
+
+#include "core/stdformrecord.h"
+#include "platform/value.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QVBoxLayout;
+
+namespace lodrix {
+
+class SqliteDataset;
+class TEMPRESA;
+class TEditBrowse;
+class TNewFolder;
+class TStdForm;
+class XEditBrowse;
+
+class TFormFolder : public QWidget, public FormCaller {
+public:
+    // The class name gives the icon and the record form's name.
+    TFormFolder(TNewFolder* folder, TEMPRESA* empresa, const QString& className);
+    ~TFormFolder() override;
+
+    TEMPRESA* oEmpresa = nullptr;
+    QString XHtmlHelp;
+    std::unique_ptr<SqliteDataset> oTable;
+    QString cIcon;
+    QFrame* oStatusBar = nullptr;
+    QGroupBox* oBusqueda = nullptr;
+    TEditBrowse* oLineas = nullptr;
+    QPointer<TStdForm> oFicha;
+
+    const QString& className() const { return className_; }
+    TNewFolder* folder() const { return folder_; }
+    // The tab's text.
+    QString Caption() const { return windowTitle(); }
+    // The layout the subclass puts its controls into, top to bottom.
+    QVBoxLayout* pageLayout() const { return layout_; }
+
+    // The base part of creating the window: builds it (CreateForm), puts it
+    // into the container, shows the company and connects the grid.
+    void New();
+    virtual void CreateForm() {}
+    // Fills the main window's side panel with the window's tasks.
+    virtual void UpdateTasks() {}
+    virtual void Listado() {}
+    // The tab became current again.
+    virtual void GetFocus() {}
+    virtual void Primero() {}
+    virtual void Anterior() {}
+    virtual void Siguiente() {}
+    virtual void Ultimo() {}
+
+    // Shows oTable in the grid; without write permission the grid neither
+    // appends, inserts nor deletes.
+    void BindGrid();
+    // Sets the grid's column widths from the registry.
+    void ArrangeColumns();
+    // Stores the column widths and removes the page; a window may refuse by
+    // returning false without calling this base.
+    virtual bool Delete();
+    // Delete, then the focus goes back to the main window; false when the
+    // window refused and stays open.
+    bool Close();
+    void Select();
+    QFont GetFont() const;
+
+    // Ctrl+F4 closes, Ctrl+A shows or hides the search panel, F9 lists.
+    bool WMKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void rememberActiveControl(QWidget* control) { activeControl_ = control; }
+    // Gives the focus back to the control that had it; false when none.
+    bool WMSetFocus();
+
+    // Opens the record form on the grid's current row (a new record when
+    // newRecord is not 0): 2 when the grid must reload, 0 when the window
+    // has closed, nil when there is no record form to open.
+    Value Edit(XEditBrowse& grid, int newRecord, const ValueList& initialValues = {});
+    // Without a grid, hands over to the grid's delete; with one, asks and
+    // deletes the current row with its log line and "Del" audit row in one
+    // transaction. True when deleted, nil otherwise.
+    Value Borrar(XEditBrowse* grid = nullptr);
+    QString KeyValues() const;
+    QString ValorCampos() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void addCompanyBand();
+    void saveColumnWidths();
+    void goToRowId(qint64 rowId);
+    bool deleteCurrentRow();
+
+    TNewFolder* folder_;
+    QString className_;
+    QVBoxLayout* layout_;
+    QLabel* companyLabel_ = nullptr;
+    QPointer<QWidget> activeControl_;
+    bool closed_ = false;
+};
+
+}  // namespace lodrix
