@@ -87,6 +87,18 @@ void TFormFolder::addCompanyBand()
     layout_->addWidget(oStatusBar);
 }
 
+void TFormFolder::ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related)
+{
+    TaskPanel* panel = taskPanel();
+    if (!panel)
+        return;
+    panel->setGroup(1, Caption(), own);
+    panel->setGroup(2, QStringLiteral("Otras tareas"), related);
+    panel->setGroupVisible(1, true);
+    panel->setGroupVisible(2, true);
+    panel->setGroupExpanded(3, false);
+}
+
 void TFormFolder::BindGrid()
 {
     if (!oLineas)

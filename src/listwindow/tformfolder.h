@@ -11,6 +11,7 @@
 // ArrangeColumns, BindGrid and Select.
 
 #include "core/stdformrecord.h"
+#include "core/taskpanel.h"
 #include "platform/value.h"
 
 #include <QPointer>
@@ -57,8 +58,13 @@ public:
     // into the container, shows the company and connects the grid.
     void New();
     virtual void CreateForm() {}
-    // Fills the main window's side panel with the window's tasks.
+    // Fills the main window's side panel with the window's tasks (through
+    // ShowTasks).
     virtual void UpdateTasks() {}
+    // The window's own tasks in the first group, under its caption, and the
+    // related windows in the second ("Otras tareas"); both groups shown and
+    // the company group collapsed.
+    void ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related);
     virtual void Listado() {}
     // The tab became current again.
     virtual void GetFocus() {}

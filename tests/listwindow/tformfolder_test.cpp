@@ -44,6 +44,11 @@ public:
         pageLayout()->addWidget(oLineas);
     }
     void Listado() override { ++listings; }
+    void UpdateTasks() override
+    {
+        ShowTasks({{QStringLiteral("Nuevo registro"), 4, {}}, {}, {QStringLiteral("Cerrar"), 2, {}}},
+                  {{QStringLiteral("Diario"), 18, {}}});
+    }
     void GetFocus() override { ++refocused; }
     bool Delete() override { return refuseToClose ? false : TFormFolder::Delete(); }
 
@@ -279,6 +284,34 @@ TEST_F(ListWindowTest, KeysOfTheListWindows)
     EXPECT_FALSE(w->WMKeyDown(Qt::Key_F5, Qt::NoModifier));
     QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(tabs->count(), 0);
+}
+
+// Records what a window puts into the side panel.
+struct RecordingPanel : TaskPanel {
+    RecordingPanel() { setTaskPanel(this); }
+    ~RecordingPanel() override { setTaskPanel(nullptr); }
+    void setGroup(int group, const QString& caption, const QList<TaskItem>& items) override
+    {
+        QStringList texts;
+        for (const TaskItem& item : items)
+            texts << item.caption;
+        log << QString("%1 %2: %3").arg(group).arg(caption, texts.join('|'));
+    }
+    void setGroupVisible(int group, bool visible) override { log << QString("%1 visible %2").arg(group).arg(visible); }
+    void setGroupExpanded(int group, bool expanded) override
+    {
+        log << QString("%1 expanded %2").arg(group).arg(expanded);
+    }
+    void setTaskEnabled(int, const QString&, bool) override {}
+    QStringList log;
+};
+
+TEST_F(ListWindowTest, TheWindowFillsTheSidePanelWithItsTasks)
+{
+    RecordingPanel panel;
+    TPruebas::open(tabs, &company);
+    EXPECT_EQ(panel.log, (QStringList{"1 Pruebas: Nuevo registro||Cerrar", "2 Otras tareas: Diario", "1 visible 1",
+                                      "2 visible 1", "3 expanded 0"}));
 }
 
 TEST_F(ListWindowTest, ThePageShowsItsCompany)
