@@ -5,10 +5,27 @@
 #include "platform/prompter.h"
 
 #include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace lodrix {
 
 namespace {
+
+// The desktop calculators looked for, in order.
+const QStringList kCalculators = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                  QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
+
+void openCalculator()
+{
+    for (const QString& name : kCalculators) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty()) {
+            QProcess::startDetached(program, {});
+            return;
+        }
+    }
+}
 
 QHash<QString, Feature>& features()
 {
@@ -22,6 +39,7 @@ QHash<QString, Feature>& features()
         {QStringLiteral("EMPUSUARIOS"), [] { EMPUSUARIOS(); }},
         {QStringLiteral("EMPCOMPACTAR"), [] { EMPCOMPACTAR(); }},
         {QStringLiteral("ACERCADE"), [] { ACERCADE(); }},
+        {QStringLiteral("CALCULADORA"), &openCalculator},
     };
     return map;
 }

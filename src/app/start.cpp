@@ -1,6 +1,6 @@
 #include "app/start.h"
 
-#include "app/acercade.h"
+#include "app/principal.h"
 #include "core/displayscale.h"
 #include "core/empresas.h"
 #include "core/programstate.h"
@@ -9,31 +9,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
-#include <QMainWindow>
-#include <QProcess>
-#include <QShortcut>
-#include <QStandardPaths>
 
 namespace lodrix {
 
 namespace {
 
 const QString kTitle = QStringLiteral("Lodrix");
-
-// The desktop calculators looked for, in order, for Ctrl+Alt+C.
-const QStringList kCalculators = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                  QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
-
-void openCalculator()
-{
-    for (const QString& name : kCalculators) {
-        const QString program = QStandardPaths::findExecutable(name);
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {});
-            return;
-        }
-    }
-}
 
 void applyRuntimeDefaults()
 {
@@ -53,33 +34,6 @@ void applyWorkstationSettings()
     QApplication::setFont(font);
 }
 
-namespace {
-
-// Until the main window of its own arrives, a plain window keeps the program
-// running with the splash, the calculator key and the open companies.
-QMainWindow* createMainWindow()
-{
-    auto* window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(kTitle);
-    window->resize(scaledSize(1024), scaledSize(700));
-    OPRINCIPAL() = window;
-    auto* calculator = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), window);
-    calculator->setContext(Qt::ApplicationShortcut);
-    QObject::connect(calculator, &QShortcut::activated, window, &openCalculator);
-    QObject::connect(window, &QObject::destroyed, [] {
-        closeAllCompanies();
-        OPRINCIPAL() = nullptr;
-    });
-    window->setEnabled(false);
-    window->show();
-    auto* splash = new TAcercade(window);
-    splash->showAsSplash();
-    return window;
-}
-
-}  // namespace
-
 void prepareApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Varmelotica"));
@@ -93,7 +47,7 @@ void START(const QStringList& arguments)
 {
     applyRuntimeDefaults();
     applyWorkstationSettings();
-    createMainWindow();
+    createPrincipal();
     openCompaniesFromArguments(arguments);
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace lodrix {
@@ -66,6 +67,29 @@ QIcon drawnPicture(const QString& name)
     return QIcon(pixmap);
 }
 
+// Without a desktop session (no platform theme) Qt knows neither the theme
+// nor where icon themes live.
+void useDesktopIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                         QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir))
+            paths << dir;
+    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+        paths << QStringLiteral("/usr/share/icons");
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    // A desktop theme without the program's pictures (hicolor) falls back to
+    // the one the set-up installs.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
 }  // namespace
 
 QIcon pictureIcon(const QString& name)
@@ -74,8 +98,7 @@ QIcon pictureIcon(const QString& name)
     const QString key = name.toLower();
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    useDesktopIconTheme();
     const QString theme = themeNames().value(key);
     QIcon icon;
     if (!theme.isEmpty()) {

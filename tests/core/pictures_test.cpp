@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace lodrix;
 
 TEST(Pictures, SharedListHasTwentyNineNumberedPictures)
@@ -20,4 +22,11 @@ TEST(Pictures, EveryNameHasAPictureEvenWithoutTheTheme)
 {
     EXPECT_FALSE(pictureIcon(QStringLiteral("NoExiste")).isNull());
     EXPECT_FALSE(pictureIcon(QStringLiteral("Calculadora")).pixmap(16, 16).isNull());
+}
+
+TEST(Pictures, ComeFromTheDesktopIconThemeWhenItIsThere)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")))
+        GTEST_SKIP() << "no icon theme installed";
+    EXPECT_EQ(pictureIcon(QStringLiteral("Abrir")).name(), QStringLiteral("document-open-symbolic"));
 }
