@@ -38,6 +38,7 @@ void prepareApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Varmelotica"));
     QCoreApplication::setApplicationName(kTitle);
+    debugMode() = qEnvironmentVariableIsSet("LODRIX_DEBUG");
     // Without DpiAware the program's own scale is the whole scale.
     if (!OPARAMETROS().Load().DpiAware)
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -14,8 +14,9 @@ QWidget*& OACERCADE();
 // A size given for scale 100, at the display scale.
 int scaled(int size);
 
-// Debug mode: template companies writable, audit arguments to the debug
-// output, the preview's save-page button.
+// Debug mode (LODRIX_DEBUG set at start-up): template companies writable,
+// audit arguments to the debug output, the main window on the second
+// monitor, the preview's save-page button.
 bool& debugMode();
 
 // The four-character program version written to Config.Version.

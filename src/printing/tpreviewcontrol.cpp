@@ -1,5 +1,7 @@
 #include "printing/tpreviewcontrol.h"
 
+#include "core/programstate.h"
+
 #include "platform/prompter.h"
 #include "platform/workdir.h"
 #include "printing/pagerender.h"
@@ -49,7 +51,6 @@ private:
 
 namespace {
 
-bool debugModeOn = false;
 
 constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.25;
@@ -79,8 +80,6 @@ std::function<QString(QWidget*)>& saveFileChooser()
 
 }  // namespace
 
-void TPreviewControl::setDebugMode(bool on) { debugModeOn = on; }
-bool TPreviewControl::debugMode() { return debugModeOn; }
 
 void TPreviewControl::setSaveFileChooser(std::function<QString(QWidget*)> chooser)
 {
@@ -106,7 +105,7 @@ TPreviewControl::TPreviewControl(DocumentPtr document, QWidget* parent)
     toolBar_->addSeparator();
     print_ = addToolAction(QStringLiteral("document-print"), QStyle::SP_FileIcon, QStringLiteral("Imprimir"));
     QAction* close = addToolAction(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton, QStringLiteral("Cerrar"));
-    if (debugModeOn) {
+    if (lodrix::debugMode()) {
         // The developer's button goes in at position 8, before the print button.
         savePage_ = new QAction(QIcon::fromTheme(QStringLiteral("document-save-as"),
                                                  style()->standardIcon(QStyle::SP_DialogSaveButton)),

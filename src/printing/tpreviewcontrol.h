@@ -36,9 +36,6 @@ public:
     // Saves the page shown, framed, to a file the user chooses.
     void SavePage();
 
-    // Debug mode adds the save-page button; off for users.
-    static void setDebugMode(bool on);
-    static bool debugMode();
     // Where SavePage asks for the file; a kept save dialog by default.
     static void setSaveFileChooser(std::function<QString(QWidget*)> chooser);
 

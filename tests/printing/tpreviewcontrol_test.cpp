@@ -1,3 +1,4 @@
+#include "core/programstate.h"
 #include "printing/tpreviewcontrol.h"
 
 #include "fakeprinterbackend.h"
@@ -45,7 +46,7 @@ struct PreviewFixture : ::testing::Test {
 
     void TearDown() override
     {
-        TPreviewControl::setDebugMode(false);
+        lodrix::debugMode() = false;
         TPreviewControl::setSaveFileChooser(nullptr);
     }
 };
@@ -62,7 +63,7 @@ TEST_F(PreviewFixture, OutsideDebugModeThereIsNoSavePageButton)
 
 TEST_F(PreviewFixture, DebugModeInsertsTheSavePageButtonAtPositionEight)
 {
-    TPreviewControl::setDebugMode(true);
+    lodrix::debugMode() = true;
     TPreviewControl control(document);
     ASSERT_NE(control.savePageAction(), nullptr);
     EXPECT_EQ(control.toolBar()->actions().indexOf(control.savePageAction()), 8);
@@ -102,7 +103,7 @@ TEST_F(PreviewFixture, NavigatesThePagesWithinTheDocument)
 
 TEST_F(PreviewFixture, SavingPageThreeWritesOnlyThatPageFramed)
 {
-    TPreviewControl::setDebugMode(true);
+    lodrix::debugMode() = true;
     TPreviewControl control(document);
     control.setCurrentPage(2);
 
@@ -133,7 +134,7 @@ TEST_F(PreviewFixture, SavingPageThreeWritesOnlyThatPageFramed)
 
 TEST_F(PreviewFixture, CancellingTheSaveDialogWritesNothing)
 {
-    TPreviewControl::setDebugMode(true);
+    lodrix::debugMode() = true;
     TPreviewControl control(document);
     TPreviewControl::setSaveFileChooser([](QWidget*) { return QString(); });
     control.SavePage();
