@@ -1,0 +1,111 @@
+#include "core/errorhandler.h"
+
+#include "core/errorlogs.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+
+#include <QCoreApplication>
+#include <optional>
+
+namespace lodrix {
+
+namespace {
+
+ErrorHandler& installedHandler()
+{
+    static ErrorHandler handler;
+    return handler;
+}
+
+bool isZeroDivision(const Error& error)
+{
+    return error.subsystem() == kZeroDivisorSubsystem && error.code() == kZeroDivisorCode;
+}
+
+QString logText(const Error& error)
+{
+    return QStringLiteral("Fecha: ") + currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+           + QStringLiteral("\r\nPrograma: ") + QCoreApplication::applicationFilePath() + QStringLiteral("\r\n\r\n")
+           + errorReportText(error);
+}
+
+ErrorChoice askInErrorWindow(const Error& error)
+{
+    static const QStringList buttons = {QStringLiteral("&Salir"), QStringLiteral("&Reintentar"),
+                                        QStringLiteral("&Ignorar")};
+    switch (prompter().choose(MsgKind::Stop, errorReportText(error), QStringLiteral("Error"), buttons, 0)) {
+    case 1: return ErrorChoice::Reintentar;
+    case 2: return ErrorChoice::Ignorar;
+    default: return ErrorChoice::Salir;  // closing the window abandons too
+    }
+}
+
+}  // namespace
+
+ErrorChoice defaultErrorHandler(const Error& error, bool showWindow)
+{
+    if (isZeroDivision(error))
+        return ErrorChoice::Cero;
+    rewriteErrorLog(errorLogPath(), logText(error));
+    return showWindow ? askInErrorWindow(error) : ErrorChoice::Salir;
+}
+
+ErrorHandler setErrorHandler(ErrorHandler handler)
+{
+    ErrorHandler previous = installedHandler() ? installedHandler() : ErrorHandler(&defaultErrorHandler);
+    installedHandler() = std::move(handler);
+    return previous;
+}
+
+ErrorChoice handleError(const Error& error)
+{
+    return installedHandler() ? installedHandler()(error, true) : defaultErrorHandler(error, true);
+}
+
+QString errorReportText(const Error& error)
+{
+    QString text = QStringLiteral("Error %1/%2: %3\r\n").arg(error.subsystem()).arg(error.code()).arg(error.description());
+    if (!error.statement().isEmpty())
+        text += QStringLiteral("Sentencia: ") + error.statement() + QStringLiteral("\r\n");
+    const QStringList& cargo = error.cargo();
+    for (qsizetype i = 0; i < cargo.size(); ++i)
+        text += (i == 0 ? QStringLiteral("\r\n") : QStringLiteral("   ")) + cargo[i] + QStringLiteral("\r\n");
+    return text;
+}
+
+Error errorFromException(const std::exception& e)
+{
+    return Error(QStringLiteral("C++"), QString::fromLocal8Bit(e.what()));
+}
+
+Error unknownError()
+{
+    return Error(QStringLiteral("C++"), QStringLiteral("Excepción desconocida"));
+}
+
+bool runGuarded(const std::function<void()>& operation)
+{
+    for (;;) {
+        // The error is handled once its exception is over, so the window's
+        // own event loop never runs inside a catch block.
+        std::optional<Error> failure;
+        try {
+            operation();
+            return true;
+        } catch (const Error& e) {
+            failure = e;
+        } catch (const std::exception& e) {
+            failure = errorFromException(e);
+        } catch (...) {
+            failure = unknownError();
+        }
+        switch (handleError(*failure)) {
+        case ErrorChoice::Reintentar: continue;
+        case ErrorChoice::Salir: return false;
+        case ErrorChoice::Ignorar:
+        case ErrorChoice::Cero: return true;
+        }
+    }
+}
+
+}  // namespace lodrix

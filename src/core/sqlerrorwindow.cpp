@@ -1,0 +1,36 @@
+#include "core/sqlerrorwindow.h"
+
+#include "core/displayscale.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace lodrix {
+
+SqlErrorWindow::SqlErrorWindow(const QString& message) : TForm(nullptr), memo_(new QPlainTextEdit(client()))
+{
+    setWindowTitle(QStringLiteral("Error SQL"));
+    setWindowIcon(QWidget::style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    SetClientSize(600, 220);
+    const auto at = [this](int x, int y, int w, int h) {
+        return QRect(scaledSize(x, nScale()), scaledSize(y, nScale()), scaledSize(w, nScale()), scaledSize(h, nScale()));
+    };
+
+    memo_->setGeometry(at(6, 6, 588, 180));
+    memo_->setReadOnly(true);
+    memo_->setPlainText(QString(message).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+
+    auto* accept = new QPushButton(QStringLiteral("Aceptar"), client());
+    accept->setGeometry(at(255, 190, 90, 25));
+    accept->setDefault(true);
+    connect(accept, &QPushButton::clicked, this, [this] { done(1); });
+}
+
+void showSqlErrorWindow(const QString& message)
+{
+    SqlErrorWindow window(message);
+    window.exec();
+}
+
+}  // namespace lodrix
