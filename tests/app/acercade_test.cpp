@@ -1,6 +1,6 @@
 #include "app/acercade.h"
 #include "core/programstate.h"
-#include "platform/urlopener.h"
+#include "recordingurlopener.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,6 @@
 using namespace lodrix;
 
 namespace {
-
-class RecordingOpener : public UrlOpener {
-public:
-    RecordingOpener() { setUrlOpener(this); }
-    ~RecordingOpener() override { setUrlOpener(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 struct MainWindowFixture : ::testing::Test {
     void SetUp() override
@@ -73,7 +61,7 @@ TEST_F(MainWindowFixture, ClickOrKeysCloseTheSplashAtOnce)
 
 TEST_F(MainWindowFixture, AboutBoxDoesNotCloseByItselfAndTheLogoOpensTheWebSite)
 {
-    RecordingOpener opener;
+    test::RecordingUrlOpener opener;
     TAcercade about(&window);
     about.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_FALSE(about.oTimer1->isActive());

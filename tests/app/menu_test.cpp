@@ -35,18 +35,11 @@ QStringList sections(const QMenuBar& bar)
 
 class MenuTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previousDir = qgetenv("LODRIX_DIR");
-        qputenv("LODRIX_DIR", folder.path().toUtf8());
-    }
     void TearDown() override
     {
         closeAllCompanies();
-        qputenv("LODRIX_DIR", previousDir);
     }
-    test::TestFolder folder;
-    QByteArray previousDir;
+    test::WorkingFolder folder;
     test::RecordingPrompter prompts;
 };
 

@@ -24,8 +24,6 @@ class PrincipalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousDir = qgetenv("LODRIX_DIR");
-        qputenv("LODRIX_DIR", folder.path().toUtf8());
         window = std::make_unique<TPrincipal>();
         setCompanyUi(window.get());
         setTaskPanel(window.get());
@@ -34,7 +32,6 @@ protected:
     {
         closeAllCompanies();
         window.reset();
-        qputenv("LODRIX_DIR", previousDir);
     }
     QAction* toolAction(const QString& tooltip) const
     {
@@ -44,8 +41,7 @@ protected:
         return nullptr;
     }
 
-    test::TestFolder folder;
-    QByteArray previousDir;
+    test::WorkingFolder folder;
     test::RecordingPrompter prompts;
     std::unique_ptr<TPrincipal> window;
 };

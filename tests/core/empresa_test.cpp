@@ -56,15 +56,9 @@ public:
 // Every test works in a working folder of its own.
 class CompanyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previousDir = qgetenv("LODRIX_DIR");
-        qputenv("LODRIX_DIR", folder.path().toUtf8());
-    }
     void TearDown() override
     {
         closeAllCompanies();
-        qputenv("LODRIX_DIR", previousDir);
     }
 
     // A company file built and initialised as the wizard would.
@@ -80,8 +74,7 @@ protected:
         db.Execute(QStringLiteral("UPDATE Config SET ") + assignment, params);
     }
 
-    test::TestFolder folder;
-    QByteArray previousDir;
+    test::WorkingFolder folder;
     test::RecordingPrompter prompts;
     FakeUi ui;
 };

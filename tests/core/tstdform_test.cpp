@@ -63,8 +63,6 @@ class StdFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousDir = qgetenv("LODRIX_DIR");
-        qputenv("LODRIX_DIR", folder.path().toUtf8());
         ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Prueba"), 2024, QStringLiteral("S")));
         ASSERT_TRUE(company.OPEN("001"));
         db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
@@ -76,7 +74,6 @@ protected:
     void TearDown() override
     {
         company.CLOSE();
-        qputenv("LODRIX_DIR", previousDir);
     }
 
     TSQLITEDATASOURCE& db() { return *company.ODATABASE; }
@@ -118,8 +115,7 @@ protected:
         return table->FieldGet("Codigo").toText();
     }
 
-    test::TestFolder folder;
-    QByteArray previousDir;
+    test::WorkingFolder folder;
     test::RecordingPrompter prompts;
     TEMPRESA company;
     FormCaller caller;

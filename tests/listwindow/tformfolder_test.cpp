@@ -112,8 +112,6 @@ class ListWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousDir = qgetenv("LODRIX_DIR");
-        qputenv("LODRIX_DIR", folder.path().toUtf8());
         clearSettings();
         ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Peña & Cía"), 2024, QStringLiteral("S")));
         ASSERT_TRUE(company.OPEN("001"));
@@ -131,7 +129,6 @@ protected:
         company.CLOSE();
         setDisplayScale(100);
         clearSettings();
-        qputenv("LODRIX_DIR", previousDir);
     }
     static void clearSettings()
     {
@@ -149,8 +146,7 @@ protected:
     TSQLITEDATASOURCE& db() { return *company.ODATABASE; }
     qint64 count(const QString& name) { return db().QueryValue("SELECT count(*) FROM " + name).toInt(); }
 
-    test::TestFolder folder;
-    QByteArray previousDir;
+    test::WorkingFolder folder;
     test::RecordingPrompter prompts;
     TEMPRESA company;
     TNewFolder* tabs = new TNewFolder;

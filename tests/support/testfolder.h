@@ -16,6 +16,19 @@ private:
     QTemporaryDir dir_;
 };
 
+// A working folder of the test's own: LODRIX_DIR points at a temporary
+// folder while the object lives.
+class WorkingFolder : public TestFolder {
+public:
+    WorkingFolder();
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
 // The working folder every test of the executable shares.
 QString sessionFolder();
 
