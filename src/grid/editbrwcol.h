@@ -2,9 +2,11 @@
 // A column of the editable grid: where its cell lives in a row, how it is
 // shown and whether it takes part in editing.
 
+#include "grid/gridpaintevents.h"
 #include "platform/value.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lodrix {
@@ -50,6 +52,8 @@ public:
     int nMemoLines = 6;
     Value uDefaultValue;
     int nSort = bsNONE;
+    // Per cell before it is painted; an answer of .F. skips the cell.
+    std::function<Value(TEditBrwCol&, DrawCellArgs&)> OnDrawCell;
     // Position of cField in the dataset's fields (0-based), -1 when none.
     int nField = -1;
 

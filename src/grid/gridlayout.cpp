@@ -76,6 +76,43 @@ int scrollColumnsBy(const QList<int>& widths, int fixedColumns, int firstCol, in
     return column;
 }
 
+int firstColShowing(const QList<int>& widths, int fixedColumns, int firstCol, int column, int clientWidth,
+                    int marginWidth)
+{
+    const int fixed = qMin(fixedColumns, int(widths.size()));
+    if (column <= fixed || column > widths.size())
+        return firstCol;
+    int start = marginWidth;
+    for (int i = 0; i < fixed; ++i)
+        start += widths[i];
+    const int scrollable = int(widths.size()) - fixed;
+    const int target = column - fixed;
+    const int width = widths[column - 1];
+    const auto left = [&](int first) {
+        return start + scrollOffset(widths, fixed, target) - scrollOffset(widths, fixed, first);
+    };
+    const auto step = [&](int first, int direction) {
+        int next = first + direction;
+        while (next >= 1 && next <= scrollable && widths[fixed + next - 1] <= 0)
+            next += direction;
+        return next;
+    };
+    int first = firstCol;
+    while (left(first) + width > clientWidth) {
+        const int next = step(first, 1);
+        if (next > scrollable || left(next) < start)
+            break;
+        first = next;
+    }
+    while (left(first) < start) {
+        const int previous = step(first, -1);
+        if (previous < 1)
+            break;
+        first = previous;
+    }
+    return first;
+}
+
 int columnAtThumb(const QList<int>& widths, int fixedColumns, int pos)
 {
     int start = 0;

@@ -43,6 +43,14 @@ HorizontalScroll horizontalScroll(const QList<int>& widths, int fixedColumns, in
 int scrollColumnsBy(const QList<int>& widths, int fixedColumns, int firstCol, int step, int clientWidth,
                     int marginWidth);
 
+// firstCol that shows a column's editor: while the column reaches beyond
+// the client width, scrollable columns scroll out one at a time (stopping
+// before the column would start left of the scrolled area); while it starts
+// left of the scrolled area, columns scroll back in. Fixed columns keep
+// firstCol.
+int firstColShowing(const QList<int>& widths, int fixedColumns, int firstCol, int column, int clientWidth,
+                    int marginWidth);
+
 // The first scrollable column whose middle lies beyond a thumb position.
 int columnAtThumb(const QList<int>& widths, int fixedColumns, int pos);
 

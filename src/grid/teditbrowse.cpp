@@ -1,9 +1,13 @@
 #include "grid/teditbrowse.h"
 
+#include "grid/gridpainter.h"
+#include "grid/tbrowseedit.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace lodrix {
@@ -17,63 +21,102 @@ Qt::ScrollBarPolicy policyOf(const std::optional<bool>& style)
     return *style ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
 }
 
-Qt::Alignment alignmentOf(const TEditBrwCol& column)
-{
-    Qt::Alignment a = column.nAlignment == taRIGHT    ? Qt::AlignRight
-                      : column.nAlignment == taCENTER ? Qt::AlignHCenter
-                                                      : Qt::AlignLeft;
-    a |= column.nVAlignment == vaTOP ? Qt::AlignTop : column.nVAlignment == vaBOTTOM ? Qt::AlignBottom : Qt::AlignVCenter;
-    return a;
-}
+constexpr int kWheelNotch = 120;
 
 }  // namespace
 
-// The header lies outside the viewport, so it never scrolls vertically.
-class TEditBrowse::HeaderBand : public QWidget {
+// The header and the footer lie outside the viewport, so they never scroll
+// vertically; the header passes the mouse to the grid.
+class TEditBrowse::Band : public QWidget {
 public:
-    explicit HeaderBand(TEditBrowse& grid) : QWidget(&grid), grid_(grid) {}
+    Band(TEditBrowse& grid, bool footer) : QWidget(&grid), grid_(grid), footer_(footer)
+    {
+        setObjectName(footer ? QStringLiteral("footer") : QStringLiteral("header"));
+        setMouseTracking(!footer);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.fillRect(rect(), palette().button());
-        p.setPen(palette().color(QPalette::Dark));
-        int x = grid_.nMarginWidth;
-        for (int column : paintedColumns(grid_.nColumns(), grid_.nFixedColumns(), grid_.nFirstCol())) {
-            const TEditBrwCol& c = *grid_.column(column);
-            if (!c.lVisible)
-                continue;
-            const QRect cell(x, 0, c.nWidth, height());
-            p.setPen(palette().color(QPalette::ButtonText));
-            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, c.cTitle().join(QLatin1Char(' ')));
-            p.setPen(palette().color(QPalette::Dark));
-            p.drawLine(cell.topRight(), cell.bottomRight());
-            x += c.nWidth;
-            if (x > width())
-                break;
-        }
-        p.drawLine(rect().bottomLeft(), rect().bottomRight());
+        QPainter painter(this);
+        const GridPainter gridPainter(grid_, grid_.paintState());
+        footer_ ? gridPainter.paintFooter(painter, rect()) : gridPainter.paintHeader(painter, rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!footer_)
+            grid_.headerPress(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!footer_)
+            grid_.headerMove(event, height());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!footer_)
+            grid_.headerRelease(event, height());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (!footer_)
+            grid_.headerDoubleClick(event);
+    }
+    void leaveEvent(QEvent*) override
+    {
+        if (!footer_)
+            grid_.headerLeave();
     }
 
 private:
     TEditBrowse& grid_;
+    bool footer_;
 };
 
 TEditBrowse::TEditBrowse(QWidget* parent, int scale) : QAbstractScrollArea(parent), XEditBrowse(scale)
 {
     nSelStyle = msOFFICE2007;  // the desktop style is always themed
     oFont = font();
+    scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     setFocusPolicy(Qt::StrongFocus);
-    header_ = new HeaderBand(*this);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    header_ = new Band(*this, false);
+    footer_ = new Band(*this, true);
+    endEditor_ = new TBrowseEdit(viewport(), this, 0);
+    endEditor_->setGeometry(-100, -100, 10, 10);
+    endEditor_->setFocusPolicy(Qt::TabFocus);
+    endEditor_->hide();
+    ApplyBorderStyle();
     placeBands();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* previous, QWidget* now) {
-        if (now == this)
-            focusArrived(previous);
-    });
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { horizontalAction(action); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* previous, QWidget* now) { focusChanged(previous, now); });
 }
 
-TEditBrowse::~TEditBrowse() = default;
+TEditBrowse::~TEditBrowse()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TEditBrowse::ApplyBorderStyle()
+{
+    static const struct {
+        int shape;
+        int width;
+    } styles[] = {{QFrame::NoFrame, 0},
+                  {QFrame::Panel | QFrame::Raised, 1},
+                  {QFrame::Panel | QFrame::Sunken, 1},
+                  {QFrame::WinPanel | QFrame::Raised, 2},
+                  {QFrame::WinPanel | QFrame::Sunken, 2},
+                  {QFrame::Box | QFrame::Raised, 1},
+                  {QFrame::Box | QFrame::Sunken, 1},
+                  {QFrame::Box | QFrame::Plain, 1}};
+    const auto& style = styles[qBound(0, nBorderStyle, 7)];
+    setFrameStyle(style.shape);
+    setLineWidth(style.width);
+    setMidLineWidth(0);
+}
 
 void TEditBrowse::placeBands()
 {
@@ -81,65 +124,55 @@ void TEditBrowse::placeBands()
     const QRect vp = viewport()->geometry();
     header_->setGeometry(vp.left(), vp.top() - nHeaderHeight, vp.width(), nHeaderHeight);
     header_->setVisible(nHeaderHeight > 0);
+    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), nFooterHeight);
+    footer_->setVisible(nFooterHeight > 0);
+}
+
+void TEditBrowse::updateBands()
+{
+    if (header_)
+        header_->update();
+    if (footer_)
+        footer_->update();
+}
+
+bool TEditBrowse::isGridFocused() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+GridPaintState TEditBrowse::paintState() const
+{
+    GridPaintState state;
+    state.palette = palette();
+    state.style = style();
+    state.focused = isGridFocused();
+    state.enabled = isEnabled();
+    state.colHot = colHot_;
+    state.colPressed = colPressed_;
+    state.scrollBarWidth = scrollBarWidth;
+    return state;
 }
 
 void TEditBrowse::Refresh(bool whole)
 {
-    if (!whole && nRow() >= nFirstRow()) {
-        const int top = (nRow() - nFirstRow()) * nRowHeight;
-        viewport()->update(0, top, viewport()->width(), nRowHeight * nSelectionHeight);
+    if (!whole) {
+        const int top = rowTop(nRow());
+        if (top >= 0)
+            viewport()->update(0, top, viewport()->width(), lineHeight(nRow()));
         return;
     }
     viewport()->update();
-    if (header_)
-        header_->update();
+    updateBands();
 }
 
 void TEditBrowse::paintEvent(QPaintEvent*)
 {
+    if (clientWidth() != viewport()->width() || clientHeight() != viewport()->height())
+        SetClientSize(viewport()->width(), viewport()->height());
     QPainter painter(viewport());
-    painter.setFont(oFont);
-    painter.fillRect(viewport()->rect(), palette().base());
-    const int width = viewport()->width();
-    for (int line = 1; (line - 1) * nRowHeight < viewport()->height(); ++line) {
-        const int row = Line2Row(line);
-        if (row == 0)
-            break;
-        paintRow(painter, row, QRect(0, (line - 1) * nRowHeight, width, nRowHeight));
-    }
-}
-
-void TEditBrowse::paintRow(QPainter& painter, int row, const QRect& line)
-{
-    const bool current = row == nRow() && nSelMode != smNONE;
-    if (current)
-        painter.fillRect(line, palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
-    painter.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::Text));
-    if (isGroupRow(row)) {
-        QFont bold = oFont;
-        bold.setBold(true);
-        painter.setFont(bold);
-        painter.drawText(line.adjusted(nMarginWidth + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, groupCaption(row));
-        painter.setFont(oFont);
-        return;
-    }
-    int x = nMarginWidth;
-    for (int column : paintedColumns(nColumns(), nFixedColumns(), nFirstCol())) {
-        const TEditBrwCol& c = *this->column(column);
-        if (!c.lVisible)
-            continue;
-        const QRect cell(x, line.top(), c.nWidth, line.height());
-        painter.drawText(cell.adjusted(2, 1, -4, -1), alignmentOf(c), cellDisplayText(row, column));
-        if (lColLines) {
-            const QPen text = painter.pen();
-            painter.setPen(palette().color(QPalette::Mid));
-            painter.drawLine(cell.topRight(), cell.bottomRight());
-            painter.setPen(text);
-        }
-        x += c.nWidth;
-        if (x > line.right())
-            break;
-    }
+    GridPainter(*this, paintState()).paintClient(painter);
 }
 
 void TEditBrowse::resizeEvent(QResizeEvent* event)
@@ -148,6 +181,8 @@ void TEditBrowse::resizeEvent(QResizeEvent* event)
     placeBands();
     SetClientSize(viewport()->width(), viewport()->height());
 }
+
+// --- Scroll bars and the wheel ---------------------------------------------
 
 void TEditBrowse::ScrollBarsChanged()
 {
@@ -175,82 +210,109 @@ void TEditBrowse::scrollContentsBy(int dx, int dy)
     if (dx != 0)
         ScrollColumnsToThumb(horizontalScrollBar()->value());
     viewport()->update();
-    header_->update();
+    updateBands();
 }
 
+// Line and page steps of the horizontal bar move by a whole column.
+void TEditBrowse::horizontalAction(int action)
+{
+    int step = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd: step = 1; break;
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub: step = -1; break;
+    default: return;
+    }
+    ScrollColumns(step);
+    applyingBars_ = true;
+    horizontalScrollBar()->setSliderPosition(hScroll().pos);
+    applyingBars_ = false;
+}
+
+// Deltas add up to whole notches, so a touchpad's small steps do not
+// scroll a line each; one message scrolls one line however many notches
+// it carries.
+void TEditBrowse::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (lVScroll != true)
+        return;
+    wheelDelta_ += event->angleDelta().y();
+    if (qAbs(wheelDelta_) < kWheelNotch)
+        return;
+    const int direction = wheelDelta_ > 0 ? -1 : 1;
+    wheelDelta_ %= kWheelNotch;
+    const bool page = (event->modifiers() & Qt::ControlModifier) || (event->buttons() & Qt::MiddleButton);
+    SetFirstRow(nFirstRow() + direction * (page ? qMax(1, nRowCount()) : 1));
+    viewport()->update();
+}
+
+// --- Keys --------------------------------------------------------------------
+
 void TEditBrowse::keyPressEvent(QKeyEvent* event)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus)) {
+        event->ignore();  // an editor's key that the editor left to the form
+        return;
+    }
+    if (lKeyDownPreview && OnKeyDown && !OnKeyDown(*this, event->key(), int(event->modifiers())).isNil()) {
+        event->accept();
+        return;
+    }
+    if (gridKey(event)) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool TEditBrowse::gridKey(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_Up:
         ctrl ? SetFirstRow(nFirstRow() - 1) : GoUp();
-        break;
+        return true;
     case Qt::Key_Down:
         ctrl ? SetFirstRow(nFirstRow() + 1) : GoDown();
-        break;
-    case Qt::Key_PageUp: GoPageUp(); break;
-    case Qt::Key_PageDown: GoPageDown(); break;
-    case Qt::Key_Home: GoTop(); break;
-    case Qt::Key_End: GoBottom(); break;
-    case Qt::Key_Left: GoLeft(); break;
-    case Qt::Key_Right: GoRight(); break;
+        return true;
+    case Qt::Key_PageUp: GoPageUp(); return true;
+    case Qt::Key_PageDown: GoPageDown(); return true;
+    case Qt::Key_Home: GoTop(); return true;
+    case Qt::Key_End: GoBottom(); return true;
+    case Qt::Key_Left:
+        if (ctrl)
+            return false;
+        GoLeft();
+        return true;
+    case Qt::Key_Right:
+        if (ctrl)
+            return false;
+        GoRight();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (lCanEdit)
             Edit();
-        break;
+        return true;
     case Qt::Key_Insert:
-        if (lCanInsert && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+            return false;
+        if (lCanInsert)
             Insert();
-        break;
+        return true;
     case Qt::Key_Delete:
         if (lCanDelete)
             Delete();
-        break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+        return true;
+    default:
+        return false;
     }
-    event->accept();
 }
 
-// Where the focus came from decides whether an empty grid starts a row;
-// the application says so only after the focus has arrived.
-void TEditBrowse::focusArrived(QWidget* previous)
-{
-    if (previous && isAncestorOf(previous))
-        GotFocus(FocusFrom::OwnEditor);
-    else if (!previous || previous == window())
-        GotFocus(FocusFrom::Form);
-    else
-        GotFocus(FocusFrom::OtherControl);
-}
-
-void TEditBrowse::mousePressEvent(QMouseEvent* event)
-{
-    if (nEditRow() == 0)
-        setFocus(Qt::MouseFocusReason);
-    const QPoint at = event->position().toPoint();
-    const int row = Pixel2Row(at.y());
-    const int col = Pixel2Col(at.x());
-    if (row >= 1 && row <= sourceSize() && row != nRow())
-        GoTo(row);
-    if (OnClick)
-        OnClick(*this, int(event->modifiers()), row, col);
-}
-
-void TEditBrowse::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const QPoint at = event->position().toPoint();
-    const int row = Pixel2Row(at.y());
-    const int col = Pixel2Col(at.x());
-    if (row < 1 || row > sourceSize() || isGroupRow(row)) {
-        mousePressEvent(event);
-        return;
-    }
-    GoTo(row);
-    const Value answer = OnDblClick ? OnDblClick(*this, int(event->modifiers()), row, col) : Value();
-    if ((answer.isNil() || (answer.isLogical() && answer.toBool())) && col != 0 && lCanEdit)
-        Edit();
-}
+// --- Hooks ---------------------------------------------------------------------
 
 void TEditBrowse::Beep()
 {
@@ -267,6 +329,11 @@ void TEditBrowse::ActivateGrid()
 void TEditBrowse::SchedulePostedKeys()
 {
     QTimer::singleShot(0, this, [this] { runPostedKeys(); });
+}
+
+void TEditBrowse::ProcessPendingMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int TEditBrowse::TextWidth(const QString& text) const

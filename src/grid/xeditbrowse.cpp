@@ -1,5 +1,6 @@
 #include "grid/xeditbrowse.h"
 
+#include "core/pictures.h"
 #include "grid/celltext.h"
 #include "platform/sqldataset.h"
 
@@ -24,6 +25,35 @@ void XEditBrowse::SetScale(int scale)
     nFooterHeight = rescale(nFooterHeight);
     nMarginWidth = rescale(nMarginWidth);
     scale_ = scale;
+}
+
+void XEditBrowse::SetFontHeader(const std::optional<QFont>& font)
+{
+    fontHeader_ = font && *font != oFont ? font : std::nullopt;
+    Refresh();
+}
+
+// --- Images ---
+
+void XEditBrowse::AddImage(const QString& name)
+{
+    AddImage(pictureIcon(name), name);
+}
+
+void XEditBrowse::AddImage(const QIcon& image, const QString& name)
+{
+    images_ << image;
+    bitmapNames_ << name;
+    Refresh();
+}
+
+void XEditBrowse::DeleteImage(int n)
+{
+    if (n < 1 || n > images_.size())
+        return;
+    images_.removeAt(n - 1);
+    bitmapNames_.removeAt(n - 1);
+    Refresh();
 }
 
 // --- Columns ---

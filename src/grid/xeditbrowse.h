@@ -9,10 +9,12 @@
 
 #include "grid/editbrwcol.h"
 #include "grid/gridlayout.h"
+#include "grid/gridpaintevents.h"
 #include "grid/gridrow.h"
 #include "grid/gridsource.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -42,6 +44,8 @@ public:
     using Mouse = std::function<Value(XEditBrowse&, int nFlags, int nRow, int nCol)>;
     using ColSizing = std::function<void(XEditBrowse&, int nCol, int nWidth)>;
     using EditKeyDown = std::function<Value(XEditBrowse&, int nKey, int nFlags, int nColumn)>;
+    using KeyDown = std::function<Value(XEditBrowse&, int nKey, int nFlags)>;
+    using DrawLine = std::function<LineDraw(XEditBrowse&, DrawLineArgs&)>;
 
     // Sizes are given for a display scale of 100 and scaled by `scale`.
     explicit XEditBrowse(int scale = 100);
@@ -63,7 +67,21 @@ public:
     bool lColLines = true;
     bool lRecordSelector = true;
     bool lOptionButton = false;
+    QIcon oOptionBitmap;  // normal, active (hot), selected (pressed) and disabled modes
     QFont oFont;
+    // Windows colour values; -1 takes the system colour named beside it.
+    int nClrText = -1;  // window text
+    int nClrPane = -1;  // window
+    int nClrSelText = -1;  // window text
+    int nClrSelPane = -1;  // inactive caption
+    int nClrSelFocusText = -1;  // window text
+    int nClrSelFocusPane = -1;  // highlight
+    int nClrPaneHeader = -1;  // button face
+    int nClrPaneHeaderHot = -1;  // button shadow
+    // The header's own font; none means the grid's.
+    const std::optional<QFont>& oFontHeader() const { return fontHeader_; }
+    // A font equal to the grid's stores none.
+    void SetFontHeader(const std::optional<QFont>& font);
 
     // --- Behaviour ---
     bool lKeyDownPreview = false;
@@ -95,6 +113,18 @@ public:
     ColSizing OnColSizing;
     Notify OnHScroll;
     EditKeyDown OnEditKeyDown;
+    // Seen before the grid's own keys while lKeyDownPreview is on; a non-nil
+    // answer ends the key.
+    KeyDown OnKeyDown;
+    DrawLine OnDrawLine;
+
+    // --- Images of image columns (numbered from 1) ---
+    // A picture of the program by name (its name is kept in aBitmaps).
+    void AddImage(const QString& name);
+    void AddImage(const QIcon& image, const QString& name = {});
+    void DeleteImage(int n);
+    const QStringList& aBitmaps() const { return bitmapNames_; }
+    const QList<QIcon>& images() const { return images_; }
 
     // --- Display scale ---
     int nScale() const { return scale_; }
@@ -215,6 +245,14 @@ public:
     // The row under a client y (0 in the header), the line's data row.
     int Pixel2Row(int y) const;
     int Line2Row(int line) const;
+    // The height of a visible line: the current row is nSelectionHeight
+    // rows high.
+    int lineHeight(int row) const;
+    // The row painted at a client y, counting the tall current row (0 in
+    // the header or below the last row).
+    int rowAtPixel(int y) const;
+    // The client y where a visible row's line starts (-1 when not shown).
+    int rowTop(int row) const;
     // The column under a client x: 0 over the margin, -1 right of the last
     // column, -2 over the option button; `sizingColumn` gets the column
     // whose right edge lies within 4 pixels of x when sizing is allowed.
@@ -262,8 +300,16 @@ protected:
     virtual bool windowVisible() const { return true; }
     virtual int TextWidth(const QString& text) const;
 
+    // Lets window messages that are waiting run (after a delete, so the
+    // deleted row disappears from the screen before the handlers go on).
+    virtual void ProcessPendingMessages() {}
+
     void LoadLine();
     void postDownKey();
+    // Scrolls the columns so that firstCol is the first scrolled-in one.
+    void ScrollToFirstCol(int firstCol) { setFirstCol(firstCol); }
+    // Forgets a Down press that has not run yet.
+    void discardPostedKeys() { downPosted_ = false; }
 
 private:
     enum class AddLineOutcome { Nothing, NewRow, Added };
@@ -292,6 +338,9 @@ private:
     Value ask(const AskNew& event, int n) { return event ? event(*this, n) : Value(); }
 
     int scale_ = 100;
+    std::optional<QFont> fontHeader_;
+    QStringList bitmapNames_;
+    QList<QIcon> images_;
     std::vector<std::unique_ptr<TEditBrwCol>> columns_;
     QList<TEditBrwCol*> columnList_;
     int arrayCols_ = 0;

@@ -237,6 +237,7 @@ void XEditBrowse::DeleteRow(int row, bool remove)
     positionSource(row_);
     Reload();
     fire(OnDeleted);
+    ProcessPendingMessages();
     if (lAutoAppend && nLen() == 0)
         postDownKey();
 }

@@ -201,6 +201,37 @@ int XEditBrowse::Line2Row(int line) const
     return row >= 1 && row <= nLenView() ? row : 0;
 }
 
+int XEditBrowse::lineHeight(int row) const
+{
+    return row == row_ ? nRowHeight * qMax(1, nSelectionHeight) : nRowHeight;
+}
+
+int XEditBrowse::rowTop(int row) const
+{
+    if (row < firstRow_ || row > nLenView())
+        return -1;
+    int top = 0;
+    for (int r = firstRow_; r < row; ++r) {
+        top += lineHeight(r);
+        if (top >= clientHeight_)
+            return -1;
+    }
+    return top;
+}
+
+int XEditBrowse::rowAtPixel(int y) const
+{
+    if (y < 0 || nRowHeight <= 0)
+        return 0;
+    int top = 0;
+    for (int row = firstRow_; row <= nLenView() && top < qMax(clientHeight_, y + 1); ++row) {
+        top += lineHeight(row);
+        if (y < top)
+            return row;
+    }
+    return 0;
+}
+
 int XEditBrowse::Pixel2Col(int x, int* sizingColumn, std::optional<bool> sizing) const
 {
     const bool canSize = sizing.value_or(lAllowColSizing);

@@ -1,0 +1,103 @@
+#pragma once
+// The grid's cell editor: a masked edit laid over a cell of the row being
+// edited, with an optional button, a drop-down list or calendar, and time
+// entry. Keys that end or move the edit go to the grid; the grid owns one
+// per column and one hidden editor that ends the row in the tab order.
+
+#include "core/tcontrols.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <functional>
+
+namespace lodrix {
+
+class TEditBrowse;
+
+constexpr int emPLAIN = 0;
+constexpr int emBUTTON = 1;
+constexpr int emLIST = 2;
+constexpr int emCALENDAR = 3;
+constexpr int emTIME = 4;
+
+class TBrowseEdit : public TMaskEdit {
+public:
+    // Column 0 is the grid's hidden end-of-row editor.
+    TBrowseEdit(QWidget* parent, TEditBrowse* grid, int column);
+    ~TBrowseEdit() override;
+
+    int nEditMode = emPLAIN;
+    QStringList aItems;
+    ValueList aItemsBound;  // stored instead of the texts, by position
+    bool lAutoSelect = true;
+    int nBtnWidth = 0;  // modes 1 to 3 take 14 pixels when 0
+    int nBtnState = 1;  // 1 normal, 2 hot, 3 pressed
+    int nListIndex = 1;
+    QPixmap oBitmap;  // shown on the button instead of the standard face
+    Value OldValue;
+    // After an entry of the drop-down list was chosen (1-based).
+    std::function<void(TBrowseEdit&, int)> OnSelectItem;
+    // The button's click when it opens no drop-down (a lookup, say).
+    std::function<void(TBrowseEdit&)> bAction;
+
+    int column() const { return column_; }
+    // The grid renumbers its editors when columns come and go.
+    void SetColumn(int column) { column_ = column; }
+    // nil: a tab stop unless the column is read-only; a window may make a
+    // read-only list editor a tab stop.
+    std::optional<bool> lTabStop;
+    TEditBrowse* grid() const { return grid_; }
+    const QString& cIncSeek() const { return incSeek_; }
+    bool lDropped() const { return !drop_.isNull(); }
+    QWidget* oDrop() const { return drop_; }
+    int buttonWidth() const;
+    bool isTabStop() const { return focusPolicy() & Qt::TabFocus; }
+    bool isListEditor() const { return nEditMode == emLIST; }
+
+    // Shows a value through a picture: what editing the row starts from.
+    void Load(const Value& value, const QString& picture);
+    // The value the row stores: a list entry's bound value, or what the
+    // mask holds.
+    Value value() const;
+    // Applies the column's alignment and the button to the text margins.
+    void SetAlignment(int alignment);
+
+    void DropDown();
+    void CloseDrop();
+    // The entry the user chose in the drop-down list (1-based).
+    void ChooseItem(int n);
+    void ChooseDate(const QDate& date);
+    // The button's click: the drop-down, or bAction.
+    void ButtonClick();
+    // Moves the focus to the next or previous control, as Tab does.
+    void moveFocus(bool next) { focusNextPrevChild(next); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool gridKey(QKeyEvent* event);
+    bool typedIntoList(QKeyEvent* event);
+    bool timeKey(QKeyEvent* event);
+    void stepEntry(int step);
+    void showEntry(int n);
+    bool overButton(const QPoint& at) const;
+    void setButtonState(int state);
+    void changed();
+
+    TEditBrowse* grid_;
+    int column_;
+    int alignment_ = 0;
+    QString incSeek_;
+    QPointer<QWidget> drop_;
+    bool loading_ = false;
+};
+
+}  // namespace lodrix
