@@ -1,13 +1,16 @@
 #include "app/start.h"
 
 #include "app/principal.h"
+#include "core/backupreminder.h"
 #include "core/displayscale.h"
 #include "core/empresas.h"
+#include "core/errorwindows.h"
+#include "core/guardedapplication.h"
+#include "core/pictures.h"
 #include "core/programstate.h"
 #include "core/tparametros.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLocale>
 
 namespace lodrix {
@@ -47,16 +50,18 @@ void prepareApplication()
 void START(const QStringList& arguments)
 {
     applyRuntimeDefaults();
+    installErrorWindows();
     applyWorkstationSettings();
     createPrincipal();
+    CHECKCOPIASEG();
     openCompaniesFromArguments(arguments);
 }
 
 int MAIN(int argc, char* argv[])
 {
     prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("accessories-calculator")));
+    GuardedApplication app(argc, argv);
+    QApplication::setWindowIcon(pictureIcon(QStringLiteral("Cuentas")));
     START(QApplication::arguments().mid(1));
     return QApplication::exec();
 }

@@ -1,7 +1,7 @@
 #include "core/errorreporter.h"
 
 #include "core/errorlogs.h"
-#include "core/httpclient.h"
+#include "platform/httpclient.h"
 #include "core/programstate.h"
 #include "core/tmailerror.h"
 #include "core/tparametros.h"

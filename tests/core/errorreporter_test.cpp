@@ -1,7 +1,7 @@
 #include "core/errorhandler.h"
 #include "core/errorlogs.h"
 #include "core/errorreporter.h"
-#include "core/httpclient.h"
+#include "platform/httpclient.h"
 #include "core/tmailerror.h"
 #include "httpstestserver.h"
 #include "modalwindow.h"

@@ -1,4 +1,4 @@
-#include "core/httpclient.h"
+#include "platform/httpclient.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
