@@ -116,6 +116,8 @@ void TBrowseEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (typesOverSelection(event))
+        editMask().clear();
     TMaskEdit::keyPressEvent(event);
 }
 
@@ -159,6 +161,15 @@ bool TBrowseEdit::gridKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+// With the whole text selected (as focusing selects it), a typed character
+// replaces it.
+bool TBrowseEdit::typesOverSelection(QKeyEvent* event) const
+{
+    const QString typed = event->text();
+    return !isReadOnly() && !text().isEmpty() && selectedText() == text() && !typed.isEmpty() &&
+           typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 // A read-only list editor finds entries by the keys typed.

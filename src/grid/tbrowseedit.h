@@ -86,6 +86,7 @@ private:
     bool gridKey(QKeyEvent* event);
     bool typedIntoList(QKeyEvent* event);
     bool timeKey(QKeyEvent* event);
+    bool typesOverSelection(QKeyEvent* event) const;
     void stepEntry(int step);
     void showEntry(int n);
     bool overButton(const QPoint& at) const;
