@@ -2,6 +2,8 @@
 #include "platform/urlopener.h"
 #include "platform/webview.h"
 
+#include "recordingurlopener.h"
+
 #include <gtest/gtest.h>
 
 using namespace lodrix;
@@ -34,26 +36,10 @@ TEST(GoogleMaps, AddressAndRouteQueries)
               QStringLiteral("https://www.google.com/maps?f=d&saddr=Vigo&daddr=Lugo&t=h&hl=es"));
 }
 
-namespace {
-
-class RecordingOpener : public UrlOpener {
-public:
-    RecordingOpener() { setUrlOpener(this); }
-    ~RecordingOpener() override { setUrlOpener(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
-}  // namespace
-
 TEST(GoogleMaps, WithoutAWebViewTheMapOpensInTheBrowserAndAnEmptyAddressDoesNothing)
 {
     setWebViewDisabledForTesting(true);
-    RecordingOpener opener;
+    test::RecordingUrlOpener opener;
     GOOGLEMAPS(QString());
     GOOGLEMAPS(QStringLiteral("Gran Vía 1, Madrid"));
     setWebViewDisabledForTesting(false);

@@ -4,25 +4,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QWidget>
+#include "recordingurlopener.h"
+
 #include <gtest/gtest.h>
 
 using namespace lodrix;
-
-namespace {
-
-class RecordingOpener : public UrlOpener {
-public:
-    RecordingOpener() { setUrlOpener(this); }
-    ~RecordingOpener() override { setUrlOpener(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
-}  // namespace
 
 TEST(WebView, OnlyHttpAndHttpsAddressesAreShown)
 {
@@ -56,7 +42,7 @@ TEST(WebView, WithoutTheWebViewTheParentGetsTheBandAndItsLinkOpensTheDownloadPag
         "Puede mejorar la visualización de páginas webs descargando el nuevo componente WebView desde <a ")));
     EXPECT_TRUE(link->text().endsWith(QStringLiteral(">aquí.</a>")));
 
-    RecordingOpener opener;
+    test::RecordingUrlOpener opener;
     emit link->linkActivated(webViewDownloadPage().toString());
     EXPECT_EQ(opener.opened, QList<QUrl>{webViewDownloadPage()});
 }
