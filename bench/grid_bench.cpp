@@ -1,6 +1,10 @@
 // The editable grid over 50,000 to 200,000 rows of 9 columns: loading must
 // grow linearly with the rows, moving to the last row and paging down must
 // not grow at all. The ratios 200,000/50,000 are printed at the end.
+// Painting only formats the cells in view: a first paint, and a page down
+// with its paint, cost the same over 1,000 and 200,000 rows (ratio printed
+// too).
+#include "grid/gridpainter.h"
 #include "grid/xeditbrowse.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
@@ -8,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +26,7 @@ namespace {
 
 constexpr int kFewRows = 50000;
 constexpr int kManyRows = 200000;
+constexpr int kPaintFewRows = 1000;
 std::map<std::string, std::map<int, double>> secondsPer;
 
 struct Stopwatch {
@@ -144,6 +151,47 @@ void BM_PageDown(benchmark::State& state)
     state.SetComplexityN(rows);
 }
 
+void paintInto(XEditBrowse& grid, QImage& image)
+{
+    GridPaintState state;
+    state.palette = QApplication::palette();
+    state.focused = true;
+    QPainter painter(&image);
+    GridPainter(grid, state).paintClient(painter);
+}
+
+void BM_FirstPaint(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    auto grid = loadedGrid(rows);
+    QImage image(grid->clientWidth(), grid->clientHeight(), QImage::Format_RGB32);
+    Stopwatch watch;
+    for (auto _ : state) {
+        grid->GoTop();
+        paintInto(*grid, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    record("first paint", rows, watch.seconds(), state.iterations());
+}
+
+void BM_PageDownAndPaint(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    auto grid = loadedGrid(rows);
+    QImage image(grid->clientWidth(), grid->clientHeight(), QImage::Format_RGB32);
+    Stopwatch watch;
+    for (auto _ : state) {
+        if (grid->nRow() >= grid->nLen())
+            grid->GoTop();
+        grid->GoPageDown();
+        paintInto(*grid, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    record("page down and paint", rows, watch.seconds(), state.iterations());
+}
+
+BENCHMARK(BM_FirstPaint)->Arg(kPaintFewRows)->Arg(kManyRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageDownAndPaint)->Arg(kPaintFewRows)->Arg(kManyRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadArray)->Arg(kFewRows)->Arg(100000)->Arg(kManyRows)->Unit(benchmark::kMillisecond)->Iterations(3)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadDataset)->Arg(kFewRows)->Arg(kManyRows)->Unit(benchmark::kMillisecond)->Iterations(2)
@@ -161,8 +209,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [name, byRows] : secondsPer)
-        if (byRows.count(kFewRows) && byRows.count(kManyRows))
-            std::printf("%s, %d/%d rows: %.2f\n", name.c_str(), kManyRows, kFewRows,
-                        byRows.at(kManyRows) / byRows.at(kFewRows));
+        for (const int few : {kFewRows, kPaintFewRows})
+            if (byRows.count(few) && byRows.count(kManyRows))
+                std::printf("%s, %d/%d rows: %.2f\n", name.c_str(), kManyRows, few,
+                            byRows.at(kManyRows) / byRows.at(few));
     return 0;
 }
