@@ -121,7 +121,10 @@ TDropCalendar::TDropCalendar(TBrowseEdit& editor)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(calendar_);
+    // Keys reach the calendar's inner view first.
     calendar_->installEventFilter(this);
+    for (QWidget* child : calendar_->findChildren<QWidget*>())
+        child->installEventFilter(this);
     const QDate date = editor.value().toDate();
     if (date.isValid())
         calendar_->setSelectedDate(date);

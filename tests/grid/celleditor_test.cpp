@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -320,4 +321,61 @@ TEST(GridKeys, AHorizontalLineStepScrollsAWholeColumn)
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(form.grid->nFirstCol(), 2);
     EXPECT_EQ(bar->value(), 81);
+}
+
+TEST(CellEditor, F2AndF3WithoutCtrlClickTheButtonAndOpenTheCalendar)
+{
+    Form form(codes(2));
+    TBrowseEdit* code = form.editor(1);
+    code->nEditMode = emBUTTON;
+    int clicks = 0;
+    code->bAction = [&](TBrowseEdit&) { ++clicks; };
+    form.grid->column(2)->cPicture.clear();
+    TBrowseEdit* date = form.editor(2);
+    date->nEditMode = emCALENDAR;
+    form.grid->aData()[0].cells()[1] = Value(QDate(2024, 3, 15));
+    form.grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.grid, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(form.focus(), code);
+
+    QTest::keyClick(code, Qt::Key_F2);
+    QTest::keyClick(code, Qt::Key_F3);
+    QTest::keyClick(code, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 2) << "Ctrl+F3 is not the button";
+    EXPECT_EQ(code->buttonWidth(), 14);
+
+    date->setFocus(Qt::TabFocusReason);
+    settle();
+    QTest::keyClick(date, Qt::Key_F4);
+    settle();
+    ASSERT_TRUE(date->lDropped());
+    auto* calendar = static_cast<TDropCalendar*>(date->oDrop())->calendar();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 15)) << "starts on the editor's date";
+    calendar->setSelectedDate(QDate(2024, 3, 20));
+    ASSERT_TRUE(calendar->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(date->lDropped());
+    EXPECT_EQ(form.grid->editValue(2), Value(QDate(2024, 3, 20)));
+    EXPECT_EQ(form.grid->nEditRow(), 1) << "the popup kept the edit open";
+}
+
+TEST(CellEditor, OpeningAnotherWindowFromTheButtonKeepsTheEditOpen)
+{
+    Form form(codes(2));
+    TBrowseEdit* code = form.editor(1);
+    code->nEditMode = emBUTTON;
+    QWidget lookup;
+    code->bAction = [&](TBrowseEdit&) {
+        lookup.show();
+        QApplication::setActiveWindow(&lookup);
+        lookup.setFocus();
+    };
+    form.grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.grid, Qt::Key_Return);
+    settle();
+    QTest::keyClick(code, Qt::Key_F2);
+    settle();
+    EXPECT_EQ(form.grid->nEditRow(), 1);
 }
