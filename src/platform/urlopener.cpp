@@ -1,6 +1,7 @@
 #include "platform/urlopener.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace lodrix {
 
@@ -9,6 +10,12 @@ namespace {
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool openUrl(const QUrl& url) override { return isOpenableUrl(url) && QDesktopServices::openUrl(url); }
+    bool openDocument(const QString& fileName) override
+    {
+        const QFileInfo file(fileName);
+        return file.isFile() && !file.isExecutable()
+               && QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    }
 };
 
 UrlOpener*& installed()

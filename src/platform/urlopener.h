@@ -12,6 +12,10 @@ public:
     virtual ~UrlOpener() = default;
     // True when the desktop took the address.
     virtual bool openUrl(const QUrl& url) = 0;
+    // A document the program itself has just written (a spreadsheet
+    // listing), opened with the desktop's program for its type. Never for
+    // a name that comes from outside. True when the desktop took it.
+    virtual bool openDocument(const QString& fileName) { return openUrl(QUrl::fromLocalFile(fileName)); }
 };
 
 // Whether an address may be opened at all: http, https or mailto.
