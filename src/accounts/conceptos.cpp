@@ -1,0 +1,16 @@
+#include "accounts/conceptos.h"
+
+#include "accounts/codetableforms.h"
+
+namespace lodrix {
+
+TConceptos::TConceptos(TNewFolder* folder, TEMPRESA* empresa) : TCodeTable(folder, empresa, conceptosKind()) {}
+
+TFichaConceptos::TFichaConceptos(QWidget* parent) : TFichaCodigo(parent, conceptosKind()) {}
+
+TConceptos* CONCEPTOS(TEMPRESA* company)
+{
+    return openCodeTable<TConceptos>(company);
+}
+
+}  // namespace lodrix

@@ -1,0 +1,142 @@
+#include "accounts/tcodetable.h"
+
+#include "accounts/masterfeatures.h"
+#include "core/displayscale.h"
+#include "core/empresa.h"
+#include "core/taskpanel.h"
+#include "grid/teditbrowse.h"
+#include "listwindow/tnewfolder.h"
+#include "platform/sqldataset.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kFirstSearchChar = 32;
+constexpr int kLastSearchChar = 122;
+
+// Pictures of the shared list.
+constexpr int kPicNew = 4;
+constexpr int kPicEdit = 5;
+constexpr int kPicDelete = 6;
+constexpr int kPicClose = 10;
+constexpr int kPicAccounts = 14;
+constexpr int kPicSubaccounts = 15;
+constexpr int kPicListing = 22;
+
+}  // namespace
+
+TCodeTable::TCodeTable(TNewFolder* folder, TEMPRESA* empresa, const CodeTableKind& kind)
+    : TFormFolder(folder, empresa, kind.windowClass), kind_(kind)
+{
+    cIcon = QStringLiteral("Inmovilizado");
+}
+
+void TCodeTable::CreateForm()
+{
+    setWindowTitle(kind_.caption);
+    XHtmlHelp = kind_.helpTopic;
+    oLineas = new TEditBrowse(this, displayScale());
+    oLineas->lAllowColClick = true;
+    oLineas->OnClick = [this](XEditBrowse&, int, int row, int column) {
+        if (row == 0)
+            LineasClick(column);
+        return Value();
+    };
+    oLineas->installEventFilter(this);
+    pageLayout()->addWidget(oLineas);
+}
+
+void TCodeTable::New()
+{
+    oTable = oEmpresa->ODATABASE->OPENTABLE(listStatement(kind_, order_));
+    TFormFolder::New();
+    TEditBrwCol* code = oLineas->AddCol(Value(aFields[0]), QStringLiteral("@K 99"), QStringLiteral("Código"), 52);
+    code->nSort = bsASCENDING;
+    oLineas->AddCol(Value(aFields[1]), {}, QStringLiteral("Texto"), 384);
+    ArrangeColumns();
+    BindGrid();
+    Select();
+}
+
+void TCodeTable::UpdateTasks()
+{
+    const QList<TaskItem> own = {
+        {QStringLiteral("Nuevo registro"), kPicNew, [this] { oLineas->Append(); }},
+        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { oLineas->Edit(); }},
+        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
+        {},
+        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
+    };
+    const QList<TaskItem> related = {
+        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runMasterFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
+        {QStringLiteral("SubCuentas"), kPicSubaccounts,
+         [this] { runMasterFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
+    };
+    ShowTasks(own, related);
+}
+
+void TCodeTable::Listado()
+{
+    runMasterFeature(QStringLiteral("LST") + kind_.table.toUpper(), oEmpresa);
+}
+
+void TCodeTable::LineasClick(int column)
+{
+    if (column < 1 || column > int(aFields.size()) || oLineas->column(column)->nSort != bsNONE)
+        return;
+    for (TEditBrwCol* c : oLineas->aColumns())
+        c->nSort = bsNONE;
+    oLineas->column(column)->nSort = bsASCENDING;
+    reorder(orderAfterClick(kind_, aFields[column - 1]));
+}
+
+void TCodeTable::reorder(const CodeTableOrder& order)
+{
+    order_ = order;
+    oLineas->SetTable(nullptr);
+    oTable = oEmpresa->ODATABASE->OPENTABLE(listStatement(kind_, order_));
+    BindGrid();
+    oLineas->GoTop();
+    oLineas->Reload();
+}
+
+bool TCodeTable::LineasChar(QChar typed)
+{
+    if (typed.unicode() < kFirstSearchChar || typed.unicode() > kLastSearchChar)
+        return false;
+    if (const int row = rowForTypedChar(*oTable, kind_, order_, typed))
+        oLineas->GoTo(row);
+    return true;
+}
+
+bool TCodeTable::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_Escape || modifiers != Qt::NoModifier)
+        return false;
+    Close();
+    return true;
+}
+
+void TCodeTable::keyPressEvent(QKeyEvent* event)
+{
+    if (!FormKeyDown(event->key(), event->modifiers()))
+        TFormFolder::keyPressEvent(event);
+}
+
+bool TCodeTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == oLineas && event->type() == QEvent::KeyPress && oLineas->nEditRow() == 0) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && key->text().size() == 1 && LineasChar(key->text().at(0)))
+            return true;
+    }
+    return TFormFolder::eventFilter(watched, event);
+}
+
+}  // namespace lodrix
