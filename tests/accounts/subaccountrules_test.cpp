@@ -1,0 +1,194 @@
+#include "accounts/ctrl347marks.h"
+#include "accounts/subaccounttransfer.h"
+#include "accounts/subaccountuse.h"
+#include "companyfixture.h"
+#include "platform/sqldataset.h"
+
+using namespace lodrix;
+
+namespace {
+
+const QString kInUse = QStringLiteral("¡No se puede eliminar esta subcuenta porque tiene movimientos!");
+
+class SubaccountRulesTest : public test::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        for (const char* table : {"Diario", "LibroIva", "Cartera", "Inmovilizado"})
+            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES"
+                                    "('4300000001','Cliente uno','D'),('4300000002','Cliente dos','D'),"
+                                    "('5720000001','Banco','D'),('7000000000','Ventas','H')"));
+    }
+
+    // The list's dataset on the subaccount's row.
+    std::unique_ptr<SqliteDataset> listOn(const QString& code)
+    {
+        auto rows = db().OPENTABLE(QStringLiteral("SELECT Codigo, Titulo, Tipo FROM Subcuentas ORDER BY Codigo"));
+        for (int i = 1; i <= rows->RecCount(); ++i) {
+            rows->GoTo(i);
+            if (rows->FieldGet("Codigo").toText() == code)
+                break;
+        }
+        return rows;
+    }
+
+    void line(const QString& entry, const QString& number, const QString& account, const QString& side, double amount,
+              const QString& link = {}, const QString& doc = {}, const QString& mark = QStringLiteral(" "))
+    {
+        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber,Enlace,NumDoc,"
+                                    "Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?)"),
+                     {Value(QDate(2024, 3, 1)), Value(entry), Value(number), Value(account), Value(side),
+                      Value(side == "D" ? amount : 0.0), Value(side == "H" ? amount : 0.0), Value(link), Value(doc),
+                      Value(mark)});
+    }
+    void invoice(const QString& type, const QString& entry, const QString& doc, const QString& customer,
+                 double total)
+    {
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,VentComp,FAsiento,"
+                                    "Asiento,Apunte,TotalFact) VALUES(?,?,?,'',?,'7000000000',?,?,'000002',?)"),
+                     {Value(type), Value(QDate(2024, 3, 1)), Value(doc), Value(customer), Value(QDate(2024, 3, 1)),
+                      Value(entry), Value(total)});
+    }
+    QStringList marks()
+    {
+        QStringList result;
+        for (const Row& row : db().QueryArray(
+                 QStringLiteral("SELECT Asiento||'/'||Apunte||':'||Ctrl347 FROM Diario ORDER BY Asiento,Apunte")))
+            result << row.value(0).toText();
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST_F(SubaccountRulesTest, AUsedSubaccountIsNotDeleted)
+{
+    const struct {
+        const char* where;
+        const char* statement;
+    } uses[] = {
+        {"journal line", "INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta) VALUES(45352,'000001','000002','5720000001')"},
+        {"bill's bank", "INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) "
+                        "VALUES('C',45352,'F1','1','4300000001','5720000001')"},
+        {"bill's subject", "INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) "
+                           "VALUES('C',45352,'F1','1','5720000001','')"},
+        {"asset's depreciation account", "INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
+                                         "VALUES('2170000000','5720000001','6810000000')"},
+        {"invoice's income account", "INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,VentComp) "
+                                     "VALUES('R',45352,'F1','','4300000001','5720000001')"},
+        {"control setting", "UPDATE Config SET PartPend='5720000001'"},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.where);
+        db().Execute(QString::fromLatin1(use.statement));
+        prompts.messages.clear();
+        auto rows = listOn(QStringLiteral("5720000001"));
+        EXPECT_TRUE(deleteSubaccount(*company, *rows, QStringLiteral("Codigo")).isNil());
+        EXPECT_EQ(prompts.messages, QStringList{kInUse});
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(count("Subcuentas", "Codigo='5720000001'"), 1);
+        EXPECT_EQ(count("RegistroDatos"), 0);
+        for (const char* table : {"Diario", "Cartera", "Inmovilizado", "LibroIva"})
+            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        db().Execute(QStringLiteral("UPDATE Config SET PartPend=''"));
+    }
+}
+
+TEST_F(SubaccountRulesTest, AnUnusedSubaccountIsDeletedWithItsLogLineAndDelAuditRow)
+{
+    auto rows = listOn(QStringLiteral("4300000002"));
+    prompts.answers.enqueue(1);  // no
+    EXPECT_TRUE(deleteSubaccount(*company, *rows, QStringLiteral("Codigo")).isNil());
+    EXPECT_EQ(count("Subcuentas"), 4);
+
+    EXPECT_TRUE(deleteSubaccount(*company, *rows, QStringLiteral("Codigo")).toBool());
+    EXPECT_EQ(prompts.questions, QStringList(2, QStringLiteral("¿Desea eliminar este registro?")));
+    EXPECT_EQ(count("Subcuentas", "Codigo='4300000002'"), 0);
+    EXPECT_EQ(rows->RecCount(), 3);
+    EXPECT_EQ(count("Log", "Info='Borrar subcuenta 4300000002'"), 1);
+    ASSERT_EQ(count("RegistroDatos"), 1);
+    const Row audit = db().QueryRow(QStringLiteral("SELECT Op,Tabla,Registro,Info FROM RegistroDatos"));
+    EXPECT_EQ(audit.value(0).toText(), "Del");
+    EXPECT_EQ(audit.value(1).toText(), "Subcuentas");
+    EXPECT_EQ(audit.value(2).toText(), "4300000002");
+    EXPECT_EQ(audit.value(3).toText(), "Codigo: 4300000002\r\nTitulo: Cliente dos\r\nTipo: D");
+}
+
+TEST_F(SubaccountRulesTest, ATransferMovesEveryPostingColumnAndWritesOneAuditRow)
+{
+    const QString a = QStringLiteral("4300000001");
+    line("000001", "000002", a, "D", 100);
+    line("000001", "000004", "7000000000", "H", 100);
+    invoice("R", "000001", "F1", a, 100);
+    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
+                                "('C',45352,'F1','1','4300000001','4300000001')"));
+    db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
+                                "VALUES('2170000000','4300000001','6810000000')"));
+
+    ASSERT_TRUE(HacerTraspaso(*company, a, QStringLiteral("4300000002")));
+    EXPECT_EQ(count("Diario", "Cuenta='4300000001'"), 0);
+    EXPECT_EQ(count("Diario", "Cuenta='4300000002'"), 1);
+    EXPECT_EQ(count("LibroIva", "CliProv='4300000002' AND VentComp='7000000000'"), 1);
+    EXPECT_EQ(count("Cartera", "Sujeto='4300000002' AND Banco='4300000002'"), 1);
+    EXPECT_EQ(count("Inmovilizado", "CtaAmortizacion='4300000001'"), 1) << "fixed assets keep their accounts";
+    EXPECT_EQ(count("Subcuentas", "Codigo='4300000001'"), 1) << "the source stays";
+    EXPECT_EQ(count("Log", "Info='Traspasar subcuenta 4300000001 a 4300000002'"), 1);
+    const Row audit = db().QueryRow(QStringLiteral("SELECT Op,Tabla,Registro,Info FROM RegistroDatos"));
+    EXPECT_EQ(audit.value(0).toText(), "Upd");
+    EXPECT_EQ(audit.value(1).toText(), "Subcuentas");
+    EXPECT_EQ(audit.value(2).toText(), "4300000001");
+    EXPECT_EQ(audit.value(3).toText(), "Traspaso: 4300000001 -> 4300000002\r\nRegistros: 4");
+}
+
+TEST_F(SubaccountRulesTest, ATransferThatFailsInItsLastUpdateChangesNothing)
+{
+    const QString a = QStringLiteral("4300000001");
+    line("000001", "000002", a, "D", 100);
+    invoice("R", "000001", "F1", a, 100);
+    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
+                                "('C',45352,'F1','1','4300000001','4300000001')"));
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE UPDATE OF Banco ON Cartera "
+                                "BEGIN SELECT RAISE(ABORT, 'banco bloqueado'); END"));
+    const qint64 logRows = count("Log");
+
+    EXPECT_FALSE(HacerTraspaso(*company, a, QStringLiteral("4300000002")));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains("banco bloqueado"));
+    EXPECT_EQ(count("Diario", "Cuenta='4300000001'"), 1);
+    EXPECT_EQ(count("LibroIva", "CliProv='4300000001'"), 1);
+    EXPECT_EQ(count("Cartera", "Sujeto='4300000001' AND Banco='4300000001'"), 1);
+    EXPECT_EQ(count("Log"), logRows);
+    EXPECT_EQ(count("RegistroDatos"), 0);
+}
+
+TEST_F(SubaccountRulesTest, RemarkingMarksOnlyEachInvoicesTotalLine)
+{
+    const QString a = QStringLiteral("4300000001");
+    // An issued invoice with withholding: total debit, counterpart credit.
+    line("000001", "000002", "7000000000", "H", 1000, "I R", "F1");
+    line("000001", "000004", "4770000000", "H", 210, "I R", "F1");
+    line("000001", "000006", a, "D", 1210, "I R", "F1", "S");
+    line("000001", "000008", "4730000000", "D", 150, "I R", "F1");
+    line("000001", "000010", a, "H", 150, "I R", "F1");
+    invoice("R", "000001", "F1", a, 1060);
+    // A credit note edited by hand: its total line is a credit.
+    line("000002", "000002", "7000000000", "D", 100, "i R", "A1");
+    line("000002", "000004", a, "H", 100, "i R", "A1", "S");
+    invoice("R", "000002", "A1", a, -100);
+    // A plain line and a payment of the customer.
+    line("000003", "000002", a, "H", 500);
+    line("000003", "000004", "5720000001", "D", 500);
+    const QStringList asWritten = marks();
+
+    updateJournal347Marks(db(), a, false);
+    for (const QString& mark : marks())
+        EXPECT_TRUE(mark.endsWith(':') || mark.endsWith(": ")) << mark.toStdString();
+    EXPECT_EQ(count("Diario", "Ctrl347='S'"), 0);
+
+    updateJournal347Marks(db(), a, true);
+    EXPECT_EQ(marks(), asWritten);
+    updateJournal347Marks(db(), a, true);
+    EXPECT_EQ(marks(), asWritten);
+}
