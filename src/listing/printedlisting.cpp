@@ -162,10 +162,31 @@ int PrintedListing::say(int x, int y, const QString& text, int width, Qt::Alignm
     const int boxHeight = wrap ? qMax(metrics.height(), top_ + totalHeight_ + metrics.height() - y) : metrics.height();
     const QRect box(x, y, width, boxHeight);
     const int height = wrap ? metrics.boundingRect(box, flags, text).height() : metrics.height();
-    // Text wider than its box is cut off at the box's edges.
-    if (printing_ && canvas_)
-        canvas_->drawText(box, flags, text);
+    if (printing_ && canvas_ && !text.isEmpty())
+        wrap ? canvas_->drawText(box, flags, text) : drawLine(box, align, text, metrics);
     return height;
+}
+
+// One line of text in its box: the common case of a listing's cells, drawn
+// without the general text layout; text wider than the box is cut off at
+// the box's edges.
+void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QString& text,
+                              const QFontMetrics& metrics)
+{
+    const int width = metrics.horizontalAdvance(text);
+    int x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.right() + 1 - width;
+    else if (align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - width) / 2;
+    const bool clip = width > box.width();
+    if (clip) {
+        canvas_->save();
+        canvas_->setClipRect(box);
+    }
+    canvas_->drawText(QPoint(x, box.top() + metrics.ascent()), text);
+    if (clip)
+        canvas_->restore();
 }
 
 void PrintedListing::line(int x1, int y1, int x2, int y2)

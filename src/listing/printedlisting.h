@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <optional>
 
+class QFontMetrics;
 class QPainter;
 
 namespace lodrix {
@@ -66,6 +67,7 @@ private:
     void setFont(const QFont& font);
     int lineHeightOf(const QFont& font) const;
     int say(int x, int y, const QString& text, int width, Qt::Alignment align, bool wrap = false);
+    void drawLine(const QRect& box, Qt::Alignment align, const QString& text, const QFontMetrics& metrics);
     void line(int x1, int y1, int x2, int y2);
 
     TPrinter& printer_;

@@ -1,0 +1,146 @@
+// Writing 50,000 rows of a journal-like listing to a PDF file and to an
+// .xlsx, with the time and the peak memory of each; the recording sink
+// (the same rows kept in memory, nothing laid out) is the baseline, and the
+// ratios against it are printed at the end.
+#include "listing/recordinglistingsink.h"
+#include "listing/tlistado.h"
+#include "platform/urlopener.h"
+#include "printing/tprinter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+using namespace lodrix;
+
+namespace {
+
+constexpr int kRows = 50000;
+
+struct Measure {
+    double seconds = 0;
+    double peakMB = 0;
+};
+std::map<std::string, Measure> measures;
+
+// The process's peak resident memory is reset before each run, so every
+// case reports its own peak.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakMemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void writeListing(ListingSink& sink)
+{
+    sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), 10);
+    sink.AddColumn(QStringLiteral("Asiento"), QStringLiteral("C"), 6);
+    sink.AddColumn(QStringLiteral("Subcuenta"), QStringLiteral("C"), 10);
+    sink.AddColumn(QStringLiteral("Concepto"), QStringLiteral("C"), 40);
+    sink.AddColumn(QStringLiteral("Debe"), QStringLiteral("N"), {}, {}, QStringLiteral("@EZ 99,999,999.99"));
+    sink.AddColumn(QStringLiteral("Haber"), QStringLiteral("N"), {}, {}, QStringLiteral("@EZ 99,999,999.99"));
+    const QDate first(2024, 1, 1);
+    for (int i = 0; i < kRows; ++i) {
+        if (i % 1000 == 0)
+            sink.AddGroup({QStringLiteral("Bloque %1").arg(i / 1000)});
+        sink.AddRow({first.addDays(i % 365), QString::number(i / 4).rightJustified(6, u'0'),
+                     QStringLiteral("4300000%1").arg(i % 1000, 3, 10, QLatin1Char('0')),
+                     QStringLiteral("Factura nº %1 de compañía").arg(i), (i % 997) * 1.25, 0.0});
+    }
+    sink.AddTotal({Value(), Value(), Value(), Value(), 123456.78, 123456.78});
+    sink.End();
+}
+
+// The finished workbook is not handed to the desktop.
+struct KeepClosed : UrlOpener {
+    bool openUrl(const QUrl&) override { return true; }
+};
+
+template <typename Body>
+void measure(benchmark::State& state, const std::string& name, Body body)
+{
+    Measure m;
+    int runs = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        resetPeakMemory();
+        const auto start = std::chrono::steady_clock::now();
+        body(dir);
+        m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m.peakMB = std::max(m.peakMB, peakMemoryMB());
+        ++runs;
+    }
+    m.seconds /= runs;
+    measures[name] = m;
+    state.counters["peak_MB"] = m.peakMB;
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RecordingSink(benchmark::State& state)
+{
+    measure(state, "recording", [](QTemporaryDir&) {
+        RecordingListingSink sink;
+        writeListing(sink);
+        benchmark::DoNotOptimize(sink.entries.size());
+    });
+}
+
+void BM_Pdf(benchmark::State& state)
+{
+    measure(state, "pdf", [](QTemporaryDir& dir) {
+        PRINTER().cPdfDestination = dir.filePath(QStringLiteral("listado.pdf"));
+        TListado lst;
+        lst.New(QStringLiteral("Diario"), nullptr, {}, false);
+        writeListing(lst);
+    });
+}
+
+void BM_Spreadsheet(benchmark::State& state)
+{
+    measure(state, "xlsx", [](QTemporaryDir& dir) {
+        std::optional<bool> spreadsheet = true;
+        TListado lst;
+        lst.cSpreadsheetFile = dir.filePath(QStringLiteral("listado.xlsx"));
+        lst.New(QStringLiteral("Diario"), &spreadsheet, {}, false);
+        writeListing(lst);
+    });
+}
+
+BENCHMARK(BM_RecordingSink)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Spreadsheet)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    KeepClosed keepClosed;
+    setUrlOpener(&keepClosed);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const Measure base = measures["recording"];
+    for (const auto& [name, m] : measures)
+        std::printf("%-10s %8.2f s  peak %7.1f MB  time x%.1f of the recording sink\n", name.c_str(), m.seconds,
+                    m.peakMB, base.seconds > 0 ? m.seconds / base.seconds : 0.0);
+    return 0;
+}
