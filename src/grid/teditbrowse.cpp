@@ -113,6 +113,8 @@ void TEditBrowse::ApplyBorderStyle()
                   {QFrame::Box | QFrame::Sunken, 1},
                   {QFrame::Box | QFrame::Plain, 1}};
     const auto& style = styles[qBound(0, nBorderStyle, 7)];
+    if (frameStyle() == style.shape && lineWidth() == style.width)
+        return;
     setFrameStyle(style.shape);
     setLineWidth(style.width);
     setMidLineWidth(0);
@@ -158,11 +160,16 @@ GridPaintState TEditBrowse::paintState() const
 void TEditBrowse::Refresh(bool whole)
 {
     if (!whole) {
+        // The selection's outline reaches one pixel into the rows around.
         const int top = rowTop(nRow());
         if (top >= 0)
-            viewport()->update(0, top, viewport()->width(), lineHeight(nRow()));
+            viewport()->update(0, top - 1, viewport()->width(), lineHeight(nRow()) + 2);
         return;
     }
+    // Bands and border set after construction take effect here.
+    if (header_ && viewportMargins() != QMargins(0, nHeaderHeight, 0, nFooterHeight))
+        placeBands();
+    ApplyBorderStyle();
     viewport()->update();
     updateBands();
 }

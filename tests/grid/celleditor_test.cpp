@@ -379,3 +379,17 @@ TEST(CellEditor, OpeningAnotherWindowFromTheButtonKeepsTheEditOpen)
     settle();
     EXPECT_EQ(form.grid->nEditRow(), 1);
 }
+
+TEST(GridWindow, AFooterSetAfterCreationGetsItsBand)
+{
+    Form form(codes(3));
+    form.grid->nFooterHeight = 20;
+    form.grid->nBorderStyle = 0;
+    form.grid->Refresh();
+    auto* footer = form.grid->findChild<QWidget*>(QStringLiteral("footer"));
+    ASSERT_TRUE(footer);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->height(), 20);
+    EXPECT_EQ(footer->geometry().top(), form.grid->viewport()->geometry().bottom() + 1);
+    EXPECT_EQ(form.grid->frameWidth(), 0);
+}

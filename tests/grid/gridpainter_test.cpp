@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QPainter>
 
 using namespace lodrix;
@@ -233,4 +235,29 @@ TEST(GridPainting, AMultiLineTitleLetsAnEmptyLineJoinTheColumnBefore)
     const QRgb shadow = QApplication::palette().color(QPalette::Active, QPalette::Dark).rgb();
     EXPECT_NE(header.pixel(59, 5), shadow) << "no cell edge between the joined cells";
     EXPECT_EQ(header.pixel(59, 30), shadow) << "the second line keeps its edge";
+}
+
+TEST(GridPainting, ImageColumnsShowTheImageOfTheirNumber)
+{
+    PaintedGrid painted;
+    painted.grid.nSelMode = smNONE;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    painted.grid.AddImage(QIcon(red), QStringLiteral("rojo"));
+    painted.grid.AddImage(QIcon(blue), QStringLiteral("azul"));
+    TEditBrwCol* image = painted.grid.AddCol(3, {}, QStringLiteral("Img"), 30, {}, {}, true);
+    EXPECT_EQ(image->lEditable, false);
+    GridRows rows = codes(2);
+    rows[0].cells() << Value(2);
+    rows[1].cells() << Value(0);
+    painted.grid.SetData(rows);
+    const int row = painted.grid.nRowHeight;
+    const QPoint inFirst(160 + 2 + 8, row / 2);
+    EXPECT_EQ(QColor(painted.client().pixel(inFirst)), QColor(Qt::blue));
+    EXPECT_NE(QColor(painted.client().pixel(inFirst + QPoint(0, row))), QColor(Qt::blue)) << "0 shows no image";
+    painted.grid.DeleteImage(1);
+    EXPECT_EQ(painted.grid.aBitmaps(), QStringList{QStringLiteral("azul")});
+    EXPECT_NE(QColor(painted.client().pixel(inFirst)), QColor(Qt::blue)) << "image 2 is gone";
 }
