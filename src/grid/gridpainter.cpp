@@ -28,11 +28,11 @@ Qt::Alignment horizontalOf(int alignment)
 
 // A memo's text, word-wrapped into the width; the last line that fits ends
 // with an ellipsis when text is left over.
-QStringList wrappedLines(const QString& text, const QFontMetrics& metrics, int width, int maxLines)
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
 {
+    const QFontMetrics metrics(font);
     QStringList lines;
-    QTextLayout layout(text);
-    layout.setFont(QFont());
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
@@ -239,8 +239,7 @@ void GridPainter::paintCells(QPainter& painter, const Line& line) const
 void GridPainter::paintCell(QPainter& painter, const Line& line, int column, const QRect& cell) const
 {
     TEditBrwCol& c = *grid_.column(column);
-    const bool currentCell =
-        grid_.nSelMode == smCELL && line.row == grid_.nRow() && column == grid_.nCol() && grid_.nSelStyle >= 0;
+    const bool currentCell = grid_.nSelMode == smCELL && line.row == grid_.nRow() && column == grid_.nCol();
     if (currentCell)
         paintSelection(painter, cell, false);
     const bool hilite = line.hilite || currentCell;
@@ -262,8 +261,7 @@ void GridPainter::paintCell(QPainter& painter, const Line& line, int column, con
         if (answer.isLogical() && !answer.toBool())
             return;
     }
-    const bool drawnBySelection = hilite && (grid_.nSelStyle != msDEFAULT || grid_.nSelMode == smLINE);
-    if (args.nClrPane >= 0 && !drawnBySelection)
+    if (args.nClrPane >= 0 && !hilite)
         painter.fillRect(cell, gridColor(args.nClrPane, {}));
 
     QRect textRect = cell.adjusted(2, 0, -4, 0);
@@ -296,7 +294,7 @@ void GridPainter::paintCell(QPainter& painter, const Line& line, int column, con
         const QRect area(cell.left() + 2, cell.top() + 1, cell.width() - 2 - state_.scrollBarWidth - 1,
                          cell.height() - 1);
         const QStringList lines =
-            wrappedLines(text, metrics, area.width(), qMax(1, area.height() / qMax(1, metrics.height())));
+            wrappedLines(text, args.hFont, area.width(), qMax(1, area.height() / qMax(1, metrics.height())));
         const int height = int(lines.size()) * metrics.height();
         int top = area.top();
         if (height < area.height() && args.nVAlignment == vaCENTER)

@@ -261,3 +261,37 @@ TEST(GridPainting, ImageColumnsShowTheImageOfTheirNumber)
     EXPECT_EQ(painted.grid.aBitmaps(), QStringList{QStringLiteral("azul")});
     EXPECT_NE(QColor(painted.client().pixel(inFirst)), QColor(Qt::blue)) << "image 2 is gone";
 }
+
+TEST(GridPainting, CellModeSelectsOnlyTheCurrentCell)
+{
+    PaintedGrid painted;
+    painted.grid.nSelStyle = msOFFICEXP;
+    painted.grid.nSelMode = smCELL;
+    painted.grid.SetCol(2);
+    const QImage image = painted.client(true);
+    EXPECT_EQ(QColor(image.pixel(75, 9)), QColor(193, 210, 238));
+    EXPECT_NE(QColor(image.pixel(45, 9)), QColor(193, 210, 238));
+    EXPECT_NE(QColor(image.pixel(280, 9)), QColor(193, 210, 238));
+}
+
+TEST(GridPainting, MemoCellsWrapTheirTextOverTheRowsHeight)
+{
+    for (const bool memo : {false, true}) {
+        PaintedGrid painted;
+        painted.grid.nSelMode = smNONE;
+        painted.grid.lColLines = false;
+        painted.grid.nRowHeight = 60;
+        TEditBrwCol* text = painted.grid.AddCol(3, {}, QStringLiteral("Texto"), 120);
+        text->lMemo = memo;
+        text->nVAlignment = vaTOP;
+        GridRows rows = codes(1);
+        rows[0].cells() << Value(QStringLiteral("una línea\r\ncon palabras bastantes para ocupar varias líneas"));
+        painted.grid.SetData(rows);
+        const QImage image = painted.client();
+        const int lowerHalf = inkIn(image, QRect(161, 32, 118, 26));
+        if (memo)
+            EXPECT_GT(lowerHalf, 0) << "wrapped onto further lines";
+        else
+            EXPECT_EQ(lowerHalf, 0) << "a plain cell keeps one line";
+    }
+}
