@@ -1,6 +1,38 @@
 #include "grid/celleditlogic.h"
 
+#include "platform/picture.h"
+
 namespace lodrix {
+
+namespace {
+
+// The editor modes (emLIST, emCALENDAR, emTIME of the cell editor).
+constexpr int kListMode = 2;
+constexpr int kCalendarMode = 3;
+constexpr int kTimeMode = 4;
+
+}  // namespace
+
+// Digit-only templates such as "@K ##########" are codes, so texts.
+Value::Type editTypeOf(const Value& value, const QString& picture, int mode)
+{
+    if (mode == kCalendarMode)
+        return Value::Type::Date;
+    if (mode == kListMode || mode == kTimeMode)
+        return Value::Type::Text;
+    if (!value.isNil())
+        return value.type() == Value::Type::Logical ? Value::Type::Text : value.type();
+    const Picture parsed(picture);
+    const QString& templ = parsed.templ();
+    bool amount = parsed.european() || parsed.blankWhenZero();
+    for (const QChar c : templ) {
+        if (c != u'9' && c != u'#' && c != u'.' && c != u',' && c != u' ')
+            return Value::Type::Text;
+        amount = amount || c == u'.' || c == u',';
+    }
+    return parsed.hasTemplate() && amount ? Value::Type::Number : Value::Type::Text;
+}
+
 
 QString timeEntryText(const QString& text, const QString& picture, int* caret)
 {

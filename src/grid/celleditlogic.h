@@ -2,11 +2,19 @@
 // The cell editor's rules that need no widget: time entry, searching a list
 // by typed keys, and where a drop-down opens.
 
+#include "platform/value.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 namespace lodrix {
+
+// The type an editor in a mode edits through a picture: the value's own
+// type, or for an empty cell a number when the picture is an amount's
+// (decimals, thousands, or the E and Z functions), else a text; dates in
+// the calendar mode, texts in the list and time modes.
+Value::Type editTypeOf(const Value& value, const QString& picture, int mode);
 
 // Time entry: the text typed so far split at its first "." or ":" into
 // hours and minutes, rewritten as the picture's hours, ":" and two-digit

@@ -17,24 +17,6 @@ namespace {
 
 constexpr int kButtonWidth = 14;
 
-// The type a picture edits when the cell holds no value yet.
-Value::Type editTypeOf(const Value& value, const QString& picture, int mode)
-{
-    if (mode == emCALENDAR)
-        return Value::Type::Date;
-    if (mode == emLIST || mode == emTIME)
-        return Value::Type::Text;
-    if (!value.isNil())
-        return value.type() == Value::Type::Logical ? Value::Type::Text : value.type();
-    const Picture parsed(picture);
-    if (!parsed.hasTemplate() || parsed.templ().contains(u':'))
-        return Value::Type::Text;
-    for (const QChar c : parsed.templ())
-        if (c != u'9' && c != u'#' && c != u'.' && c != u',' && c != u' ')
-            return Value::Type::Text;
-    return Value::Type::Number;
-}
-
 }  // namespace
 
 TBrowseEdit::TBrowseEdit(QWidget* parent, TEditBrowse* grid, int column)

@@ -74,3 +74,26 @@ TEST(FirstColShowing, ScrollsAnEditorsColumnIntoView)
     EXPECT_EQ(firstColShowing(widths, 1, 1, 1, 150, 0), 1) << "a fixed column never scrolls";
     EXPECT_EQ(firstColShowing({100, 400}, 0, 1, 2, 250, 0), 2) << "a column wider than the client starts it";
 }
+
+TEST(EditType, FollowsTheValueOrTheKindOfPicture)
+{
+    struct Case {
+        Value value;
+        const char* picture;
+        int mode;
+        Value::Type expected;
+    };
+    const Case cases[] = {
+        {Value(), "@EZ ##,###,###.##", 0, Value::Type::Number},
+        {Value(), "999.99", 0, Value::Type::Number},
+        {Value(), "@K ##########", 0, Value::Type::Text},
+        {Value(), "", 0, Value::Type::Text},
+        {Value(12.0), "", 0, Value::Type::Number},
+        {Value(QStringLiteral("4300")), "@EZ ##,###.##", 0, Value::Type::Text},
+        {Value(), "", 3, Value::Type::Date},
+        {Value(), "99:99", 4, Value::Type::Text},
+        {Value(QStringLiteral("C")), "", 2, Value::Type::Text},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editTypeOf(c.value, QString::fromUtf8(c.picture), c.mode), c.expected) << c.picture;
+}
