@@ -4,21 +4,12 @@
 
 namespace lodrix {
 
-namespace {
-
-// The editor modes (emLIST, emCALENDAR, emTIME of the cell editor).
-constexpr int kListMode = 2;
-constexpr int kCalendarMode = 3;
-constexpr int kTimeMode = 4;
-
-}  // namespace
-
 // Digit-only templates such as "@K ##########" are codes, so texts.
 Value::Type editTypeOf(const Value& value, const QString& picture, int mode)
 {
-    if (mode == kCalendarMode)
+    if (mode == emCALENDAR)
         return Value::Type::Date;
-    if (mode == kListMode || mode == kTimeMode)
+    if (mode == emLIST || mode == emTIME)
         return Value::Type::Text;
     if (!value.isNil())
         return value.type() == Value::Type::Logical ? Value::Type::Text : value.type();
@@ -32,7 +23,6 @@ Value::Type editTypeOf(const Value& value, const QString& picture, int mode)
     }
     return parsed.hasTemplate() && amount ? Value::Type::Number : Value::Type::Text;
 }
-
 
 QString timeEntryText(const QString& text, const QString& picture, int* caret)
 {

@@ -10,6 +10,13 @@
 
 namespace lodrix {
 
+// The cell editor's modes (nEditMode).
+constexpr int emPLAIN = 0;
+constexpr int emBUTTON = 1;  // a button with three middle dots
+constexpr int emLIST = 2;  // a drop-down list
+constexpr int emCALENDAR = 3;  // a drop-down month calendar
+constexpr int emTIME = 4;  // hours, a colon, minutes
+
 // The type an editor in a mode edits through a picture: the value's own
 // type, or for an empty cell a number when the picture is an amount's
 // (decimals, thousands, or the E and Z functions), else a text; dates in

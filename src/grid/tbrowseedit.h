@@ -5,6 +5,7 @@
 // per column and one hidden editor that ends the row in the tab order.
 
 #include "core/tcontrols.h"
+#include "grid/celleditlogic.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -13,12 +14,6 @@
 namespace lodrix {
 
 class TEditBrowse;
-
-constexpr int emPLAIN = 0;
-constexpr int emBUTTON = 1;
-constexpr int emLIST = 2;
-constexpr int emCALENDAR = 3;
-constexpr int emTIME = 4;
 
 class TBrowseEdit : public TMaskEdit {
 public:
