@@ -18,11 +18,6 @@ QHash<QString, QString>& namedPictures()
     return table;
 }
 
-QChar upper(QChar c)
-{
-    return c.toUpper();
-}
-
 QString upperText(QString s)
 {
     for (QChar& c : s)
@@ -32,7 +27,7 @@ QString upperText(QString s)
 
 bool isDigitSlot(QChar c)
 {
-    return c == u'9' || c == u'#' || c == u'*' || c == u'$';
+    return c == u'9' || c == u'#';
 }
 
 }  // namespace
@@ -79,7 +74,7 @@ Picture::Picture(const QString& picture)
     const QString f = blank < 0 ? p.mid(1) : p.mid(1, blank - 1);
     template_ = blank < 0 ? QString() : p.mid(blank + 1);
     for (qsizetype i = 0; i < f.size(); ++i) {
-        const QChar c = upper(f[i]);
+        const QChar c = f[i].toUpper();
         if (c == u'S') {
             int n = 0;
             while (i + 1 < f.size() && f[i + 1].isDigit())
@@ -123,13 +118,9 @@ bool Picture::hasDecimalPoint() const
 
 bool isTemplateSlot(QChar c, Value::Type type)
 {
-    switch (type) {
-    case Value::Type::Number: return isDigitSlot(c);
-    case Value::Type::Date: return c == u'9' || c == u'#' || c == u'X' || c == u'N' || c == u'!';
-    default:
-        return c == u'9' || c == u'#' || c == u'!' || c == u'X' || c == u'A' || c == u'N' || c == u'L'
-               || c == u'Y';
-    }
+    if (type == Value::Type::Number)
+        return isDigitSlot(c);
+    return isDigitSlot(c) || c == u'!' || c == u'X';
 }
 
 // --- display --------------------------------------------------------------
@@ -141,39 +132,20 @@ QString transformText(const QString& value, const Picture& pic)
     QString s = pic.upperCase() ? upperText(value) : value;
     if (!pic.hasTemplate())
         return s;
-    const QString& t = pic.templ();
-    QString out;
-    out.reserve(t.size());
-    qsizetype k = 0;
-    for (QChar c : t) {
-        if (isTemplateSlot(c, Value::Type::Text)) {
-            QChar ch = k < s.size() ? s[k] : QChar(u' ');
-            ++k;
-            if (c == u'!')
-                ch = upper(ch);
-            out += ch;
-        } else {
-            // Without "@R" a literal stands where the value's character was.
-            out += c;
-            if (!pic.insertLiterals())
-                ++k;
+    // A literal stands where the value's character was.
+    QString out = pic.templ();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (isTemplateSlot(out[i], Value::Type::Text)) {
+            const QChar ch = i < s.size() ? s[i] : QChar(u' ');
+            out[i] = out[i] == u'!' ? ch.toUpper() : ch;
         }
     }
     return out;
 }
 
-QString plainNumber(double n)
-{
-    return Value(n).toDisplayText();
-}
-
 QString transformNumber(double value, const Picture& pic)
 {
     const bool e = pic.european();
-    const bool parens = pic.hasFunction(u'(') || pic.hasFunction(u')');
-    const bool credit = pic.hasFunction(u'C');
-    const bool debit = pic.hasFunction(u'X');
-    const bool zeros = pic.hasFunction(u'L') || pic.hasFunction(u'0');
     const QString& t = pic.templ();
     const int intDigits = pic.integerDigits();
     const int decimals = pic.decimals();
@@ -185,7 +157,7 @@ QString transformNumber(double value, const Picture& pic)
         r = value;
         if (pic.blankWhenZero() && r == 0)
             return {};
-        out = plainNumber((parens || debit) ? std::fabs(r) : r);
+        out = Value(r).toDisplayText();
         if (e)
             out.replace(u'.', u',');
     } else {
@@ -197,12 +169,7 @@ QString transformNumber(double value, const Picture& pic)
         QString digits = QString::number(std::fabs(r), 'f', decimals);
         if (point && decimals == 0)
             digits += u'.';
-        const bool sign = neg && !parens && !debit;
-        QString num;
-        if (zeros)
-            num = (sign ? QStringLiteral("-") : QString()) + digits.rightJustified(width - (sign ? 1 : 0), u'0');
-        else
-            num = ((sign ? QStringLiteral("-") : QString()) + digits).rightJustified(width, u' ');
+        QString num = ((neg ? QStringLiteral("-") : QString()) + digits).rightJustified(width, u' ');
         if (num.size() > width && digits.startsWith(QLatin1String("0."))) {
             // Without room for it the zero before the point goes, as in "-.13".
             num.remove(num.indexOf(QLatin1String("0.")), 1);
@@ -218,11 +185,8 @@ QString transformNumber(double value, const Picture& pic)
         for (qsizetype i = 0; i < t.size(); ++i) {
             const QChar c = t[i];
             if (isDigitSlot(c)) {
-                QChar ch = k < num.size() ? num[k] : QChar(u' ');
+                out += k < num.size() ? num[k] : QChar(u' ');
                 ++k;
-                if (ch == u' ' && (c == u'*' || c == u'$'))
-                    ch = c;
-                out += ch;
             } else if (i == pointIndex) {
                 out += e ? u',' : u'.';
                 ++k;
@@ -230,7 +194,7 @@ QString transformNumber(double value, const Picture& pic)
                 const QChar prev = i > 0 ? out[i - 1] : QChar(u' ');
                 if (prev.isDigit())
                     out += e ? u'.' : u',';
-                else if (prev == u'*' || prev == u'$')
+                else if (prev == u'*')  // a number that does not fit
                     out += prev;
                 else if (prev == u'-') {  // the sign moves next to the digits
                     out[i - 1] = u' ';
@@ -243,32 +207,6 @@ QString transformNumber(double value, const Picture& pic)
     }
     if (pic.blankWhenZero() && r == 0)
         return QString(out.size(), u' ');
-    if (parens && r < 0) {
-        if (pic.hasFunction(u')')) {  // the parenthesis right before the number
-            qsizetype first = 0;
-            while (first < out.size() && out[first] == u' ')
-                ++first;
-            if (first > 0)
-                out[first - 1] = u'(';
-            else
-                out.prepend(u'(');
-        } else if (!out.isEmpty() && out[0] == u' ')
-            out[0] = u'(';
-        else
-            out.prepend(u'(');
-        out += u')';
-    }
-    if (credit && r > 0)
-        out += QStringLiteral(" CR");
-    if (debit && r < 0)
-        out += QStringLiteral(" DB");
-    if (pic.hasFunction(u'B')) {
-        const qsizetype size = out.size();
-        qsizetype first = 0;
-        while (first < size && out[first] == u' ')
-            ++first;
-        out = out.mid(first).leftJustified(size, u' ');
-    }
     return out;
 }
 
@@ -305,20 +243,6 @@ QString transformDate(const QDate& date, const Picture& pic)
     return out;
 }
 
-QString transformLogical(bool b, const Picture& pic)
-{
-    QChar kind = u'L';
-    for (QChar c : pic.templ()) {
-        if (c == u'Y' || c == u'L') {
-            kind = c;
-            break;
-        }
-    }
-    if (kind == u'Y')
-        return b ? QStringLiteral("Y") : QStringLiteral("N");
-    return b ? QStringLiteral("T") : QStringLiteral("F");
-}
-
 }  // namespace
 
 QString TRANSFORM(const Value& value, const Picture& picture)
@@ -328,7 +252,7 @@ QString TRANSFORM(const Value& value, const Picture& picture)
     case Value::Type::Text: return transformText(value.toText(), picture);
     case Value::Type::Number: return transformNumber(value.toNumber(), picture);
     case Value::Type::Date: return transformDate(value.toDate(), picture);
-    case Value::Type::Logical: return transformLogical(value.toBool(), picture);
+    case Value::Type::Logical: return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
     }
     return {};
 }
@@ -340,26 +264,14 @@ QString TRANSFORM(const Value& value, const QString& picture)
 
 bool parsePictureNumber(const QString& text, const Picture& picture, double* number)
 {
-    QString s = text.trimmed();
-    bool neg = false;
-    if (s.endsWith(QLatin1String("DB"))) {
-        neg = true;
-        s.chop(2);
-    } else if (s.endsWith(QLatin1String("CR")))
-        s.chop(2);
-    s = s.trimmed();
-    if (s.startsWith(u'(') && s.endsWith(u')')) {
-        neg = true;
-        s = s.mid(1, s.size() - 2);
-    }
     QString clean;
-    for (QChar c : s) {
+    for (QChar c : text.trimmed()) {
         if (c.isDigit() || c == u'-' || c == u'+')
             clean += c;
         else if (c == (picture.european() ? u',' : u'.'))
             clean += u'.';
-        else if (c == u' ' || c == (picture.european() ? u'.' : u',') || c == u'*' || c == u'$')
-            continue;
+        else if (c == u' ' || c == (picture.european() ? u'.' : u',') || c == u'*')
+            continue;  // blanks, separators and the asterisks of a number too wide
         else if (picture.templ().contains(c))
             continue;  // a literal of the template, such as "%"
         else
@@ -371,10 +283,9 @@ bool parsePictureNumber(const QString& text, const Picture& picture, double* num
     }
     bool ok = false;
     const double n = clean.toDouble(&ok);
-    if (!ok)
-        return false;
-    *number = neg ? -n : n;
-    return true;
+    if (ok)
+        *number = n;
+    return ok;
 }
 
 // --- edit -----------------------------------------------------------------
@@ -383,13 +294,12 @@ namespace {
 
 // The picture a number is redrawn with while it is typed: a typed zero must
 // stay visible, so "Z" is left out.
-Picture withoutFunction(const Picture& pic, QChar f)
+Picture withoutZero(const Picture& pic)
 {
     QString functions = pic.functions();
-    functions.remove(f);
-    functions.remove(u'B');
+    functions.remove(u'Z');
     if (functions.isEmpty())
-        return Picture(pic.templ().isEmpty() ? QString() : pic.templ());
+        return Picture(pic.templ());
     return Picture(u'@' + functions + (pic.hasTemplate() ? u' ' + pic.templ() : QString()));
 }
 
@@ -406,7 +316,7 @@ PictureMask::PictureMask(const QString& picture, Value::Type type, int maxLength
         editTemplate_ = picture_.hasTemplate() ? picture_.templ() : QStringLiteral("99/99/9999");
         break;
     case Value::Type::Logical:
-        editTemplate_ = picture_.hasTemplate() ? picture_.templ() : QStringLiteral("L");
+        editTemplate_ = picture_.hasTemplate() ? picture_.templ() : QStringLiteral("X");
         break;
     case Value::Type::Text: editTemplate_ = picture_.templ(); break;
     default: break;
@@ -482,27 +392,20 @@ bool PictureMask::accepts(int pos, QChar ch) const
 {
     if (type_ == Value::Type::Number || !isEditablePosition(pos) || !ch.isPrint())
         return false;
-    const QChar u = ch.toUpper();
-    if (picture_.hasFunction(u'A') && type_ == Value::Type::Text && !ch.isLetter())
-        return false;
     if (type_ == Value::Type::Date)
         return ch.isDigit() || ch == u' ';
-    const QChar slot = slotChar(pos);
-    switch (slot.unicode()) {
+    if (type_ == Value::Type::Logical)
+        return QStringLiteral("TFYNS").contains(ch.toUpper());
+    switch (slotChar(pos).unicode()) {
     case u'9': return ch.isDigit();
     case u'#': return ch.isDigit() || ch == u' ' || ch == u'.' || ch == u'+' || ch == u'-';
-    case u'A': return ch.isLetter();
-    case u'N': return ch.isLetterOrNumber();
-    case u'L': return u == u'T' || u == u'F' || u == u'Y' || u == u'N' || u == u'S';
-    case u'Y': return u == u'Y' || u == u'N' || u == u'S';
     default: return true;  // X and !
     }
 }
 
 QChar PictureMask::adjust(int pos, QChar ch) const
 {
-    const QChar slot = slotChar(pos);
-    if (picture_.upperCase() || slot == u'!' || slot == u'L' || slot == u'Y')
+    if (picture_.upperCase() || type_ == Value::Type::Logical || slotChar(pos) == u'!')
         return ch.toUpper();
     return ch;
 }
@@ -538,17 +441,15 @@ void PictureMask::setValue(const Value& value)
             buffer_ = picture_.upperCase() ? upperText(value.toText()) : value.toText();
             if (maxLength_ > 0)
                 buffer_.truncate(maxLength_);
-        } else {
-            Picture p(picture_.insertLiterals() ? QStringLiteral("@R ") + editTemplate_ : editTemplate_);
-            buffer_ = transformText(picture_.upperCase() ? upperText(value.toText()) : value.toText(), p);
-        }
+        } else
+            buffer_ = transformText(picture_.upperCase() ? upperText(value.toText()) : value.toText(), Picture(editTemplate_));
         break;
     case Value::Type::Date: buffer_ = transformDate(value.toDate(), Picture(editTemplate_)); break;
     case Value::Type::Logical: {
         buffer_ = blankBuffer();
         const int pos = firstSlot();
         if (pos < buffer_.size())
-            buffer_[pos] = slotChar(pos) == u'Y' ? (value.toBool() ? u'Y' : u'N') : (value.toBool() ? u'T' : u'F');
+            buffer_[pos] = value.toBool() ? u'T' : u'F';
         break;
     }
     default: break;
@@ -570,13 +471,7 @@ Value PictureMask::value() const
     switch (type_) {
     case Value::Type::Number: return numberValue();
     case Value::Type::Text: {
-        QString s;
-        if (!editTemplate_.isEmpty() && picture_.insertLiterals()) {
-            for (qsizetype i = 0; i < editTemplate_.size(); ++i)
-                if (isTemplateSlot(editTemplate_[i], type_))
-                    s += buffer_[i];
-        } else
-            s = buffer_;
+        QString s = buffer_;
         while (s.endsWith(u' '))
             s.chop(1);
         return s;
@@ -647,8 +542,6 @@ bool PictureMask::typeTextChar(QChar ch)
         clearPending_ = false;
     }
     if (editTemplate_.isEmpty()) {
-        if (picture_.hasFunction(u'A') && !ch.isLetter())
-            return false;
         const QChar c = picture_.upperCase() ? ch.toUpper() : ch;
         if (insert_ || cursor_ >= buffer_.size()) {
             if (maxLength_ > 0 && buffer_.size() >= maxLength_)
@@ -871,7 +764,7 @@ void PictureMask::renderNumber()
         cursor_ = int(buffer_.size());
         return;
     }
-    const Picture shown = withoutFunction(picture_, u'Z');
+    const Picture shown = withoutZero(picture_);
     const double v = numberValue();
     buffer_ = TRANSFORM(Value(v), shown);
     if (numberEmpty_ && !negative_) {

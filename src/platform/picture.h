@@ -5,16 +5,12 @@
 // A picture is an optional function part ("@" and letters, ended by a blank)
 // and a template. Functions: E (decimal comma and thousands point), Z (zero
 // shown blank), K (the first key typed clears the field), ! (upper case),
-// R (template literals are inserted into a text instead of replacing its
-// characters), B (numbers left-aligned), L or 0 (numbers filled with zeros),
-// ( and ) (negative numbers in parentheses), C and X (" CR" after positive,
-// " DB" after negative numbers), A (letters only, when typing), S<n> (the
-// control scrolls in n positions). Template characters: 9 and # (digit), !
-// (upper-case letter or any character put in upper case), X (any
-// character), A (letter), N (letter or digit), L and Y (logical), . (decimal
-// point; a comma with E) and , (thousands separator; a point with E). In a
-// number's template * and $ are digit positions too; every other character
-// is a literal. "=" + name names a picture of the named-picture table.
+// S<n> (a width of n characters). Template characters: 9 and # (digit; #
+// also takes a blank, ".", "+" and "-" when typing), ! (upper-case letter or
+// any character put in upper case), X (any character), . (decimal point; a
+// comma with E) and , (thousands separator; a point with E); every other
+// character is a literal. "=" + name names a picture of the named-picture
+// table.
 
 #include "platform/value.h"
 
@@ -45,13 +41,12 @@ public:
     const QString& templ() const { return template_; }
     bool hasFunction(QChar f) const { return functions_.contains(f); }
     bool hasTemplate() const { return !template_.isEmpty(); }
-    int scrollWidth() const { return scroll_; }  // @S<n>, 0 when absent
+    int scrollWidth() const { return scroll_; }  // the n of @S<n>, 0 when absent
 
     bool european() const { return hasFunction(u'E'); }
     bool blankWhenZero() const { return hasFunction(u'Z'); }
     bool clearOnFirstKey() const { return hasFunction(u'K'); }
     bool upperCase() const { return hasFunction(u'!'); }
-    bool insertLiterals() const { return hasFunction(u'R'); }
 
     // For a number's template: digit positions before and after the
     // decimal point, and whether it has one.
@@ -76,14 +71,14 @@ bool isTemplateSlot(QChar c, Value::Type type);
 // right-aligned in the template's digit positions, rounded to its decimals,
 // with asterisks when it does not fit; a date fills the digit positions with
 // day, month and year (dd/mm/yyyy without template; blanks for an empty
-// date); a logical gives "T"/"F" ("Y"/"N" with the template "Y"); nil gives
-// "". Without a template a number shows its plain text.
+// date); a logical gives "T"/"F"; nil gives "". Without a template a number
+// shows its plain text.
 QString TRANSFORM(const Value& value, const QString& picture);
 QString TRANSFORM(const Value& value, const Picture& picture);
 
 // A text as the user typed it through a number picture (thousands
-// separators, blanks, the E convention, a trailing " CR"/" DB" or
-// parentheses) read back as a number. Returns false when it is not a number.
+// separators, blanks, the E convention, the template's literals) read back
+// as a number. Returns false when it is not a number.
 bool parsePictureNumber(const QString& text, const Picture& picture, double* number);
 
 // --- edit -----------------------------------------------------------------
@@ -112,9 +107,9 @@ public:
 
     // Loads a value: the buffer shows it and "@K" is armed again.
     void setValue(const Value& value);
-    // The value the buffer holds: a text with trailing blanks removed (with
-    // "@R" also without the literals), a number (0 when nothing is typed),
-    // a date (empty when blank, invalid when not a date) or a logical.
+    // The value the buffer holds: a text with trailing blanks removed, a
+    // number (0 when nothing is typed), a date (empty when blank, invalid
+    // when not a date) or a logical.
     Value value() const;
     // Whether the buffer holds a complete value: a date must be a real date
     // or blank; everything else always is.

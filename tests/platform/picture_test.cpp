@@ -58,17 +58,7 @@ TEST(Transform, NumbersThroughEveryFunctionAndTemplateCharacter)
         // # is a digit like 9; other characters are literals
         {45.0, "999%", " 45%"},
         {5.0, "###", "  5"},
-        {5.0, "$$$9", "$$$5"},
-        {5.0, "***9", "***5"},
-        // the other functions
-        {-1234.5, "@( 99999.99", "(1234.50)"},
-        {-1234.5, "@) 999999.99", " (1234.50)"},
-        {1234.5, "@C 9999.99", "1234.50 CR"},
-        {-1234.5, "@X 9999.99", "1234.50 DB"},
-        {-1234.5, "@C 99999.99", "-1234.50"},
-        {12.0, "@B 9999", "12  "},
-        {12.0, "@L 9999", "0012"},
-        {-12.0, "@0 9999", "-012"},
+        // K does not change what is shown
         {1234.0, "@K 999999", "  1234"},
         // no template: the plain number
         {1234.5, "", "1234.5"},
@@ -92,10 +82,7 @@ TEST(Transform, TextsDatesLogicalsAndNil)
         {"4300001", "@K ##########", "4300001   "},
         {"12", "@K 99", "12"},
         {"09:00", "99:99", "09:00"},   // the literal stands where the value had it
-        {"1234", "99-99", "12-4 "},    // without R it replaces a character
-        {"1234", "@R 99-99", "12-34"}, // with R it is inserted
-        {"ab", "@R !-!", "A-B"},
-        {"x", "@R 99-99", "x -  "},
+        {"1234", "99-99", "12-4 "},    // it replaces a character
         {"texto", "", "texto"},
         {"texto", "@K", "texto"},
         {QDate(2024, 3, 7), "", "07/03/2024"},
@@ -107,9 +94,6 @@ TEST(Transform, TextsDatesLogicalsAndNil)
         {QDate(), "@Z", "          "},
         {true, "", "T"},
         {false, "", "F"},
-        {true, "Y", "Y"},
-        {false, "Y", "N"},
-        {true, "L", "T"},
         {Value(), "@E 999", ""},
         {Value(), "", ""},
     };
@@ -156,10 +140,6 @@ TEST(Picture, ReadsTypedNumbersBack)
     ASSERT_TRUE(parsePictureNumber(QStringLiteral("     1.234,50"), e, &n));
     EXPECT_DOUBLE_EQ(n, 1234.5);
     ASSERT_TRUE(parsePictureNumber(QStringLiteral("   -1.234,50"), e, &n));
-    EXPECT_DOUBLE_EQ(n, -1234.5);
-    ASSERT_TRUE(parsePictureNumber(QStringLiteral("(1234.50)"), Picture(QStringLiteral("@( 99999.99")), &n));
-    EXPECT_DOUBLE_EQ(n, -1234.5);
-    ASSERT_TRUE(parsePictureNumber(QStringLiteral("1234.50 DB"), Picture(QStringLiteral("@X 9999.99")), &n));
     EXPECT_DOUBLE_EQ(n, -1234.5);
     ASSERT_TRUE(parsePictureNumber(QStringLiteral(" 45%"), Picture(QStringLiteral("999%")), &n));
     EXPECT_DOUBLE_EQ(n, 45);
@@ -212,15 +192,9 @@ TEST(PictureMask, TemplateCharactersAcceptTheirCharacters)
     const Case cases[] = {
         {"999", "1a2", "12 "},
         {"999", "1.2", "12 "},
-        {"AAA", "a1b", "ab "},
-        {"NNN", "a-1", "a1 "},
         {"XXX", "a-1", "a-1"},
         {"!!!", "añ1", "AÑ1"},
         {"@! XXX", "abc", "ABC"},
-        {"@A XXX", "a1b", "ab "},
-        {"LL", "tx", "T "},
-        {"YY", "ynt", "YN"},
-        {"@R 99-99", "1234", "12-34"},
         {"99:99", "0930", "09:30"},
     };
     for (const auto& c : cases) {
@@ -231,10 +205,10 @@ TEST(PictureMask, TemplateCharactersAcceptTheirCharacters)
     }
 }
 
-TEST(PictureMask, LiteralsAreSkippedAndKeptOutOfRValues)
+TEST(PictureMask, LiteralsAreSkippedAndKeptInTheValue)
 {
-    PictureMask m(QStringLiteral("@R 99-99"), Value::Type::Text);
-    m.setValue(QStringLiteral("1234"));
+    PictureMask m(QStringLiteral("99-99"), Value::Type::Text);
+    m.setValue(QStringLiteral("12-34"));
     EXPECT_EQ(m.text(), QStringLiteral("12-34"));
     m.home();
     m.right();
@@ -242,7 +216,6 @@ TEST(PictureMask, LiteralsAreSkippedAndKeptOutOfRValues)
     EXPECT_EQ(m.cursor(), 3);  // the dash is skipped
     m.left();
     EXPECT_EQ(m.cursor(), 1);
-    EXPECT_EQ(m.value(), Value(QStringLiteral("1234")));
     PictureMask time(QStringLiteral("99:99"), Value::Type::Text);
     time.setValue(QStringLiteral("09:00"));
     EXPECT_EQ(time.value(), Value(QStringLiteral("09:00")));
@@ -320,15 +293,13 @@ TEST(PictureMask, Dates)
 
 TEST(PictureMask, Logicals)
 {
-    PictureMask m(QStringLiteral("Y"), Value::Type::Logical);
-    m.setValue(false);
-    EXPECT_EQ(m.text(), QStringLiteral("N"));
-    EXPECT_FALSE(m.typeChar(u'x'));
-    EXPECT_TRUE(m.typeChar(u'y'));
-    EXPECT_EQ(m.value(), Value(true));
     PictureMask l(QString(), Value::Type::Logical);
     l.setValue(true);
     EXPECT_EQ(l.text(), QStringLiteral("T"));
+    l.setValue(false);
+    EXPECT_FALSE(l.typeChar(u'x'));
+    EXPECT_TRUE(l.typeChar(u'y'));
+    EXPECT_EQ(l.value(), Value(true));
 }
 
 TEST(PictureMask, AmountsAreTypedLikeOnACalculator)
