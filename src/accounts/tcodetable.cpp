@@ -3,6 +3,7 @@
 #include "accounts/masterfeatures.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
+#include "core/pictures.h"
 #include "core/taskpanel.h"
 #include "grid/teditbrowse.h"
 #include "listwindow/tnewfolder.h"
@@ -54,6 +55,7 @@ void TCodeTable::New()
 {
     oTable = oEmpresa->ODATABASE->OPENTABLE(listStatement(kind_, order_));
     TFormFolder::New();
+    folder()->setTabIcon(folder()->indexOf(this), sharedPicture(nImage));
     TEditBrwCol* code = oLineas->AddCol(Value(aFields[0]), QStringLiteral("@K 99"), QStringLiteral("Código"), 52);
     code->nSort = bsASCENDING;
     oLineas->AddCol(Value(aFields[1]), {}, QStringLiteral("Texto"), 384);

@@ -31,6 +31,7 @@ public:
     const CodeTableKind& kind() const { return kind_; }
     const CodeTableOrder& order() const { return order_; }
 
+    // The tab's picture in the shared list.
     static constexpr int nImage = 17;
     const QStringList aFields = {QStringLiteral("Codigo"), QStringLiteral("Descri")};
 

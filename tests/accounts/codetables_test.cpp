@@ -63,6 +63,7 @@ TEST_F(CodeTablesTest, WindowsOpenInTheTabContainerWithTheirColumns)
     EXPECT_EQ(tabs.tabText(0), QStringLiteral("Estados"));
     EXPECT_EQ(tabs.tabText(1), QStringLiteral("Conceptos"));
     EXPECT_EQ(states->cIcon, QStringLiteral("Inmovilizado"));
+    EXPECT_FALSE(tabs.tabIcon(0).isNull());
     EXPECT_FALSE(states->lRegistrarCambios);
     ASSERT_EQ(states->oLineas->nColumns(), 2);
     EXPECT_EQ(states->oLineas->column(1)->cTitle(), QStringList{"Código"});
