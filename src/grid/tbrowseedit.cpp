@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -48,9 +49,49 @@ void TBrowseEdit::SetAlignment(int alignment)
     setTextMargins(2, 0, button > 0 ? button + (right ? 2 : 0) : (right ? 4 : 1), 0);
 }
 
+TBrowseEdit* TBrowseEdit::editorOf(QWidget* widget)
+{
+    if (auto* editor = dynamic_cast<TBrowseEdit*>(widget))
+        return editor;
+    auto* box = dynamic_cast<QPlainTextEdit*>(widget);
+    auto* owner = box ? dynamic_cast<TBrowseEdit*>(box->parentWidget()) : nullptr;
+    return owner && owner->memo_ == box ? owner : nullptr;
+}
+
+void TBrowseEdit::SetMemo(bool memo)
+{
+    if (memo == lMemo())
+        return;
+    if (!memo) {
+        setFocusProxy(nullptr);
+        delete memo_;
+        memo_ = nullptr;
+        return;
+    }
+    memo_ = new QPlainTextEdit(this);
+    memo_->setGeometry(rect());
+    memo_->setTabChangesFocus(true);
+    memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->installEventFilter(this);
+    setFocusProxy(memo_);
+    connect(memo_, &QPlainTextEdit::textChanged, this, [this] { changed(); });
+    memo_->show();
+}
+
+void TBrowseEdit::resizeEvent(QResizeEvent* event)
+{
+    TMaskEdit::resizeEvent(event);
+    if (memo_)
+        memo_->setGeometry(rect());
+}
+
 void TBrowseEdit::Load(const Value& value, const QString& picture)
 {
     loading_ = true;
+    if (memo_)
+        memo_->setPlainText(value.toText());
     OldValue = value;
     incSeek_.clear();
     editMask() = PictureMask(isListEditor() ? QString() : picture, editTypeOf(value, picture, nEditMode),
@@ -71,6 +112,8 @@ void TBrowseEdit::Load(const Value& value, const QString& picture)
 
 Value TBrowseEdit::value() const
 {
+    if (memo_)
+        return Value(memo_->toPlainText());
     if (isListEditor() && !aItemsBound.isEmpty() && nListIndex >= 1 && nListIndex <= aItemsBound.size() &&
         nListIndex <= aItems.size() && GetValue().toText() == aItems.at(nListIndex - 1).trimmed())
         return aItemsBound.at(nListIndex - 1);
@@ -85,14 +128,46 @@ void TBrowseEdit::changed()
 
 // --- Keys --------------------------------------------------------------------
 
+// Every key is offered to the grid's handler first.
+bool TBrowseEdit::editKeyDown(QKeyEvent* event)
+{
+    return grid_ && grid_->OnEditKeyDown &&
+           !grid_->OnEditKeyDown(*grid_, event->key(), int(event->modifiers()), column_).isNil();
+}
+
+// In the memo box Up, Down and Enter stay the text's; the keys that end the
+// edit or press the button are the editor's.
+bool TBrowseEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == memo_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (editKeyDown(key))
+            return true;
+        if (memoKey(key))
+            return true;
+    }
+    if (watched == memo_ && event->type() == QEvent::FocusIn && grid_ && column_ > 0)
+        grid_->editorFocused(*this);
+    return TMaskEdit::eventFilter(watched, event);
+}
+
+bool TBrowseEdit::memoKey(QKeyEvent* event)
+{
+    switch (editBtnKey(event->key(), event->modifiers())) {
+    case Qt::Key_Escape:
+    case Qt::Key_F2:
+    case Qt::Key_F4:
+        return gridKey(event);
+    default:
+        return false;
+    }
+}
+
 void TBrowseEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (grid_ && grid_->OnEditKeyDown) {
-        const Value answer = grid_->OnEditKeyDown(*grid_, event->key(), int(event->modifiers()), column_);
-        if (!answer.isNil()) {
-            event->accept();
-            return;
-        }
+    if (editKeyDown(event)) {
+        event->accept();
+        return;
     }
     if (gridKey(event) || typedIntoList(event) || timeKey(event)) {
         event->accept();

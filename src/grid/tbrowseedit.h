@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <functional>
 
+class QPlainTextEdit;
+
 namespace lodrix {
 
 class TEditBrowse;
@@ -49,6 +51,15 @@ public:
     bool isTabStop() const { return focusPolicy() & Qt::TabFocus; }
     bool isListEditor() const { return nEditMode == emLIST; }
 
+    // A memo editor edits several lines in a text box that covers it and
+    // takes its focus.
+    void SetMemo(bool memo);
+    bool lMemo() const { return memo_ != nullptr; }
+    QPlainTextEdit* memoBox() const { return memo_; }
+    // The cell editor that a widget is, or lies in (its memo box); nullptr
+    // for any other widget.
+    static TBrowseEdit* editorOf(QWidget* widget);
+
     // Shows a value through a picture: what editing the row starts from.
     void Load(const Value& value, const QString& picture);
     // The value the row stores: a list entry's bound value, or what the
@@ -68,6 +79,8 @@ public:
     void moveFocus(bool next) { focusNextPrevChild(next); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -79,6 +92,8 @@ protected:
 
 private:
     bool gridKey(QKeyEvent* event);
+    bool editKeyDown(QKeyEvent* event);
+    bool memoKey(QKeyEvent* event);
     bool typedIntoList(QKeyEvent* event);
     bool timeKey(QKeyEvent* event);
     bool typesOverSelection(QKeyEvent* event) const;
@@ -93,6 +108,7 @@ private:
     int alignment_ = 0;
     QString incSeek_;
     QPointer<QWidget> drop_;
+    QPlainTextEdit* memo_ = nullptr;
     bool loading_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace lodrix {
@@ -76,8 +77,13 @@ bool TEditBrowse::PlaceEdits(bool load)
         placeEditor(*editor, c, left.value(p, -c.nWidth), rowTop);
         if (!load)
             continue;
+        editor->SetMemo(c.lMemo);
         editor->setReadOnly(c.lReadonly);
         editor->setFocusPolicy(editor->lTabStop.value_or(!c.lReadonly) ? Qt::StrongFocus : Qt::ClickFocus);
+        if (QPlainTextEdit* memo = editor->memoBox()) {
+            memo->setReadOnly(c.lReadonly);
+            memo->setFocusPolicy(editor->focusPolicy());
+        }
         editor->SetAlignment(c.nAlignment);
         editor->Load(editValue(p), c.cPicture);
         editor->setEnabled(c.lEditable.has_value());
@@ -119,8 +125,11 @@ void TEditBrowse::placeEditor(TBrowseEdit& editor, const TEditBrwCol& column, in
     int top = rowTop;
     int height = nRowHeight - 2;
     if (column.lMemo) {
+        // one pixel up, left and wider, and kept above the client's bottom
         height = nRowHeight * qMax(1, nSelectionHeight) - 2;
-        top = qMax(0, qMin(top, clientHeight() - height));
+        top = qMax(0, qMin(top - 1, clientHeight() - height));
+        editor.setGeometry(x - 1, top, column.nWidth, height);
+        return;
     } else if (column.nVAlignment == vaCENTER) {
         height = textHeight + 2;
         top = rowLine + (nRowHeight - height) / 2;
@@ -147,7 +156,7 @@ void TEditBrowse::HideEdits()
 
 bool TEditBrowse::isOwnEditor(const QWidget* widget) const
 {
-    const auto* editor = dynamic_cast<const TBrowseEdit*>(widget);
+    const TBrowseEdit* editor = TBrowseEdit::editorOf(const_cast<QWidget*>(widget));
     return editor && editor != endEditor_ && editor->grid() == this;
 }
 
@@ -179,13 +188,13 @@ void TEditBrowse::focusChanged(QWidget* previous, QWidget* now)
     if (previous == this || now == this || isOwnEditor(previous) || isOwnEditor(now))
         viewport()->update();  // the selection's colours follow the focus
     if (nEditRow() != 0 && !lSaving()) {
-        if (now == endEditor_) {
+        if (now == endEditor_) {  // Tab or Enter past the last editor
             Save(true);
             return;
         }
         const bool sameForm = now && now->window() == window();
         const bool leftEditor = isOwnEditor(previous) || previous == this;
-        if (leftEditor && sameForm && now != window() && !dynamic_cast<TBrowseEdit*>(now)) {
+        if (leftEditor && sameForm && now != window() && !TBrowseEdit::editorOf(now)) {
             if (now == this)
                 Save(true);
             else if (!isAncestorOf(now))

@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -392,4 +393,33 @@ TEST(GridWindow, AFooterSetAfterCreationGetsItsBand)
     EXPECT_EQ(footer->height(), 20);
     EXPECT_EQ(footer->geometry().top(), form.grid->viewport()->geometry().bottom() + 1);
     EXPECT_EQ(form.grid->frameWidth(), 0);
+}
+
+TEST(CellEditor, AMemoCellEditsSeveralLinesAndTabLeavesIt)
+{
+    Form form(codes(2));
+    form.grid->nSelectionHeight = 3;
+    TEditBrwCol* notes = form.grid->AddCol(3, {}, QStringLiteral("Notas"), 120);
+    notes->lMemo = true;
+    form.grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.grid, Qt::Key_Return);
+    settle();
+    TBrowseEdit* memo = form.editor(3);
+    ASSERT_TRUE(memo->lMemo());
+    EXPECT_EQ(memo->height(), form.grid->nRowHeight * 3 - 2);
+    memo->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(form.focus(), static_cast<QWidget*>(memo->memoBox()));
+
+    QTest::keyClicks(memo->memoBox(), QStringLiteral("uno"));
+    QTest::keyClick(memo->memoBox(), Qt::Key_Return);
+    QTest::keyClicks(memo->memoBox(), QStringLiteral("dos"));
+    QTest::keyClick(memo->memoBox(), Qt::Key_Up);
+    EXPECT_EQ(form.grid->nEditRow(), 1) << "Enter and Up stay in the text";
+    EXPECT_EQ(form.grid->editValue(3), Value(QStringLiteral("uno\ndos")));
+
+    QTest::keyClick(memo->memoBox(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(form.grid->nEditRow(), 0) << "Tab past the last editor confirms the row";
+    EXPECT_EQ(form.grid->aData()[0].cells().value(2), Value(QStringLiteral("uno\ndos")));
 }
