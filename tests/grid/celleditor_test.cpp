@@ -423,3 +423,16 @@ TEST(CellEditor, AMemoCellEditsSeveralLinesAndTabLeavesIt)
     EXPECT_EQ(form.grid->nEditRow(), 0) << "Tab past the last editor confirms the row";
     EXPECT_EQ(form.grid->aData()[0].cells().value(2), Value(QStringLiteral("uno\ndos")));
 }
+
+TEST(GridWindow, LosingTheFocusTurnsTheSelectionToItsUnfocusedColours)
+{
+    Form form(codes(3));
+    form.grid->nSelStyle = msOFFICEXP;
+    const QPoint away(form.grid->viewport()->width() - 5, form.grid->nRowHeight / 2);
+    form.grid->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(QColor(form.grid->viewport()->grab().toImage().pixel(away)), QColor(193, 210, 238));
+    form.after->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(QColor(form.grid->viewport()->grab().toImage().pixel(away)), QColor(239, 237, 222));
+}
