@@ -1,0 +1,68 @@
+#include "accounts/acummeses.h"
+
+#include "core/displayscale.h"
+#include "core/pictures.h"
+#include "core/tbtnbmp.h"
+#include "grid/teditbrowse.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace lodrix {
+
+namespace {
+
+const QString kAmount = QStringLiteral("@EZ 999,999,999.99");
+
+GridRows gridRows(const QList<MonthlyBalance>& rows)
+{
+    GridRows result;
+    for (const MonthlyBalance& row : rows)
+        result << GridRow{Value(row.label), Value(row.figures.debit), Value(row.figures.credit),
+                          Value(row.figures.balance)};
+    return result;
+}
+
+}  // namespace
+
+TAcumMeses::TAcumMeses(QWidget* parent, const QString& code, const QString& title,
+                       const QList<MonthlyBalance>& rows)
+    : TForm(parent)
+{
+    setWindowTitle(QStringLiteral("Acumulados por meses"));
+    SetHelpTopic(QStringLiteral("Subcuentas"));
+    SetClientSize(420, 340);
+    const int scale = nScale();
+    const auto at = [scale](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
+    };
+    oLabel1 = new QLabel(QStringLiteral("Código"), client());
+    at(oLabel1, 10, 12, 50, 21);
+    oCodigo = new QLineEdit(code, client());
+    oCodigo->setEnabled(false);
+    at(oCodigo, 64, 12, 90, 21);
+    oLabel2 = new QLabel(QStringLiteral("Título"), client());
+    at(oLabel2, 10, 40, 50, 21);
+    oTitulo = new QLineEdit(title, client());
+    oTitulo->setEnabled(false);
+    at(oTitulo, 64, 40, 346, 21);
+
+    oLineas = new TEditBrowse(client(), scale);
+    oLineas->lHScroll = false;
+    oLineas->lVScroll = false;
+    oLineas->lCanAppend = false;
+    oLineas->lCanEdit = false;
+    oLineas->lCanDelete = false;
+    oLineas->AddCol(Value(1), {}, QStringLiteral("Mes"), 68);
+    for (const auto& [position, caption] : {std::pair{2, "Debe"}, {3, "Haber"}, {4, "Saldo"}})
+        oLineas->AddCol(Value(position), kAmount, QString::fromLatin1(caption), 100);
+    oLineas->SetData(gridRows(rows));
+    at(oLineas, 10, 70, 400, 230);
+
+    oBtnOk = new TBtnBmp(QStringLiteral("Cerrar"), pictureIcon(QStringLiteral("XA_BMP_EXIT")), client());
+    oBtnOk->setDefault(true);
+    at(oBtnOk, 160, 308, 100, 25);
+    QObject::connect(oBtnOk, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace lodrix

@@ -1,0 +1,209 @@
+#include "accounts/chartlist.h"
+
+#include "core/displayscale.h"
+#include "core/empresa.h"
+#include "core/tcontrols.h"
+#include "grid/teditbrowse.h"
+#include "platform/prompter.h"
+#include "platform/sqldataset.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kFirstSearchChar = 32;
+constexpr int kLastSearchChar = 122;
+
+}  // namespace
+
+TChartList::TChartList(TNewFolder* folder, TEMPRESA* empresa, const QString& className, const ChartListKind& kind)
+    : TFormFolder(folder, empresa, className), kind_(kind)
+{
+    lRegistrarCambios = true;
+    cKeyFields = QStringLiteral("Codigo");
+}
+
+void TChartList::CreateForm()
+{
+    setWindowTitle(kind_.table);
+    createSearchPanel();
+    oLineas = new TEditBrowse(this, displayScale());
+    oLineas->lAllowColClick = true;
+    oLineas->lAllowColSizing = true;
+    oLineas->OnClick = [this](XEditBrowse&, int, int row, int column) {
+        if (row == 0)
+            BrowseClick(column);
+        return Value();
+    };
+    oLineas->installEventFilter(this);
+    pageLayout()->addWidget(oLineas);
+}
+
+void TChartList::createSearchPanel()
+{
+    oBusqueda = new QGroupBox(QStringLiteral("Búsqueda avanzada"), this);
+    auto* grid = new QGridLayout(oBusqueda);
+    const auto addField = [&](int row, int column, const QString& label, TMaskEdit* edit) {
+        grid->addWidget(new QLabel(label, oBusqueda), row, column);
+        grid->addWidget(edit, row, column + 1);
+    };
+    oDeCodigo = new TMaskEdit(oBusqueda, kind_.codePicture, Value::Type::Text, kind_.codeLength);
+    oACodigo = new TMaskEdit(oBusqueda, kind_.codePicture, Value::Type::Text, kind_.codeLength);
+    oTituloBegin = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 60);
+    oTituloInclude = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 60);
+    addField(0, 0, QStringLiteral("Código mayor o igual que"), oDeCodigo);
+    addField(0, 2, QStringLiteral("y menor o igual que"), oACodigo);
+    addField(1, 0, QStringLiteral("Título empieza por"), oTituloBegin);
+    addField(1, 2, QStringLiteral("Y contiene"), oTituloInclude);
+    oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
+    oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
+    oBtnSiguiente->setEnabled(false);
+    grid->addWidget(oBtnBuscar, 0, 4);
+    grid->addWidget(oBtnSiguiente, 1, 4);
+    QObject::connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });
+    QObject::connect(oBtnSiguiente, &QPushButton::clicked, this, [this] { BtnSiguienteClick(); });
+    pageLayout()->addWidget(oBusqueda);
+}
+
+void TChartList::New()
+{
+    openTable();
+    TFormFolder::New();
+    TEditBrwCol* code = oLineas->AddCol(Value(aFields[0]), kind_.codePicture, QStringLiteral("Código"), kind_.codeWidth);
+    code->nSort = bsASCENDING;
+    oLineas->AddCol(Value(aFields[1]), {}, QStringLiteral("Título"), 450);
+    oLineas->AddCol(Value(aFields[2]), {}, QStringLiteral("D/H"), 30)->lAllowClick = false;
+    ArrangeColumns();
+    BindGrid();
+    if (!oEmpresa->ACCEDER(kind_.table)) {
+        oLineas->lCanAppend = false;
+        oLineas->lCanInsert = false;
+        oLineas->lCanDelete = false;
+    }
+    Select();
+}
+
+void TChartList::openTable()
+{
+    oTable = oEmpresa->ODATABASE->OPENTABLE(QStringLiteral("SELECT Codigo, Titulo, Tipo FROM ") + kind_.table
+                                            + QStringLiteral(" ORDER BY ") + aFields[sortColumn_ - 1]);
+}
+
+QString TChartList::currentCode() const
+{
+    if (!oTable || oTable->Eof() || oTable->RecCount() == 0)
+        return {};
+    return oTable->FieldGet(aFields[0]).toText();
+}
+
+void TChartList::goToRow(int row)
+{
+    oTable->GoTo(row);
+    oLineas->Reload();
+}
+
+void TChartList::BtnBuscarClick()
+{
+    const SqlCondition condition = searchCondition({oDeCodigo->GetValue().toText(), oACodigo->GetValue().toText(),
+                                                    oTituloBegin->GetValue().toText().trimmed(),
+                                                    oTituloInclude->GetValue().toText().trimmed()});
+    if (condition.isEmpty()) {
+        search_.clear();
+        oBtnSiguiente->setEnabled(false);
+        goToRow(1);
+        oLineas->setFocus();
+        return;
+    }
+    const int current = oTable->RecNo();
+    if (!search_.run(*oEmpresa->ODATABASE, *oTable, condition)) {
+        oBtnSiguiente->setEnabled(false);
+        oTable->GoTo(current);
+        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
+    } else {
+        oBtnSiguiente->setEnabled(true);
+        goToRow(search_.next());
+    }
+    oLineas->setFocus();
+}
+
+void TChartList::BtnSiguienteClick()
+{
+    const int current = oTable->RecNo();
+    if (const int row = search_.next()) {
+        goToRow(row);
+    } else {
+        oTable->GoTo(current);
+        oBtnSiguiente->setEnabled(false);
+        MsgInfo(QStringLiteral("No se han encontrado más registros."));
+    }
+    oLineas->setFocus();
+}
+
+void TChartList::BrowseClick(int column)
+{
+    if (column < 1 || column > 2 || column == sortColumn_)
+        return;
+    oBtnSiguiente->setEnabled(false);
+    search_.clear();
+    oLineas->column(sortColumn_)->nSort = bsNONE;
+    oLineas->column(column)->nSort = bsASCENDING;
+    sortColumn_ = column;
+    const qint64 rowId = oTable->RecCount() > 0 && !oTable->Eof() ? oTable->RowId() : 0;
+    oLineas->SetTable(nullptr);
+    openTable();
+    BindGrid();
+    for (int i = 0; i < oTable->RecCount(); ++i)
+        if (oTable->rowIdAt(i) == rowId)
+            oTable->GoTo(i + 1);
+    oLineas->Reload();
+}
+
+bool TChartList::BrowseChar(QChar typed)
+{
+    if (typed.unicode() < kFirstSearchChar || typed.unicode() > kLastSearchChar)
+        return false;
+    if (const int row = firstRowFrom(*oTable, aFields[sortColumn_ - 1], typed))
+        goToRow(row);
+    return true;
+}
+
+void TChartList::ToggleSearch()
+{
+    oBusqueda->setVisible(!oBusqueda->isVisible());
+    if (oBusqueda->isVisible())
+        oDeCodigo->setFocus();
+}
+
+bool TChartList::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_Escape || modifiers != Qt::NoModifier)
+        return false;
+    Close();
+    return true;
+}
+
+void TChartList::keyPressEvent(QKeyEvent* event)
+{
+    if (!FormKeyDown(event->key(), event->modifiers()))
+        TFormFolder::keyPressEvent(event);
+}
+
+bool TChartList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == oLineas && event->type() == QEvent::KeyPress && oLineas->nEditRow() == 0) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && key->text().size() == 1 && BrowseChar(key->text().at(0)))
+            return true;
+    }
+    return TFormFolder::eventFilter(watched, event);
+}
+
+}  // namespace lodrix

@@ -1,0 +1,73 @@
+#pragma once
+// What the list windows of accounts and subaccounts share: the grid of
+// code, title and nature, the advanced search panel, the order by code or
+// title from the column headers, the positioning by a typed character and
+// Esc closing the window.
+
+#include "accounts/listsearch.h"
+#include "listwindow/tformfolder.h"
+
+#include <QStringList>
+
+class QPushButton;
+
+namespace lodrix {
+
+class TMaskEdit;
+
+struct ChartListKind {
+    QString table;        // also the caption and the access name
+    QString codePicture;  // "@K 999999", "@K ##########"
+    int codeLength = 0;
+    int codeWidth = 0;    // of the grid's code column, scale 100
+};
+
+class TChartList : public TFormFolder {
+public:
+    TChartList(TNewFolder* folder, TEMPRESA* empresa, const QString& className, const ChartListKind& kind);
+
+    // Opens the table, builds the window in its container and makes it the
+    // current tab.
+    void New();
+    void CreateForm() override;
+
+    void BtnBuscarClick();
+    void BtnSiguienteClick();
+    // A click on the header of column 1 or 2 while it is not the sort column.
+    void BrowseClick(int column);
+    // A typed character (32 to 122) positions the grid; true when it was one.
+    bool BrowseChar(QChar typed);
+    // Esc closes the window; true when the key was handled.
+    virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void ToggleSearch();
+
+    const ChartListKind& kind() const { return kind_; }
+    // The grid column the list is ordered by (1 code, 2 title).
+    int sortColumn() const { return sortColumn_; }
+
+    const QStringList aFields = {QStringLiteral("Codigo"), QStringLiteral("Titulo"), QStringLiteral("Tipo")};
+
+    TMaskEdit* oDeCodigo = nullptr;
+    TMaskEdit* oACodigo = nullptr;
+    TMaskEdit* oTituloBegin = nullptr;
+    TMaskEdit* oTituloInclude = nullptr;
+    QPushButton* oBtnBuscar = nullptr;
+    QPushButton* oBtnSiguiente = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The current row's code, "" past the end or in an empty list.
+    QString currentCode() const;
+
+private:
+    void createSearchPanel();
+    void openTable();
+    void goToRow(int row);
+
+    ChartListKind kind_;
+    ListSearch search_;
+    int sortColumn_ = 1;
+};
+
+}  // namespace lodrix

@@ -1,0 +1,177 @@
+#include "accounts/cuentas.h"
+
+#include "accounts/accountforms.h"
+#include "accounts/exitcheck.h"
+#include "accounts/masterfeatures.h"
+#include "accounts/natureradio.h"
+#include "accounts/newcodecheck.h"
+#include "core/displayscale.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/tbtnbmp.h"
+#include "core/tcontrols.h"
+#include "grid/teditbrowse.h"
+#include "listwindow/mainfolder.h"
+#include "platform/prompter.h"
+#include "platform/sqldataset.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+namespace lodrix {
+
+namespace {
+
+// Pictures of the shared list.
+constexpr int kPicNew = 4;
+constexpr int kPicEdit = 5;
+constexpr int kPicDelete = 6;
+constexpr int kPicSearch = 7;
+constexpr int kPicClose = 10;
+constexpr int kPicSubaccounts = 15;
+constexpr int kPicListing = 22;
+
+constexpr int kTitleLength = 60;
+
+const ChartListKind kCuentasKind{QStringLiteral("Cuentas"), QStringLiteral("@K 999999"), 6, 58};
+
+}  // namespace
+
+TCuentas::TCuentas(TNewFolder* folder, TEMPRESA* empresa) : TChartList(folder, empresa, QStringLiteral("TCuentas"), kCuentasKind)
+{
+}
+
+void TCuentas::UpdateTasks()
+{
+    const QList<TaskItem> own = {
+        {QStringLiteral("Nuevo registro"), kPicNew, [this] { oLineas->Append(); }},
+        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { oLineas->Edit(); }},
+        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
+        {},
+        {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
+        {},
+        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
+    };
+    const QList<TaskItem> related = {
+        {QStringLiteral("Subcuentas"), kPicSubaccounts,
+         [this] { runMasterFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
+    };
+    ShowTasks(own, related);
+}
+
+void TCuentas::Listado()
+{
+    runMasterFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
+}
+
+TCuentas* CUENTAS(TEMPRESA* company)
+{
+    registerAccountForms();
+    if (!company)
+        company = OEMPRE();
+    TNewFolder* folder = mainFolder();
+    if (!company || !company->ODATABASE || !folder)
+        return nullptr;
+    auto* window = new TCuentas(folder, company);
+    window->New();
+    window->show();
+    return window;
+}
+
+TFichaCuentas::TFichaCuentas(QWidget* parent) : TStdForm(parent)
+{
+    setWindowTitle(QStringLiteral("Cuentas"));
+    SetHelpTopic(QStringLiteral("cuentas"));
+    SetClientSize(430, 110);
+    const int scale = nScale();
+    const auto at = [scale](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
+    };
+    oCampos = new QGroupBox(client());
+    oCampos->setGeometry(client()->rect());
+    oLabel1 = new QLabel(QStringLiteral("Codigo"), oCampos);
+    at(oLabel1, 12, 18, 60, 21);
+    oLabel2 = new QLabel(QStringLiteral("Titulo"), oCampos);
+    at(oLabel2, 12, 46, 60, 21);
+    oLabel3 = new QLabel(QStringLiteral("Tipo"), oCampos);
+    at(oLabel3, 12, 74, 60, 21);
+    oCodigo = new TMaskEdit(oCampos, QStringLiteral("@K 999999"), Value::Type::Text, 6);
+    at(oCodigo, 76, 18, 60, 21);
+    oTitulo = new TMaskEdit(oCampos, QStringLiteral("@K"), Value::Type::Text, kTitleLength);
+    at(oTitulo, 76, 46, 340, 21);
+    oTipo = new NatureRadio(oCampos);
+    at(oTipo, 76, 74, 160, 21);
+    QObject::connect(oTitulo, &QLineEdit::textChanged, this, [this] { TituloChange(); });
+    installExitCheck(oCodigo, [this] { return CodigoExit(); },
+                     [this](const QWidget* next) { return next == oOk() || next == oCancel(); });
+}
+
+void TFichaCuentas::TituloChange()
+{
+    if (oOk())
+        oOk()->setEnabled(!oTitulo->GetValue().toText().trimmed().isEmpty() && !lReadonly());
+}
+
+void TFichaCuentas::Nuevo(const ValueList&)
+{
+    oCodigo->SetValue(Value(QString()));
+    oTitulo->SetValue(Value(QString(40, u' ')));
+    oTipo->setNature(QStringLiteral("D"));
+    if (oOk())
+        oOk()->setEnabled(false);
+}
+
+void TFichaCuentas::Load()
+{
+    oCodigo->setEnabled(false);
+    oCodigo->SetValue(oTable->FieldGet(QStringLiteral("Codigo")));
+    oTitulo->SetValue(oTable->FieldGet(QStringLiteral("Titulo")));
+    oTipo->setNature(oTable->FieldGet(QStringLiteral("Tipo")).toText());
+}
+
+bool TFichaCuentas::Save()
+{
+    const QString code = oCodigo->GetValue().toText();
+    oEmpresa->SAVELOG(QStringLiteral("Save cuenta ") + code);
+    oTable->FieldPut(QStringLiteral("Codigo"), Value(code.trimmed()));
+    oTable->FieldPut(QStringLiteral("Titulo"), oTitulo->GetValue());
+    oTable->FieldPut(QStringLiteral("Tipo"), Value(oTipo->nature()));
+    return TStdForm::Save();
+}
+
+void TFichaCuentas::Listado()
+{
+    runMasterFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
+}
+
+bool TFichaCuentas::CodigoExit()
+{
+    if (!lNewRecord || !oEmpresa || !oEmpresa->ODATABASE)
+        return true;
+    const QString typed = oCodigo->GetValue().toText();
+    if (!acceptedCode_.isEmpty() && typed.trimmed() == acceptedCode_)
+        return true;  // checked already: the nature may have been changed since
+    const NewCodeCheck check = checkNewAccountCode(*oEmpresa->ODATABASE, typed);
+    if (!check.accepted) {
+        if (!check.message.isEmpty())
+            MsgStop(check.message);
+        return false;
+    }
+    oTipo->setNature(check.nature);
+    acceptedCode_ = check.code;
+    return true;
+}
+
+// OK may be pressed while the code still has the focus: its check runs
+// first, so a refused code never reaches the save.
+void TFichaCuentas::accept()
+{
+    if (!CodigoExit()) {
+        oCodigo->setFocus();
+        return;
+    }
+    TStdForm::accept();
+}
+
+}  // namespace lodrix

@@ -1,0 +1,379 @@
+#include "accounts/fichasubcuentas.h"
+
+#include "accounts/acummeses.h"
+#include "accounts/countries.h"
+#include "accounts/ctrl347marks.h"
+#include "accounts/exitcheck.h"
+#include "accounts/masterfeatures.h"
+#include "accounts/natureradio.h"
+#include "accounts/newcodecheck.h"
+#include "accounts/saldosmensuales.h"
+#include "accounts/subaccountbalances.h"
+#include "core/addressfuncs.h"
+#include "core/displayscale.h"
+#include "core/empresa.h"
+#include "core/maps.h"
+#include "core/sqlerrorhook.h"
+#include "core/tbtnbmp.h"
+#include "core/tcontrols.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/sqldataset.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace lodrix {
+
+namespace {
+
+const QString kAmount = QStringLiteral("@EZ 999,999,999.99");
+const QString k347Question = QStringLiteral(
+    "Ha cambiado la marca de control para el modelo 347.\r\n\r\n¿Desea actualizar también los apuntes de esta subcuenta?");
+
+const QStringList kDocumentTypes = {
+    QStringLiteral("NIF"),
+    QStringLiteral("NIF / IVA intracomunitario"),
+    QStringLiteral("Pasaporte"),
+    QStringLiteral("Documento pais origen"),
+    QStringLiteral("Certificado residencia fiscal"),
+    QStringLiteral("Otro tipo de documento"),
+    QStringLiteral("NIF no censado"),
+};
+
+constexpr int kGeneralPage = 0;
+constexpr int kFiscalPage = 1;
+
+// Places controls on a page at positions given for scale 100.
+class Placer {
+public:
+    Placer(QWidget* page, int scale) : page_(page), scale_(scale) {}
+    template <class W>
+    W* at(W* w, int x, int y, int width, int height = 21) const
+    {
+        w->setGeometry(scaledSize(x, scale_), scaledSize(y, scale_), scaledSize(width, scale_),
+                       scaledSize(height, scale_));
+        return w;
+    }
+    QLabel* label(const QString& text, int x, int y, int width = 90) const
+    {
+        return at(new QLabel(text, page_), x, y, width);
+    }
+    TMaskEdit* edit(const QString& picture, int length, int x, int y, int width) const
+    {
+        return at(new TMaskEdit(page_, picture, Value::Type::Text, length), x, y, width);
+    }
+    TEditBtn* editBtn(int length, int x, int y, int width) const
+    {
+        return at(new TEditBtn(page_, QStringLiteral("@K"), Value::Type::Text, length), x, y, width);
+    }
+
+private:
+    QWidget* page_;
+    int scale_;
+};
+
+QString text(const TMaskEdit* edit)
+{
+    return edit->GetValue().toText();
+}
+
+}  // namespace
+
+TFichaSubcuentas::TFichaSubcuentas(QWidget* parent) : TStdForm(parent)
+{
+    setWindowTitle(QStringLiteral("Subcuentas"));
+    SetHelpTopic(QStringLiteral("subcuentas"));
+    SetClientSize(480, 300);
+    oFolder = new QTabWidget(client());
+    oFolder->setGeometry(client()->rect());
+    const QStringList pages = {QStringLiteral("General"), QStringLiteral("Datos fiscales"),
+                               QStringLiteral("Observaciones")};
+    for (const QString& caption : pages)
+        oFolder->addTab(new QWidget, caption);
+    buildGeneralPage(oFolder->widget(0));
+    buildFiscalPage(oFolder->widget(1));
+    buildRemarksPage(oFolder->widget(2));
+    QObject::connect(oTitulo, &QLineEdit::textChanged, this, [this] { TituloChange(); });
+    installExitCheck(oCodigo, [this] { return CodigoExit(); },
+                     [this](const QWidget* next) { return next == oOk() || next == oCancel(); });
+}
+
+void TFichaSubcuentas::buildGeneralPage(QWidget* page)
+{
+    const Placer p(page, nScale());
+    p.label(QStringLiteral("Codigo"), 12, 14);
+    p.label(QStringLiteral("Titulo"), 12, 42);
+    p.label(QStringLiteral("Tipo (D/H)"), 12, 70);
+    oCodigo = p.edit(QStringLiteral("@K ##########"), 10, 104, 14, 90);
+    oTitulo = p.edit(QStringLiteral("@K"), 60, 104, 42, 356);
+    oTipo = p.at(new NatureRadio(page), 104, 70, 160);
+    oCtrl347 = p.at(new QCheckBox(QStringLiteral("Incluir en 347"), page), 300, 70, 140);
+    QObject::connect(oCtrl347, &QCheckBox::toggled, this, [this] { Ctrl347Click(); });
+
+    auto* frame = p.at(new QGroupBox(page), 12, 100, 448, 110);
+    const Placer f(frame, nScale());
+    const QStringList columns = {QStringLiteral("Debe"), QStringLiteral("Haber"), QStringLiteral("Saldo")};
+    const QStringList rows = {QStringLiteral("Inicial"), QStringLiteral("Acumulado"), QStringLiteral("Actual")};
+    for (int c = 0; c < 3; ++c)
+        f.label(columns[c], 110 + c * 110, 8, 100)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TMaskEdit** figures[3][3] = {{&oDebeIni, &oHaberIni, &oSaldoIni},
+                                 {&oDebeAcu, &oHaberAcu, &oSaldoAcu},
+                                 {&oDebeActual, &oHaberActual, &oSaldoActual}};
+    for (int r = 0; r < 3; ++r) {
+        f.label(rows[r], 10, 32 + r * 24);
+        for (int c = 0; c < 3; ++c) {
+            auto* edit = f.at(new TMaskEdit(frame, kAmount, Value::Type::Number), 110 + c * 110, 32 + r * 24, 100);
+            edit->setReadOnly(true);
+            *figures[r][c] = edit;
+        }
+    }
+    oHyperLink1 = p.label(QStringLiteral("<a href=\"#\">Acumulados por meses</a>"), 12, 220, 200);
+    oHyperLink1->setTextFormat(Qt::RichText);
+    QObject::connect(oHyperLink1, &QLabel::linkActivated, this, [this] { HyperLink1Click(); });
+}
+
+void TFichaSubcuentas::buildFiscalPage(QWidget* page)
+{
+    const Placer p(page, nScale());
+    const QStringList labels = {QStringLiteral("NIF / Doc.id."), QStringLiteral("Tipo doc."),
+                                QStringLiteral("Razón social"),  QStringLiteral("Domicilio"),
+                                QStringLiteral("Población"),     QStringLiteral("Provincia"),
+                                QStringLiteral("C.Postal"),      QStringLiteral("Pais"),
+                                QStringLiteral("e-Mail"),        QStringLiteral("Web")};
+    for (int i = 0; i < labels.size(); ++i)
+        p.label(labels[i], 12, 10 + i * 25);
+    oNIF = p.edit(QStringLiteral("@K"), 15, 104, 10, 130);
+    oTipoNIF = p.at(new QComboBox(page), 104, 35, 250);
+    oTipoNIF->addItems(kDocumentTypes);
+    oRazon = p.edit(QStringLiteral("@K"), 50, 104, 60, 356);
+    oDomicilio = p.editBtn(50, 104, 85, 356);
+    oDomicilio->bAction = [this] { DomicilioBtnClick(); };
+    oPoblacion = p.edit(QStringLiteral("@K"), 50, 104, 110, 356);
+    oProvincia = p.edit(QStringLiteral("@K"), 25, 104, 135, 200);
+    oCPostal = p.edit(QStringLiteral("@K"), 8, 104, 160, 80);
+    oPais = p.at(new QComboBox(page), 104, 185, 356);
+    oPais->addItems(GETPAISES());
+    oEMail = p.editBtn(60, 104, 210, 356);
+    oEMail->bAction = [this] { EMailBtnClick(); };
+    installExitCheck(oEMail, [this] { ValidEMail(); return true; });
+    oWeb = p.editBtn(60, 104, 235, 356);
+    oWeb->bAction = [this] { WebBtnClick(); };
+    installExitCheck(oWeb, [this] { ValidWeb(); return true; });
+}
+
+void TFichaSubcuentas::buildRemarksPage(QWidget* page)
+{
+    const Placer p(page, nScale());
+    oObservaciones = p.at(new QPlainTextEdit(page), 8, 8, 458, 220);
+    oAvisar = p.at(new QCheckBox(QStringLiteral("Mostrar como aviso"), page), 8, 236, 200);
+}
+
+void TFichaSubcuentas::TituloChange()
+{
+    if (oOk())
+        oOk()->setEnabled(!text(oTitulo).trimmed().isEmpty() && !lReadonly());
+}
+
+void TFichaSubcuentas::Ctrl347Click()
+{
+    oFolder->setTabEnabled(kFiscalPage, oCtrl347->isChecked());
+}
+
+QString TFichaSubcuentas::ctrl347() const
+{
+    return oCtrl347->isChecked() ? QStringLiteral("S") : QString();
+}
+
+void TFichaSubcuentas::Nuevo(const ValueList&)
+{
+    for (TMaskEdit* edit : {oCodigo, oTitulo, oNIF, oRazon, static_cast<TMaskEdit*>(oDomicilio), oPoblacion,
+                            oProvincia, oCPostal, static_cast<TMaskEdit*>(oEMail), static_cast<TMaskEdit*>(oWeb)})
+        edit->SetValue(Value(QString()));
+    oTipo->setNature(QStringLiteral("D"));
+    oCtrl347->setChecked(false);
+    oTipoNIF->setCurrentIndex(0);
+    oPais->setCurrentIndex(GETPAISES(QStringLiteral("ES")) - 1);
+    oObservaciones->clear();
+    oAvisar->setChecked(false);
+    Ctrl347Click();
+    if (oOk())
+        oOk()->setEnabled(false);
+}
+
+void TFichaSubcuentas::Load()
+{
+    const auto field = [this](const char* name) { return oTable->FieldGet(QString::fromLatin1(name)); };
+    oCodigo->setEnabled(false);
+    oCodigo->SetValue(field("Codigo"));
+    oTitulo->SetValue(field("Titulo"));
+    oTipo->setNature(field("Tipo").toText());
+    oCtrl347->setChecked(field("Ctrl347").toText() == u"S");
+    oNIF->SetValue(field("NIF"));
+    const qint64 documentType = field("TipoNIF").toInt();
+    oTipoNIF->setCurrentIndex(documentType >= 1 && documentType <= kDocumentTypes.size() ? int(documentType) - 1 : 0);
+    oRazon->SetValue(field("RazonSocial"));
+    oDomicilio->SetValue(field("Domicilio"));
+    oPoblacion->SetValue(field("Poblacion"));
+    oProvincia->SetValue(field("Provincia"));
+    oCPostal->SetValue(field("CPostal"));
+    oPais->setCurrentIndex(GETPAISES(field("Pais").toText()) - 1);
+    oEMail->SetValue(field("EMail"));
+    oWeb->SetValue(field("Web"));
+    oObservaciones->setPlainText(field("Observaciones").toText());
+    oAvisar->setChecked(field("Avisar").toText() == u"S");
+    Ctrl347Click();
+}
+
+bool TFichaSubcuentas::Save()
+{
+    const QString stored = oTable->FieldGet(QStringLiteral("Ctrl347")).toText();
+    const QString code = text(oCodigo).trimmed();
+    oEmpresa->SAVELOG(QStringLiteral("Save subcuenta ") + code);
+    const auto put = [this](const char* name, const Value& value) { oTable->FieldPut(QString::fromLatin1(name), value); };
+    put("Codigo", Value(code));
+    put("Titulo", oTitulo->GetValue());
+    put("Tipo", Value(oTipo->nature()));
+    put("Ctrl347", Value(ctrl347()));
+    put("NIF", oNIF->GetValue());
+    put("TipoNIF", Value(oTipoNIF->currentIndex() + 1));
+    put("RazonSocial", oRazon->GetValue());
+    put("Domicilio", oDomicilio->GetValue());
+    put("Poblacion", oPoblacion->GetValue());
+    put("Provincia", oProvincia->GetValue());
+    put("CPostal", oCPostal->GetValue());
+    put("Pais", Value(countryCode(oPais->currentText())));
+    put("EMail", oEMail->GetValue());
+    put("Web", oWeb->GetValue());
+    put("Observaciones", Value(oObservaciones->toPlainText()));
+    put("Avisar", Value(oAvisar->isChecked() ? QStringLiteral("S") : QString()));
+    asked347(stored);
+    return TStdForm::Save();
+}
+
+// Runs inside the save's transaction, so the lines change with the row.
+void TFichaSubcuentas::asked347(const QString& stored)
+{
+    if (lNewRecord || stored == ctrl347() || !MsgYesNo(k347Question))
+        return;
+    updateJournal347Marks(*oEmpresa->ODATABASE, text(oCodigo).trimmed(), oCtrl347->isChecked());
+}
+
+void TFichaSubcuentas::Listado()
+{
+    runMasterFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
+}
+
+bool TFichaSubcuentas::CodigoExit()
+{
+    if (!lNewRecord || !oEmpresa || !oEmpresa->ODATABASE)
+        return true;
+    const QString typed = text(oCodigo).trimmed();
+    if (!acceptedCode_.isEmpty() && typed == acceptedCode_)
+        return true;  // checked already: the nature may have been changed since
+    const NewCodeCheck check = checkNewSubaccountCode(*oEmpresa->ODATABASE, typed);
+    if (check.code != typed)
+        oCodigo->SetValue(Value(check.code));
+    if (!check.accepted) {
+        if (!check.message.isEmpty())
+            MsgStop(check.message);
+        return false;
+    }
+    oTipo->setNature(check.nature);
+    acceptedCode_ = check.code;
+    return true;
+}
+
+void TFichaSubcuentas::accept()
+{
+    if (!CodigoExit()) {
+        oFolder->setCurrentIndex(kGeneralPage);
+        oCodigo->setFocus();
+        return;
+    }
+    TStdForm::accept();
+}
+
+void TFichaSubcuentas::showEvent(QShowEvent* event)
+{
+    TStdForm::showEvent(event);
+    FormShow();
+}
+
+void TFichaSubcuentas::FormShow()
+{
+    LODRIX_PROCEDURE();
+    if (!oEmpresa || !oEmpresa->ODATABASE)
+        return;
+    try {
+        const SubaccountBalances b = subaccountBalances(*oEmpresa->ODATABASE, text(oCodigo).trimmed(), oTipo->isDebit());
+        const BalanceFigures* rows[] = {&b.inicial, &b.acumulado, &b.actual};
+        TMaskEdit* figures[3][3] = {{oDebeIni, oHaberIni, oSaldoIni},
+                                    {oDebeAcu, oHaberAcu, oSaldoAcu},
+                                    {oDebeActual, oHaberActual, oSaldoActual}};
+        for (int r = 0; r < 3; ++r) {
+            figures[r][0]->SetValue(Value(rows[r]->debit));
+            figures[r][1]->SetValue(Value(rows[r]->credit));
+            figures[r][2]->SetValue(Value(rows[r]->balance));
+        }
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
+}
+
+void TFichaSubcuentas::HyperLink1Click()
+{
+    if (!oEmpresa || !oEmpresa->ODATABASE)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QList<MonthlyBalance> rows;
+    try {
+        rows = monthlyBalances(*oEmpresa->ODATABASE, text(oCodigo).trimmed(), oEmpresa->DFECHA, oTipo->isDebit());
+    } catch (const Error& e) {
+        QApplication::restoreOverrideCursor();
+        reportSqlError(e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    TAcumMeses dialog(this, text(oCodigo).trimmed(), text(oTitulo).trimmed(), rows);
+    dialog.exec();
+}
+
+QString TFichaSubcuentas::mapAddress() const
+{
+    QStringList parts{text(oDomicilio).trimmed(), text(oPoblacion).trimmed(), text(oCPostal).trimmed()};
+    parts.removeAll(QString());
+    return parts.join(u' ');
+}
+
+void TFichaSubcuentas::DomicilioBtnClick()
+{
+    GOOGLEMAPS(mapAddress());
+}
+
+bool TFichaSubcuentas::ValidEMail()
+{
+    return VALIDEMAIL(text(oEMail).trimmed());
+}
+
+void TFichaSubcuentas::EMailBtnClick()
+{
+    SENDMAIL(text(oEMail).trimmed());
+}
+
+bool TFichaSubcuentas::ValidWeb()
+{
+    return VALIDWEB(text(oWeb).trimmed());
+}
+
+void TFichaSubcuentas::WebBtnClick()
+{
+    WEBNAVIGATE(text(oWeb).trimmed());
+}
+
+}  // namespace lodrix

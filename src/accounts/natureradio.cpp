@@ -1,0 +1,34 @@
+#include "accounts/natureradio.h"
+
+#include <QHBoxLayout>
+#include <QRadioButton>
+
+namespace lodrix {
+
+NatureRadio::NatureRadio(QWidget* parent)
+    : QFrame(parent), debe_(new QRadioButton(QStringLiteral("Debe"), this)),
+      haber_(new QRadioButton(QStringLiteral("Haber"), this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(debe_);
+    layout->addWidget(haber_);
+    debe_->setChecked(true);
+}
+
+void NatureRadio::setNature(const QString& nature)
+{
+    (nature == u"D" ? debe_ : haber_)->setChecked(true);
+}
+
+QString NatureRadio::nature() const
+{
+    return isDebit() ? QStringLiteral("D") : QStringLiteral("H");
+}
+
+bool NatureRadio::isDebit() const
+{
+    return debe_->isChecked();
+}
+
+}  // namespace lodrix

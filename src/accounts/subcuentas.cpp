@@ -1,0 +1,213 @@
+#include "accounts/subcuentas.h"
+
+#include "accounts/accountforms.h"
+#include "accounts/exitcheck.h"
+#include "accounts/lookups.h"
+#include "accounts/masterfeatures.h"
+#include "accounts/subaccounttransfer.h"
+#include "accounts/subaccountuse.h"
+#include "accounts/validcta.h"
+#include "core/displayscale.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/pictures.h"
+#include "core/tbtnbmp.h"
+#include "core/tcontrols.h"
+#include "grid/teditbrowse.h"
+#include "listwindow/mainfolder.h"
+#include "platform/prompter.h"
+#include "platform/sqldataset.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace lodrix {
+
+namespace {
+
+// Pictures of the shared list.
+constexpr int kPicNew = 4;
+constexpr int kPicEdit = 5;
+constexpr int kPicDelete = 6;
+constexpr int kPicSearch = 7;
+constexpr int kPicClose = 10;
+constexpr int kPicAccounts = 14;
+constexpr int kPicStatements = 21;
+constexpr int kPicListing = 22;
+constexpr int kPicTransfer = 25;
+
+const QString kTransferCaption = QStringLiteral("Traspasar apuntes a...");
+
+const ChartListKind kSubcuentasKind{QStringLiteral("Subcuentas"), QStringLiteral("@K ##########"), 10, 98};
+
+StatementWindow& statementWindow()
+{
+    static StatementWindow window;
+    return window;
+}
+
+}  // namespace
+
+void setStatementWindow(StatementWindow window)
+{
+    statementWindow() = std::move(window);
+}
+
+TSubcuentas::TSubcuentas(TNewFolder* folder, TEMPRESA* empresa)
+    : TChartList(folder, empresa, QStringLiteral("TSubcuentas"), kSubcuentasKind)
+{
+}
+
+void TSubcuentas::New()
+{
+    TChartList::New();
+    for (TMaskEdit* edit : {oDeCodigo, oACodigo})
+        installExitCheck(edit, [this, edit] { return DeCodigoExit(*edit); });
+    oLineas->OnDelete = [this](XEditBrowse& grid) { return Borrar(&grid); };
+}
+
+void TSubcuentas::UpdateTasks()
+{
+    const QList<TaskItem> own = {
+        {QStringLiteral("Nuevo registro"), kPicNew, [this] { oLineas->Append(); }},
+        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { oLineas->Edit(); }},
+        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
+        {},
+        {kTransferCaption, kPicTransfer, [this] { Traspasar(); }},
+        {},
+        {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
+        {},
+        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
+    };
+    const QList<TaskItem> related = {
+        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runMasterFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
+        {QStringLiteral("Extractos"), kPicStatements, [this] { Extractos(); }},
+        {QStringLiteral("Sumas y saldos"), kPicListing,
+         [this] { runMasterFeature(QStringLiteral("SUMASALDOS"), oEmpresa); }},
+    };
+    ShowTasks(own, related);
+}
+
+void TSubcuentas::Listado()
+{
+    runMasterFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
+}
+
+void TSubcuentas::Extractos()
+{
+    if (!statementWindow()) {
+        MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+        return;
+    }
+    statementWindow()(oEmpresa, currentCode());
+}
+
+bool TSubcuentas::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_F6 && modifiers == Qt::NoModifier) {
+        Extractos();
+        return true;
+    }
+    return TChartList::FormKeyDown(key, modifiers);
+}
+
+bool TSubcuentas::DeCodigoExit(TMaskEdit& edit)
+{
+    return edit.GetValue().toText().trimmed().isEmpty() || VALIDCTA(edit);
+}
+
+Value TSubcuentas::Borrar(XEditBrowse* grid)
+{
+    if (!grid) {
+        if (oLineas)
+            oLineas->Delete();
+        return {};
+    }
+    if (!oTable || !oEmpresa || !oEmpresa->ACCEDER())
+        return {};
+    return deleteSubaccount(*oEmpresa, *oTable, cKeyFields);
+}
+
+void TSubcuentas::Traspasar()
+{
+    if (!oTable || oTable->RecCount() == 0 || !oEmpresa->ACCEDER(kind().table))
+        return;
+    TTraspaso dialog(*this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HacerTraspaso(*oEmpresa, currentCode(), dialog.target());
+    QApplication::restoreOverrideCursor();
+}
+
+TTraspaso::TTraspaso(TSubcuentas& list) : TForm(&list), list_(list)
+{
+    setWindowTitle(kTransferCaption);
+    SetHelpTopic(QStringLiteral("Subcuentas"));
+    SetClientSize(420, 110);
+    const int scale = nScale();
+    const auto at = [scale](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
+    };
+    auto* group = new QGroupBox(client());
+    at(group, 8, 4, 404, 60);
+    at(new QLabel(QStringLiteral("Subcuenta"), group), 10, 22, 70, 21);
+    oCodigo = new TEditBtn(group, QStringLiteral("@K ##########"), Value::Type::Text, 10);
+    at(oCodigo, 80, 22, 110, 21);
+    oCodigo->bAction = [this] { BUSCASUBCUENTA(*oCodigo, list_.oEmpresa, {{}, [this] { return ValidTraspasar(); }}); };
+    oTitulo = new QLineEdit(group);
+    oTitulo->setReadOnly(true);
+    at(oTitulo, 196, 22, 198, 21);
+    oOk = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
+    oOk->setDefault(true);
+    oOk->setEnabled(false);
+    at(oOk, 105, 74, 100, 25);
+    oCancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), client());
+    at(oCancel, 215, 74, 100, 25);
+    QObject::connect(oOk, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(oCancel, &QPushButton::clicked, this, &QDialog::reject);
+    installExitCheck(oCodigo, [this] { return ValidTraspasar(); },
+                     [this](const QWidget* next) { return next == oCancel; });
+}
+
+bool TTraspaso::ValidTraspasar()
+{
+    const bool unchanged = VALIDCTA(*oCodigo);
+    const QString code = target();
+    QString title;
+    bool found = false;
+    const SqliteDataset& rows = *list_.oTable;
+    const int codeField = rows.FieldPos(QStringLiteral("Codigo"));
+    for (int i = 0; i < rows.RecCount() && !found && !code.isEmpty(); ++i)
+        if (rows.rowAt(i).value(codeField).toText() == code) {
+            found = true;
+            title = rows.rowAt(i).value(rows.FieldPos(QStringLiteral("Titulo"))).toText();
+        }
+    oTitulo->setText(title);
+    oOk->setEnabled(found);
+    return unchanged;
+}
+
+QString TTraspaso::target() const
+{
+    return oCodigo->GetValue().toText().trimmed();
+}
+
+TSubcuentas* SUBCUENTAS(TEMPRESA* company)
+{
+    registerAccountForms();
+    if (!company)
+        company = OEMPRE();
+    TNewFolder* folder = mainFolder();
+    if (!company || !company->ODATABASE || !folder)
+        return nullptr;
+    auto* window = new TSubcuentas(folder, company);
+    window->New();
+    window->show();
+    return window;
+}
+
+}  // namespace lodrix
