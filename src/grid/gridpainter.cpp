@@ -474,41 +474,22 @@ void GridPainter::paintOptionButton(QPainter& painter, const QRect& band) const
     painter.drawPolygon(arrow, 3);
 }
 
+struct GridPainter::BandSpan {
+    QRect rect;
+    QString text;
+    const TEditBrwCol* column;
+    int position;
+};
+
 // Header titles may have several lines; a line left empty lets the title
 // of the column before it run on over this cell, so a caption can span
-// the columns beneath it.
-void GridPainter::paintBand(QPainter& painter, const QRect& band, bool footer) const
+// the columns beneath it. A column's last line fills the band's height.
+QList<QList<GridPainter::BandSpan>> GridPainter::bandSpans(const QRect& band, bool footer, int* right) const
 {
-    painter.save();
-    painter.setClipRect(band);
-    painter.setFont(grid_.oFontHeader().value_or(grid_.oFont));
-    const QPalette& pal = state_.palette;
-    const QColor face = headerStyle() == hsFLAT
-                            ? gridColor(grid_.nClrPaneHeader, pal.color(QPalette::Active, QPalette::Button))
-                            : pal.color(QPalette::Active, QPalette::Button);
-    if (footer) {
-        painter.fillRect(band, face);
-        painter.setPen(pal.color(QPalette::Active, QPalette::Dark));
-        painter.drawLine(band.topLeft(), band.topRight());
-    }
-    int x = band.left();
-    if (grid_.nMarginWidth > 0) {
-        const QRect margin(x, band.top(), grid_.nMarginWidth, band.height());
-        if (footer)
-            qDrawPlainRect(&painter, margin, pal.color(QPalette::Active, QPalette::Dark));
-        else
-            paintHeaderCell(painter, margin, false, false);
-        x += grid_.nMarginWidth;
-    }
     const int lines = footer ? 1 : qMax(1, grid_.nHeaderLines());
     const int lineHeight = band.height() / lines;
-    struct Span {
-        QRect rect;
-        QString text;
-        const TEditBrwCol* column;
-        int position;
-    };
-    QList<QList<Span>> spans(lines);
+    QList<QList<BandSpan>> spans(lines);
+    int x = band.left() + qMax(0, grid_.nMarginWidth);
     for (int p : paintedColumns(grid_.nColumns(), grid_.nFixedColumns(), grid_.nFirstCol())) {
         if (x > band.right())
             break;
@@ -523,32 +504,52 @@ void GridPainter::paintBand(QPainter& painter, const QRect& band, bool footer) c
             const int top = band.top() + i * lineHeight;
             const int bottom = i == own - 1 ? band.bottom() : top + lineHeight - 1;
             const QRect rect(x, top, c.nWidth, bottom - top + 1);
-            QList<Span>& line = spans[i];
+            QList<BandSpan>& line = spans[i];
             if (!footer && texts.at(i).isEmpty() && own > 1 && !line.isEmpty() &&
                 line.last().rect.right() + 1 == x && line.last().rect.bottom() == rect.bottom()) {
                 line.last().rect.setRight(rect.right());
                 continue;
             }
-            line << Span{rect, texts.at(i), &c, p};
+            line << BandSpan{rect, texts.at(i), &c, p};
         }
         x += c.nWidth;
     }
-    for (const QList<Span>& line : spans) {
-        for (const Span& span : line) {
+    *right = x;
+    return spans;
+}
+
+void GridPainter::paintBand(QPainter& painter, const QRect& band, bool footer) const
+{
+    painter.save();
+    painter.setClipRect(band);
+    painter.setFont(grid_.oFontHeader().value_or(grid_.oFont));
+    const QColor shadow = state_.palette.color(QPalette::Active, QPalette::Dark);
+    if (footer) {
+        painter.fillRect(band, headerStyle() == hsFLAT
+                                   ? gridColor(grid_.nClrPaneHeader, state_.palette.color(QPalette::Active,
+                                                                                           QPalette::Button))
+                                   : state_.palette.color(QPalette::Active, QPalette::Button));
+        painter.setPen(shadow);
+        painter.drawLine(band.topLeft(), band.topRight());
+    }
+    if (grid_.nMarginWidth > 0) {
+        const QRect margin(band.left(), band.top(), grid_.nMarginWidth, band.height());
+        footer ? qDrawPlainRect(&painter, margin, shadow) : paintHeaderCell(painter, margin, false, false);
+    }
+    int right = 0;
+    for (const QList<BandSpan>& line : bandSpans(band, footer, &right)) {
+        for (const BandSpan& span : line) {
             const bool hot = !footer && state_.colHot == span.position;
             const bool pressed = hot && state_.colPressed == span.position;
-            if (footer)
-                qDrawPlainRect(&painter, span.rect, pal.color(QPalette::Active, QPalette::Dark));
-            else
-                paintHeaderCell(painter, span.rect, hot, pressed);
+            footer ? qDrawPlainRect(&painter, span.rect, shadow) : paintHeaderCell(painter, span.rect, hot, pressed);
             paintBandText(painter, span.rect, span.text, *span.column, footer, hot, pressed);
             if (!footer && span.column->nSort != bsNONE && span.rect.bottom() == band.bottom())
                 paintSortArrow(painter, QRect(span.rect.left(), band.top(), span.rect.width(), band.height()),
                                span.column->nSort);
         }
     }
-    if (x <= band.right() + 2 && !footer)
-        paintHeaderCell(painter, QRect(x, band.top(), band.right() + 3 - x, band.height()), false, false);
+    if (!footer && right <= band.right() + 2)
+        paintHeaderCell(painter, QRect(right, band.top(), band.right() + 3 - right, band.height()), false, false);
     if (!footer && grid_.lOptionButton)
         paintOptionButton(painter, band);
     painter.restore();

@@ -4,6 +4,7 @@
 // grid can be painted into an image. Only the lines in view and the columns
 // that reach into the client area are formatted and painted.
 
+#include <QList>
 #include <QPalette>
 #include <QRect>
 
@@ -53,6 +54,8 @@ private:
     void paintMargin(QPainter& painter, int rowsBottom) const;
     int rowsRight() const;
 
+    struct BandSpan;
+    QList<QList<BandSpan>> bandSpans(const QRect& band, bool footer, int* right) const;
     void paintBand(QPainter& painter, const QRect& band, bool footer) const;
     void paintHeaderCell(QPainter& painter, const QRect& cell, bool hot, bool pressed) const;
     void paintBandText(QPainter& painter, const QRect& cell, const QString& text, const TEditBrwCol& column,

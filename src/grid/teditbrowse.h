@@ -86,6 +86,7 @@ private:
     int headerColumnAt(int x, int* sizingColumn) const;
     void resizeColumn(int x);
     void bringFirstEditorIntoView(const QList<int>& painted);
+    void loadEditor(TBrowseEdit& editor, const TEditBrwCol& column, int position);
     void placeEditor(TBrowseEdit& editor, const TEditBrwCol& column, int x, int rowTop);
     void chainEditors();
     void dropEditorsOfDeletedColumns();

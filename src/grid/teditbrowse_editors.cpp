@@ -55,11 +55,10 @@ bool TEditBrowse::PlaceEdits(bool load)
     if (!XEditBrowse::PlaceEdits(load))
         return false;
     dropEditorsOfDeletedColumns();
-    const QList<int> painted = paintedColumns(nColumns(), nFixedColumns(), nFirstCol());
     if (load)
-        bringFirstEditorIntoView(painted);
+        bringFirstEditorIntoView(paintedColumns(nColumns(), nFixedColumns(), nFirstCol()));
     const int rowTop = nRowHeight * (nRow() - nFirstRow()) + 1;
-    QHash<int, int> left;
+    QHash<int, int> left;  // scrolled-out columns have none: their editors go off screen
     int x = nMarginWidth;
     for (int p : paintedColumns(nColumns(), nFixedColumns(), nFirstCol())) {
         left.insert(p, x);
@@ -77,17 +76,7 @@ bool TEditBrowse::PlaceEdits(bool load)
         placeEditor(*editor, c, left.value(p, -c.nWidth), rowTop);
         if (!load)
             continue;
-        editor->SetMemo(c.lMemo);
-        editor->setReadOnly(c.lReadonly);
-        editor->setFocusPolicy(editor->lTabStop.value_or(!c.lReadonly) ? Qt::StrongFocus : Qt::ClickFocus);
-        if (QPlainTextEdit* memo = editor->memoBox()) {
-            memo->setReadOnly(c.lReadonly);
-            memo->setFocusPolicy(editor->focusPolicy());
-        }
-        editor->SetAlignment(c.nAlignment);
-        editor->Load(editValue(p), c.cPicture);
-        editor->setEnabled(c.lEditable.has_value());
-        editor->show();
+        loadEditor(*editor, c, p);
         if (!first && c.lEditable == true)
             first = editor;
     }
@@ -98,6 +87,22 @@ bool TEditBrowse::PlaceEdits(bool load)
             first->setFocus(Qt::OtherFocusReason);
     }
     return true;
+}
+
+// The editor takes the column's settings and the row's value.
+void TEditBrowse::loadEditor(TBrowseEdit& editor, const TEditBrwCol& column, int position)
+{
+    editor.SetMemo(column.lMemo);
+    editor.setReadOnly(column.lReadonly);
+    editor.setFocusPolicy(editor.lTabStop.value_or(!column.lReadonly) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (QPlainTextEdit* memo = editor.memoBox()) {
+        memo->setReadOnly(column.lReadonly);
+        memo->setFocusPolicy(editor.focusPolicy());
+    }
+    editor.SetAlignment(column.nAlignment);
+    editor.Load(editValue(position), column.cPicture);
+    editor.setEnabled(column.lEditable.has_value());
+    editor.show();
 }
 
 // The first column with an editor becomes the first scrolled-in column when
