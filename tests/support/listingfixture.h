@@ -34,11 +34,15 @@ public:
     bool documentSetup(PrinterSettings&, QWidget*) override { return true; }
 };
 
-// Every listing of a test goes into a PDF file of the test's folder.
-class ListingTest : public ::testing::Test {
-protected:
-    ListingTest();
-    ~ListingTest() override;
+// While it lives, every listing goes into a PDF file of its folder through a
+// test printer; reports' tests of other folders use it beside their own
+// fixtures.
+class PdfListingPrinter {
+public:
+    PdfListingPrinter();
+    ~PdfListingPrinter();
+    PdfListingPrinter(const PdfListingPrinter&) = delete;
+    PdfListingPrinter& operator=(const PdfListingPrinter&) = delete;
 
     QString pdfFile() const { return folder.file(QStringLiteral("listado.pdf")); }
     // The text of each page, laid out as on paper.
@@ -52,8 +56,16 @@ protected:
     QList<QSizeF> pdfPageSizes() const;
 
     TestFolder folder;
-    RecordingPrompter prompter;  // no message box can stop a test
     std::unique_ptr<TPrinter> printer;
+};
+
+// Every listing of a test goes into a PDF file of the test's folder, and no
+// message box may have been shown.
+class ListingTest : public ::testing::Test, public PdfListingPrinter {
+protected:
+    ~ListingTest() override;
+
+    RecordingPrompter prompter;  // no message box can stop a test
 };
 
 // The cells of every sheet: {"sheets": [{"name", "cells": {"B5": {"value",

@@ -49,19 +49,23 @@ PageFormat PdfPrinterBackend::pageFormat(const PrinterSettings& settings)
     return format;
 }
 
-ListingTest::ListingTest() : printer(std::make_unique<TPrinter>(std::make_unique<PdfPrinterBackend>()))
+PdfListingPrinter::PdfListingPrinter() : printer(std::make_unique<TPrinter>(std::make_unique<PdfPrinterBackend>()))
 {
     installPrinter(printer.get());
     printer->cPdfDestination = pdfFile();
 }
 
-ListingTest::~ListingTest()
+PdfListingPrinter::~PdfListingPrinter()
 {
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u'\n').toStdString();
     installPrinter(nullptr);
 }
 
-QStringList ListingTest::pdfPages() const
+ListingTest::~ListingTest()
+{
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u'\n').toStdString();
+}
+
+QStringList PdfListingPrinter::pdfPages() const
 {
     QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile(), QStringLiteral("-")})
                             .split(u'\f');
@@ -70,7 +74,7 @@ QStringList ListingTest::pdfPages() const
     return pages;
 }
 
-QString ListingTest::pageNumberText(int page) const
+QString PdfListingPrinter::pageNumberText(int page) const
 {
     const QString n = QString::number(page);
     const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), n,
@@ -91,7 +95,7 @@ QString ListingTest::pageNumberText(int page) const
     return {};
 }
 
-QList<QSizeF> ListingTest::pdfPageSizes() const
+QList<QSizeF> PdfListingPrinter::pdfPageSizes() const
 {
     const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                          QStringLiteral("-l"), QStringLiteral("9999"), pdfFile()});
