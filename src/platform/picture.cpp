@@ -249,7 +249,11 @@ QString TRANSFORM(const Value& value, const Picture& picture)
 {
     switch (value.type()) {
     case Value::Type::Nil: return {};
-    case Value::Type::Text: return transformText(value.toText(), picture);
+    case Value::Type::Text: {
+        // "@S<n>" shows the first n characters.
+        const QString text = transformText(value.toText(), picture);
+        return picture.scrollWidth() > 0 ? text.left(picture.scrollWidth()) : text;
+    }
     case Value::Type::Number: return transformNumber(value.toNumber(), picture);
     case Value::Type::Date: return transformDate(value.toDate(), picture);
     case Value::Type::Logical: return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");

@@ -369,3 +369,10 @@ TEST(PictureMask, AmountCapacityFollowsTheTemplate)
     EXPECT_EQ(free.value(), Value(-12.5));
     EXPECT_FALSE(free.typeChar(u','));  // a comma is the decimal key only with E
 }
+
+TEST(Picture, ScrollWidthShowsTheFirstCharacters)
+{
+    EXPECT_EQ(TRANSFORM(Value(QStringLiteral("2024-03-07 09:05:03.042")), QStringLiteral("@S19")),
+              QStringLiteral("2024-03-07 09:05:03"));
+    EXPECT_EQ(TRANSFORM(Value(QStringLiteral("corto")), QStringLiteral("@S19")), QStringLiteral("corto"));
+}
