@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "accounts/masterfeatures.h"
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "platform/prompter.h"
@@ -49,16 +50,15 @@ QHash<QString, Feature>& features()
 void runFeature(const QString& name)
 {
     const auto it = features().constFind(name);
-    if (it == features().constEnd()) {
-        MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
-        return;
-    }
-    (*it)();
+    if (it != features().constEnd())
+        (*it)();
+    else
+        runMasterFeature(name, OEMPRE());  // says so when nobody has it
 }
 
 bool hasFeature(const QString& name)
 {
-    return features().contains(name);
+    return features().contains(name) || hasMasterFeature(name);
 }
 
 void registerFeature(const QString& name, Feature feature)

@@ -1,5 +1,6 @@
 #include "app/start.h"
 
+#include "accounts/accountforms.h"
 #include "app/principal.h"
 #include "core/backupreminder.h"
 #include "core/displayscale.h"
@@ -51,6 +52,7 @@ void START(const QStringList& arguments)
 {
     applyRuntimeDefaults();
     installErrorWindows();
+    registerAccountForms();
     applyWorkstationSettings();
     createPrincipal();
     CHECKCOPIASEG();

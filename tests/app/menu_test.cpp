@@ -1,6 +1,9 @@
+#include "accounts/accountforms.h"
 #include "app/menu.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "listwindow/mainfolder.h"
+#include "listwindow/tnewfolder.h"
 #include "recordingprompter.h"
 #include "testfolder.h"
 
@@ -96,6 +99,23 @@ TEST_F(MenuTest, SelectSubmenuListsTheOpenCompanies)
     EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("002 - Dos"));
     menu.actions()[1]->trigger();
     EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("001"));
+}
+
+TEST_F(MenuTest, MasterFileEntriesOpenTheirWindows)
+{
+    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    EMPABRIR("001");
+    registerAccountForms();  // as start-up does
+    TNewFolder folder;
+    setMainFolder(&folder);
+    QMenuBar bar;
+    const MainMenu m = BUILDMENU(&bar, 4);
+    for (const char* caption : {"&Cuentas", "&Subcuentas", "C&onceptos", "&Estados"})
+        find(m.maestros, QString::fromUtf8(caption))->trigger();
+    EXPECT_EQ(folder.count(), 4);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    closeAllCompanies();
+    setMainFolder(nullptr);
 }
 
 TEST_F(MenuTest, FeaturesStillToComeSaySo)
