@@ -1,49 +1,33 @@
+#include "accounts/accountforms.h"
+#include "accounts/cuentas.h"
+#include "accounts/fichasubcuentas.h"
 #include "accounts/lookups.h"
 #include "accounts/tbuscar.h"
 #include "accounts/tfichacodigo.h"
 #include "companyfixture.h"
-#include "core/recordforms.h"
 #include "core/tbtnbmp.h"
 #include "core/tcontrols.h"
 #include "core/tstdform.h"
 #include "grid/teditbrowse.h"
 #include "platform/sqldataset.h"
 
-#include <QGroupBox>
-
 using namespace lodrix;
 
 namespace {
 
-// Stands in for the account and subaccount forms, which edit the title.
-class TFichaTitulo : public TStdForm {
-public:
-    explicit TFichaTitulo(QWidget* parent) : TStdForm(parent)
-    {
-        SetClientSize(300, 60);
-        auto* box = new QGroupBox(client());
-        box->setGeometry(client()->rect());
-        titulo = new TMaskEdit(box, QStringLiteral("@K"), Value::Type::Text, 60);
-    }
-    void Load() override { titulo->SetValue(oTable->FieldGet("Titulo")); }
-    bool Save() override
-    {
-        oTable->FieldPut("Titulo", titulo->GetValue());
-        return TStdForm::Save();
-    }
-    TMaskEdit* titulo;
-};
-
 using Lookup = bool (*)(TMaskEdit&, TEMPRESA*, const LookupEvents&);
 
-// Answers the record form of a code table or of a stand-in with a new text.
+// Answers a record form with a new text: a code table's description, or an
+// account's or subaccount's title.
 void answerForm(const QString& text, bool ok = true)
 {
     test::whenModal<TStdForm>([text, ok](TStdForm& form) {
         if (auto* code = dynamic_cast<TFichaCodigo*>(&form))
             code->oDescri->SetValue(Value(text));
-        else if (auto* titled = dynamic_cast<TFichaTitulo*>(&form))
-            titled->titulo->SetValue(Value(text));
+        else if (auto* account = dynamic_cast<TFichaCuentas*>(&form))
+            account->oTitulo->SetValue(Value(text));
+        else if (auto* subaccount = dynamic_cast<TFichaSubcuentas*>(&form))
+            subaccount->oTitulo->SetValue(Value(text));
         ok ? form.accept() : form.reject();
     });
 }
@@ -53,8 +37,7 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        for (const char* name : {"TFichaCuentas", "TFichaSubcuentas"})
-            registerRecordForm(name, [](QWidget* parent) { return new TFichaTitulo(parent); });
+        registerAccountForms();
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('430','Clientes','D')"));
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo) VALUES('4300000001','Cliente uno')"));
         db().Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro'),('02','Pago')"));
