@@ -3,6 +3,7 @@
 #include "core/companycodes.h"
 #include "core/crearficheroswindow.h"
 #include "core/programstate.h"
+#include "core/tform.h"
 #include "platform/prompter.h"
 
 #include <QDialog>
@@ -56,15 +57,15 @@ void CompanyUi::companiesChanged() {}
 
 std::optional<LoginAnswer> CompanyUi::login(TEMPRESA& company, const QList<UserRow>& users)
 {
-    QDialog dialog(OPRINCIPAL());
+    TForm dialog(OPRINCIPAL());
     dialog.setWindowTitle(QStringLiteral("Empresa ") + company.CCODIGO);
-    auto* form = new QFormLayout(&dialog);
-    auto* user = new QLineEdit(&dialog);
-    auto* password = new QLineEdit(&dialog);
+    auto* form = new QFormLayout(dialog.client());
+    auto* user = new QLineEdit(dialog.client());
+    auto* password = new QLineEdit(dialog.client());
     password->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Usuario"), user);
     form->addRow(QStringLiteral("Contraseña"), password);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -109,15 +110,16 @@ bool CompanyUi::rebuildCompany(const QString& code, int previousVersion)
 
 QString CompanyUi::chooseCompany(const QString& title, bool deleteMode, const QStringList& entries)
 {
-    QDialog dialog(OPRINCIPAL());
+    TForm dialog(OPRINCIPAL());
     dialog.setWindowTitle(title);
     dialog.setFont(QFont(QStringLiteral("Tahoma"), 8));
-    dialog.resize(324, 186);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
+    dialog.SetClientSize(324, 186);
+    dialog.SetHelpTopic(deleteMode ? QStringLiteral("borrarempresa") : QStringLiteral("abrirempresa"));
+    auto* layout = new QVBoxLayout(dialog.client());
+    auto* list = new QListWidget(dialog.client());
     list->addItems(entries);
     layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(&dialog);
+    auto* buttons = new QDialogButtonBox(dialog.client());
     const QString caption = title.section(kCaptionCut, 0, 0);
     QPushButton* ok = buttons->addButton(caption, QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
@@ -137,11 +139,11 @@ QString CompanyUi::chooseCompany(const QString& title, bool deleteMode, const QS
 
 std::optional<QString> CompanyUi::askNewCode(TEMPRESA& company)
 {
-    QDialog dialog(OPRINCIPAL());
+    TForm dialog(OPRINCIPAL());
     dialog.setWindowTitle(QStringLiteral("Cambiar código de empresa"));
-    dialog.resize(350, 133);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* group = new QGroupBox(&dialog);
+    dialog.SetClientSize(350, 133);
+    auto* layout = new QVBoxLayout(dialog.client());
+    auto* group = new QGroupBox(dialog.client());
     auto* form = new QFormLayout(group);
     auto* name = new QLineEdit(company.CNOMBRE, group);
     name->setReadOnly(true);
@@ -150,7 +152,7 @@ std::optional<QString> CompanyUi::askNewCode(TEMPRESA& company)
     form->addRow(QStringLiteral("Empresa"), name);
     form->addRow(QStringLiteral("Nuevo código"), code);
     layout->addWidget(group);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     layout->addWidget(buttons);
