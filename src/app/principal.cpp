@@ -387,6 +387,7 @@ void TPrincipal::setGroup(int group, const QString& caption, const QList<TaskIte
     if (TaskGroup* g = taskGroup(group)) {
         g->setCaption(caption);
         g->setItems(items);
+        g->setExpanded(true);  // a window's tasks show when it fills its group
         setGroupVisible(group, true);
     }
 }
