@@ -1,0 +1,69 @@
+#include "accounts/lstmaestros.h"
+
+#include "accounts/lstdialogs.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/tparametros.h"
+#include "listing/tlistado.h"
+#include "listwindow/mainfolder.h"
+#include "listwindow/tnewfolder.h"
+
+#include <QApplication>
+#include <optional>
+
+namespace lodrix {
+
+namespace {
+
+// The dialogs open over the main window.
+QWidget* dialogParent()
+{
+    QWidget* folder = mainFolder();
+    return folder ? folder->window() : QApplication::activeWindow();
+}
+
+template <class Dialog>
+void runListing(TEMPRESA* company)
+{
+    if (!company)
+        company = OEMPRE();
+    if (!company || !company->ODATABASE)
+        return;
+    Dialog dialog(dialogParent(), company);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printMasterListing(*company, dialog.kind(), dialog.options());
+}
+
+}  // namespace
+
+void LSTCUENTAS(TEMPRESA* company)
+{
+    runListing<TLstCuentas>(company);
+}
+
+void LSTSUBCUENTAS(TEMPRESA* company)
+{
+    runListing<TLstSubcuentas>(company);
+}
+
+void LSTCONCEPTOS(TEMPRESA* company)
+{
+    runListing<TLstConceptos>(company);
+}
+
+void LSTESTADOS(TEMPRESA* company)
+{
+    runListing<TLstEstados>(company);
+}
+
+void printMasterListing(TEMPRESA& company, const MasterListingKind& kind, const MasterListingOptions& options)
+{
+    TListado lst;
+    std::optional<bool> spreadsheet;
+    if (lst.New(kind.title, &spreadsheet, OPARAMETROS().Impresora).lOk)
+        writeMasterListing(lst, company, kind, options);
+    lst.End();
+}
+
+}  // namespace lodrix
