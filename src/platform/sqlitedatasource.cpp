@@ -145,7 +145,9 @@ sqlite3_stmt* SqliteDataSource::prepare(const QString& sql)
     return stmt;
 }
 
-void SqliteDataSource::release(sqlite3_stmt* stmt)
+// Cached under the text it was prepared from: the text SQLite keeps is the
+// Windows-1252 bytes, which do not read back as the same text.
+void SqliteDataSource::release(sqlite3_stmt* stmt, const QString& sql)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -153,11 +155,10 @@ void SqliteDataSource::release(sqlite3_stmt* stmt)
         sqlite3_finalize(stmt);
         return;
     }
-    const QString key = QString::fromUtf8(sqlite3_sql(stmt));
-    if (cache_.contains(key))
+    if (cache_.contains(sql))
         sqlite3_finalize(stmt);
     else
-        cache_.insert(key, stmt);
+        cache_.insert(sql, stmt);
 }
 
 void SqliteDataSource::raise(const QString& sql, const ValueList& params) const
@@ -178,7 +179,7 @@ Statement::Statement(SqliteDataSource& source, const QString& sql, const ValueLi
 
 Statement::~Statement()
 {
-    source_.release(stmt_);
+    source_.release(stmt_, sql_);
 }
 
 bool Statement::step()

@@ -87,7 +87,7 @@ private:
     friend class Statement;
 
     sqlite3_stmt* prepare(const QString& sql);
-    void release(sqlite3_stmt* stmt);
+    void release(sqlite3_stmt* stmt, const QString& sql);
     void clearStatementCache();
 
     sqlite3* db_ = nullptr;

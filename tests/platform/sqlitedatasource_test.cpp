@@ -194,3 +194,13 @@ TEST_F(DataSourceTest, JoinsAreReadOnlyDatasets)
     ds->FieldPut(0, Value("Q"));
     EXPECT_THROW(ds->FastUpdate(), Error);
 }
+
+// Statement texts are prepared as Windows-1252 bytes; a cached statement must
+// come back only for the very text it was prepared from.
+TEST_F(DataSourceTest, TheStatementCacheAnswersOnlyTheTextItWasPreparedFrom)
+{
+    // "Ã©" in Windows-1252 is the UTF-8 spelling of "é".
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT 'Ã©'")).toText(), QStringLiteral("Ã©"));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT 'é'")).toText(), QStringLiteral("é"));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT 'Ã©'")).toText(), QStringLiteral("Ã©"));
+}
