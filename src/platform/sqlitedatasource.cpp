@@ -149,6 +149,8 @@ sqlite3_stmt* SqliteDataSource::prepare(const QString& sql)
 // Windows-1252 bytes, which do not read back as the same text.
 void SqliteDataSource::release(sqlite3_stmt* stmt, const QString& sql)
 {
+    if (!stmt)
+        return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (!db_ || cache_.size() >= kStatementCacheSize) {
@@ -184,6 +186,9 @@ Statement::~Statement()
 
 bool Statement::step()
 {
+    // A text without a statement (blank, only a comment) prepares to none.
+    if (!stmt_)
+        return false;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;

@@ -204,3 +204,16 @@ TEST_F(DataSourceTest, TheStatementCacheAnswersOnlyTheTextItWasPreparedFrom)
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT 'é'")).toText(), QStringLiteral("é"));
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT 'Ã©'")).toText(), QStringLiteral("Ã©"));
 }
+
+// SQLite prepares a text without a statement into no statement at all.
+TEST_F(DataSourceTest, ATextWithoutAStatementRunsNothing)
+{
+    for (const QString& sql : {QString(), QStringLiteral("   "), QStringLiteral("-- nada"), QStringLiteral(";")}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_NO_THROW(db.Execute(sql));
+        EXPECT_EQ(db.QueryValue(sql, Value(7)).toNumber(), 7.0);
+        EXPECT_TRUE(db.QueryRow(sql).isEmpty());
+        EXPECT_TRUE(db.QueryArray(sql).isEmpty());
+    }
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+}
