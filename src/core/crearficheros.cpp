@@ -1,5 +1,6 @@
 #include "core/crearficheros.h"
 
+#include "core/companycodes.h"
 #include "core/exclusivelock.h"
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -122,6 +124,7 @@ private:
     QString folder_;
     QString file_;
     QString temporary_;
+    QString lockFile_;
     bool hasOld_ = false;
     bool oldEnciphered_ = false;
     QString oldProgramVersion_ = kUnknownProgramVersion;
@@ -131,8 +134,14 @@ private:
 CompanyFileBuilder::CompanyFileBuilder(const CompanyBuild& build, BuildProgress& progress)
     : build_(build), progress_(progress), folder_(build.folder.isEmpty() ? workingFolder() : build.folder)
 {
-    file_ = inFolder(companyFileName(build.code));
-    temporary_ = inFolder(buildTemporaryFileName(build.code));
+    // The company's file as it is named on disk (found without regard to
+    // case), so a rebuild replaces it rather than building an empty twin;
+    // the build's own files follow that name, so every spelling of the code
+    // shares one lock.
+    file_ = companyFile(build.code, folder_);
+    const QString fileCode = QFileInfo(file_).fileName().mid(5, 3);
+    temporary_ = inFolder(buildTemporaryFileName(fileCode));
+    lockFile_ = inFolder(buildLockFileName(fileCode));
 }
 
 bool CompanyFileBuilder::run()
@@ -142,7 +151,7 @@ bool CompanyFileBuilder::run()
         return false;
     }
     // Held until the end of the build, on every way out.
-    ExclusiveLockFile lock(inFolder(buildLockFileName(build_.code)));
+    ExclusiveLockFile lock(lockFile_);
     progress_.write(companyFileName(build_.code) + u"\r\n"_s);
     if (!lock.acquired()) {
         progress_.write(kBusy);

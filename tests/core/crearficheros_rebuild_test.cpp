@@ -274,3 +274,33 @@ TEST(RebuildCompany, RecoveryCopiesRowByRowAndCountsTheLostOnes)
     // Recovery leaves no rebuild mark, only the result.
     EXPECT_EQ(logInfos(db), QStringList{"BD reconstruida."});
 }
+
+// Company files are found without regard to case: a rebuild replaces the file
+// that is there, under its own name, and never leaves an empty twin beside it.
+TEST(RebuildCompany, AFileNamedInAnotherCaseIsRebuiltInPlace)
+{
+    struct Case {
+        const char* onDisk;
+        const char* code;
+    };
+    for (const Case c : {Case{"CONTAABC.DB", "ABC"}, Case{"ContaABC.db", "abc"}}) {
+        SCOPED_TRACE(c.onDisk);
+        TestFolder folder;
+        ASSERT_TRUE(buildCompany(folder, "ABC").ok);
+        {
+            TSQLITEDATASOURCE db;
+            ASSERT_TRUE(db.CONNECT(companyFile(folder, "ABC")));
+            db.Execute("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')");
+        }
+        if (QString(c.onDisk) != companyFileName("ABC"))
+            ASSERT_TRUE(QFile::rename(companyFile(folder, "ABC"), folder.file(c.onDisk)));
+
+        const BuildOutcome built = buildCompany(folder, c.code);
+        ASSERT_TRUE(built.ok) << built.text.toStdString();
+        EXPECT_EQ(folderFiles(folder), QStringList{c.onDisk});
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(folder.file(c.onDisk)));
+        EXPECT_EQ(db.QueryValue("SELECT Descri FROM Conceptos WHERE Codigo='01'").toText(), "Uno");
+        EXPECT_EQ(countOf(db, "SELECT count(*) FROM Log WHERE Info='BD reconstruida.'"), 1);
+    }
+}
