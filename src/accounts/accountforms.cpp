@@ -2,8 +2,6 @@
 
 #include "accounts/cuentas.h"
 #include "accounts/fichasubcuentas.h"
-#include "accounts/masterfeatures.h"
-#include "accounts/subcuentas.h"
 #include "core/recordforms.h"
 
 namespace lodrix {
@@ -14,8 +12,6 @@ void registerAccountForms()
         registerRecordForm(QStringLiteral("TFichaCuentas"), [](QWidget* parent) { return new TFichaCuentas(parent); });
         registerRecordForm(QStringLiteral("TFichaSubcuentas"),
                            [](QWidget* parent) { return new TFichaSubcuentas(parent); });
-        registerMasterFeature(QStringLiteral("CUENTAS"), [](TEMPRESA* company) { CUENTAS(company); });
-        registerMasterFeature(QStringLiteral("SUBCUENTAS"), [](TEMPRESA* company) { SUBCUENTAS(company); });
         return true;
     }();
     (void)registered;

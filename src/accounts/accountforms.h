@@ -1,7 +1,7 @@
 #pragma once
 // Making the chart's windows known: the record forms TFichaCuentas and
 // TFichaSubcuentas by class name (list windows and the F3 lookups open
-// them so), and CUENTAS and SUBCUENTAS among the master features.
+// them so).
 
 namespace lodrix {
 

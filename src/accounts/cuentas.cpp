@@ -2,9 +2,9 @@
 
 #include "accounts/accountforms.h"
 #include "accounts/exitcheck.h"
-#include "accounts/masterfeatures.h"
 #include "accounts/natureradio.h"
 #include "accounts/newcodecheck.h"
+#include "core/features.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -55,14 +55,14 @@ void TCuentas::UpdateTasks()
     };
     const QList<TaskItem> related = {
         {QStringLiteral("Subcuentas"), kPicSubaccounts,
-         [this] { runMasterFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
+         [this] { runFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
     };
     ShowTasks(own, related);
 }
 
 void TCuentas::Listado()
 {
-    runMasterFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
+    runFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
 }
 
 TCuentas* CUENTAS(TEMPRESA* company)
@@ -142,7 +142,7 @@ bool TFichaCuentas::Save()
 
 void TFichaCuentas::Listado()
 {
-    runMasterFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
+    runFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
 }
 
 bool TFichaCuentas::CodigoExit()

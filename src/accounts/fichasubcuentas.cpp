@@ -4,11 +4,11 @@
 #include "accounts/countries.h"
 #include "accounts/ctrl347marks.h"
 #include "accounts/exitcheck.h"
-#include "accounts/masterfeatures.h"
 #include "accounts/natureradio.h"
 #include "accounts/newcodecheck.h"
 #include "accounts/saldosmensuales.h"
 #include "accounts/subaccountbalances.h"
+#include "core/features.h"
 #include "core/addressfuncs.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
@@ -266,7 +266,7 @@ void TFichaSubcuentas::asked347(const QString& stored)
 
 void TFichaSubcuentas::Listado()
 {
-    runMasterFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
+    runFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
 }
 
 bool TFichaSubcuentas::CodigoExit()

@@ -3,10 +3,10 @@
 #include "accounts/accountforms.h"
 #include "accounts/exitcheck.h"
 #include "accounts/lookups.h"
-#include "accounts/masterfeatures.h"
 #include "accounts/subaccounttransfer.h"
 #include "accounts/subaccountuse.h"
 #include "accounts/validcta.h"
+#include "core/features.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -83,17 +83,17 @@ void TSubcuentas::UpdateTasks()
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
     const QList<TaskItem> related = {
-        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runMasterFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
+        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
         {QStringLiteral("Extractos"), kPicStatements, [this] { Extractos(); }},
         {QStringLiteral("Sumas y saldos"), kPicListing,
-         [this] { runMasterFeature(QStringLiteral("SUMASALDOS"), oEmpresa); }},
+         [this] { runFeature(QStringLiteral("SUMASALDOS"), oEmpresa); }},
     };
     ShowTasks(own, related);
 }
 
 void TSubcuentas::Listado()
 {
-    runMasterFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
+    runFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
 }
 
 void TSubcuentas::Extractos()

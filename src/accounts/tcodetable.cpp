@@ -1,6 +1,6 @@
 #include "accounts/tcodetable.h"
 
-#include "accounts/masterfeatures.h"
+#include "core/features.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
@@ -75,16 +75,16 @@ void TCodeTable::UpdateTasks()
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
     const QList<TaskItem> related = {
-        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runMasterFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
+        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
         {QStringLiteral("SubCuentas"), kPicSubaccounts,
-         [this] { runMasterFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
+         [this] { runFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
     };
     ShowTasks(own, related);
 }
 
 void TCodeTable::Listado()
 {
-    runMasterFeature(QStringLiteral("LST") + kind_.table.toUpper(), oEmpresa);
+    runFeature(QStringLiteral("LST") + kind_.table.toUpper(), oEmpresa);
 }
 
 void TCodeTable::LineasClick(int column)

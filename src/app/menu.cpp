@@ -1,6 +1,6 @@
 #include "app/menu.h"
 
-#include "app/features.h"
+#include "core/features.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/pictures.h"

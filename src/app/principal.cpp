@@ -1,8 +1,8 @@
 #include "app/principal.h"
 
 #include "app/acercade.h"
-#include "app/features.h"
 #include "app/taskgroup.h"
+#include "core/features.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -138,7 +138,7 @@ TPrincipal::TPrincipal()
     oTimer1 = new QTimer(this);
     oTimer1->setInterval(200);
     connect(oTimer1, &QTimer::timeout, this, &TPrincipal::Timer1Timer);
-    registerFeature(QStringLiteral("SALIR"), [this] { close(); });
+    registerFeature(QStringLiteral("SALIR"), [this](TEMPRESA*) { close(); });
     auto* calculator = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), this);
     calculator->setContext(Qt::ApplicationShortcut);
     connect(calculator, &QShortcut::activated, this, [] { runFeature(QStringLiteral("CALCULADORA")); });

@@ -1,7 +1,7 @@
 #include "app/start.h"
 
-#include "accounts/accountforms.h"
 #include "app/principal.h"
+#include "app/programfeatures.h"
 #include "core/backupreminder.h"
 #include "core/displayscale.h"
 #include "core/empresas.h"
@@ -52,7 +52,7 @@ void START(const QStringList& arguments)
 {
     applyRuntimeDefaults();
     installErrorWindows();
-    registerAccountForms();
+    registerProgramFeatures();
     applyWorkstationSettings();
     createPrincipal();
     CHECKCOPIASEG();

@@ -1,5 +1,5 @@
-#include "accounts/accountforms.h"
 #include "app/menu.h"
+#include "app/programfeatures.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "listwindow/mainfolder.h"
@@ -105,7 +105,7 @@ TEST_F(MenuTest, MasterFileEntriesOpenTheirWindows)
 {
     ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
-    registerAccountForms();  // as start-up does
+    registerProgramFeatures();  // as start-up does
     TNewFolder folder;
     setMainFolder(&folder);
     QMenuBar bar;

@@ -1,0 +1,28 @@
+#include "accounts/accountfeatures.h"
+
+#include "accounts/accountforms.h"
+#include "accounts/codetableforms.h"
+#include "accounts/conceptos.h"
+#include "accounts/cuentas.h"
+#include "accounts/estados.h"
+#include "accounts/lstmaestros.h"
+#include "accounts/subcuentas.h"
+#include "core/features.h"
+
+namespace lodrix {
+
+void registerAccountFeatures()
+{
+    registerAccountForms();
+    registerCodeTableForms();
+    registerFeature(QStringLiteral("CUENTAS"), [](TEMPRESA* company) { CUENTAS(company); });
+    registerFeature(QStringLiteral("SUBCUENTAS"), [](TEMPRESA* company) { SUBCUENTAS(company); });
+    registerFeature(QStringLiteral("CONCEPTOS"), [](TEMPRESA* company) { CONCEPTOS(company); });
+    registerFeature(QStringLiteral("ESTADOS"), [](TEMPRESA* company) { ESTADOS(company); });
+    registerFeature(QStringLiteral("LSTCUENTAS"), [](TEMPRESA* company) { LSTCUENTAS(company); });
+    registerFeature(QStringLiteral("LSTSUBCUENTAS"), [](TEMPRESA* company) { LSTSUBCUENTAS(company); });
+    registerFeature(QStringLiteral("LSTCONCEPTOS"), [](TEMPRESA* company) { LSTCONCEPTOS(company); });
+    registerFeature(QStringLiteral("LSTESTADOS"), [](TEMPRESA* company) { LSTESTADOS(company); });
+}
+
+}  // namespace lodrix

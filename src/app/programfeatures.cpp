@@ -1,0 +1,48 @@
+#include "app/programfeatures.h"
+
+#include "accounts/accountfeatures.h"
+#include "app/acercade.h"
+#include "core/empresas.h"
+#include "core/features.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace lodrix {
+
+namespace {
+
+// The desktop calculators looked for, in order.
+const QStringList kCalculators = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                  QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
+
+void openCalculator()
+{
+    for (const QString& name : kCalculators) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty()) {
+            QProcess::startDetached(program, {});
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void registerProgramFeatures()
+{
+    registerFeature(QStringLiteral("EMPABRIR"), [](TEMPRESA*) { EMPABRIR(); });
+    registerFeature(QStringLiteral("EMPCERRAR"), [](TEMPRESA*) { EMPCERRAR(); });
+    registerFeature(QStringLiteral("EMPCREAR"), [](TEMPRESA*) { EMPCREAR(); });
+    registerFeature(QStringLiteral("EMPBORRAR"), [](TEMPRESA*) { EMPBORRAR(); });
+    registerFeature(QStringLiteral("EMPCAMBIAR"), [](TEMPRESA*) { EMPCAMBIAR(); });
+    registerFeature(QStringLiteral("EMPCONFIG"), [](TEMPRESA*) { EMPCONFIG(); });
+    registerFeature(QStringLiteral("EMPUSUARIOS"), [](TEMPRESA*) { EMPUSUARIOS(); });
+    registerFeature(QStringLiteral("EMPCOMPACTAR"), [](TEMPRESA*) { EMPCOMPACTAR(); });
+    registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
+    registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
+    registerAccountFeatures();
+}
+
+}  // namespace lodrix

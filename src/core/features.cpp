@@ -1,0 +1,40 @@
+#include "core/features.h"
+
+#include "core/empresas.h"
+#include "platform/prompter.h"
+
+#include <QHash>
+
+namespace lodrix {
+
+namespace {
+QHash<QString, Feature>& features()
+{
+    static QHash<QString, Feature> map;
+    return map;
+}
+}  // namespace
+
+void registerFeature(const QString& name, Feature feature)
+{
+    features().insert(name, std::move(feature));
+}
+
+bool hasFeature(const QString& name)
+{
+    return features().contains(name);
+}
+
+void runFeature(const QString& name, TEMPRESA* company)
+{
+    const auto it = features().constFind(name);
+    if (it == features().constEnd()) {
+        MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+        return;
+    }
+    // A copy: the feature may replace itself in the map while it runs.
+    const Feature feature = *it;
+    feature(company ? company : OEMPRE());
+}
+
+}  // namespace lodrix

@@ -1,0 +1,21 @@
+#pragma once
+// The feature map: every window, listing and process the menu, the toolbar,
+// the task panes and the windows themselves open by name ("CUENTAS",
+// "LSTESTADOS", "EMPABRIR"...). Each part of the program registers its own
+// at start-up; a name nobody registered says the option is not available yet.
+
+#include <QString>
+#include <functional>
+
+namespace lodrix {
+
+class TEMPRESA;
+
+// The company a feature works on; none means the active company.
+using Feature = std::function<void(TEMPRESA* company)>;
+
+void registerFeature(const QString& name, Feature feature);
+bool hasFeature(const QString& name);
+void runFeature(const QString& name, TEMPRESA* company = nullptr);
+
+}  // namespace lodrix
