@@ -44,6 +44,7 @@ bool StdFormRecord::Aceptar()
     LODRIX_PROCEDURE();
     if (!oEmpresa || !oTable || !oEmpresa->ODATABASE || !oEmpresa->ACCEDER())
         return false;
+    bool written = false;
     try {
         TransactionGuard transaction(*oEmpresa->ODATABASE, TransactionGuard::Mode::Immediate);
         if (lNewRecord)
@@ -56,11 +57,21 @@ bool StdFormRecord::Aceptar()
         }
         RegistrarCambios();
         oTable->FastUpdate();
+        written = true;
         transaction.commit();
         lNewRecord = false;
         return true;
     } catch (const Error& e) {
-        oTable->Cancel();
+        // A failed commit rolled back a row the dataset already holds as
+        // written: only reading it again shows what the file keeps.
+        if (written) {
+            try {
+                oTable->Refresh();
+            } catch (const Error&) {
+            }
+        } else {
+            oTable->Cancel();
+        }
         reportSqlError(e);
         return false;
     }

@@ -233,6 +233,33 @@ TEST_F(StdFormTest, AFailingStatementLeavesNothingOfTheSave)
     EXPECT_EQ(table->RecCount(), 0);
 }
 
+// Another connection's open read keeps the commit from taking the file: the
+// whole save is rolled back, and the dataset must not keep what was undone.
+TEST_F(StdFormTest, ACommitThatFailsLeavesTheDatasetAsTheFileIs)
+{
+    addSubaccounts({"5700000000"});
+    TSQLITEDATASOURCE reader;
+    ASSERT_TRUE(reader.CONNECT(db().CDATABASE()));
+    reader.BeginTrans();
+    reader.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas"));
+
+    auto form = formOn("5700000000");
+    form->titulo->setText(QStringLiteral("Caja central"));
+    EXPECT_FALSE(form->Aceptar());
+    EXPECT_EQ(table->FieldGet("Titulo").toText(), "Caja");
+
+    auto added = formOn();
+    added->codigo->setText("4300000001");
+    EXPECT_FALSE(added->Aceptar());
+    EXPECT_EQ(table->RecCount(), 0);
+
+    reader.RollBackTrans();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(db().QueryValue("SELECT Titulo FROM Subcuentas").toText(), "Caja");
+    EXPECT_EQ(count("Subcuentas"), 1);
+    EXPECT_EQ(count("RegistroDatos"), 0);
+}
+
 TEST_F(StdFormTest, AReadOnlyUserCannotSave)
 {
     addSubaccounts({"5700000000"});
