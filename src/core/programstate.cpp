@@ -1,6 +1,5 @@
 #include "core/programstate.h"
 
-#include "core/displayscale.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -18,11 +17,6 @@ QWidget*& OACERCADE()
 {
     static QWidget* splash = nullptr;
     return splash;
-}
-
-int scaled(int size)
-{
-    return scaledSize(size);
 }
 
 bool& debugMode()

@@ -11,9 +11,6 @@ namespace lodrix {
 QWidget*& OPRINCIPAL();
 // The about window while it is shown as splash or about box.
 QWidget*& OACERCADE();
-// A size given for scale 100, at the display scale.
-int scaled(int size);
-
 // Debug mode (LODRIX_DEBUG set at start-up): template companies writable,
 // audit arguments to the debug output, the main window on the second
 // monitor, the preview's save-page button.
