@@ -1,6 +1,5 @@
 #include "core/programstate.h"
 
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
