@@ -1,6 +1,7 @@
 #include "accounts/conceptos.h"
 
 #include "accounts/codetableforms.h"
+#include "listwindow/mainfolder.h"
 
 namespace lodrix {
 
@@ -10,7 +11,8 @@ TFichaConceptos::TFichaConceptos(QWidget* parent) : TFichaCodigo(parent, concept
 
 TConceptos* CONCEPTOS(TEMPRESA* company)
 {
-    return openCodeTable<TConceptos>(company);
+    registerCodeTableForms();
+    return openListWindow<TConceptos>(company);
 }
 
 }  // namespace lodrix

@@ -68,15 +68,7 @@ void TCuentas::Listado()
 TCuentas* CUENTAS(TEMPRESA* company)
 {
     registerAccountForms();
-    if (!company)
-        company = OEMPRE();
-    TNewFolder* folder = mainFolder();
-    if (!company || !company->ODATABASE || !folder)
-        return nullptr;
-    auto* window = new TCuentas(folder, company);
-    window->New();
-    window->show();
-    return window;
+    return openListWindow<TCuentas>(company);
 }
 
 TFichaCuentas::TFichaCuentas(QWidget* parent) : TStdForm(parent)

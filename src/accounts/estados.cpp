@@ -1,6 +1,7 @@
 #include "accounts/estados.h"
 
 #include "accounts/codetableforms.h"
+#include "listwindow/mainfolder.h"
 
 namespace lodrix {
 
@@ -10,7 +11,8 @@ TFichaEstados::TFichaEstados(QWidget* parent) : TFichaCodigo(parent, estadosKind
 
 TEstados* ESTADOS(TEMPRESA* company)
 {
-    return openCodeTable<TEstados>(company);
+    registerCodeTableForms();
+    return openListWindow<TEstados>(company);
 }
 
 }  // namespace lodrix

@@ -199,15 +199,7 @@ QString TTraspaso::target() const
 TSubcuentas* SUBCUENTAS(TEMPRESA* company)
 {
     registerAccountForms();
-    if (!company)
-        company = OEMPRE();
-    TNewFolder* folder = mainFolder();
-    if (!company || !company->ODATABASE || !folder)
-        return nullptr;
-    auto* window = new TSubcuentas(folder, company);
-    window->New();
-    window->show();
-    return window;
+    return openListWindow<TSubcuentas>(company);
 }
 
 }  // namespace lodrix
