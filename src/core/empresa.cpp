@@ -24,6 +24,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace lodrix {
 
 namespace {
@@ -83,6 +88,23 @@ const QList<QPair<const char*, const char*>> kDefaultStockAccounts = {
     {"7130000000", "7130000000"}, {"7130000000", "7130000000"}, {"6120000000", "6120000000"},
     {"7930000000", "6930000000"},
 };
+
+// A file that appeared under the new name meanwhile (another workstation)
+// is never replaced: the rename fails instead.
+bool renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a hard link also refuses an existing name.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
 
 void setWhenEmpty(SqliteDataset& ds, const QString& field, const Value& value)
 {
@@ -150,6 +172,7 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         return false;
     };
     CCODIGO = code;
+    LLOGENABLED = true;  // a template opened before by this object turned it off
     try {
         if (!openConnection(code))
             return fail();
@@ -387,9 +410,7 @@ bool TEMPRESA::changeCode(const QString& newCode)
     if (!CLOSE())
         return false;
     const QString newFile = companyFile(newCode);
-    // The new name must still be free now: rename() would replace a file
-    // that appeared meanwhile.
-    const bool moved = !QFile::exists(newFile) && QFile::rename(oldFile, newFile);
+    const bool moved = renameWithoutReplacing(oldFile, newFile);
     if (!moved) {
         OPEN(oldCode, true);
         MsgStop(QStringLiteral("No se ha podido cambiar el código de la empresa ") + oldCode + QStringLiteral(" a ")

@@ -134,8 +134,14 @@ void EMPBORRAR()
 
 void EMPCAMBIAR()
 {
-    if (TEMPRESA* active = OEMPRE())
+    if (TEMPRESA* active = OEMPRE()) {
         active->CAMBIAR();
+        // A company that could not be opened again under either code leaves the list.
+        if (!active->LOPENED) {
+            openCompanies().removeOne(active);
+            delete active;
+        }
+    }
     SETEMPRESA();
 }
 
@@ -243,18 +249,23 @@ bool createCompanyFile(const QString& code, const QString& name, int year, const
         MsgStop(progress.text);
         return false;
     }
-    TSQLITEDATASOURCE db;
-    if (!db.CONNECT(companyFile(code, folder)))
-        return false;
-    if (isEncipheredCode(code) && !db.ENCRYPT())
-        return false;
-    try {
-        TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1), Value(planMarker));
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return false;
+    const QString file = companyFile(code, folder);
+    bool done = false;
+    {
+        TSQLITEDATASOURCE db;
+        if (db.CONNECT(file) && (!isEncipheredCode(code) || db.ENCRYPT())) {
+            try {
+                TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1), Value(planMarker));
+                done = true;
+            } catch (const Error& e) {
+                reportSqlError(e);
+            }
+        }
     }
-    return true;
+    // A half-made company (not enciphered, no settings) is not left behind.
+    if (!done)
+        QFile::remove(file);
+    return done;
 }
 
 void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode)

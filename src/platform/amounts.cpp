@@ -34,9 +34,8 @@ double roundAmount(double value, int decimals)
     const double s = value * scale;
     const double frac = std::fabs(s - std::trunc(s));
     // Far from a half the binary value decides alone; near one, the decimal text.
-    if (std::fabs(frac - 0.5) > 1e-6)
-        return std::round(s) / scale;
-    return roundDecimalText(value, decimals);
+    const double rounded = std::fabs(frac - 0.5) > 1e-6 ? std::round(s) / scale : roundDecimalText(value, decimals);
+    return rounded == 0 ? 0.0 : rounded;  // never -0, which would print as "-0,00"
 }
 
 qint64 toCents(double amount)

@@ -198,6 +198,17 @@ TEST_F(CompanyTest, LinksToMissingYearsAreClearedExceptInTemplates)
     EXPECT_EQ(company.config("Siguiente").toText(), QStringLiteral("C02"));
 }
 
+TEST_F(CompanyTest, ReopeningAfterATemplateWritesTheLogAgain)
+{
+    makeCompany("pgc", QStringLiteral("Plantilla"));
+    makeCompany("L01", QStringLiteral("Normal"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("pgc"));
+    ASSERT_TRUE(company.OPEN("L01"));
+    EXPECT_TRUE(company.LLOGENABLED);
+    EXPECT_FALSE(company.LSOLOLECTURA);
+}
+
 TEST_F(CompanyTest, OpenCompaniesKeepTheActiveOneFirst)
 {
     for (const char* code : {"D01", "D02", "D03"})

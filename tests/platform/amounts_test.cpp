@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace lodrix;
 
 TEST(Amounts, RoundsHalvesAwayFromZeroOnTheDecimalValue)
@@ -23,4 +25,10 @@ TEST(Amounts, ComparesInWholeCents)
     EXPECT_FALSE(sameAmount(0.3, 0.31));
     EXPECT_EQ(toCents(-1234.565), -123457);
     EXPECT_DOUBLE_EQ(fromCents(123457), 1234.57);
+}
+
+TEST(Amounts, SmallNegativesRoundToAPlainZero)
+{
+    EXPECT_FALSE(std::signbit(roundAmount(-0.001)));
+    EXPECT_FALSE(std::signbit(roundAmount(-0.004)));
 }
