@@ -20,7 +20,10 @@ QString withRowId(const QString& statement)
     if (!trimmed.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
         return {};
     const QString rest = trimmed.mid(7).trimmed();
-    if (rest.startsWith(QLatin1String("DISTINCT "), Qt::CaseInsensitive))
+    // Grouped rows stand for no single row of the table: such a dataset is
+    // read-only, or an edit would write to whichever row SQLite picked.
+    if (rest.startsWith(QLatin1String("DISTINCT "), Qt::CaseInsensitive)
+        || rest.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive))
         return {};
     return QStringLiteral("SELECT rowid AS _RowId_, ") + rest;
 }

@@ -185,14 +185,17 @@ TEST_F(DataSourceTest, CancelRestoresTheRowAndDropsANewOne)
     EXPECT_FALSE(ds->FastUpdate());
 }
 
-TEST_F(DataSourceTest, JoinsAreReadOnlyDatasets)
+TEST_F(DataSourceTest, JoinsAndGroupsAreReadOnlyDatasets)
 {
-    db.Execute(QStringLiteral("INSERT INTO t (Codigo) VALUES ('A')"));
-    auto ds = db.Query(QStringLiteral("SELECT a.Codigo, b.Codigo FROM t a JOIN t b ON a.Codigo = b.Codigo"));
-    EXPECT_EQ(ds->RecCount(), 1);
-    EXPECT_TRUE(ds->TableName().isEmpty());
-    ds->FieldPut(0, Value("Q"));
-    EXPECT_THROW(ds->FastUpdate(), Error);
+    db.Execute(QStringLiteral("INSERT INTO t (Codigo, Importe) VALUES ('A', 1), ('A', 2)"));
+    for (const char* sql : {"SELECT a.Codigo, b.Codigo FROM t a JOIN t b ON a.rowid = b.rowid",
+                            "SELECT Codigo, sum(Importe) FROM t GROUP BY Codigo"}) {
+        auto ds = db.Query(QString::fromLatin1(sql));
+        EXPECT_GE(ds->RecCount(), 1) << sql;
+        EXPECT_TRUE(ds->TableName().isEmpty()) << sql;
+        ds->FieldPut(0, Value("Q"));
+        EXPECT_THROW(ds->FastUpdate(), Error) << sql;
+    }
 }
 
 // Statement texts are prepared as Windows-1252 bytes; a cached statement must
