@@ -265,8 +265,15 @@ bool TEMPRESA::CHKCREAR()
     int stored = 0;
     try {
         stored = int(ODATABASE->QueryValue(QStringLiteral("SELECT VersionDB FROM Config"), Value(0)).toInt());
-    } catch (const Error&) {
-        stored = 0;
+    } catch (const Error& e) {
+        // A file another workstation holds busy is not an old file: rebuilding
+        // it from version 0 would run every conversion over current data.
+        if (isBusyError(e)) {
+            MsgStop(QStringLiteral("La empresa ") + CCODIGO
+                    + QStringLiteral(" está siendo utilizada por otro proceso.\r\nInténtelo de nuevo más tarde."));
+            return false;
+        }
+        stored = 0;  // not yet a company database
     }
     if (stored > kSchemaVersion) {
         MsgAlert(QStringLiteral("La empresa ") + CCODIGO

@@ -187,6 +187,20 @@ TEST_F(CompanyTest, AnOlderSchemaIsRebuiltOnce)
               1);
 }
 
+TEST_F(CompanyTest, ABusyFileIsNotTakenForAnOldOne)
+{
+    makeCompany("B03", QStringLiteral("Ocupada"));
+    TSQLITEDATASOURCE other;
+    ASSERT_TRUE(other.CONNECT(companyFile("B03")));
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    TEMPRESA company;
+    EXPECT_FALSE(company.OPEN("B03"));
+    other.RollBackTrans();
+    const qint64 rebuilt =
+        other.QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'")).toInt();
+    EXPECT_EQ(rebuilt, 0);
+}
+
 TEST_F(CompanyTest, LinksToMissingYearsAreClearedExceptInTemplates)
 {
     makeCompany("C01", QStringLiteral("Enlaces"));
