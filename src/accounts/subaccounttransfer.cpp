@@ -21,6 +21,10 @@ const QStringList& transferredColumns()
 bool HacerTraspaso(TEMPRESA& company, const QString& source, const QString& target)
 {
     LODRIX_PROCEDURE();
+    // A subaccount moved onto itself would be logged as moved; an empty
+    // code would take every bill without a bank.
+    if (source.isEmpty() || target.isEmpty() || source == target)
+        return false;
     SqliteDataSource& db = *company.ODATABASE;
     try {
         TransactionGuard transaction(db);

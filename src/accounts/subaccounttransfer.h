@@ -15,7 +15,8 @@ const QStringList& transferredColumns();
 // In one transaction: the log line, every transferred column that holds the
 // source set to the target, and one "Upd" audit row of the subaccount with
 // source, target and the rows moved. An error is reported and nothing
-// stays. True when done.
+// stays. True when done; false, with nothing written, when either code is
+// empty or both are the same.
 bool HacerTraspaso(TEMPRESA& company, const QString& source, const QString& target);
 
 }  // namespace lodrix

@@ -192,3 +192,26 @@ TEST_F(SubaccountRulesTest, RemarkingMarksOnlyEachInvoicesTotalLine)
     updateJournal347Marks(db(), a, true);
     EXPECT_EQ(marks(), asWritten);
 }
+
+// Moving a subaccount onto itself moves nothing, and an empty code would
+// reach every bill without a bank: neither writes a line, a log or an audit.
+TEST_F(SubaccountRulesTest, ATransferWithoutTwoDifferentCodesChangesNothing)
+{
+    const QString a = QStringLiteral("4300000001");
+    line("000001", "000002", a, "D", 100);
+    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
+                                "('C',45352,'F1','1','4300000001','')"));
+    const qint64 logRows = count("Log");
+    const struct {
+        const char* source;
+        const char* target;
+    } cases[] = {{"4300000001", "4300000001"}, {"", "4300000002"}, {"4300000001", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+        EXPECT_FALSE(HacerTraspaso(*company, QString::fromLatin1(c.source), QString::fromLatin1(c.target)));
+        EXPECT_EQ(count("Diario", "Cuenta='4300000001'"), 1);
+        EXPECT_EQ(count("Cartera", "Sujeto='4300000001' AND Banco=''"), 1);
+        EXPECT_EQ(count("Log"), logRows);
+        EXPECT_EQ(count("RegistroDatos"), 0);
+    }
+}
