@@ -72,6 +72,7 @@ protected:
     void ProcessPendingMessages() override;
     bool windowVisible() const override { return isVisible(); }
     int TextWidth(const QString& text) const override;
+    void ColumnDeleted(const TEditBrwCol* column) override;
 
 private:
     class Band;

@@ -37,6 +37,16 @@ void TEditBrowse::dropEditorsOfDeletedColumns()
     }
 }
 
+// Later, as an editor's own handler may be deleting its column.
+void TEditBrowse::ColumnDeleted(const TEditBrwCol* column)
+{
+    if (TBrowseEdit* editor = editors_.take(column)) {
+        editor->CloseDrop();
+        editor->hide();
+        editor->deleteLater();
+    }
+}
+
 // The editors follow one another in the tab order, the end-of-row editor
 // after the last, so Tab walks the row and then confirms it.
 void TEditBrowse::chainEditors()

@@ -106,6 +106,7 @@ void XEditBrowse::DeleteCol(int n, bool removeCells)
             if (!row.isGroup() && cell >= 0 && cell < row.cells().size())
                 row.cells().removeAt(cell);
     }
+    ColumnDeleted(columnList_[n - 1]);
     columnList_.removeAt(n - 1);
     columns_.erase(columns_.begin() + (n - 1));
     editValues_.resize(nColumns());
@@ -176,6 +177,8 @@ void XEditBrowse::AutoFit(int n, bool withTitle)
 void XEditBrowse::Reset()
 {
     CancelEdit();
+    for (const TEditBrwCol* c : columnList_)
+        ColumnDeleted(c);
     columns_.clear();
     columnList_.clear();
     editValues_.clear();

@@ -299,6 +299,9 @@ protected:
     virtual void SchedulePostedKeys() {}
     virtual bool windowVisible() const { return true; }
     virtual int TextWidth(const QString& text) const;
+    // A column is about to be destroyed: the window lets go of what it
+    // keeps for it, or a later column made at the same address would get it.
+    virtual void ColumnDeleted(const TEditBrwCol*) {}
 
     // Lets window messages that are waiting run (after a delete, so the
     // deleted row disappears from the screen before the handlers go on).

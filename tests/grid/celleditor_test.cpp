@@ -231,6 +231,29 @@ TEST(CellEditor, FocusElsewhereInTheFormCancelsAndClickingAnotherRowConfirms)
     EXPECT_EQ(form.grid->nEditRow(), 0);
 }
 
+// A column made after one was deleted may take the deleted one's memory;
+// its editor must still start plain, not as the deleted column's list.
+TEST(CellEditor, AColumnAddedAfterADeletedOneGetsAFreshEditor)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "Reset" : "DeleteCol");
+        Form form(codes(2));
+        TBrowseEdit* list = form.grid->oEdit(2);
+        list->nEditMode = emLIST;
+        list->aItems = {QStringLiteral("Uno"), QStringLiteral("Dos")};
+        if (reset) {
+            form.grid->Reset();
+        } else {
+            form.grid->DeleteCol(2);
+        }
+        form.grid->AddCol(2, {}, QStringLiteral("Otro"), 100);
+        TBrowseEdit* fresh = form.grid->oEdit(form.grid->nColumns());
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(fresh->nEditMode, emPLAIN);
+        EXPECT_TRUE(fresh->aItems.isEmpty());
+    }
+}
+
 TEST(GridMouse, ResizingAColumnStopsAtItsMinimumWidth)
 {
     Form form(codes(3));
