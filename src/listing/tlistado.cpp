@@ -9,6 +9,7 @@
 #include "printing/imprimir.h"
 #include "printing/tprinter.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace lodrix {
@@ -175,6 +176,14 @@ void TListado::End()
     if (ended_ || !lOk)
         return;
     ended_ = true;
+    // An error while ending the document or handing it on (a preview or
+    // e-mail handler) must not keep the job's destination and settings for
+    // every later job.
+    const auto restore = qScopeGuard([this] {
+        if (restorePrinter_)
+            PRINTER().Restore();
+        restorePrinter_ = false;
+    });
     if (printed_) {
         printed_->finish();
         if (ownsDocument_)
@@ -190,9 +199,6 @@ void TListado::End()
             lOk = false;
         }
     }
-    if (restorePrinter_)
-        PRINTER().Restore();
-    restorePrinter_ = false;
 }
 
 }  // namespace lodrix

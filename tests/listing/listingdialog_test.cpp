@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace lodrix {
 namespace {
@@ -94,6 +95,28 @@ TEST_F(ListingDialogTest, ScreenDestinationEndsInThePreview)
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pages.size(), 1u);
     EXPECT_FALSE(printer->lPreview) << "the next job starts again on paper";
+}
+
+TEST_F(ListingDialogTest, AFailingEMailHandlerStillGivesThePrinterItsSettingsBack)
+{
+    printer->cPdfDestination.clear();
+    printer->cEMail = QStringLiteral("gestoria@example.com");
+    printer->OnEMail = [](TPrinter&, const QString&, const QString&) {
+        throw std::runtime_error("no se ha podido enviar");
+    };
+    answer(PrintDestination::EMail);
+    {
+        TListado lst;
+        lst.New(QStringLiteral("Diario"));
+        ASSERT_TRUE(lst.lOk);
+        ASSERT_TRUE(printer->lEMail);
+        lst.AddRow();
+        EXPECT_THROW(lst.End(), std::runtime_error);
+    }
+    EXPECT_FALSE(printer->IsPrinting());
+    EXPECT_EQ(printer->backupDepth(), 0);
+    EXPECT_FALSE(printer->lEMail) << "the next job would go to the mail again";
+    EXPECT_TRUE(printer->cEMail.isEmpty());
 }
 
 }  // namespace
