@@ -37,9 +37,12 @@ void TEditBrowse::dropEditorsOfDeletedColumns()
     }
 }
 
-// Later, as an editor's own handler may be deleting its column.
 void TEditBrowse::ColumnDeleted(const TEditBrwCol* column)
 {
+    // The header's tracking names columns by number: a column resized or
+    // pressed may be gone, or another may now have its number.
+    colHot_ = colPressed_ = colSizing_ = 0;
+    // Deleted later, as an editor's own handler may be deleting its column.
     if (TBrowseEdit* editor = editors_.take(column)) {
         editor->CloseDrop();
         editor->hide();

@@ -276,6 +276,24 @@ TEST(GridMouse, ResizingAColumnStopsAtItsMinimumWidth)
     EXPECT_EQ(sizes, (QList<int>{40, 500}));
 }
 
+TEST(GridMouse, AColumnDeletedWhileBeingResizedEndsTheResizing)
+{
+    Form form(codes(3));
+    form.grid->lAllowColSizing = true;
+    form.grid->OnColSizing = [](XEditBrowse& grid, int column, int) { grid.DeleteCol(column); };
+    auto* header = form.grid->findChild<QWidget*>(QStringLiteral("header"));
+    ASSERT_TRUE(header);
+
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(178, 8));
+    ASSERT_EQ(form.grid->nColSizing(), 2);
+    QTest::mouseMove(header, QPoint(200, 8));
+    EXPECT_EQ(form.grid->nColumns(), 1);
+    EXPECT_EQ(form.grid->nColSizing(), 0);
+    QTest::mouseMove(header, QPoint(220, 8));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(220, 8));
+    EXPECT_EQ(form.grid->column(1)->nWidth, 80);
+}
+
 TEST(GridMouse, AHeaderClickReportsRowZeroAndTheColumn)
 {
     Form form(codes(3));
