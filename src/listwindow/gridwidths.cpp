@@ -27,7 +27,7 @@ QHash<QString, int> storedColumnWidths(const QString& caption, int scale)
     for (const QString& title : grid->valueNames()) {
         const qint32 stored = grid->readNumber(title, -1);
         if (stored >= 0)
-            widths.insert(title, stored * scale / 100);
+            widths.insert(title, (stored * scale + 50) / 100);
     }
     return widths;
 }
@@ -40,7 +40,8 @@ bool storeColumnWidths(const QString& caption, const QList<ColumnWidth>& widths,
     RegistryKey grid = RegistryKey::create(gridKeyPath(caption));
     bool written = true;
     for (const ColumnWidth& c : widths)
-        written = grid.writeNumber(c.title, qint32(c.width * 100 / scale)) && written;
+        // Rounded both ways, so a width survives any number of closes unchanged.
+        written = grid.writeNumber(c.title, qint32((c.width * 100 + scale / 2) / scale)) && written;
     return written;
 }
 

@@ -170,6 +170,24 @@ TEST_F(ListWindowTest, ColumnWidthsAreStoredForScale100AndRestoredAtTheScale)
     EXPECT_EQ(stored->readNumber("Título"), 220);
 }
 
+TEST_F(ListWindowTest, AWidthSurvivesRepeatedClosesAtAnyScale)
+{
+    setSaveGrids(QSettings::UserScope);
+    // The first close may move a width by one pixel (it is kept for scale
+    // 100); after that it stays where it is, close after close.
+    for (const int scale : {125, 150, 175}) {
+        int width = 49;
+        QList<int> seen;
+        for (int round = 0; round < 4; ++round) {
+            ASSERT_TRUE(storeColumnWidths(QStringLiteral("Vueltas"), {{QStringLiteral("Código"), width}}, scale));
+            width = storedColumnWidths(QStringLiteral("Vueltas"), scale).value(QStringLiteral("Código"));
+            seen << width;
+        }
+        EXPECT_LE(std::abs(seen[0] - 49), 1) << scale;
+        EXPECT_EQ(seen[3], seen[0]) << scale;
+    }
+}
+
 TEST_F(ListWindowTest, WidthsAreOnlyReadWhileSaveGridsIsOnlyInTheSystemSettings)
 {
     setSaveGrids(QSettings::SystemScope);
