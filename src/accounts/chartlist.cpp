@@ -42,7 +42,6 @@ void TChartList::CreateForm()
             BrowseClick(column);
         return Value();
     };
-    oLineas->installEventFilter(this);
     pageLayout()->addWidget(oLineas);
 }
 
@@ -189,21 +188,5 @@ bool TChartList::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
-void TChartList::keyPressEvent(QKeyEvent* event)
-{
-    if (!FormKeyDown(event->key(), event->modifiers()))
-        TFormFolder::keyPressEvent(event);
-}
-
-bool TChartList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == oLineas && event->type() == QEvent::KeyPress && oLineas->nEditRow() == 0) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (plain && key->text().size() == 1 && BrowseChar(key->text().at(0)))
-            return true;
-    }
-    return TFormFolder::eventFilter(watched, event);
-}
 
 }  // namespace lodrix

@@ -38,7 +38,8 @@ public:
     // A typed character (32 to 122) positions the grid; true when it was one.
     bool BrowseChar(QChar typed);
     // Esc closes the window; true when the key was handled.
-    virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    bool GridChar(QChar typed) override { return BrowseChar(typed); }
     void ToggleSearch();
 
     const ChartListKind& kind() const { return kind_; }
@@ -55,8 +56,6 @@ public:
     QPushButton* oBtnSiguiente = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The current row's code, "" past the end or in an empty list.
     QString currentCode() const;
 

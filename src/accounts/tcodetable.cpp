@@ -47,7 +47,6 @@ void TCodeTable::CreateForm()
             LineasClick(column);
         return Value();
     };
-    oLineas->installEventFilter(this);
     pageLayout()->addWidget(oLineas);
 }
 
@@ -122,23 +121,6 @@ bool TCodeTable::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     Close();
     return true;
-}
-
-void TCodeTable::keyPressEvent(QKeyEvent* event)
-{
-    if (!FormKeyDown(event->key(), event->modifiers()))
-        TFormFolder::keyPressEvent(event);
-}
-
-bool TCodeTable::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == oLineas && event->type() == QEvent::KeyPress && oLineas->nEditRow() == 0) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (plain && key->text().size() == 1 && LineasChar(key->text().at(0)))
-            return true;
-    }
-    return TFormFolder::eventFilter(watched, event);
 }
 
 }  // namespace lodrix

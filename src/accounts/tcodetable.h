@@ -26,7 +26,8 @@ public:
     // A typed character positions the grid; true when it was one (32 to 122).
     bool LineasChar(QChar typed);
     // Esc closes the window; true when the key was handled.
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    bool GridChar(QChar typed) override { return LineasChar(typed); }
 
     const CodeTableKind& kind() const { return kind_; }
     const CodeTableOrder& order() const { return order_; }
@@ -34,10 +35,6 @@ public:
     // The tab's picture in the shared list.
     static constexpr int nImage = 17;
     const QStringList aFields = {QStringLiteral("Codigo"), QStringLiteral("Descri")};
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reorder(const CodeTableOrder& order);

@@ -104,6 +104,7 @@ void TFormFolder::BindGrid()
     if (!oLineas)
         return;
     oLineas->SetTable(oTable.get());
+    oLineas->installEventFilter(this);
     if (oEmpresa && !oEmpresa->ACCEDER()) {
         oLineas->lCanAppend = false;
         oLineas->lCanInsert = false;
@@ -188,8 +189,19 @@ bool TFormFolder::WMKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TFormFolder::keyPressEvent(QKeyEvent* event)
 {
-    if (!WMKeyDown(event->key(), event->modifiers()))
+    if (!FormKeyDown(event->key(), event->modifiers()) && !WMKeyDown(event->key(), event->modifiers()))
         QWidget::keyPressEvent(event);
+}
+
+bool TFormFolder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == oLineas && event->type() == QEvent::KeyPress && oLineas->nEditRow() == 0) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && key->text().size() == 1 && GridChar(key->text().at(0)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TFormFolder::WMSetFocus()

@@ -89,6 +89,11 @@ public:
 
     // Ctrl+F4 closes, Ctrl+A shows or hides the search panel, F9 lists.
     bool WMKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A window's own keys, tried first; true when handled.
+    virtual bool FormKeyDown(int, Qt::KeyboardModifiers) { return false; }
+    // A character typed on the grid while no row is being edited (a window
+    // positions its list with it); true when handled.
+    virtual bool GridChar(QChar) { return false; }
     void rememberActiveControl(QWidget* control) { activeControl_ = control; }
     // Gives the focus back to the control that had it; false when none.
     bool WMSetFocus();
@@ -106,6 +111,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addCompanyBand();

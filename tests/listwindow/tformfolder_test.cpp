@@ -51,6 +51,12 @@ public:
     }
     void GetFocus() override { ++refocused; }
     bool Delete() override { return refuseToClose ? false : TFormFolder::Delete(); }
+    bool FormKeyDown(int key, Qt::KeyboardModifiers) override { return key == Qt::Key_Escape && ++escapes; }
+    bool GridChar(QChar typed) override
+    {
+        typedOnGrid += typed;
+        return true;
+    }
 
     static TPruebas* open(TNewFolder* folder, TEMPRESA* empresa)
     {
@@ -67,6 +73,8 @@ public:
 
     int listings = 0;
     int refocused = 0;
+    int escapes = 0;
+    QString typedOnGrid;
     bool refuseToClose = false;
 };
 
@@ -168,6 +176,16 @@ TEST_F(ListWindowTest, ColumnWidthsAreStoredForScale100AndRestoredAtTheScale)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->readNumber("Código"), 100);
     EXPECT_EQ(stored->readNumber("Título"), 220);
+}
+
+TEST_F(ListWindowTest, AWindowSeesItsOwnKeysAndTheCharactersTypedOnItsGrid)
+{
+    auto* w = TPruebas::open(tabs, &company);
+    QTest::keyClick(w->oLineas, Qt::Key_C);
+    QTest::keyClick(w->oLineas, Qt::Key_A, Qt::ControlModifier);  // not a plain character
+    EXPECT_EQ(w->typedOnGrid, QStringLiteral("c"));
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(w->escapes, 1);
 }
 
 TEST_F(ListWindowTest, AWidthSurvivesRepeatedClosesAtAnyScale)
