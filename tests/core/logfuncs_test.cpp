@@ -11,19 +11,6 @@ using namespace lodrix;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 class SaveLog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,7 +32,7 @@ TEST_F(SaveLog, AppendsDatedLinesOwnerOnly)
     const QString log = dir.file(QStringLiteral("prueba.log"));
     EXPECT_EQ(SAVELOG(QStringLiteral("Empresa abierta: peña"), log), log);
     EXPECT_EQ(SAVELOG(12.5), log);  // the current log stays
-    EXPECT_EQ(readBytes(log), QByteArray("07/03/2024 10:20:30> Empresa abierta: pe\xf1" "a\r\n"
+    EXPECT_EQ(test::readBytes(log), QByteArray("07/03/2024 10:20:30> Empresa abierta: pe\xf1" "a\r\n"
                                          "07/03/2024 10:20:30> 12.5\r\n"));
     EXPECT_EQ(QFile::permissions(log) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                          QFileDevice::WriteOther),
@@ -53,14 +40,14 @@ TEST_F(SaveLog, AppendsDatedLinesOwnerOnly)
     // Without a value nothing is written and the name comes back.
     EXPECT_EQ(SAVELOG(), log);
     EXPECT_EQ(SAVELOG(Value()), log);
-    EXPECT_EQ(readBytes(log).count('\n'), 2);
+    EXPECT_EQ(test::readBytes(log).count('\n'), 2);
 }
 
 TEST_F(SaveLog, AnErrorIsWrittenAsItsDescription)
 {
     const QString log = dir.file(QStringLiteral("errores.log"));
     SAVELOG(Error(QStringLiteral("SQLITE"), QStringLiteral("no such table"), {QStringLiteral("SELECT 1")}, 1), log);
-    const QByteArray text = readBytes(log);
+    const QByteArray text = test::readBytes(log);
     EXPECT_TRUE(text.startsWith("07/03/2024 10:20:30> * Error: SQLITE/1\r\n\t\t\tno such table\r\n\t\t\t\t1 (C): SELECT 1"))
         << text.toStdString();
 }
@@ -70,18 +57,18 @@ TEST_F(SaveLog, RotatesAfterTheSizeIsExceeded)
     setLogRotationSizeForTesting(10);
     const QString log = dir.file(QStringLiteral("lodrix.log"));
     for (int n = 2; n <= 9; ++n)
-        writeBytes(dir.file(QStringLiteral("lodrix%1.log").arg(n)), QByteArray::number(n));
-    writeBytes(log, "0123456789");  // exactly the size: not yet
+        ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("lodrix%1.log").arg(n)), QByteArray::number(n)));
+    ASSERT_TRUE(test::writeBytes(log, "0123456789"));  // exactly the size: not yet
     SAVELOG(QStringLiteral("a"), log);
     EXPECT_TRUE(QFileInfo::exists(log));
-    EXPECT_EQ(readBytes(dir.file(QStringLiteral("lodrix2.log"))), QByteArray("2"));
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("lodrix2.log"))), QByteArray("2"));
     SAVELOG(QStringLiteral("b"), log);  // over the size before this write: rotate after it
     EXPECT_FALSE(QFileInfo::exists(log));
-    EXPECT_TRUE(readBytes(dir.file(QStringLiteral("lodrix2.log"))).endsWith("> b\r\n"));
+    EXPECT_TRUE(test::readBytes(dir.file(QStringLiteral("lodrix2.log"))).endsWith("> b\r\n"));
     for (int n = 3; n <= 9; ++n)
-        EXPECT_EQ(readBytes(dir.file(QStringLiteral("lodrix%1.log").arg(n))), QByteArray::number(n - 1)) << n;
+        EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("lodrix%1.log").arg(n))), QByteArray::number(n - 1)) << n;
     SAVELOG(QStringLiteral("c"), log);  // a new file
-    EXPECT_EQ(readBytes(log), QByteArray("07/03/2024 10:20:30> c\r\n"));
+    EXPECT_EQ(test::readBytes(log), QByteArray("07/03/2024 10:20:30> c\r\n"));
 }
 
 TEST_F(SaveLog, AnUnwritableLogIsSkippedSilently)

@@ -11,19 +11,6 @@ using namespace lodrix;
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList allLines(const QString& text, int width, bool wrap)
 {
     QStringList out;
@@ -62,7 +49,7 @@ TEST(MemoRead, CtrlZAndZeroBytes)
     int n = 0;
     for (const auto& c : cases) {
         const QString path = dir.file(QStringLiteral("f%1.txt").arg(n++));
-        writeBytes(path, c.bytes);
+        ASSERT_TRUE(test::writeBytes(path, c.bytes));
         EXPECT_EQ(MEMOREAD(path), QString::fromUtf8(c.text)) << c.bytes.toHex().toStdString();
     }
     EXPECT_EQ(MEMOREAD(dir.file(QStringLiteral("falta.txt"))), QString());
@@ -73,13 +60,13 @@ TEST(MemoWrit, WritesThroughATemporaryFile)
     test::TestFolder dir;
     const QString path = dir.file(QStringLiteral("a.txt"));
     EXPECT_TRUE(MEMOWRIT(path, QStringLiteral("línea 1\r\nlínea 2")));
-    EXPECT_EQ(readBytes(path), QByteArray("l\xednea 1\r\nl\xednea 2"));
+    EXPECT_EQ(test::readBytes(path), QByteArray("l\xednea 1\r\nl\xednea 2"));
     EXPECT_EQ(MEMOREAD(path), QStringLiteral("línea 1\r\nlínea 2"));
     EXPECT_TRUE(MEMOWRIT(path, QString()));  // an empty text empties the file
-    EXPECT_EQ(readBytes(path), QByteArray());
+    EXPECT_EQ(test::readBytes(path), QByteArray());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(MEMOWRIT(path, 12));  // not a text: an empty file
-    EXPECT_EQ(readBytes(path), QByteArray());
+    EXPECT_EQ(test::readBytes(path), QByteArray());
     // Nothing but the file is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
     EXPECT_FALSE(MEMOWRIT(dir.file(QStringLiteral("falta/b.txt")), QStringLiteral("x")));

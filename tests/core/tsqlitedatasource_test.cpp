@@ -18,12 +18,6 @@ QByteArray head(const QString& file, int n = 15)
     return f.read(n);
 }
 
-void writeFile(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 }  // namespace
 
@@ -78,8 +72,8 @@ TEST(TSqliteDataSource, HeaderTestCountsShortFilesAsEnciphered)
     test::TestFolder folder;
     const QString empty = folder.file(QStringLiteral("empty.db"));
     const QString shortFile = folder.file(QStringLiteral("short.db"));
-    writeFile(empty, {});
-    writeFile(shortFile, "SQLite");
+    ASSERT_TRUE(test::writeBytes(empty, {}));
+    ASSERT_TRUE(test::writeBytes(shortFile, "SQLite"));
     EXPECT_TRUE(TSQLITEDATASOURCE::isEnciphered(empty));
     EXPECT_TRUE(TSQLITEDATASOURCE::isEnciphered(shortFile));
     EXPECT_FALSE(TSQLITEDATASOURCE::isEnciphered(folder.file(QStringLiteral("missing.db"))));

@@ -8,28 +8,11 @@
 
 using namespace lodrix;
 
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
-
 TEST(IniFile, ReadsWithWindowsRules)
 {
     test::TestFolder dir;
     const QString path = dir.file(QStringLiteral("a.ini"));
-    writeBytes(path, "; comentario\r\n"
+    ASSERT_TRUE(test::writeBytes(path, "; comentario\r\n"
                      "[Copias]\r\n"
                      "  Dir = /home/u/copias  \r\n"
                      "UltimaCopia=\"07/03/2024 10:00\"\r\n"
@@ -37,7 +20,7 @@ TEST(IniFile, ReadsWithWindowsRules)
                      "dir=segunda\r\n"
                      "\r\n"
                      "[Otra]\n"
-                     "Nombre=Pe\xf1" "a\n");
+                     "Nombre=Pe\xf1" "a\n"));
     IniFile ini(path);
     struct Case {
         const char* section;
@@ -67,16 +50,16 @@ TEST(IniFile, WritesInPlaceKeepingEveryOtherLine)
 {
     test::TestFolder dir;
     const QString path = dir.file(QStringLiteral("b.ini"));
-    writeBytes(path, "; cabecera\r\n[COPIAS]\r\nDir=/a\r\n\r\n[Otra]\r\nX=1\r\n");
+    ASSERT_TRUE(test::writeBytes(path, "; cabecera\r\n[COPIAS]\r\nDir=/a\r\n\r\n[Otra]\r\nX=1\r\n"));
     IniFile ini(path);
     ASSERT_TRUE(ini.writeString(QStringLiteral("copias"), QStringLiteral("DIR"), QStringLiteral("/b")));
     ASSERT_TRUE(ini.writeString(QStringLiteral("Copias"), QStringLiteral("UltimaCopia"), QStringLiteral("hoy")));
     ASSERT_TRUE(ini.writeString(QStringLiteral("Nueva"), QStringLiteral("Clave"), QStringLiteral("año")));
-    EXPECT_EQ(readBytes(path), QByteArray("; cabecera\r\n[COPIAS]\r\nDir=/b\r\nUltimaCopia=hoy\r\n\r\n[Otra]\r\nX=1\r\n"
+    EXPECT_EQ(test::readBytes(path), QByteArray("; cabecera\r\n[COPIAS]\r\nDir=/b\r\nUltimaCopia=hoy\r\n\r\n[Otra]\r\nX=1\r\n"
                                           "[Nueva]\r\nClave=a\xf1o\r\n"));
     ASSERT_TRUE(ini.deleteKey(QStringLiteral("COPIAS"), QStringLiteral("dir")));
     ASSERT_TRUE(ini.deleteSection(QStringLiteral("otra")));
-    EXPECT_EQ(readBytes(path), QByteArray("; cabecera\r\n[COPIAS]\r\nUltimaCopia=hoy\r\n\r\n[Nueva]\r\nClave=a\xf1o\r\n"));
+    EXPECT_EQ(test::readBytes(path), QByteArray("; cabecera\r\n[COPIAS]\r\nUltimaCopia=hoy\r\n\r\n[Nueva]\r\nClave=a\xf1o\r\n"));
 }
 
 TEST(IniFile, TypedValuesAndLogicalsAsDotTDotF)

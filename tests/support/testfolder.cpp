@@ -1,6 +1,7 @@
 #include "testfolder.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace lodrix::test {
 
@@ -14,6 +15,18 @@ WorkingFolder::WorkingFolder() : previous_(qgetenv("LODRIX_DIR"))
 WorkingFolder::~WorkingFolder()
 {
     qputenv("LODRIX_DIR", previous_);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QString sessionFolder()

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder for one test, removed with it.
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +29,11 @@ public:
 private:
     QByteArray previous_;
 };
+
+// A whole file's bytes ("" when it cannot be read), and a file written with
+// exactly these bytes (false when it cannot be written).
+QByteArray readBytes(const QString& path);
+bool writeBytes(const QString& path, const QByteArray& bytes);
 
 // The working folder every test of the executable shares.
 QString sessionFolder();
