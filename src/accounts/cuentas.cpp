@@ -155,15 +155,12 @@ bool TFichaCuentas::CodigoExit()
     return true;
 }
 
-// OK may be pressed while the code still has the focus: its check runs
-// first, so a refused code never reaches the save.
-void TFichaCuentas::accept()
+bool TFichaCuentas::AcceptChecks()
 {
-    if (!CodigoExit()) {
-        oCodigo->setFocus();
-        return;
-    }
-    TStdForm::accept();
+    if (CodigoExit())
+        return true;
+    oCodigo->setFocus();
+    return false;
 }
 
 }  // namespace lodrix

@@ -37,7 +37,7 @@ public:
     void Listado();
     // The exit check of a new account's code: false keeps the focus in it.
     bool CodigoExit();
-    void accept() override;
+    bool AcceptChecks() override;
 
     QGroupBox* oCampos;
     QLabel* oLabel1;

@@ -289,14 +289,13 @@ bool TFichaSubcuentas::CodigoExit()
     return true;
 }
 
-void TFichaSubcuentas::accept()
+bool TFichaSubcuentas::AcceptChecks()
 {
-    if (!CodigoExit()) {
-        oFolder->setCurrentIndex(kGeneralPage);
-        oCodigo->setFocus();
-        return;
-    }
-    TStdForm::accept();
+    if (CodigoExit())
+        return true;
+    oFolder->setCurrentIndex(kGeneralPage);
+    oCodigo->setFocus();
+    return false;
 }
 
 void TFichaSubcuentas::showEvent(QShowEvent* event)

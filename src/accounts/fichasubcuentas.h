@@ -37,7 +37,7 @@ public:
     void EMailBtnClick();
     bool ValidWeb();
     void WebBtnClick();
-    void accept() override;
+    bool AcceptChecks() override;
 
     // The address the map shows: street, town and postal code.
     QString mapAddress() const;

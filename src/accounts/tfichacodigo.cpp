@@ -101,15 +101,12 @@ bool TFichaCodigo::CodigoExit()
     return true;
 }
 
-// OK may be pressed while the code still has the focus: the exit check runs
-// first, so a duplicate never reaches the save.
-void TFichaCodigo::accept()
+bool TFichaCodigo::AcceptChecks()
 {
-    if (!CodigoExit()) {
-        oCodigo->setFocus();
-        return;
-    }
-    TStdForm::accept();
+    if (CodigoExit())
+        return true;
+    oCodigo->setFocus();
+    return false;
 }
 
 // Leaving the code for another control of the form runs its exit check; a

@@ -31,7 +31,7 @@ public:
     TMaskEdit* oCodigo;
     TMaskEdit* oDescri;
 
-    void accept() override;
+    bool AcceptChecks() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -133,4 +133,10 @@ void TStdForm::Readonly()
     makeReadOnly(client());
 }
 
+void TStdForm::accept()
+{
+    if (AcceptChecks())
+        TForm::accept();
+}
+
 }  // namespace lodrix

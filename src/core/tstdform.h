@@ -32,6 +32,12 @@ public:
     void Readonly();
     bool lReadonly() const { return readonly_; }
 
+    // "Aceptar" may be pressed while a field with an exit check still has
+    // the focus: the form's own checks run first (AcceptChecks, which puts
+    // the focus where the refusal is), so a refused value never reaches the save.
+    void accept() override;
+    virtual bool AcceptChecks() { return true; }
+
     TBtnBmp* oOk() const { return ok_; }
     TBtnBmp* oCancel() const { return cancel_; }
     QFrame* oButtonBar() const { return bar_; }
