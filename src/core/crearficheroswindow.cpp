@@ -1,5 +1,7 @@
 #include "core/crearficheroswindow.h"
 
+#include "core/displayscale.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,16 +46,16 @@ void TextBoxProgress::showRecoveryMode()
 }
 
 TCrearFicherosWindow::TCrearFicherosWindow(const CompanyBuild& build, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), build_(build)
+    : TForm(parent), build_(build)
 {
     setWindowTitle(u"Creando ficheros..."_s);
-    setFixedSize(475, 270);
-    textBox_ = new QPlainTextEdit(this);
+    SetClientSize(475, 270);
+    textBox_ = new QPlainTextEdit(client());
     textBox_->setReadOnly(true);
-    textBox_->setGeometry(5, 5, 465, 226);
+    textBox_->setGeometry(scaledSize(5), scaledSize(5), scaledSize(465), scaledSize(226));
     textBox_->setFont(QFont(u"Courier New"_s, 9));
-    continueButton_ = new QPushButton(u"Continuar"_s, this);
-    continueButton_->setGeometry(390, 238, 80, 25);
+    continueButton_ = new QPushButton(u"Continuar"_s, client());
+    continueButton_->setGeometry(scaledSize(390), scaledSize(238), scaledSize(80), scaledSize(25));
     continueButton_->setDefault(true);
     continueButton_->setEnabled(false);
     connect(continueButton_, &QPushButton::clicked, this, &QDialog::accept);
@@ -61,7 +63,7 @@ TCrearFicherosWindow::TCrearFicherosWindow(const CompanyBuild& build, QWidget* p
 
 void TCrearFicherosWindow::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TForm::showEvent(event);
     if (started_)
         return;
     started_ = true;

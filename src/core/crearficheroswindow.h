@@ -4,8 +4,8 @@
 // presses "Continuar".
 
 #include "core/crearficheros.h"
+#include "core/tform.h"
 
-#include <QDialog>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -28,7 +28,7 @@ private:
     QPlainTextEdit* box_;
 };
 
-class TCrearFicherosWindow : public QDialog {
+class TCrearFicherosWindow : public TForm {
 public:
     explicit TCrearFicherosWindow(const CompanyBuild& build, QWidget* parent = nullptr);
 
