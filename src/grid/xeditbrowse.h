@@ -324,6 +324,7 @@ private:
     void positionSource(int row);
     bool moveSourceTo(int row);
     void dropPendingRow();
+    void rowsInsertedAt(int line);
     void startNewRow(int newRecord, int at);
     AddLineOutcome AddLine();
     void answerHandledEdit(const Value& answer);

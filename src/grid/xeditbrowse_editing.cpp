@@ -247,7 +247,7 @@ void XEditBrowse::AppendRow(const GridRow& row)
     if (!source_->isArray())
         return;
     aData().append(row.isGroup() || !row.cells().isEmpty() ? row : GridRow(Row(blankCells())));
-    AdjustBars();
+    rowsInsertedAt(sourceSize());
 }
 
 void XEditBrowse::InsertRow(int position, std::optional<GridRow> row)
@@ -255,7 +255,23 @@ void XEditBrowse::InsertRow(int position, std::optional<GridRow> row)
     if (!source_->isArray())
         return;
     const GridRow inserted = row ? *row : GridRow(Row(blankCells()));
-    aData().insert(qBound(0, position - 1, sourceSize()), inserted);
+    const int index = qBound(0, position - 1, sourceSize());
+    aData().insert(index, inserted);
+    rowsInsertedAt(index + 1);
+}
+
+// A row added by a handler while another is being typed: the row being
+// edited, a pending new row and the current row keep pointing at the same
+// lines, so the save writes where the user typed.
+void XEditBrowse::rowsInsertedAt(int line)
+{
+    const bool currentIsEdited = editRow_ != 0 && row_ == editRow_;
+    if (editRow_ >= line)
+        ++editRow_;
+    if (newRecord_ != 0 && newRowAt_ >= line)
+        ++newRowAt_;
+    if (currentIsEdited)
+        row_ = editRow_;
     AdjustBars();
 }
 

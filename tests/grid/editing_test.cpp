@@ -131,6 +131,23 @@ TEST(GridEditing, SavingAnExistingRowStoresEditableColumnsAndDefaultsIntoEmptyCe
     EXPECT_EQ(grid.nNewRecord(), 1);
 }
 
+TEST(GridEditing, ARowAddedByAHandlerDuringAnEditLeavesTheTypedRowWhereItWas)
+{
+    Grid grid(3);
+    grid.GoTo(2);
+    grid.Edit();
+    grid.setEditValue(1, QStringLiteral("TECLEADA"));
+    grid.InsertRow(1, GridRow{Value("NUEVA"), Value(0)});
+    grid.AppendRow(GridRow{Value("FINAL"), Value(0)});
+    grid.Save(true);
+    ASSERT_EQ(grid.aData().size(), 5);
+    EXPECT_EQ(grid.aData()[0].cells().value(0).toText(), QStringLiteral("NUEVA"));
+    EXPECT_EQ(grid.aData()[1].cells().value(0).toText(), QStringLiteral("C1"));
+    EXPECT_EQ(grid.aData()[2].cells().value(0).toText(), QStringLiteral("TECLEADA"));
+    EXPECT_EQ(grid.aData()[3].cells().value(0).toText(), QStringLiteral("C3"));
+    EXPECT_EQ(grid.aData()[4].cells().value(0).toText(), QStringLiteral("FINAL"));
+}
+
 TEST(GridEditing, OnSaveAnswersDecideWhatHappensToANewRow)
 {
     struct Case {
