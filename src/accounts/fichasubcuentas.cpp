@@ -222,7 +222,13 @@ void TFichaSubcuentas::Load()
     oPoblacion->SetValue(field("Poblacion"));
     oProvincia->SetValue(field("Provincia"));
     oCPostal->SetValue(field("CPostal"));
-    oPais->setCurrentIndex(GETPAISES(field("Pais").toText()) - 1);
+    // A stored code the list does not hold stays as it is, so saving the form
+    // never wipes it.
+    const QString country = field("Pais").toText().trimmed();
+    const int listed = GETPAISES(country);
+    if (!country.isEmpty() && listed == 1 && oPais->findText(country) < 0)
+        oPais->addItem(country);
+    oPais->setCurrentIndex(listed > 1 || country.isEmpty() ? listed - 1 : oPais->findText(country));
     oEMail->SetValue(field("EMail"));
     oWeb->SetValue(field("Web"));
     oObservaciones->setPlainText(field("Observaciones").toText());

@@ -54,6 +54,18 @@ protected:
 
 }  // namespace
 
+TEST_F(AccountFormsTest, ACountryCodeOutsideTheListSurvivesASave)
+{
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET Pais='ZZ' WHERE Codigo='5720000001'"));
+    auto session = open("TFichaSubcuentas", "Subcuentas", "5720000001");
+    ASSERT_TRUE(session);
+    auto& form = *dynamic_cast<TFichaSubcuentas*>(session->form());
+    form.oTitulo->SetValue(Value(QStringLiteral("Banco central")));
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Pais FROM Subcuentas WHERE Codigo='5720000001'")).toText(),
+              QStringLiteral("ZZ"));
+}
+
 TEST_F(AccountFormsTest, ANewAccountTakesItsParentsNatureAndNeedsATitle)
 {
     auto session = open("TFichaCuentas", "Cuentas", {});
