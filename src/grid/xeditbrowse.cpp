@@ -105,6 +105,10 @@ void XEditBrowse::DeleteCol(int n, bool removeCells)
         for (GridRow& row : *rows_)
             if (!row.isGroup() && cell >= 0 && cell < row.cells().size())
                 row.cells().removeAt(cell);
+        // Columns that name their cell keep naming the same value.
+        for (TEditBrwCol* column : columnList_)
+            if (column->nArrayCol > cell + 1)
+                --column->nArrayCol;
     }
     ColumnDeleted(columnList_[n - 1]);
     columnList_.removeAt(n - 1);

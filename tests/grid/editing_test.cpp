@@ -336,3 +336,15 @@ TEST(GridEditing, AnImageColumnIsNotEditableUnlessSetSo)
     EXPECT_EQ(grid.AddCol(4)->lEditable, std::optional<bool>(true));
     EXPECT_EQ(grid.nArrayCols(), 4);
 }
+
+TEST(GridEditing, DeletingAColumnWithItsCellsKeepsTheOtherColumnsOnTheirValues)
+{
+    RecordingGrid grid;
+    grid.AddCol(1, {}, QStringLiteral("Uno"));
+    grid.AddCol(3, {}, QStringLiteral("Tres"));
+    grid.SetData(GridRows{GridRow{Value("A"), Value("B"), Value("C")}});
+    grid.DeleteCol(1, true);
+    ASSERT_EQ(grid.aData()[0].cells(), (Row{Value("B"), Value("C")}));
+    const TEditBrwCol* tres = grid.column(1);
+    EXPECT_EQ(grid.aData()[0].cells().value(tres->cellIndex(1)).toText(), QStringLiteral("C"));
+}
