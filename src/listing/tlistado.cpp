@@ -179,15 +179,21 @@ void TListado::End()
     // An error while ending the document or handing it on (a preview or
     // e-mail handler) must not keep the job's destination and settings for
     // every later job.
-    const auto restore = qScopeGuard([this] {
+    bool documentEnded = !printed_ || !ownsDocument_;
+    const auto restore = qScopeGuard([this, &documentEnded] {
+        // A document left half way is dropped, never printed as it stands.
+        if (!documentEnded)
+            PRINTER().AbortDoc();
         if (restorePrinter_)
             PRINTER().Restore();
         restorePrinter_ = false;
     });
     if (printed_) {
         printed_->finish();
-        if (ownsDocument_)
+        if (ownsDocument_) {
+            documentEnded = true;
             PRINTER().EndDoc(true);
+        }
     }
     if (spreadsheet_) {
         QString error;

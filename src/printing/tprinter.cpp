@@ -211,6 +211,15 @@ bool TPrinter::EndDoc(bool preview)
     return true;
 }
 
+void TPrinter::AbortDoc()
+{
+    if (!job_)
+        return;
+    job_.reset();
+    pdfFilename_.clear();
+    characters_->Reset();
+}
+
 void TPrinter::Preview()
 {
     if (lastPreview_ && presenter_)

@@ -68,6 +68,9 @@ public:
     // Ends the document; with `preview` and lPreview shows the preview, and
     // a document printed for e-mail goes to OnEMail, its file deleted after.
     bool EndDoc(bool preview = false);
+    // Drops the document in progress without printing, previewing or sending
+    // any of it (a listing that failed half way).
+    void AbortDoc();
     // Shows the last document recorded for the preview.
     void Preview();
     // The canvas of the open page (nullptr when none).

@@ -119,5 +119,22 @@ TEST_F(ListingDialogTest, AFailingEMailHandlerStillGivesThePrinterItsSettingsBac
     EXPECT_TRUE(printer->cEMail.isEmpty());
 }
 
+TEST_F(ListingDialogTest, AListingThatFailsHalfWayIsDroppedNotPrinted)
+{
+    printer->OnEndPage = [](TPrinter&) { throw std::runtime_error("fallo al cerrar la página"); };
+    answer(PrintDestination::Impresora);
+    {
+        TListado lst;
+        lst.New(QStringLiteral("Diario"));
+        ASSERT_TRUE(lst.lOk);
+        lst.AddRow();
+        EXPECT_THROW(lst.End(), std::runtime_error);
+    }
+    printer->OnEndPage = {};
+    EXPECT_FALSE(printer->IsPrinting());
+    EXPECT_EQ(printer->backupDepth(), 0);
+    EXPECT_FALSE(QFile::exists(pdfFile())) << "nothing reaches the paper";
+}
+
 }  // namespace
 }  // namespace lodrix
