@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace lodrix {
@@ -175,11 +176,14 @@ void TPrinter::EndPage()
 {
     if (!job_ || !pageOpen_)
         return;
+    // The page ends even when the handler fails, so it is never ended twice.
+    const auto endPage = qScopeGuard([this] {
+        // A page the device refused is reported once, when the document ends.
+        job_->endPage();
+        pageOpen_ = false;
+    });
     if (OnEndPage)
         OnEndPage(*this);
-    // A page the device refused is reported once, when the document ends.
-    job_->endPage();
-    pageOpen_ = false;
 }
 
 bool TPrinter::EndDoc(bool preview)
@@ -216,6 +220,7 @@ void TPrinter::AbortDoc()
     if (!job_)
         return;
     job_.reset();
+    pageOpen_ = false;
     pdfFilename_.clear();
     characters_->Reset();
 }

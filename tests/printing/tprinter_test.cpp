@@ -331,3 +331,22 @@ TEST_F(PrinterFixture, PrintImageKeepsTheProportionsWithinWidthAndHeight)
     EXPECT_FALSE(printer->PrintImage(0, 0, folder.file(QStringLiteral("no.png"))));
     printer->EndDoc();
 }
+
+TEST_F(PrinterFixture, AFailingEndPageHandlerStillEndsThePageOnceAndAnAbortedJobWritesNothing)
+{
+    const QString file = folder.file(QStringLiteral("abortado.pdf"));
+    ASSERT_TRUE(printer->StartDoc(QStringLiteral("Abortado"), file));
+    int calls = 0;
+    printer->OnEndPage = [&calls](TPrinter&) {
+        ++calls;
+        throw std::runtime_error("fallo");
+    };
+    printer->StartPage();
+    EXPECT_THROW(printer->EndPage(), std::runtime_error);
+    printer->EndPage();  // the page has ended: the handler does not run again
+    EXPECT_EQ(calls, 1);
+    printer->OnEndPage = {};
+    printer->AbortDoc();
+    EXPECT_FALSE(printer->IsPrinting());
+    EXPECT_FALSE(QFile::exists(file));
+}
