@@ -241,7 +241,8 @@ void TPrincipal::buildSidePanel()
         {QStringLiteral("Compactar archivos"), 12, [] { EMPCOMPACTAR(); }},
         {},
         {QStringLiteral("Salir de la aplicación"), 10, [this] {
-             CloseApp(false);
+             if (!CloseApp(false))
+                 return;
              closing_ = true;
              close();
          }},
@@ -307,8 +308,11 @@ bool TPrincipal::CloseApp(bool ask)
 {
     if (ask && !MsgYesNo(QStringLiteral("¿Desea salir del programa?")))
         return false;
-    while (HAYEMPRESAS() && EMPCERRAR()) {
-    }
+    // A window that refuses to close (it holds changes the user kept)
+    // cancels the exit: ending anyway would lose them.
+    while (HAYEMPRESAS())
+        if (!EMPCERRAR())
+            return false;
     oTimer1->stop();
     return true;
 }

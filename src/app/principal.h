@@ -43,6 +43,7 @@ public:
     void UpdateTasks();
     void FolderChange(int newIndex, int oldIndex);
     // Closes every company; with ask, first asks "¿Desea salir del programa?".
+    // False when the exit was cancelled.
     bool CloseApp(bool ask);
     void Timer1Timer();
     // The workstation's side-panel and background settings.

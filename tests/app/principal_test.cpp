@@ -88,6 +88,23 @@ TEST_F(PrincipalTest, ClosingAsksAndThenClosesEveryCompany)
     EXPECT_TRUE(prompts.questions.isEmpty());
 }
 
+TEST_F(PrincipalTest, AWindowThatRefusesToCloseCancelsTheExit)
+{
+    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    EMPABRIR("001");
+    struct Stubborn : TFormFolder {
+        using TFormFolder::TFormFolder;
+        bool Delete() override { return false; }  // keeps changes the user did not give up
+    };
+    auto* page = new Stubborn(window->oPages, OEMPRE(), QStringLiteral("TPrueba"));
+    page->New();
+    EXPECT_FALSE(window->CloseApp(false));
+    EXPECT_TRUE(HAYEMPRESAS());
+    window->taskGroup(3)->trigger(QStringLiteral("Salir de la aplicación"));
+    EXPECT_TRUE(HAYEMPRESAS()) << "the task's exit is cancelled too";
+    delete page;
+}
+
 TEST_F(PrincipalTest, ClosingTheLastTabShowsTheCompanyTasksOnly)
 {
     ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
