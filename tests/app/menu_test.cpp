@@ -125,3 +125,94 @@ TEST_F(MenuTest, FeaturesStillToComeSaySo)
     find(m.ayuda, QStringLiteral("Buscar actualizaciones"))->trigger();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }
+
+// The whole menu of the extended style, entry by entry: each top menu, then
+// its entries (indented here), separators as "---" with their caption.
+TEST_F(MenuTest, ExtendedStyleHoldsEveryEntryInOrder)
+{
+    const QStringList golden = {
+        "&Archivo",
+          "--- Empresas",
+          "&Abrir empresa",
+          "&Cerrar empresa",
+          "---",
+          "C&rear empresa",
+          "&Borrar empresa",
+          "Ca&mbiar código",
+          "---",
+          "S&eleccionar...",
+          "--- Copias de Seguridad",
+          "Co&pias de seguridad",
+          "--- Importar de otras contabilidades",
+          "Importar de Pelvadoro",
+          "Importar de Quembra",
+          "--- Salir",
+          "&Salir del programa\tAlt+F4",
+        "&Diario",
+          "--- Procesos y tareas diarias",
+          "&Diario",
+          "Libro de &IVA",
+          "&Cartera",
+          "&Extractos",
+        "&Maestros",
+          "--- Maestros",
+          "&Cuentas",
+          "&Subcuentas",
+          "C&onceptos",
+          "&Estados",
+          "I&nmuebles",
+          "--- Inmovilizado",
+          "&Inmovilizado",
+        "&Listados",
+          "--- Maestros y P.G.C.",
+          "&Plan contable",
+          "&Subcuentas",
+          "--- Diario, IVA y extractos",
+          "&Diario",
+          "Diario &resumido",
+          "Libro de &IVA",
+          "&Cartera",
+          "&Extractos",
+          "Libro de &mayor",
+          "--- Modelos y declaraciones",
+          "Declaración &303",
+          "Declaración 3&40",
+          "Declaración 34&7",
+          "SII (Suministro inmediato de in&formación)",
+          "--- Balances",
+          "S&umas y saldos",
+          "&Balances",
+          "Cuen&ta de resultados",
+        "&Utilidades",
+          "--- Importación de datos",
+          "Desde otra empresa",
+          "Datos externos",
+          "--- Cierres",
+          "&Cierre y apertura",
+          "--- Configuración",
+          "Con&figuración de la empresa",
+          "Configuración del &terminal",
+          "Configuración de &usuarios",
+          "--- Otros",
+          "C&ompactar",
+          "&Verificar",
+          "&Registro de alteraciones",
+        "A&yuda",
+          "Ayuda",
+          "---",
+          "Buscar actualizaciones",
+          "&Acerca de...",
+    };
+    QMenuBar bar;
+    BUILDMENU(&bar, 4);
+    QStringList actual;
+    for (QAction* top : bar.actions()) {
+        if (!top->menu())
+            continue;
+        actual << top->text();
+        for (QAction* a : top->menu()->actions())
+            actual << (a->isSeparator() ? QStringLiteral("---") + (a->text().isEmpty() ? QString() : QStringLiteral(" ") + a->text())
+                                        : a->text());
+    }
+    EXPECT_EQ(actual, golden);
+}
