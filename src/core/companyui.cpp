@@ -2,8 +2,10 @@
 
 #include "core/companycodes.h"
 #include "core/crearficheroswindow.h"
+#include "core/empresas.h"
 #include "core/programstate.h"
 #include "core/tform.h"
+#include "platform/clock.h"
 #include "platform/prompter.h"
 
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace lodrix {
@@ -83,10 +86,44 @@ std::optional<LoginAnswer> CompanyUi::login(TEMPRESA& company, const QList<UserR
     return answer;
 }
 
-bool CompanyUi::createCompany(TEMPRESA&, const QString&, int)
+// Until the new-company wizard arrives: code, name and fiscal year, and an
+// empty chart of accounts (the 2008 small-company plan marker from 2008 on).
+bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
 {
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
-    return false;
+    TForm dialog(OPRINCIPAL());
+    dialog.setWindowTitle(QStringLiteral("Crear empresa"));
+    auto* form = new QFormLayout(dialog.client());
+    auto* code = new QLineEdit(dialog.client());
+    code->setMaxLength(3);
+    auto* companyName = new QLineEdit(name, dialog.client());
+    companyName->setMaxLength(50);
+    auto* fiscalYear = new QSpinBox(dialog.client());
+    fiscalYear->setRange(1990, 2099);
+    fiscalYear->setValue(year > 0 ? year : currentDate().year());
+    fiscalYear->setEnabled(year <= 0);
+    form->addRow(QStringLiteral("Código"), code);
+    form->addRow(QStringLiteral("Nombre"), companyName);
+    form->addRow(QStringLiteral("Ejercicio"), fiscalYear);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const QString typed = code->text().trimmed();
+        if (!isValidCompanyCode(typed)) {
+            MsgStop(QStringLiteral("El código de empresa debe tener tres letras, dígitos o guiones."));
+            return;
+        }
+        if (companyFileExists(typed)) {
+            MsgStop(QStringLiteral("Ya existe una empresa con el código ") + typed + QStringLiteral("."));
+            return;
+        }
+        const QString plan = fiscalYear->value() >= 2008 ? QStringLiteral("S") : QString();
+        if (createCompanyFile(typed, companyName->text().trimmed(), fiscalYear->value(), plan)) {
+            company.CCODIGO = typed;
+            dialog.accept();
+        }
+    });
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)

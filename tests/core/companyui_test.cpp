@@ -1,9 +1,13 @@
 #include "core/companyui.h"
+#include "core/empresa.h"
+#include "recordingprompter.h"
+#include "testfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -42,4 +46,27 @@ TEST(CompanyList, OkWaitsForAChoiceAndCarriesTheTitleUpToThePoint)
 
     whenListShows([](QListWidget* list, QPushButton*) { list->window()->close(); });
     EXPECT_TRUE(ui.chooseCompany(QStringLiteral("Abrir empresa"), false, {"001 - Uno"}).isEmpty());
+}
+
+TEST(NewCompany, TheDefaultDialogMakesACompanyFileWithItsSettings)
+{
+    test::WorkingFolder folder;
+    test::RecordingPrompter prompts;
+    CompanyUi ui;
+    TEMPRESA company;
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        const auto edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_GE(edits.size(), 2);
+        edits[0]->setText(QStringLiteral("007"));
+        edits[1]->setText(QStringLiteral("Talleres Peña"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(ui.createCompany(company, {}, 2024));
+    EXPECT_EQ(company.CCODIGO, QStringLiteral("007"));
+    ASSERT_TRUE(company.OPEN());
+    EXPECT_EQ(company.CNOMBRE, QStringLiteral("Talleres Peña"));
+    EXPECT_EQ(company.DFECHA, QDate(2024, 1, 1));
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
