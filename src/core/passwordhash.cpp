@@ -1,6 +1,7 @@
 #include "core/passwordhash.h"
 
 #include "platform/codec.h"
+#include "platform/error.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -73,7 +74,9 @@ QByteArray aes256(const QByteArray& text, const QByteArray& key16)
 QString HASHCLAVE(const QString& password)
 {
     QByteArray salt(kSaltBytes, '\0');
-    RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes);
+    // A salt that is not random would make equal passwords hash alike.
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
+        throw Error(QStringLiteral("CRYPTO"), QStringLiteral("No se puede generar un número aleatorio"));
     const QByteArray hash = pbkdf2(password.toUtf8(), salt, kIterations);
     return QStringList{kPrefix, QString::number(kIterations), QString::fromLatin1(salt.toHex()),
                        QString::fromLatin1(hash.toHex())}
@@ -109,7 +112,9 @@ bool verifyPassword(const QString& password, const QString& stored)
         return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
+    // A stored count far above ours is not one of our hashes; refusing it
+    // keeps a damaged row from stalling the login.
+    if (!ok || iterations < 1 || iterations > 100 * kIterations)
         return false;
     const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());

@@ -29,6 +29,6 @@ TEST(PasswordHash, OlderFormStillVerifies)
 TEST(PasswordHash, MalformedStoredTextsNeverVerify)
 {
     for (const QString& stored : {QString(), QStringLiteral("PBKDF2$x$00$00"), QStringLiteral("PBKDF2$0$00$00"),
-                                  QStringLiteral("texto cualquiera")})
+                                  QStringLiteral("PBKDF2$2000000000$00$00"), QStringLiteral("texto cualquiera")})
         EXPECT_FALSE(verifyPassword(QString(), stored)) << stored.toStdString();
 }
