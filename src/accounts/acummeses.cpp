@@ -33,19 +33,16 @@ TAcumMeses::TAcumMeses(QWidget* parent, const QString& code, const QString& titl
     SetHelpTopic(QStringLiteral("Subcuentas"));
     SetClientSize(420, 340);
     const int scale = nScale();
-    const auto at = [scale](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
-    };
     oLabel1 = new QLabel(QStringLiteral("Código"), client());
-    at(oLabel1, 10, 12, 50, 21);
+    placeScaled(oLabel1, 10, 12, 50, 21, scale);
     oCodigo = new QLineEdit(code, client());
     oCodigo->setEnabled(false);
-    at(oCodigo, 64, 12, 90, 21);
+    placeScaled(oCodigo, 64, 12, 90, 21, scale);
     oLabel2 = new QLabel(QStringLiteral("Título"), client());
-    at(oLabel2, 10, 40, 50, 21);
+    placeScaled(oLabel2, 10, 40, 50, 21, scale);
     oTitulo = new QLineEdit(title, client());
     oTitulo->setEnabled(false);
-    at(oTitulo, 64, 40, 346, 21);
+    placeScaled(oTitulo, 64, 40, 346, 21, scale);
 
     oLineas = new TEditBrowse(client(), scale);
     oLineas->lHScroll = false;
@@ -57,11 +54,11 @@ TAcumMeses::TAcumMeses(QWidget* parent, const QString& code, const QString& titl
     for (const auto& [position, caption] : {std::pair{2, "Debe"}, {3, "Haber"}, {4, "Saldo"}})
         oLineas->AddCol(Value(position), kAmount, QString::fromLatin1(caption), 100);
     oLineas->SetData(gridRows(rows));
-    at(oLineas, 10, 70, 400, 230);
+    placeScaled(oLineas, 10, 70, 400, 230, scale);
 
     oBtnOk = new TBtnBmp(QStringLiteral("Cerrar"), pictureIcon(QStringLiteral("XA_BMP_EXIT")), client());
     oBtnOk->setDefault(true);
-    at(oBtnOk, 160, 308, 100, 25);
+    placeScaled(oBtnOk, 160, 308, 100, 25, scale);
     QObject::connect(oBtnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 

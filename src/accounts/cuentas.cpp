@@ -77,23 +77,20 @@ TFichaCuentas::TFichaCuentas(QWidget* parent) : TStdForm(parent)
     SetHelpTopic(QStringLiteral("cuentas"));
     SetClientSize(430, 110);
     const int scale = nScale();
-    const auto at = [scale](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
-    };
     oCampos = new QGroupBox(client());
     oCampos->setGeometry(client()->rect());
     oLabel1 = new QLabel(QStringLiteral("Codigo"), oCampos);
-    at(oLabel1, 12, 18, 60, 21);
+    placeScaled(oLabel1, 12, 18, 60, 21, scale);
     oLabel2 = new QLabel(QStringLiteral("Titulo"), oCampos);
-    at(oLabel2, 12, 46, 60, 21);
+    placeScaled(oLabel2, 12, 46, 60, 21, scale);
     oLabel3 = new QLabel(QStringLiteral("Tipo"), oCampos);
-    at(oLabel3, 12, 74, 60, 21);
+    placeScaled(oLabel3, 12, 74, 60, 21, scale);
     oCodigo = new TMaskEdit(oCampos, QStringLiteral("@K 999999"), Value::Type::Text, 6);
-    at(oCodigo, 76, 18, 60, 21);
+    placeScaled(oCodigo, 76, 18, 60, 21, scale);
     oTitulo = new TMaskEdit(oCampos, QStringLiteral("@K"), Value::Type::Text, kTitleLength);
-    at(oTitulo, 76, 46, 340, 21);
+    placeScaled(oTitulo, 76, 46, 340, 21, scale);
     oTipo = new NatureRadio(oCampos);
-    at(oTipo, 76, 74, 160, 21);
+    placeScaled(oTipo, 76, 74, 160, 21, scale);
     QObject::connect(oTitulo, &QLineEdit::textChanged, this, [this] { TituloChange(); });
     installExitCheck(oCodigo, [this] { return CodigoExit(); },
                      [this](const QWidget* next) { return next == oOk() || next == oCancel(); });

@@ -56,8 +56,7 @@ public:
     template <class W>
     W* at(W* w, int x, int y, int width, int height = 21) const
     {
-        w->setGeometry(scaledSize(x, scale_), scaledSize(y, scale_), scaledSize(width, scale_),
-                       scaledSize(height, scale_));
+        placeScaled(w, x, y, width, height, scale_);
         return w;
     }
     QLabel* label(const QString& text, int x, int y, int width = 90) const

@@ -149,24 +149,21 @@ TTraspaso::TTraspaso(TSubcuentas& list) : TForm(&list), list_(list)
     SetHelpTopic(QStringLiteral("Subcuentas"));
     SetClientSize(420, 110);
     const int scale = nScale();
-    const auto at = [scale](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
-    };
     auto* group = new QGroupBox(client());
-    at(group, 8, 4, 404, 60);
-    at(new QLabel(QStringLiteral("Subcuenta"), group), 10, 22, 70, 21);
+    placeScaled(group, 8, 4, 404, 60, scale);
+    placeScaled(new QLabel(QStringLiteral("Subcuenta"), group), 10, 22, 70, 21, scale);
     oCodigo = new TEditBtn(group, QStringLiteral("@K ##########"), Value::Type::Text, 10);
-    at(oCodigo, 80, 22, 110, 21);
+    placeScaled(oCodigo, 80, 22, 110, 21, scale);
     oCodigo->bAction = [this] { BUSCASUBCUENTA(*oCodigo, list_.oEmpresa, {{}, [this] { return ValidTraspasar(); }}); };
     oTitulo = new QLineEdit(group);
     oTitulo->setReadOnly(true);
-    at(oTitulo, 196, 22, 198, 21);
+    placeScaled(oTitulo, 196, 22, 198, 21, scale);
     oOk = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
     oOk->setDefault(true);
     oOk->setEnabled(false);
-    at(oOk, 105, 74, 100, 25);
+    placeScaled(oOk, 105, 74, 100, 25, scale);
     oCancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), client());
-    at(oCancel, 215, 74, 100, 25);
+    placeScaled(oCancel, 215, 74, 100, 25, scale);
     QObject::connect(oOk, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(oCancel, &QPushButton::clicked, this, &QDialog::reject);
     installExitCheck(oCodigo, [this] { return ValidTraspasar(); },

@@ -30,19 +30,16 @@ TFichaCodigo::TFichaCodigo(QWidget* parent, const CodeTableKind& kind) : TStdFor
     cKeyField = QStringLiteral("Codigo");
     SetClientSize(400, 80);
     const int scale = nScale();
-    const auto at = [scale](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
-    };
     oCampos = new QGroupBox(client());
     oCampos->setGeometry(client()->rect());
     oLabel1 = new QLabel(QStringLiteral("Codigo"), oCampos);
-    at(oLabel1, 12, 18, 80, 21);
+    placeScaled(oLabel1, 12, 18, 80, 21, scale);
     oLabel2 = new QLabel(QStringLiteral("Descripción"), oCampos);
-    at(oLabel2, 12, 46, 80, 21);
+    placeScaled(oLabel2, 12, 46, 80, 21, scale);
     oCodigo = new TMaskEdit(oCampos, QStringLiteral("@K 99"), Value::Type::Text, kCodeLength);
-    at(oCodigo, 96, 18, 32, 21);
+    placeScaled(oCodigo, 96, 18, 32, 21, scale);
     oDescri = new TMaskEdit(oCampos, QStringLiteral("@K"), Value::Type::Text, kDescriLength);
-    at(oDescri, 96, 46, 290, 21);
+    placeScaled(oDescri, 96, 46, 290, 21, scale);
     oCodigo->installEventFilter(this);
     QObject::connect(oDescri, &QLineEdit::textChanged, this, [this] { DescriChange(); });
 }

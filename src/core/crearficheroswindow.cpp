@@ -52,10 +52,10 @@ TCrearFicherosWindow::TCrearFicherosWindow(const CompanyBuild& build, QWidget* p
     SetClientSize(475, 270);
     textBox_ = new QPlainTextEdit(client());
     textBox_->setReadOnly(true);
-    textBox_->setGeometry(scaledSize(5), scaledSize(5), scaledSize(465), scaledSize(226));
+    placeScaled(textBox_, 5, 5, 465, 226);
     textBox_->setFont(QFont(u"Courier New"_s, 9));
     continueButton_ = new QPushButton(u"Continuar"_s, client());
-    continueButton_->setGeometry(scaledSize(390), scaledSize(238), scaledSize(80), scaledSize(25));
+    placeScaled(continueButton_, 390, 238, 80, 25);
     continueButton_->setDefault(true);
     continueButton_->setEnabled(false);
     connect(continueButton_, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "core/displayscale.h"
 
+#include <QWidget>
+
 #include "core/tparametros.h"
 
 namespace lodrix {
@@ -13,6 +15,11 @@ int displayScale()
 void setDisplayScale(int percent)
 {
     OPARAMETROS().Scale = percent > 0 ? percent : 100;
+}
+
+void placeScaled(QWidget* widget, int x, int y, int width, int height, int scale)
+{
+    widget->setGeometry(scaledSize(x, scale), scaledSize(y, scale), scaledSize(width, scale), scaledSize(height, scale));
 }
 
 int SCALEIMAGESIZE(int size, int scale)

@@ -13,16 +13,12 @@ SqlErrorWindow::SqlErrorWindow(const QString& message) : TForm(nullptr), memo_(n
     setWindowTitle(QStringLiteral("Error SQL"));
     setWindowIcon(QWidget::style()->standardIcon(QStyle::SP_MessageBoxCritical));
     SetClientSize(600, 220);
-    const auto at = [this](int x, int y, int w, int h) {
-        return QRect(scaledSize(x, nScale()), scaledSize(y, nScale()), scaledSize(w, nScale()), scaledSize(h, nScale()));
-    };
-
-    memo_->setGeometry(at(6, 6, 588, 180));
+    placeScaled(memo_, 6, 6, 588, 180, nScale());
     memo_->setReadOnly(true);
     memo_->setPlainText(QString(message).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 
     auto* accept = new QPushButton(QStringLiteral("Aceptar"), client());
-    accept->setGeometry(at(255, 190, 90, 25));
+    placeScaled(accept, 255, 190, 90, 25, nScale());
     accept->setDefault(true);
     connect(accept, &QPushButton::clicked, this, [this] { done(1); });
 }
