@@ -142,14 +142,7 @@ bool TFichaCuentas::CodigoExit()
     if (!acceptedCode_.isEmpty() && typed.trimmed() == acceptedCode_)
         return true;  // checked already: the nature may have been changed since
     const NewCodeCheck check = checkNewAccountCode(*oEmpresa->ODATABASE, typed);
-    if (!check.accepted) {
-        if (!check.message.isEmpty())
-            MsgStop(check.message);
-        return false;
-    }
-    oTipo->setNature(check.nature);
-    acceptedCode_ = check.code;
-    return true;
+    return applyNewCodeCheck(check, *oTipo, acceptedCode_);
 }
 
 bool TFichaCuentas::AcceptChecks()

@@ -284,14 +284,7 @@ bool TFichaSubcuentas::CodigoExit()
     const NewCodeCheck check = checkNewSubaccountCode(*oEmpresa->ODATABASE, typed);
     if (check.code != typed)
         oCodigo->SetValue(Value(check.code));
-    if (!check.accepted) {
-        if (!check.message.isEmpty())
-            MsgStop(check.message);
-        return false;
-    }
-    oTipo->setNature(check.nature);
-    acceptedCode_ = check.code;
-    return true;
+    return applyNewCodeCheck(check, *oTipo, acceptedCode_);
 }
 
 bool TFichaSubcuentas::AcceptChecks()

@@ -1,5 +1,8 @@
 #include "accounts/natureradio.h"
 
+#include "accounts/newcodecheck.h"
+#include "platform/prompter.h"
+
 #include <QHBoxLayout>
 #include <QRadioButton>
 
@@ -29,6 +32,18 @@ QString NatureRadio::nature() const
 bool NatureRadio::isDebit() const
 {
     return debe_->isChecked();
+}
+
+bool applyNewCodeCheck(const NewCodeCheck& check, NatureRadio& nature, QString& acceptedCode)
+{
+    if (!check.accepted) {
+        if (!check.message.isEmpty())
+            MsgStop(check.message);
+        return false;
+    }
+    nature.setNature(check.nature);
+    acceptedCode = check.code;
+    return true;
 }
 
 }  // namespace lodrix

@@ -8,6 +8,8 @@ class QRadioButton;
 
 namespace lodrix {
 
+struct NewCodeCheck;
+
 class NatureRadio : public QFrame {
 public:
     explicit NatureRadio(QWidget* parent);
@@ -24,5 +26,10 @@ private:
     QRadioButton* debe_;
     QRadioButton* haber_;
 };
+
+// The outcome of checking a new code in a record form: a refusal shows its
+// message; an accepted code sets the nature and is remembered in
+// acceptedCode, so leaving the field again does not check it twice.
+bool applyNewCodeCheck(const NewCodeCheck& check, NatureRadio& nature, QString& acceptedCode);
 
 }  // namespace lodrix
