@@ -12,7 +12,6 @@
 #include "core/tcontrols.h"
 #include "grid/teditbrowse.h"
 #include "listwindow/mainfolder.h"
-#include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
 #include <QGroupBox>
