@@ -4,6 +4,7 @@
 #include "accounts/exitcheck.h"
 #include "accounts/natureradio.h"
 #include "accounts/newcodecheck.h"
+#include "core/pictures.h"
 #include "core/features.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
@@ -20,15 +21,6 @@
 namespace lodrix {
 
 namespace {
-
-// Pictures of the shared list.
-constexpr int kPicNew = 4;
-constexpr int kPicEdit = 5;
-constexpr int kPicDelete = 6;
-constexpr int kPicSearch = 7;
-constexpr int kPicClose = 10;
-constexpr int kPicSubaccounts = 15;
-constexpr int kPicListing = 22;
 
 constexpr int kTitleLength = 60;
 

@@ -27,17 +27,6 @@ namespace lodrix {
 
 namespace {
 
-// Pictures of the shared list.
-constexpr int kPicNew = 4;
-constexpr int kPicEdit = 5;
-constexpr int kPicDelete = 6;
-constexpr int kPicSearch = 7;
-constexpr int kPicClose = 10;
-constexpr int kPicAccounts = 14;
-constexpr int kPicStatements = 21;
-constexpr int kPicListing = 22;
-constexpr int kPicTransfer = 25;
-
 const QString kTransferCaption = QStringLiteral("Traspasar apuntes a...");
 
 const ChartListKind kSubcuentasKind{QStringLiteral("Subcuentas"), QStringLiteral("@K ##########"), 10, 98};

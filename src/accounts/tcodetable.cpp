@@ -19,14 +19,6 @@ namespace {
 constexpr int kFirstSearchChar = 32;
 constexpr int kLastSearchChar = 122;
 
-// Pictures of the shared list.
-constexpr int kPicNew = 4;
-constexpr int kPicEdit = 5;
-constexpr int kPicDelete = 6;
-constexpr int kPicClose = 10;
-constexpr int kPicAccounts = 14;
-constexpr int kPicSubaccounts = 15;
-constexpr int kPicListing = 22;
 
 }  // namespace
 

@@ -12,6 +12,18 @@ namespace lodrix {
 // "XA_BMP_DELETE", ...).
 QIcon pictureIcon(const QString& name);
 
+// Numbers of the shared list that task panes use.
+constexpr int kPicNew = 4;
+constexpr int kPicEdit = 5;
+constexpr int kPicDelete = 6;
+constexpr int kPicSearch = 7;
+constexpr int kPicClose = 10;
+constexpr int kPicAccounts = 14;
+constexpr int kPicSubaccounts = 15;
+constexpr int kPicStatements = 21;
+constexpr int kPicListing = 22;
+constexpr int kPicTransfer = 25;
+
 // The shared picture list: 29 names, numbered from 1.
 int sharedPictureCount();
 QString sharedPictureName(int number);
