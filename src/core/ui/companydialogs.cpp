@@ -1,13 +1,14 @@
-#include "core/companyui.h"
+#include "core/ui/companydialogs.h"
 
 #include "core/companycodes.h"
-#include "core/crearficheroswindow.h"
+#include "core/ui/crearficheroswindow.h"
 #include "core/empresas.h"
 #include "core/programstate.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,41 +25,12 @@ namespace lodrix {
 
 namespace {
 
-CompanyUi*& installed()
-{
-    static CompanyUi* ui = nullptr;
-    return ui;
-}
-
 // The list's OK button carries the title, cut before this character.
 constexpr QChar kCaptionCut = u'.';
 
 }  // namespace
 
-void TextBuildProgress::write(const QString& piece)
-{
-    text += piece;
-}
-
-CompanyUi& companyUi()
-{
-    static CompanyUi defaults;
-    return installed() ? *installed() : defaults;
-}
-
-void setCompanyUi(CompanyUi* ui)
-{
-    installed() = ui;
-}
-
-bool CompanyUi::closeWindowsOf(const QString&)
-{
-    return true;
-}
-
-void CompanyUi::companiesChanged() {}
-
-std::optional<LoginAnswer> CompanyUi::login(TEMPRESA& company, const QList<UserRow>& users)
+std::optional<LoginAnswer> CompanyDialogs::login(TEMPRESA& company, const QList<UserRow>& users)
 {
     TForm dialog(OPRINCIPAL());
     dialog.setWindowTitle(QStringLiteral("Empresa ") + company.CCODIGO);
@@ -88,7 +60,7 @@ std::optional<LoginAnswer> CompanyUi::login(TEMPRESA& company, const QList<UserR
 
 // Until the new-company wizard arrives: code, name and fiscal year, and an
 // empty chart of accounts (the 2008 small-company plan marker from 2008 on).
-bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
+bool CompanyDialogs::createCompany(TEMPRESA& company, const QString& name, int year)
 {
     TForm dialog(OPRINCIPAL());
     dialog.setWindowTitle(QStringLiteral("Crear empresa"));
@@ -126,26 +98,12 @@ bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)
-{
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
-    return false;
-}
-
-bool CompanyUi::editUsers(TEMPRESA&)
-{
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
-    return false;
-}
-
-void CompanyUi::showCompaction(bool) {}
-
-bool CompanyUi::rebuildCompany(const QString& code, int previousVersion)
+bool CompanyDialogs::rebuildCompany(const QString& code, int previousVersion)
 {
     return CREARFICHEROS(code, nullptr, previousVersion);
 }
 
-QString CompanyUi::chooseCompany(const QString& title, bool deleteMode, const QStringList& entries)
+QString CompanyDialogs::chooseCompany(const QString& title, bool deleteMode, const QStringList& entries)
 {
     TForm dialog(OPRINCIPAL());
     dialog.setWindowTitle(title);
@@ -174,7 +132,7 @@ QString CompanyUi::chooseCompany(const QString& title, bool deleteMode, const QS
     return list->currentItem()->text();
 }
 
-std::optional<QString> CompanyUi::askNewCode(TEMPRESA& company)
+std::optional<QString> CompanyDialogs::askNewCode(TEMPRESA& company)
 {
     TForm dialog(OPRINCIPAL());
     dialog.setWindowTitle(QStringLiteral("Cambiar código de empresa"));
@@ -208,6 +166,29 @@ std::optional<QString> CompanyUi::askNewCode(TEMPRESA& company)
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return normalised();
+}
+
+void CompanyDialogs::showCompaction(bool visible)
+{
+    // The main window takes no input while the file is compacted.
+    if (OPRINCIPAL())
+        OPRINCIPAL()->setEnabled(!visible);
+    if (visible)
+        QCoreApplication::processEvents();
+}
+
+void CompanyDialogs::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void CompanyDialogs::waitForSplash()
+{
+    while (OACERCADE() && !(OPRINCIPAL() && OPRINCIPAL()->isEnabled()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 }  // namespace lodrix

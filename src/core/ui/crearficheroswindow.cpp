@@ -1,6 +1,6 @@
-#include "core/crearficheroswindow.h"
+#include "core/ui/crearficheroswindow.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

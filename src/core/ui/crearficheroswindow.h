@@ -4,7 +4,7 @@
 // presses "Continuar".
 
 #include "core/crearficheros.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 
 class QPlainTextEdit;

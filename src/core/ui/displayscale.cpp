@@ -1,4 +1,4 @@
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "core/errorreporter.h"
+#include "core/ui/errorreporter.h"
 
 #include "core/errorlogs.h"
 #include "platform/httpclient.h"
 #include "core/programstate.h"
-#include "core/tmailerror.h"
+#include "core/ui/tmailerror.h"
 #include "core/tparametros.h"
 #include "platform/codec.h"
 #include "platform/inifile.h"

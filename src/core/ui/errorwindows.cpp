@@ -1,7 +1,7 @@
-#include "core/errorwindows.h"
+#include "core/ui/errorwindows.h"
 
-#include "core/errorreporter.h"
-#include "core/sqlerror.h"
+#include "core/ui/errorreporter.h"
+#include "core/ui/sqlerror.h"
 #include "core/sqlerrorhook.h"
 
 namespace lodrix {

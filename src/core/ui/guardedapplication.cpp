@@ -1,4 +1,4 @@
-#include "core/guardedapplication.h"
+#include "core/ui/guardedapplication.h"
 
 #include "core/errorhandler.h"
 

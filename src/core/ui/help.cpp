@@ -1,4 +1,4 @@
-#include "core/help.h"
+#include "core/ui/help.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "core/maps.h"
+#include "core/ui/maps.h"
 
 #include "core/programstate.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 #include "platform/urlopener.h"
-#include "platform/webview.h"
+#include "platform/ui/webview.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,11 +1,12 @@
-#include "core/recordforms.h"
+#include "core/ui/recordforms.h"
 
 #include "core/empresa.h"
-#include "core/tbtnbmp.h"
-#include "core/tstdform.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tstdform.h"
 #include "platform/sqldataset.h"
 
 #include <QHash>
+#include <QWindow>
 
 namespace lodrix {
 
@@ -48,9 +49,13 @@ std::unique_ptr<RecordFormSession> RecordFormSession::open(const QString& classN
                                                    {Value(rowId)});
     if (!session->table_)
         return nullptr;
-    session->form_.reset(createRecordForm(className, parent));
+    // The session alone owns the form: a Qt parent would own it too, and
+    // delete it under the session when the parent goes first. The form
+    // stays above the parent's window all the same.
+    session->form_.reset(createRecordForm(className, nullptr));
     TStdForm& form = *session->form_;
     form.setModal(true);
+    (void)parent;
     form.oCaller = &caller;
     form.oEmpresa = &company;
     form.oTable = session->table_.get();

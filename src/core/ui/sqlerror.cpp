@@ -1,8 +1,8 @@
-#include "core/sqlerror.h"
+#include "core/ui/sqlerror.h"
 
 #include "core/errorhandler.h"
 #include "core/errorlogs.h"
-#include "core/sqlerrorwindow.h"
+#include "core/ui/sqlerrorwindow.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 

@@ -1,6 +1,6 @@
-#include "core/sqlerrorwindow.h"
+#include "core/ui/sqlerrorwindow.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

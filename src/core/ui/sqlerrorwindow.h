@@ -2,7 +2,7 @@
 // The "Error SQL" window: the message of a database error in a read-only
 // text box, closed with "Aceptar".
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 class QPlainTextEdit;
 

@@ -1,6 +1,6 @@
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 
 
 namespace lodrix {

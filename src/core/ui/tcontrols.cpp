@@ -1,4 +1,4 @@
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 
 #include "core/pictures.h"
 #include "core/windowscolor.h"

@@ -1,7 +1,7 @@
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
-#include "core/displayscale.h"
-#include "core/help.h"
+#include "core/ui/displayscale.h"
+#include "core/ui/help.h"
 
 #include <QApplication>
 #include <QGuiApplication>

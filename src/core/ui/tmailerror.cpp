@@ -1,8 +1,8 @@
-#include "core/tmailerror.h"
+#include "core/ui/tmailerror.h"
 
 #include "core/errorlogs.h"
-#include "core/errorreporter.h"
-#include "core/displayscale.h"
+#include "core/ui/errorreporter.h"
+#include "core/ui/displayscale.h"
 #include "platform/codec.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The question whether to send an error report, with a link that shows what
 // would be sent ("Error.log").
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 class QLabel;
 class QPushButton;

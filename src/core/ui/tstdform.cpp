@@ -1,8 +1,8 @@
-#include "core/tstdform.h"
+#include "core/ui/tstdform.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/pictures.h"
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 
 #include <QAbstractSpinBox>
 #include <QFrame>

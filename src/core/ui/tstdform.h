@@ -4,7 +4,7 @@
 // A form builds its controls in client(), then its opener calls New().
 
 #include "core/stdformrecord.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 #include "platform/value.h"
 
 class QFrame;

@@ -1,4 +1,4 @@
-#include "platform/prompter.h"
+#include "platform/ui/messageboxprompter.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,29 +52,12 @@ public:
     }
 };
 
-Prompter*& installed()
-{
-    static Prompter* p = nullptr;
-    return p;
-}
-
 }  // namespace
 
-Prompter& prompter()
+Prompter& messageBoxPrompter()
 {
     static MessageBoxPrompter boxes;
-    return installed() ? *installed() : boxes;
+    return boxes;
 }
-
-void setPrompter(Prompter* p)
-{
-    installed() = p;
-}
-
-void MsgInfo(const QString& text, const QString& title) { prompter().message(MsgKind::Info, text, title); }
-void MsgAlert(const QString& text, const QString& title) { prompter().message(MsgKind::Alert, text, title); }
-void MsgStop(const QString& text, const QString& title) { prompter().message(MsgKind::Stop, text, title); }
-bool MsgYesNo(const QString& text, const QString& title) { return prompter().ask(text, title, true); }
-bool MsgNoYes(const QString& text, const QString& title) { return prompter().ask(text, title, false); }
 
 }  // namespace lodrix

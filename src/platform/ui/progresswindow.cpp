@@ -1,4 +1,4 @@
-#include "platform/progress.h"
+#include "platform/ui/progresswindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,12 +118,6 @@ public:
     static QWidget* owner();
 };
 
-ProgressRunner*& installed()
-{
-    static ProgressRunner* runner = nullptr;
-    return runner;
-}
-
 QPointer<QWidget>& ownerWidget()
 {
     static QPointer<QWidget> owner;
@@ -137,45 +131,15 @@ QWidget* DialogProgressRunner::owner()
 
 }  // namespace
 
-ProgressRunner& progressRunner()
+ProgressRunner& progressWindowRunner()
 {
     static DialogProgressRunner dialog;
-    return installed() ? *installed() : dialog;
-}
-
-void setProgressRunner(ProgressRunner* runner)
-{
-    installed() = runner;
+    return dialog;
 }
 
 void setProgressOwner(QWidget* owner)
 {
     ownerWidget() = owner;
-}
-
-void TestProgressRunner::run(const QString& caption, const QString& text, const ProgressAction& action)
-{
-    ++runs;
-    captions << caption;
-    texts << text;
-    isCancelled = false;
-    checks = 0;
-    actionFailed = false;
-    try {
-        action(*this);
-    } catch (...) {
-        actionFailed = true;
-    }
-}
-
-void TestProgressRunner::processEvents()
-{
-    ++checks;
-    if (cancelAtCheck > 0 && checks == cancelAtCheck && !isCancelled) {
-        isCancelled = true;
-        if (cancelHandler)
-            cancelHandler();
-    }
 }
 
 }  // namespace lodrix

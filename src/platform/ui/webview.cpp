@@ -1,4 +1,4 @@
-#include "platform/webview.h"
+#include "platform/ui/webview.h"
 
 #include "platform/urlopener.h"
 #include "platform/workdir.h"

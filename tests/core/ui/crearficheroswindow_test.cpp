@@ -1,5 +1,5 @@
 #include "companybuild.h"
-#include "core/crearficheroswindow.h"
+#include "core/ui/crearficheroswindow.h"
 
 #include <gtest/gtest.h>
 

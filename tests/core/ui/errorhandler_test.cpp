@@ -1,6 +1,6 @@
 #include "core/errorhandler.h"
 #include "core/errorlogs.h"
-#include "core/guardedapplication.h"
+#include "core/ui/guardedapplication.h"
 #include "owneronly.h"
 #include "platform/clock.h"
 #include "platform/codec.h"

@@ -1,6 +1,6 @@
-#include "core/maps.h"
+#include "core/ui/maps.h"
 #include "platform/urlopener.h"
-#include "platform/webview.h"
+#include "platform/ui/webview.h"
 
 #include "recordingurlopener.h"
 

@@ -1,4 +1,4 @@
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 
 #include <gtest/gtest.h>
 

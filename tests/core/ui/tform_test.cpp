@@ -1,9 +1,9 @@
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/formframe.h"
-#include "core/help.h"
+#include "core/ui/help.h"
 #include "core/pictures.h"
-#include "core/tbtnbmp.h"
-#include "core/tform.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "core/compararcampos.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
-#include "core/recordforms.h"
-#include "core/tbtnbmp.h"
-#include "core/tstdform.h"
+#include "core/ui/recordforms.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tstdform.h"
 #include "platform/sqldataset.h"
 #include "recordingprompter.h"
 #include "testfolder.h"
@@ -45,6 +45,7 @@ public:
         codigo->setText(oTable->FieldGet("Codigo").toText());
         titulo->setText(oTable->FieldGet("Titulo").toText());
     }
+    QString typedKey() const override { return codigo->text(); }
     bool Save() override
     {
         oTable->FieldPut("Codigo", codigo->text());

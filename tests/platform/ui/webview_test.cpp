@@ -1,5 +1,5 @@
 #include "platform/urlopener.h"
-#include "platform/webview.h"
+#include "platform/ui/webview.h"
 
 #include <QLabel>
 #include <QLayout>

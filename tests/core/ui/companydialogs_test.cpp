@@ -1,4 +1,4 @@
-#include "core/companyui.h"
+#include "core/ui/companydialogs.h"
 #include "core/empresa.h"
 #include "recordingprompter.h"
 #include "testfolder.h"
@@ -33,7 +33,7 @@ void whenListShows(const std::function<void(QListWidget*, QPushButton*)>& act)
 
 TEST(CompanyList, OkWaitsForAChoiceAndCarriesTheTitleUpToThePoint)
 {
-    CompanyUi ui;
+    CompanyDialogs ui;
     whenListShows([](QListWidget* list, QPushButton* ok) {
         EXPECT_EQ(ok->text(), QStringLiteral("Abrir empresa"));
         EXPECT_FALSE(ok->isEnabled());
@@ -52,7 +52,7 @@ TEST(NewCompany, TheDefaultDialogMakesACompanyFileWithItsSettings)
 {
     test::WorkingFolder folder;
     test::RecordingPrompter prompts;
-    CompanyUi ui;
+    CompanyDialogs ui;
     TEMPRESA company;
     QTimer::singleShot(0, [] {
         QWidget* dialog = QApplication::activeModalWidget();
