@@ -1,8 +1,6 @@
 # Helpers shared by every folder: one static library per subsystem folder and
 # one GoogleTest executable per library.
 
-include(GoogleTest)
-
 set(LODRIX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 # CI builds with warnings as errors, so a warning cannot land unseen.
 set(lodrix_ci "$ENV{CI}")
@@ -71,9 +69,9 @@ function(lodrix_engine_library name)
 endfunction()
 set(LODRIX_ENGINE_LIBRARIES "" CACHE INTERNAL "")
 
-# The test executable is every .cpp of its folder; each test case is a test
-# of its own for CTest, so `ctest -j` spreads them. ENGINE tests run under a
-# QGuiApplication: no widget exists in them.
+# The test executable is every .cpp of its folder; each of its test suites is
+# a test of its own for CTest (listed when CTest runs), so `ctest -j` spreads
+# them. ENGINE tests run under a QGuiApplication: no widget exists in them.
 function(lodrix_test name)
   cmake_parse_arguments(ARG "ENGINE" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -85,9 +83,10 @@ function(lodrix_test name)
     set(support lodrix_testsupport)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} ${support} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${suites} CONTENT
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/testsuites.cmake\")\nlodrix_add_suites(${name} \"$<TARGET_FILE:${name}>\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites})
 endfunction()
 
 # Adds the listed subfolders; each must exist with its CMakeLists.txt, so a

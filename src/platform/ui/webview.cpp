@@ -1,7 +1,6 @@
 #include "platform/ui/webview.h"
 
 #include "platform/urlopener.h"
-#include "platform/workdir.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,12 +8,6 @@
 #include <QVBoxLayout>
 #include <unistd.h>
 
-#ifdef LODRIX_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-#endif
 
 namespace lodrix {
 
@@ -59,8 +52,6 @@ void addMissingBand(QWidget* parent)
         band->setGeometry(0, 0, parent->width(), kBandHeight);
 }
 
-#ifdef LODRIX_HAVE_WEBENGINE
-
 void fillParent(QWidget* parent, QWidget* child)
 {
     auto* layout = parent->layout();
@@ -72,53 +63,28 @@ void fillParent(QWidget* parent, QWidget* child)
     layout->addWidget(child);
 }
 
-// One profile for every view, stored in the working folder, so the web
-// pages' cookies and caches stay with the program's other files.
-QWebEngineProfile* programProfile()
+WebEngine& installedEngine()
 {
-    static QWebEngineProfile* profile = [] {
-        auto* p = new QWebEngineProfile(QStringLiteral("Lodrix"));
-        p->setPersistentStoragePath(workingFile(QStringLiteral("WebView")));
-        p->setCachePath(workingFile(QStringLiteral("WebView/cache")));
-        return p;
-    }();
-    return profile;
+    static WebEngine engine;
+    return engine;
 }
-
-class ProgramWebPage : public QWebEnginePage {
-public:
-    explicit ProgramWebPage(QObject* parent) : QWebEnginePage(programProfile(), parent) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return isWebViewAddress(url); }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
-
-QWidget* makeView(QWidget* parent)
-{
-    auto* view = new QWebEngineView(parent);
-    auto* page = new ProgramWebPage(view);
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    view->setPage(page);
-    view->setContextMenuPolicy(Qt::NoContextMenu);  // its menu offers the developer tools
-    return view;
-}
-
-#endif
 
 }  // namespace
 
+void setWebEngine(WebEngine engine)
+{
+    installedEngine() = std::move(engine);
+}
+
 bool webViewAvailable()
 {
-#ifdef LODRIX_HAVE_WEBENGINE
+    if (!installedEngine().makeView)
+        return false;
     // The engine aborts the whole process when run as root with its sandbox
     // on; the program then does without the web view instead.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         return false;
     return !disabledForTesting();
-#else
-    return false;
-#endif
 }
 
 void setWebViewDisabledForTesting(bool disabled)
@@ -150,31 +116,18 @@ QWidget* WEBVIEW(QWidget* parent, const QVariantMap& properties)
         addMissingBand(parent);
         return nullptr;
     }
-#ifdef LODRIX_HAVE_WEBENGINE
-    QWidget* view = makeView(parent);
+    QWidget* view = installedEngine().makeView(parent);
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         view->setProperty(it.key().toUtf8().constData(), it.value());
     fillParent(parent, view);
     return view;
-#else
-    Q_UNUSED(properties);
-    return nullptr;
-#endif
 }
 
 bool webViewLoad(QWidget* view, const QUrl& url)
 {
-    if (!isWebViewAddress(url))
+    if (!isWebViewAddress(url) || !installedEngine().load)
         return false;
-#ifdef LODRIX_HAVE_WEBENGINE
-    if (auto* web = qobject_cast<QWebEngineView*>(view)) {
-        web->load(url);
-        return true;
-    }
-#else
-    Q_UNUSED(view);
-#endif
-    return false;
+    return installedEngine().load(view, url);
 }
 
 }  // namespace lodrix

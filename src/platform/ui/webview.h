@@ -1,16 +1,26 @@
 #pragma once
-// The embedded web view. Built on Qt WebEngine when the build has it; it
-// keeps its profile in the working folder, refuses to open new windows and
-// follows only http and https addresses. Without it, the parent gets a band
-// that tells where to get the web view instead.
+// The embedded web view. Qt WebEngine is installed by the program (see
+// platform/webengine) when the build has it; it keeps its profile in the
+// working folder, refuses to open new windows and follows only http and
+// https addresses. Without it, the parent gets a band that tells where to
+// get the web view instead.
 
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 
 class QWidget;
 
 namespace lodrix {
+
+// What makes and loads views; kept apart so that only the program loads the
+// engine's large libraries.
+struct WebEngine {
+    std::function<QWidget*(QWidget* parent)> makeView;
+    std::function<bool(QWidget* view, const QUrl& url)> load;  // false: not a view
+};
+void setWebEngine(WebEngine engine);
 
 // Whether web views can be made (the build has the engine and no test
 // switched it off).

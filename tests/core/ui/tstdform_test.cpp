@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <sqlite3.h>
 
 using namespace lodrix;
 
@@ -243,6 +244,8 @@ TEST_F(StdFormTest, ACommitThatFailsLeavesTheDatasetAsTheFileIs)
     ASSERT_TRUE(reader.CONNECT(db().CDATABASE()));
     reader.BeginTrans();
     reader.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas"));
+    // The commit is refused at once instead of after the busy wait.
+    sqlite3_busy_timeout(db().handle(), 0);
 
     auto form = formOn("5700000000");
     form->titulo->setText(QStringLiteral("Caja central"));
