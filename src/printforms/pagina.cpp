@@ -1,0 +1,129 @@
+#include "printforms/pagina.h"
+
+#include <algorithm>
+
+namespace lodrix {
+
+namespace {
+
+using P = QVImpresoPagina;
+
+const QString kPosicion = QStringLiteral("Posicion");
+
+bool isName(QStringView a, const char16_t* b) { return a.compare(QStringView(b), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+QVImpresoPagina::QVImpresoPagina(QVImpreso* form)
+    : oImpreso(form), fondo_(std::make_unique<QVImpresoFondo>(this))
+{
+}
+
+const PropertyTable& QVImpresoPagina::properties() const
+{
+    static const PropertyTable table = [] {
+        auto size = [](const QString& n, double P::*m, double def) {
+            return memberProperty(n, m, def).inCategory(kPosicion).withEditor(EditorKind::Float);
+        };
+        return PropertyTable({cargoProperty(),
+                              memberProperty("Orientacion", &P::Orientacion, 0)
+                                  .inCategory(kPosicion)
+                                  .withValues({{"Vertical", 0}, {"Horizontal", 1}})
+                                  .withEditor(EditorKind::Orientation),
+                              size("Ancho", &P::Ancho, 210), size("Alto", &P::Alto, 297),
+                              size("MargenIzq", &P::MargenIzq, 10), size("MargenDer", &P::MargenDer, 10),
+                              size("MargenSup", &P::MargenSup, 12), size("MargenInf", &P::MargenInf, 12),
+                              memberProperty("Tipo", &P::Tipo, 1)
+                                  .inCategory(QStringLiteral("General"))
+                                  .withValues({{"Inicial", 0}, {"Central", 1}, {"Final", 2}}),
+                              objectPropertyDef("Fondo"), listPropertyDef("Items")});
+    }();
+    return table;
+}
+
+void QVImpresoPagina::SetFondo(std::unique_ptr<QVImpresoFondo> fondo)
+{
+    fondo->oPagina = this;
+    fondo->oImpreso = oImpreso;
+    for (const auto& item : fondo->Items())
+        item->setParent(fondo.get());
+    fondo_ = std::move(fondo);
+}
+
+QVImpresoBanda* QVImpresoPagina::AddItem(std::unique_ptr<QVImpresoBanda> band)
+{
+    QVImpresoBanda* b = band.get();
+    b->oPagina = this;
+    b->oImpreso = oImpreso;
+    for (const auto& item : b->Items())
+        item->setParent(b);
+    bands_.push_back(std::move(band));
+    SortItems();
+    return b;
+}
+
+void QVImpresoPagina::SortItems()
+{
+    std::stable_sort(bands_.begin(), bands_.end(), [](const auto& a, const auto& b) {
+        if (a->Tipo() != b->Tipo())
+            return a->Tipo() < b->Tipo();
+        return a->Nombre() < b->Nombre();
+    });
+}
+
+double QVImpresoPagina::GetAltura(double kind) const
+{
+    double h = 0;
+    for (const auto& b : bands_)
+        if (b->Tipo() == kind)
+            h += b->flowHeight();
+    return h;
+}
+
+TComponent* QVImpresoPagina::objectProperty(QStringView name) const
+{
+    return isName(name, u"Fondo") ? fondo_.get() : nullptr;
+}
+
+std::unique_ptr<TComponent> QVImpresoPagina::newObject(QStringView property, QStringView element)
+{
+    if (isName(property, u"Fondo") && isName(element, u"Fondo"))
+        return std::make_unique<QVImpresoFondo>(this);
+    return nullptr;
+}
+
+void QVImpresoPagina::setObjectProperty(QStringView property, std::unique_ptr<TComponent> object)
+{
+    if (auto* f = dynamic_cast<QVImpresoFondo*>(object.get()); f && isName(property, u"Fondo")) {
+        object.release();
+        SetFondo(std::unique_ptr<QVImpresoFondo>(f));
+    }
+}
+
+std::vector<TComponent*> QVImpresoPagina::members() const
+{
+    std::vector<TComponent*> out;
+    out.reserve(bands_.size());
+    for (const auto& b : bands_)
+        out.push_back(b.get());
+    return out;
+}
+
+std::unique_ptr<TComponent> QVImpresoPagina::newMember(QStringView element)
+{
+    if (isName(element, u"Banda"))
+        return std::make_unique<QVImpresoBanda>(this);
+    if (isName(element, u"Grupo"))
+        return std::make_unique<QVImpresoGrupo>(this);
+    return nullptr;
+}
+
+void QVImpresoPagina::addMember(std::unique_ptr<TComponent> member)
+{
+    if (auto* b = dynamic_cast<QVImpresoBanda*>(member.get()); b && !dynamic_cast<QVImpresoFondo*>(b)) {
+        member.release();
+        AddItem(std::unique_ptr<QVImpresoBanda>(b));
+    }
+}
+
+}  // namespace lodrix
