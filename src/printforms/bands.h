@@ -60,6 +60,8 @@ public:
     void addMember(std::unique_ptr<TComponent> member) override;
 
 protected:
+    // The background is not in its page's band list.
+    virtual bool inBandList() const { return true; }
     struct NoDefaults {};
     QVImpresoBanda(QVImpresoPagina* page, NoDefaults);
     static QList<PropertyDef> bandProperties(const QString& defaultName);
@@ -84,6 +86,9 @@ public:
     const PropertyTable& properties() const override;
     QString elementName() const override { return QStringLiteral("Fondo"); }
     double altura() const;
+
+protected:
+    bool inBandList() const override { return false; }
 };
 
 }  // namespace lodrix

@@ -49,8 +49,8 @@ public:
     void addMember(std::unique_ptr<TComponent> member) override;
 
 private:
-    std::unique_ptr<QVImpresoFondo> fondo_;
     std::vector<std::unique_ptr<QVImpresoBanda>> bands_;
+    std::unique_ptr<QVImpresoFondo> fondo_;
 };
 
 }  // namespace lodrix
