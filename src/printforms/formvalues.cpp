@@ -14,6 +14,9 @@ double roundedFormNumber(double value)
 
 QString formatFormNumber(double value)
 {
+    const double r = roundedFormNumber(value);
+    if (r == std::trunc(r) && std::abs(r) < 1e15)
+        return QString::number(qint64(r));
     QString s = QString::number(roundedFormNumber(value), 'f', 4);
     while (s.endsWith(u'0'))
         s.chop(1);

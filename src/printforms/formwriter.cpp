@@ -25,22 +25,31 @@ void appendValue(QString& out, const QString& name, const Value& v, int level)
 {
     const QString text = valueText(v);
     out += indent(level);
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         out += u'<' + name + QStringLiteral("/>") + kEol;
-    else
-        out += u'<' + name + u'>' + text + QStringLiteral("</") + name + u'>' + kEol;
+        return;
+    }
+    out += u'<';
+    out += name;
+    out += u'>';
+    out += text;
+    out += u"</";
+    out += name;
+    out += u'>';
+    out += kEol;
 }
 
-QString propertiesXml(const TComponent& object, int level)
+void appendComponent(QString& out, const TComponent& object, const QString& element, int level);
+
+void appendProperties(QString& out, const TComponent& object, int level)
 {
-    QString out;
     for (const PropertyDef& def : object.properties().all()) {
         if (!def.saved)
             continue;
         switch (def.type) {
         case PropertyType::Object:
             if (const TComponent* o = object.objectProperty(def.name))
-                out += componentXml(*o, def.name, level);
+                appendComponent(out, *o, def.name, level);
             break;
         case PropertyType::List: {
             const std::vector<TComponent*> members = object.members();
@@ -48,7 +57,7 @@ QString propertiesXml(const TComponent& object, int level)
                 break;
             out += indent(level) + u'<' + def.name + u'>' + kEol;
             for (const TComponent* m : members)
-                out += componentXml(*m, m->elementName(), level + 1);
+                appendComponent(out, *m, m->elementName(), level + 1);
             out += indent(level) + QStringLiteral("</") + def.name + u'>' + kEol;
             break;
         }
@@ -59,26 +68,38 @@ QString propertiesXml(const TComponent& object, int level)
         }
         }
     }
-    return out;
+}
+
+// Written in place: the text of a large form is never copied per level.
+void appendComponent(QString& out, const TComponent& object, const QString& element, int level)
+{
+    const qsizetype start = out.size();
+    out += indent(level) + u'<' + element + u'>' + kEol;
+    const qsizetype inner = out.size();
+    appendProperties(out, object, level + 1);
+    if (out.size() == inner) {
+        out.truncate(start);
+        out += indent(level) + u'<' + element + QStringLiteral("/>") + kEol;
+    } else {
+        out += indent(level) + QStringLiteral("</") + element + u'>' + kEol;
+    }
 }
 
 }  // namespace
 
 QString componentXml(const TComponent& object, const QString& element, int level)
 {
-    const QString inner = propertiesXml(object, level + 1);
-    if (inner.isEmpty())
-        return indent(level) + u'<' + element + QStringLiteral("/>") + kEol;
-    return indent(level) + u'<' + element + u'>' + kEol + inner + indent(level) + QStringLiteral("</") + element
-           + u'>' + kEol;
+    QString out;
+    appendComponent(out, object, element, level);
+    return out;
 }
 
 QByteArray formFileText(const QVImpreso& form)
 {
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>") + kEol;
-    out += componentXml(form, form.elementName(), 0);
+    appendComponent(out, form, form.elementName(), 0);
     for (const auto& page : form.Paginas())
-        out += componentXml(*page, page->elementName(), 0);
+        appendComponent(out, *page, page->elementName(), 0);
     return out.toLatin1();  // every character is below 256 by now
 }
 

@@ -14,6 +14,9 @@ bool PropertyDef::isDefault(const Value& value) const
 
 const PropertyDef* PropertyTable::find(QStringView name) const
 {
+    for (const PropertyDef& d : defs_)  // files written by the program match exactly
+        if (name == d.name)
+            return &d;
     for (const PropertyDef& d : defs_)
         if (name.compare(d.name, Qt::CaseInsensitive) == 0)
             return &d;
