@@ -53,14 +53,14 @@ const PropertyTable& QVImpresoBanda::properties() const
 void QVImpresoBanda::SetNombre(const QString& nombre)
 {
     nombre_ = nombre;
-    if (oPagina && inBandList())
+    if (oPagina && listed_)
         oPagina->SortItems();
 }
 
 void QVImpresoBanda::SetTipo(double tipo)
 {
     tipo_ = tipo;
-    if (oPagina && inBandList())
+    if (oPagina && listed_)
         oPagina->SortItems();
 }
 

@@ -60,13 +60,14 @@ public:
     void addMember(std::unique_ptr<TComponent> member) override;
 
 protected:
-    // The background is not in its page's band list.
-    virtual bool inBandList() const { return true; }
     struct NoDefaults {};
     QVImpresoBanda(QVImpresoPagina* page, NoDefaults);
     static QList<PropertyDef> bandProperties(const QString& defaultName);
 
 private:
+    friend class QVImpresoPagina;
+    // In its page's band list (the background never is).
+    bool listed_ = false;
     QString nombre_;
     double tipo_ = kCabecera;
     std::vector<std::unique_ptr<QVImpresoItem>> items_;
@@ -86,9 +87,6 @@ public:
     const PropertyTable& properties() const override;
     QString elementName() const override { return QStringLiteral("Fondo"); }
     double altura() const;
-
-protected:
-    bool inBandList() const override { return false; }
 };
 
 }  // namespace lodrix

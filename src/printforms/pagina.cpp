@@ -50,25 +50,35 @@ void QVImpresoPagina::SetFondo(std::unique_ptr<QVImpresoFondo> fondo)
     fondo_ = std::move(fondo);
 }
 
+namespace {
+
+bool bandBefore(const std::unique_ptr<QVImpresoBanda>& a, const std::unique_ptr<QVImpresoBanda>& b)
+{
+    if (a->Tipo() != b->Tipo())
+        return a->Tipo() < b->Tipo();
+    return a->Nombre() < b->Nombre();
+}
+
+}  // namespace
+
+// The list is always sorted, so appending and sorting again is inserting
+// after the last band that does not sort after the new one.
 QVImpresoBanda* QVImpresoPagina::AddItem(std::unique_ptr<QVImpresoBanda> band)
 {
     QVImpresoBanda* b = band.get();
     b->oPagina = this;
     b->oImpreso = oImpreso;
+    b->listed_ = true;
     for (const auto& item : b->Items())
         item->setParent(b);
-    bands_.push_back(std::move(band));
-    SortItems();
+    bands_.insert(std::upper_bound(bands_.begin(), bands_.end(), band, bandBefore), std::move(band));
     return b;
 }
 
 void QVImpresoPagina::SortItems()
 {
-    std::stable_sort(bands_.begin(), bands_.end(), [](const auto& a, const auto& b) {
-        if (a->Tipo() != b->Tipo())
-            return a->Tipo() < b->Tipo();
-        return a->Nombre() < b->Nombre();
-    });
+    if (!std::is_sorted(bands_.begin(), bands_.end(), bandBefore))
+        std::stable_sort(bands_.begin(), bands_.end(), bandBefore);
 }
 
 double QVImpresoPagina::GetAltura(double kind) const
