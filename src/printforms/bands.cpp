@@ -73,11 +73,7 @@ QVImpresoItem* QVImpresoBanda::AddItem(std::unique_ptr<QVImpresoItem> item)
 
 std::vector<TComponent*> QVImpresoBanda::members() const
 {
-    std::vector<TComponent*> out;
-    out.reserve(items_.size());
-    for (const auto& i : items_)
-        out.push_back(i.get());
-    return out;
+    return componentsOf(items_);
 }
 
 std::unique_ptr<TComponent> QVImpresoBanda::newMember(QStringView element)
@@ -87,10 +83,8 @@ std::unique_ptr<TComponent> QVImpresoBanda::newMember(QStringView element)
 
 void QVImpresoBanda::addMember(std::unique_ptr<TComponent> member)
 {
-    if (auto* i = dynamic_cast<QVImpresoItem*>(member.get())) {
-        member.release();
-        AddItem(std::unique_ptr<QVImpresoItem>(i));
-    }
+    if (auto item = componentAs<QVImpresoItem>(std::move(member)))
+        AddItem(std::move(item));
 }
 
 QVImpresoGrupo::QVImpresoGrupo(QVImpresoPagina* page) : QVImpresoBanda(page, NoDefaults{})

@@ -104,19 +104,15 @@ std::unique_ptr<TComponent> QVImpresoPagina::newObject(QStringView property, QSt
 
 void QVImpresoPagina::setObjectProperty(QStringView property, std::unique_ptr<TComponent> object)
 {
-    if (auto* f = dynamic_cast<QVImpresoFondo*>(object.get()); f && isName(property, u"Fondo")) {
-        object.release();
-        SetFondo(std::unique_ptr<QVImpresoFondo>(f));
-    }
+    if (!isName(property, u"Fondo"))
+        return;
+    if (auto fondo = componentAs<QVImpresoFondo>(std::move(object)))
+        SetFondo(std::move(fondo));
 }
 
 std::vector<TComponent*> QVImpresoPagina::members() const
 {
-    std::vector<TComponent*> out;
-    out.reserve(bands_.size());
-    for (const auto& b : bands_)
-        out.push_back(b.get());
-    return out;
+    return componentsOf(bands_);
 }
 
 std::unique_ptr<TComponent> QVImpresoPagina::newMember(QStringView element)
@@ -130,10 +126,9 @@ std::unique_ptr<TComponent> QVImpresoPagina::newMember(QStringView element)
 
 void QVImpresoPagina::addMember(std::unique_ptr<TComponent> member)
 {
-    if (auto* b = dynamic_cast<QVImpresoBanda*>(member.get()); b && !dynamic_cast<QVImpresoFondo*>(b)) {
-        member.release();
-        AddItem(std::unique_ptr<QVImpresoBanda>(b));
-    }
+    auto band = componentAs<QVImpresoBanda>(std::move(member));
+    if (band && !dynamic_cast<QVImpresoFondo*>(band.get()))
+        AddItem(std::move(band));
 }
 
 }  // namespace lodrix

@@ -44,4 +44,27 @@ public:
     virtual void addMember(std::unique_ptr<TComponent> member);
 };
 
+// The objects a list of owned members holds, as members() answers them.
+template <class T>
+std::vector<TComponent*> componentsOf(const std::vector<std::unique_ptr<T>>& owned)
+{
+    std::vector<TComponent*> out;
+    out.reserve(owned.size());
+    for (const auto& o : owned)
+        out.push_back(o.get());
+    return out;
+}
+
+// The member as the class T when it is one, else null (and the member is
+// dropped).
+template <class T>
+std::unique_ptr<T> componentAs(std::unique_ptr<TComponent> member)
+{
+    if (auto* t = dynamic_cast<T*>(member.get())) {
+        member.release();
+        return std::unique_ptr<T>(t);
+    }
+    return nullptr;
+}
+
 }  // namespace lodrix
