@@ -67,24 +67,23 @@ private:
     ItemKind kind_;
 };
 
-#define LODRIX_ITEM_KIND(Name)                                                              \
-    class QVImpreso##Name final : public QVImpresoItem {                                   \
-    public:                                                                                 \
-        explicit QVImpreso##Name(QVImpresoBanda* parent = nullptr)                          \
-            : QVImpresoItem(ItemKind::Name, parent) {}                                      \
-    };
-LODRIX_ITEM_KIND(Membrete)
-LODRIX_ITEM_KIND(Texto)
-LODRIX_ITEM_KIND(TextoHtml)
-LODRIX_ITEM_KIND(RichText)
-LODRIX_ITEM_KIND(Imagen)
-LODRIX_ITEM_KIND(Linea)
-LODRIX_ITEM_KIND(Rectangulo)
-LODRIX_ITEM_KIND(Forma)
-LODRIX_ITEM_KIND(Gradiente)
-LODRIX_ITEM_KIND(CodigoBarras)
-LODRIX_ITEM_KIND(CodigoQR)
-#undef LODRIX_ITEM_KIND
+// The eleven kinds differ only in their property tables.
+template <ItemKind K>
+class QVImpresoItemOf final : public QVImpresoItem {
+public:
+    explicit QVImpresoItemOf(QVImpresoBanda* parent = nullptr) : QVImpresoItem(K, parent) {}
+};
+using QVImpresoMembrete = QVImpresoItemOf<ItemKind::Membrete>;
+using QVImpresoTexto = QVImpresoItemOf<ItemKind::Texto>;
+using QVImpresoTextoHtml = QVImpresoItemOf<ItemKind::TextoHtml>;
+using QVImpresoRichText = QVImpresoItemOf<ItemKind::RichText>;
+using QVImpresoImagen = QVImpresoItemOf<ItemKind::Imagen>;
+using QVImpresoLinea = QVImpresoItemOf<ItemKind::Linea>;
+using QVImpresoRectangulo = QVImpresoItemOf<ItemKind::Rectangulo>;
+using QVImpresoForma = QVImpresoItemOf<ItemKind::Forma>;
+using QVImpresoGradiente = QVImpresoItemOf<ItemKind::Gradiente>;
+using QVImpresoCodigoBarras = QVImpresoItemOf<ItemKind::CodigoBarras>;
+using QVImpresoCodigoQR = QVImpresoItemOf<ItemKind::CodigoQR>;
 
 // The element names of the eleven kinds, in the order of ItemKind.
 const QList<QString>& itemElementNames();
