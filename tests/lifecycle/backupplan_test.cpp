@@ -25,12 +25,6 @@ protected:
     RecordingPrompter prompts;
 };
 
-class Silent : public BackupProgress {
-public:
-    void progress(int) override {}
-    bool cancelled() override { return false; }
-};
-
 }  // namespace
 
 TEST(BackupNames, ProposedAndAutomaticArchives)
@@ -77,7 +71,7 @@ TEST_F(BackupPlan, InteractiveRunsRememberTheFolderAutomaticOnesOnlyTheDate)
     const QStringList files{makeCompany(QStringLiteral("001"), QStringLiteral("Uno"))};
     QDir(folder.path()).mkpath(QStringLiteral("manual"));
     QDir(folder.path()).mkpath(QStringLiteral("auto"));
-    Silent progress;
+    RecordingBackupProgress progress;
 
     const QString manual = proposedArchive(folder.file(QStringLiteral("manual")), files);
     ASSERT_EQ(HacerCopia({files, manual, false}, progress).outcome, BackupOutcome::Done);

@@ -192,18 +192,18 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
     ASSERT_EQ(withoutDate(zipEntries(archive).value(0)), complete);
 
     std::mt19937 random(43);
-    std::uniform_int_distribution<int> moment(0, wholeMs * 12 / 10);
-    ASSERT_TRUE(writeBytes(archive, "an older archive"));
-    QByteArray before = readBytes(archive);
+    // From before the child starts writing to after a whole run ends.
+    std::uniform_int_distribution<int> moment(0, wholeMs * 3 / 2);
     for (int run = 0; run < 25; ++run) {
+        const QByteArray older = "an older archive " + QByteArray::number(run);
+        ASSERT_TRUE(writeBytes(archive, older));
         ChildProcess backup({QStringLiteral("backup"), archive, file});
         QThread::msleep(moment(random));
         ::kill(pid_t(backup.process().processId()), SIGKILL);
         backup.process().waitForFinished();
         const QByteArray after = readBytes(archive);
-        if (after != before)
+        if (after != older)
             EXPECT_EQ(withoutDate(zipEntries(archive).value(0)), complete) << "run " << run;
-        before = after;
         // A killed holder may leave its lock file; nothing else is left.
         QStringList left = folderEntries(copias());
         EXPECT_EQ(left, QStringList{"Lodrix001.zip"}) << "run " << run;

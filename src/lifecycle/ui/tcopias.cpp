@@ -49,10 +49,10 @@ private:
     TCopias& window_;
 };
 
-QPushButton* button(const QString& caption, const QString& picture, QWidget* page, int x, int y)
+QPushButton* button(const QString& caption, const QString& picture, QWidget* page, int x, int y, int width = 100)
 {
     auto* b = new QPushButton(pictureIcon(picture), caption, page);
-    placeScaled(b, x, y, 100, 25);
+    placeScaled(b, x, y, width, 25);
     return b;
 }
 
@@ -100,7 +100,7 @@ void TCopias::buildPages()
     oEmpresas->setRootIsDecorated(false);
     oEmpresas->setSelectionBehavior(QAbstractItemView::SelectRows);
     placeScaled(oEmpresas, 10, 35, 410, 220);
-    oButton1 = button(QStringLiteral("Selecionar todas"), QStringLiteral("Aceptar"), pages[0], 10, 265);
+    oButton1 = button(QStringLiteral("Selecionar todas"), QStringLiteral("Aceptar"), pages[0], 10, 265, 130);
     oBtnBmp1 = button(QStringLiteral("Continuar"), QStringLiteral("Siguiente"), pages[0], 210, 265);
     oBtnBmp2 = button(QStringLiteral("Cancelar"), QStringLiteral("Cancelar"), pages[0], 320, 265);
 
