@@ -2,6 +2,7 @@
 #include "lifecycle/ui/tcopias.h"
 
 #include "core/companycodes.h"
+#include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/tcontrols.h"
 #include "core/tparametros.h"
@@ -180,4 +181,23 @@ TEST_F(BackupWindow, TheCompactionWindowRefusesEveryCloseAndMovesDuringTheVacuum
 
     window.forceClose();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(BackupWindow, CompactingTheOpenCompanyRunsBesideItsConnection)
+{
+    EMPABRIR(QStringLiteral("001"));
+    TEMPRESA* company = OEMPRE();
+    ASSERT_NE(company, nullptr);
+    TSQLITEDATASOURCE& db = *company->ODATABASE;
+    db.Execute(QStringLiteral("CREATE TABLE Relleno(b BLOB)"));
+    db.Execute(QStringLiteral("INSERT INTO Relleno WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c "
+                              "WHERE n < 500) SELECT randomblob(1024) FROM c"));
+    db.Execute(QStringLiteral("DROP TABLE Relleno"));
+    ASSERT_GT(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 100);
+
+    company->COMPACTAR();
+    EXPECT_EQ(prompts.messages, QStringList{"La base de datos se ha compactado correctamente."});
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(), "Empresa 001");
+    closeAllCompanies();
 }
