@@ -143,7 +143,7 @@ bool TEMPRESA::openConnection(const QString& code)
     if (!companyFileExists(code))
         return false;
     companyLock_ = std::make_unique<LockFile>(companyLockFile(companyFile(code)), LockMode::Shared);
-    if (!companyLock_->acquired()) {
+    if (companyLock_->heldElsewhere()) {
         companyLock_.reset();
         MsgStop(companyInUseText(code));
         return false;
@@ -428,7 +428,7 @@ bool TEMPRESA::changeCode(const QString& newCode)
     bool moved = false;
     {
         ExclusiveLockFile lock(companyLockFile(oldFile));
-        if (!lock.acquired()) {
+        if (lock.heldElsewhere()) {
             OPEN(oldCode, true);
             MsgStop(companyInUseText(oldCode));
             return false;

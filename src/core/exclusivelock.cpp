@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,10 +50,8 @@ LockFile::LockFile(const QString& path, LockMode mode) : path_(path), mode_(mode
     refusal_ = Refusal::NotCreated;
     for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            error_ = errno;
+        if (fd < 0)
             return;
-        }
         if (::flock(fd, operation) != 0) {
             refusal_ = holderOf(fd, mode);
             ::close(fd);

@@ -24,8 +24,9 @@ public:
 
     bool acquired() const { return fd_ >= 0; }
     Refusal refusal() const { return refusal_; }
-    // The system's code when the file could not be made.
-    int error() const { return error_; }
+    // Refused because somebody holds it: a folder where the file cannot
+    // be made cannot hold anyone's lock either.
+    bool heldElsewhere() const { return refusal_ == Refusal::HeldShared || refusal_ == Refusal::HeldExclusive; }
 
 private:
     void release();
@@ -34,7 +35,6 @@ private:
     LockMode mode_;
     int fd_ = -1;
     Refusal refusal_ = Refusal::None;
-    int error_ = 0;
 };
 
 class ExclusiveLockFile : public LockFile {

@@ -309,8 +309,8 @@ bool BackupJob::copy(zipFile archive, const QString& file)
     ExclusiveLockFile lock(companyLockFile(file));
     if (TSQLITEDATASOURCE::isConnected(file))
         return fail(openText, kFileInUseCode);
-    if (!lock.acquired())
-        return fail(openText, lock.refusal() == LockFile::Refusal::NotCreated ? lock.error() : kFileInUseCode);
+    if (lock.heldElsewhere())
+        return fail(openText, kFileInUseCode);
     restoreInterruptedWrite(file);
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

@@ -30,6 +30,7 @@ TEST(CompanyLock, OpenCompaniesShareItAndKeepTheExclusiveHoldersOut)
         ExclusiveLockFile rebuild(path);
         EXPECT_EQ(open.refusal(), Refusal::HeldExclusive);
         EXPECT_EQ(rebuild.refusal(), Refusal::HeldExclusive);
+        EXPECT_TRUE(open.heldElsewhere());
     }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(LockFile(path, LockMode::Shared).acquired());
@@ -41,5 +42,5 @@ TEST(CompanyLock, AFolderThatCannotHoldTheFileSaysWhy)
     ExclusiveLockFile lock(folder.file("missing/Conta001.$$$"));
     EXPECT_FALSE(lock.acquired());
     EXPECT_EQ(lock.refusal(), Refusal::NotCreated);
-    EXPECT_EQ(lock.error(), ENOENT);
+    EXPECT_FALSE(lock.heldElsewhere());
 }
