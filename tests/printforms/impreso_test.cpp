@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace lodrix {
 namespace {
@@ -117,6 +118,23 @@ TEST(ImpresoTest, AFolderThatCannotBeWrittenAnswersFalse)
     form.AddPagina();
     EXPECT_FALSE(form.Save(QStringLiteral("/proc/lodrix-form.qvfto")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/lodrix-form.qvfto")));
+}
+
+TEST(ImpresoTest, AReadOnlyFolderAnswersFalseAndKeepsTheFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    test::WorkingFolder work;
+    const QString path = work.file(QStringLiteral("H_0001.qvfto"));
+    const QByteArray old = formText("antiguo");
+    ASSERT_TRUE(writeBytes(path, old));
+    QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QVImpreso form;
+    form.AddPagina();
+    const bool saved = form.Save(path);
+    QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readBytes(path), old);
 }
 
 // Files may grow only to a limit while the test saves, as on a full disk.
