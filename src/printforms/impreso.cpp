@@ -124,6 +124,14 @@ void QVImpreso::loadText(const QByteArray& bytes)
     }
 }
 
+void QVImpreso::End()
+{
+    for (const auto& table : std::as_const(Tablas))
+        if (table)
+            table->End();
+    Tablas.clear();
+}
+
 QByteArray QVImpreso::saveText() const { return formFileText(*this); }
 
 bool QVImpreso::Save(const QString& fileName)

@@ -3,6 +3,7 @@
 // built-in resource, and the list of the forms of one family.
 
 #include "printforms/pagina.h"
+#include "printforms/tabla.h"
 
 #include <QMap>
 #include <functional>
@@ -42,6 +43,8 @@ public:
     bool lNullAsBlank = true;
     QString Descripcion;
     QMap<QString, Value> Campos;
+    // Shared with the designer's copy of the form.
+    QMap<QString, std::shared_ptr<QVImpresoTabla>> Tablas;
     QList<OpcionImpreso> aOpciones;
     bool lPrinting = false;
     QObject* oImpresoEditor = nullptr;
@@ -74,6 +77,9 @@ public:
     // The forms of the family: files in cDir(), then in the working
     // folder's "Lst", then the built-in forms.
     QList<FormatoEntry> Formatos(const QString& basename = {});
+
+    // Closes and releases every table of Tablas.
+    void End();
 
     // The file text of the form.
     QByteArray saveText() const;

@@ -68,6 +68,35 @@ TEST(ImpresoTest, AddPaginaGivesTheFiveBandsAndTheirHeights)
     EXPECT_EQ(page->Items()[1]->Nombre(), QStringLiteral("zz"));
 }
 
+class CountingTable : public QVImpresoTabla {
+public:
+    int ends = 0;
+    bool lOpen() const override { return open_; }
+    void Open() override { open_ = true; }
+    void Close() override { open_ = false; }
+    void End() override { ++ends; Close(); }
+    void Skip() override {}
+    bool Eof() const override { return true; }
+    int FieldPos(const QString&) const override { return 0; }
+    Value FieldGet(int) const override { return {}; }
+    QList<QVImpresoCampo> aFields() const override { return {}; }
+
+private:
+    bool open_ = false;
+};
+
+TEST(ImpresoTest, EndClosesAndReleasesEveryTable)
+{
+    auto table = std::make_shared<CountingTable>();
+    table->Open();
+    QVImpreso form;
+    form.Tablas.insert(QStringLiteral("Clientes"), table);
+    form.End();
+    EXPECT_EQ(table->ends, 1);
+    EXPECT_FALSE(table->lOpen());
+    EXPECT_TRUE(form.Tablas.isEmpty());
+}
+
 TEST(ImpresoTest, FormFolderChangesOnlyToAFolderThatExists)
 {
     test::WorkingFolder work;
