@@ -2,9 +2,6 @@
 
 #include "printforms/bands.h"
 
-#include <QHash>
-#include <array>
-
 namespace lodrix {
 
 namespace {
@@ -129,13 +126,13 @@ QVImpresoItem::QVImpresoItem(ItemKind kind, QVImpresoBanda* parent) : kind_(kind
 
 const PropertyTable& QVImpresoItem::properties() const
 {
-    static const auto tables = [] {
-        std::array<const PropertyTable*, kKinds> t{};
+    static const std::vector<PropertyTable> tables = [] {
+        std::vector<PropertyTable> t;
         for (int k = 0; k < kKinds; ++k)
-            t[k] = new PropertyTable(kindProperties(ItemKind(k)));  // lives as long as the program
+            t.emplace_back(kindProperties(ItemKind(k)));
         return t;
     }();
-    return *tables[int(kind_)];
+    return tables[size_t(kind_)];
 }
 
 QString QVImpresoItem::elementName() const { return itemElementNames()[int(kind_)]; }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 namespace lodrix {
 
