@@ -327,6 +327,10 @@ bool EntryModel::BtnSaveClick(bool reload)
 {
     if (!s_.lModificado || !company_.ACCEDER(QStringLiteral("Diario")))
         return false;
+    if (s_.aApuntes.isEmpty() && s_.aBorrados.isEmpty() && s_.aAnterior.isEmpty()) {
+        s_.lModificado = false;  // lines added and removed again: nothing was ever stored
+        return false;
+    }
     if (const QString why = EntrySave::refusal(s_); !why.isEmpty()) {
         MsgStop(why);
         return false;

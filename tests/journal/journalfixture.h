@@ -7,6 +7,13 @@
 #include "journal/invariants.h"
 
 #include <QQueue>
+#include <ostream>
+
+// Readable strings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace lodrix::test {
 
@@ -16,7 +23,15 @@ public:
     std::optional<TIva> editInvoice(const InvoiceRequest& request) override
     {
         invoiceRequests << request;
-        return invoices.isEmpty() ? std::nullopt : std::optional<TIva>(invoices.dequeue());
+        if (invoices.isEmpty())
+            return std::nullopt;
+        // The form edits the record it was shown: a stored invoice keeps its row.
+        TIva answer = invoices.dequeue();
+        if (!request.isNew && answer.RowId == 0) {
+            answer.RowId = request.record.RowId;
+            answer.set(QStringLiteral("Registro"), request.record.Registro());
+        }
+        return answer;
     }
     std::optional<BillAnswer> editBill(const BillRequest& request) override
     {
