@@ -98,30 +98,32 @@ void EntryModel::Load(const QDate& fecha, const QString& asiento)
     recomputeTotals();
 }
 
-bool EntryModel::Siguiente(bool last)
+// Seeks with row values on the (Fecha, Asiento) key, so it stays an index
+// lookup at the end of a large journal.
+bool EntryModel::loadNeighbour(bool forward, bool extreme)
 {
-    const QString sql = last ? QStringLiteral("SELECT Fecha,Asiento FROM Diario ORDER BY Fecha DESC,Asiento DESC LIMIT 1")
-                             : QStringLiteral("SELECT Fecha,Asiento FROM Diario WHERE (Fecha,Asiento)>(?,?) "
-                                              "ORDER BY Fecha,Asiento LIMIT 1");
-    const ValueList params = last ? ValueList{} : ValueList{Value(s_.fecha), Value(s_.asiento)};
-    const Row r = company_.ODATABASE->QueryRow(sql, params);
+    const QString order = forward ? QStringLiteral(" ORDER BY Fecha,Asiento LIMIT 1")
+                                  : QStringLiteral(" ORDER BY Fecha DESC,Asiento DESC LIMIT 1");
+    const QString where = extreme ? QString()
+                                  : forward ? QStringLiteral(" WHERE (Fecha,Asiento)>(?,?)")
+                                            : QStringLiteral(" WHERE (Fecha,Asiento)<(?,?)");
+    const ValueList params = extreme ? ValueList{} : ValueList{Value(s_.fecha), Value(s_.asiento)};
+    const Row r = company_.ODATABASE->QueryRow(QStringLiteral("SELECT Fecha,Asiento FROM Diario") + where + order, params);
     if (r.isEmpty())
         return false;
     Load(r.value(0).toDate(), r.value(1).toText());
     return true;
 }
 
+bool EntryModel::Siguiente(bool last)
+{
+    // The last entry is the first one walking backwards.
+    return last ? loadNeighbour(false, true) : loadNeighbour(true, false);
+}
+
 bool EntryModel::Anterior(bool first)
 {
-    const QString sql = first ? QStringLiteral("SELECT Fecha,Asiento FROM Diario ORDER BY Fecha,Asiento LIMIT 1")
-                              : QStringLiteral("SELECT Fecha,Asiento FROM Diario WHERE (Fecha,Asiento)<(?,?) "
-                                               "ORDER BY Fecha DESC,Asiento DESC LIMIT 1");
-    const ValueList params = first ? ValueList{} : ValueList{Value(s_.fecha), Value(s_.asiento)};
-    const Row r = company_.ODATABASE->QueryRow(sql, params);
-    if (r.isEmpty())
-        return false;
-    Load(r.value(0).toDate(), r.value(1).toText());
-    return true;
+    return first ? loadNeighbour(true, true) : loadNeighbour(false, false);
 }
 
 JournalLine& EntryModel::AddLinea(int nPos, int& nModo, const QString& cTipo, const QString& cNumDoc)

@@ -124,6 +124,7 @@ public:
 
 private:
     friend class EntrySave;
+    bool loadNeighbour(bool forward, bool extreme);
     void removeLine(int row, std::optional<TIva> iva);
     void markGroupChanged(int row);
     QString subaccountTitle(const QString& code, bool* ctrl347 = nullptr) const;

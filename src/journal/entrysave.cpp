@@ -13,8 +13,6 @@
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
-#include <QHash>
-
 namespace lodrix {
 
 namespace {
@@ -28,9 +26,8 @@ struct WrittenRecord {
 };
 
 // Writes every field of the record into its stored row, or a new row when
-// it has none; `overrides` replace the record's own values. A record whose
-// row is gone fails instead of being skipped.
-WrittenRecord writeRecord(SqliteDataSource& db, const FieldRecord& record, const QHash<QString, Value>& overrides)
+// it has none. A record whose row is gone fails instead of being skipped.
+WrittenRecord writeRecord(SqliteDataSource& db, const FieldRecord& record)
 {
     const RecordFields& fields = record.fields();
     auto ds = db.Query(QStringLiteral("SELECT ") + fields.columnList() + QStringLiteral(" FROM ") + fields.table()
@@ -51,7 +48,7 @@ WrittenRecord writeRecord(SqliteDataSource& db, const FieldRecord& record, const
     }
     for (int i = 0; i < fields.size(); ++i) {
         const QString& name = fields.list().at(i).name;
-        const Value value = overrides.contains(name) ? overrides.value(name) : record.values().at(i);
+        const Value& value = record.values().at(i);
         const Value stored = ds->FieldGet(name);
         // An empty value over a NULL column is no change.
         if (!written.added && (stored == value || (stored.isNil() && value.isEmpty())))
@@ -65,12 +62,18 @@ WrittenRecord writeRecord(SqliteDataSource& db, const FieldRecord& record, const
     return written;
 }
 
-QString keyText(const FieldRecord& record, const QStringList& fields)
+// The audit row of a written invoice or bill: "New", or "Upd" with the
+// changed fields when there are any.
+void auditWritten(TEMPRESA& company, const FieldRecord& record, const WrittenRecord& written, const QStringList& keyFields)
 {
     QStringList parts;
-    for (const QString& f : fields)
+    for (const QString& f : keyFields)
         parts << record.get(f).toDisplayText();
-    return parts.join(QLatin1Char(','));
+    const QString key = parts.join(QLatin1Char(','));
+    if (written.added)
+        company.REGISTRAR(QStringLiteral("New"), record.fields().table(), key, {});
+    else if (!written.changes.isEmpty())
+        company.REGISTRAR(QStringLiteral("Upd"), record.fields().table(), key, written.changes);
 }
 
 }  // namespace
@@ -261,12 +264,8 @@ void EntrySave::writeInvoice(JournalLine& line)
     invoice.set(QStringLiteral("FAsiento"), Value(s_.fecha));
     invoice.set(QStringLiteral("Asiento"), Value(s_.asiento));
     invoice.set(QStringLiteral("Apunte"), Value(line.Apunte));
-    const WrittenRecord written = writeRecord(db_, invoice, {});
-    const QString key = keyText(invoice, {QStringLiteral("Tipo"), QStringLiteral("Fecha"), QStringLiteral("NumDoc")});
-    if (written.added)
-        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("LibroIva"), key, {});
-    else if (!written.changes.isEmpty())
-        company_.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva"), key, written.changes);
+    const WrittenRecord written = writeRecord(db_, invoice);
+    auditWritten(company_, invoice, written, {QStringLiteral("Tipo"), QStringLiteral("Fecha"), QStringLiteral("NumDoc")});
     invoice.RowId = written.rowId;
     writePayments(invoice, oldKey);
 }
@@ -313,13 +312,9 @@ void EntrySave::writeBill(JournalLine& line)
     bill.set(QStringLiteral("FAsiento"), Value(s_.fecha));
     bill.set(QStringLiteral("Asiento"), Value(s_.asiento));
     bill.set(QStringLiteral("Apunte"), Value(line.Apunte));
-    const WrittenRecord written = writeRecord(db_, bill, {});
-    const QString key = keyText(bill, {QStringLiteral("Tipo"), QStringLiteral("Fecha"), QStringLiteral("NumDoc"),
-                                       QStringLiteral("NEfecto")});
-    if (written.added)
-        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Cartera"), key, {});
-    else if (!written.changes.isEmpty())
-        company_.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Cartera"), key, written.changes);
+    const WrittenRecord written = writeRecord(db_, bill);
+    auditWritten(company_, bill, written,
+                 {QStringLiteral("Tipo"), QStringLiteral("Fecha"), QStringLiteral("NumDoc"), QStringLiteral("NEfecto")});
     bill.RowId = written.rowId;
 }
 
