@@ -126,6 +126,36 @@ bool EntryModel::Anterior(bool first)
     return first ? loadNeighbour(true, true) : loadNeighbour(false, false);
 }
 
+std::optional<QString> EntryModel::Buscar(const SearchCriteria& criteria)
+{
+    cBuscar_ = buildSearch(criteria);
+    if (cBuscar_.isEmpty()) {
+        Anterior(true);
+        return std::nullopt;
+    }
+    const std::optional<FoundLine> found = findLine(*company_.ODATABASE, cBuscar_);
+    if (!found) {
+        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
+        return std::nullopt;
+    }
+    Load(found->fecha, found->asiento);
+    return found->apunte;
+}
+
+std::optional<QString> EntryModel::BuscarSiguiente(const QString& apunte)
+{
+    if (cBuscar_.isEmpty())
+        return std::nullopt;
+    const std::optional<FoundLine> found =
+        findLine(*company_.ODATABASE, cBuscar_, FoundLine{s_.fecha, s_.asiento, apunte});
+    if (!found) {
+        MsgInfo(QStringLiteral("No se han encontrado más registros."));
+        return std::nullopt;
+    }
+    Load(found->fecha, found->asiento);
+    return found->apunte;
+}
+
 JournalLine& EntryModel::AddLinea(int nPos, int& nModo, const QString& cTipo, const QString& cNumDoc)
 {
     if (nPos >= lineCount()) {
@@ -269,8 +299,10 @@ QString EntryModel::subaccountTitle(const QString& code, bool* ctrl347) const
     return r.value(0).toText();
 }
 
-void EntryModel::SaveLin(int row, int nNewRecord, const LineCells& cells)
+bool EntryModel::SaveLin(int row, int nNewRecord, const LineCells& cells)
 {
+    if (!company_.ACCEDER(QStringLiteral("Diario")))
+        return false;
     QList<JournalLine>& lines = s_.aApuntes;
     if (nNewRecord == 1) {
         row = lineCount();
@@ -313,6 +345,7 @@ void EntryModel::SaveLin(int row, int nNewRecord, const LineCells& cells)
         Renumerar(row, nNewRecord);
     recomputeTotals();
     s_.lModificado = true;
+    return true;
 }
 
 bool EntryModel::askBillOfRemovedLine(const JournalLine& line, RemovedLine& removed)

@@ -4,6 +4,7 @@
 // the totals. The journal window shows it; the save writes it whole.
 
 #include "journal/journalline.h"
+#include "journal/entrysearch.h"
 #include "journal/journalforms.h"
 
 #include <QDate>
@@ -67,6 +68,13 @@ public:
     bool Siguiente(bool last = false);
     bool Anterior(bool first = false);
 
+    // The search of the advanced-search panel: loads the entry of the first
+    // line found and returns that line's number; with no field filled it
+    // goes to the journal's first entry. BuscarSiguiente goes on after the
+    // line `apunte` of the entry shown.
+    std::optional<QString> Buscar(const SearchCriteria& criteria);
+    std::optional<QString> BuscarSiguiente(const QString& apunte);
+
     // Places a line for generated lines at nPos (mode by reference: 0 reuse,
     // 1 append, 2 insert).
     JournalLine& AddLinea(int nPos, int& nModo, const QString& cTipo = {}, const QString& cNumDoc = {});
@@ -80,7 +88,7 @@ public:
     // The cells a new row starts with.
     LineCells LineasEditing(int row) const;
     // A row accepted by the grid: nNewRecord 1 appended, 2 inserted, 0 existing.
-    void SaveLin(int row, int nNewRecord, const LineCells& cells);
+    bool SaveLin(int row, int nNewRecord, const LineCells& cells);
     // The delete key on a row; true when a line was removed.
     bool BorraLin(int row, JournalForms& forms);
     // Keys "3"/"5": toggles the 347 mark of a row.
@@ -137,6 +145,7 @@ private:
 
     TEMPRESA& company_;
     EntryState s_;
+    SearchCondition cBuscar_;
     Amount nDebe_;
     Amount nHaber_;
 };

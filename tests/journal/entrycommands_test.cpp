@@ -198,6 +198,34 @@ TEST_F(EntryCommandsTest, NextAndPreviousEntries)
     EXPECT_EQ(m.state().fecha, day(3, 5));
 }
 
+TEST_F(EntryCommandsTest, SearchFindsLinesInJournalOrder)
+{
+    const QString a = saveSimpleEntry(day(3, 1), 100);
+    const QString b = saveSimpleEntry(day(3, 1), 25000);
+    saveSimpleEntry(day(4, 1), 25000);
+    EntryModel m(*company);
+    m.Load(day(6, 1), QStringLiteral("??????"));
+
+    SearchCriteria c;
+    c.desdeImporte = eur(20000);
+    c.contiene = QStringLiteral("ínea");  // the concept is "Línea": matched without regard to case
+    EXPECT_EQ(m.Buscar(c), std::optional<QString>(QStringLiteral("000002")));
+    EXPECT_EQ(m.state().asiento, b);
+    EXPECT_EQ(m.BuscarSiguiente(QStringLiteral("000002")), std::optional<QString>(QStringLiteral("000004")));
+    EXPECT_EQ(m.BuscarSiguiente(QStringLiteral("000004")), std::optional<QString>(QStringLiteral("000002")));
+    EXPECT_EQ(m.state().fecha, day(4, 1));
+    EXPECT_FALSE(m.BuscarSiguiente(QStringLiteral("000004")));
+    EXPECT_EQ(prompts.messages.last(), QStringLiteral("No se han encontrado más registros."));
+
+    c = {};
+    c.desdeCuenta = QStringLiteral("7");
+    EXPECT_FALSE(m.Buscar(c));
+    EXPECT_EQ(prompts.messages.last(), QStringLiteral("No se ha encontrado ningún registro."));
+    EXPECT_FALSE(m.Buscar({}));  // no field: the journal's first entry
+    EXPECT_EQ(m.state().asiento, a);
+    EXPECT_EQ(m.state().fecha, day(3, 1));
+}
+
 TEST_F(EntryCommandsTest, NewRowProposalsAndValidators)
 {
     db().Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('07','Pago de nóminas')"));
