@@ -190,6 +190,52 @@ TEST_F(EntryInvoicesTest, BillOnALineIsWrittenAndItsRemovalAsksWhatToDo)
     expectSoundBooks();
 }
 
+TEST_F(EntryInvoicesTest, BillWithItsPostingLinesAndTheMarkOfA347Toggle)
+{
+    EntryModel m(*company);
+    saveInvoiceEntry(invoice("R", "F-30", 10000, 2100, 12100), m);
+    BillAnswer answer;
+    answer.generarAsiento = true;
+    answer.record.set(QStringLiteral("Tipo"), QStringLiteral("C"));
+    answer.record.set(QStringLiteral("NumDoc"), QStringLiteral("F-30"));
+    answer.record.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
+    answer.record.set(QStringLiteral("Sujeto"), QStringLiteral("4300000001"));
+    answer.record.set(QStringLiteral("Concepto"), QStringLiteral("Letra F-30"));
+    answer.record.set(QStringLiteral("Importe"), eur(12100).toValue());
+    forms.bills.enqueue(answer);
+    ASSERT_TRUE(m.Cartera(2, forms));  // the customer's total line
+    EXPECT_EQ(lineTexts(m), (QStringList{"000002 7000000000 H 100.00 I R ", "000004 4770000000 H 21.00 I R ",
+                                         "000006 4300000001 D 121.00 ICRC", "000008 4300000001 H 121.00 ",
+                                         "000010 4310000000 D 121.00 "}));
+    EXPECT_TRUE(m.isBalanced());
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("Apunte='000006' AND Tipo='C'")), 1);
+
+    ASSERT_TRUE(m.toggle347(1));
+    EXPECT_TRUE(m.lines().at(0).modif);  // the rows above in the invoice are written again too
+    EXPECT_FALSE(m.lines().at(2).modif);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Ctrl347 FROM Diario WHERE Apunte='000004'")), QStringLiteral("S"));
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, RemovingTheFirstHandEditedLineMovesTheInvoiceToTheNext)
+{
+    EntryModel m(*company);
+    saveInvoiceEntry(invoice("R", "F-40", 10000, 2100, 12100), m);
+    LineCells c = m.LineasEditing(0);
+    c.concepto = QStringLiteral("Base a mano");
+    m.SaveLin(0, 0, c);
+    ASSERT_TRUE(m.BorraLin(0, forms));
+    EXPECT_TRUE(forms.deletionsAsked.isEmpty());
+    ASSERT_TRUE(m.lines().at(0).iva.has_value());
+    addLine(m, "7000000000", "H", 10000);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva")), QStringLiteral("000004"));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
+    expectSoundBooks();
+}
+
 TEST_F(EntryInvoicesTest, RemovingALineWithItsBillDeletesTheBill)
 {
     const QString asiento = saveSimpleEntry(day(3, 1), 5000);
