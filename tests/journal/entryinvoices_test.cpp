@@ -1,5 +1,7 @@
 #include "journalfixture.h"
 
+#include "journal/recorddeletes.h"
+
 namespace lodrix::test {
 namespace {
 
@@ -255,6 +257,32 @@ TEST_F(EntryInvoicesTest, RemovingALineWithItsBillDeletesTheBill)
                                                                     "Registro='P,01/03/2024,D-1,1'")),
               1);
     expectSoundBooks();
+}
+
+}  // namespace
+}  // namespace lodrix::test
+
+namespace lodrix::test {
+namespace {
+
+class RecordDeletesTest : public JournalFixture {};
+
+TEST_F(RecordDeletesTest, DeletesByKeyWithPaymentsAndAuditAndReportsAMissingRow)
+{
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveOper,Base) "
+                                "VALUES('S',?,'Z-1','000007','Z',10)"),
+                 {Value(day(5, 5))});
+    db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
+                                "VALUES('S',?,'Z-1','000007',1,10)"),
+                 {Value(day(5, 5))});
+    EXPECT_TRUE(DELETELIBROIVA(*company, QStringLiteral("S"), day(5, 5), QStringLiteral("Z-1"), QStringLiteral("000007")));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
+    EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM RegistroDatos WHERE Op='Del'")),
+              QStringLiteral("S,05/05/2024,Z-1"));
+
+    EXPECT_FALSE(DELETECARTERA(*company, QStringLiteral("C"), day(5, 5), QStringLiteral("X"), QStringLiteral("1")));
+    EXPECT_FALSE(prompts.messages.isEmpty());
 }
 
 }  // namespace
