@@ -500,13 +500,7 @@ void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)
     const int first = p;
     for (const InvoiceLine& g : invoiceLines(invoice, accounts)) {
         JournalLine& l = AddLinea(p, mode, tipo, numDoc);
-        l.Cuenta = g.cuenta;
-        l.DH = g.debe ? QStringLiteral("D") : QStringLiteral("H");
-        l.Debe = g.debe ? g.importe : Amount();
-        l.Haber = g.debe ? Amount() : g.importe;
-        l.Concepto = invoice.text(QStringLiteral("Concepto")).left(50);
-        l.NumDoc = numDoc;
-        l.Enlace = QStringLiteral("I") + l.link(2) + tipo.left(1) + l.link(4);
+        applyInvoiceLine(l, g, invoice);
         bool mark347 = false;
         l.Titulo = subaccountTitle(l.Cuenta, &mark347);
         l.Ctrl347 = g.kind == InvoiceLine::Kind::Total && mark347 ? 1 : 0;

@@ -52,4 +52,15 @@ QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& acco
     return lines;
 }
 
+void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const TIva& invoice)
+{
+    line.Cuenta = generated.cuenta;
+    line.DH = generated.debe ? QStringLiteral("D") : QStringLiteral("H");
+    line.Debe = generated.debe ? generated.importe : Amount();
+    line.Haber = generated.debe ? Amount() : generated.importe;
+    line.Concepto = invoice.text(QStringLiteral("Concepto")).left(50);
+    line.NumDoc = invoice.NumDoc();
+    line.Enlace = QStringLiteral("I") + line.link(2) + invoice.Tipo().left(1) + line.link(4);
+}
+
 }  // namespace lodrix

@@ -3,6 +3,7 @@
 // withholding and its counterpart. Pure: the journal and the invoice form's
 // own save both take their lines from here.
 
+#include "journal/journalline.h"
 #include "journal/records.h"
 
 #include <QList>
@@ -32,5 +33,10 @@ bool isReverseCharge(const TIva& invoice);
 // Every line takes its side from the sign of its own amount, so credit notes
 // (negative amounts) and withholding always balance.
 QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& accounts);
+
+// Puts a generated line into a journal line: subaccount, side and amount, the
+// invoice's concept and number, and the link "I" + the line's own bill mark
+// + the book type + its own bill type (a bill on a reused line survives).
+void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const TIva& invoice);
 
 }  // namespace lodrix

@@ -148,12 +148,11 @@ private:
     {
         TIva invoice = r;
         invoice.set(QStringLiteral("Concepto"), (r.NumDoc() + QLatin1Char(' ') + title).left(50));
-        const QString concepto = invoice.text(QStringLiteral("Concepto"));
         bool firstLine = true;
         for (const InvoiceLine& g : invoiceLines(invoice, kAccounts)) {
-            JournalLine l = line(g.cuenta, g.debe, g.importe, concepto);
-            l.NumDoc = invoice.NumDoc();
-            l.Enlace = QStringLiteral("I ") + invoice.Tipo() + QLatin1Char(' ');
+            JournalLine l;
+            l.modif = true;
+            applyInvoiceLine(l, g, invoice);
             if (g.kind == InvoiceLine::Kind::Total) {
                 l.Ctrl347 = 1;
                 if (bill) {
