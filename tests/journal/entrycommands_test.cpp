@@ -39,9 +39,7 @@ TEST(NextDocumentNumber, LettersFollowOn)
 
 TEST_F(EntryCommandsTest, DeletingAnEntryWithACashBasisInvoiceRemovesEverythingWithAudit)
 {
-    TIva cash = invoice("S", "CB-1", 10000, 2100, 12100);
-    cash.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
-    cash.aPagos = {{day(3, 5), eur(12100), QStringLiteral("T"), QStringLiteral("Banco")}};
+    const TIva cash = cashInvoice("CB-1", {12100});
     EntryModel m(*company);
     const QString asiento = saveInvoiceEntry(m, cash);
     const QString other = saveSimpleEntry(day(3, 2), 500);

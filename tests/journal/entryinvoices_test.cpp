@@ -96,12 +96,8 @@ TEST_F(EntryInvoicesTest, EditingAGeneratedLineHandsTheGroupToTheUser)
 
 TEST_F(EntryInvoicesTest, RemovingAnInvoiceDeletesItsLinesRowPaymentsAndAudits)
 {
-    TIva r = invoice("S", "CAJA-1", 10000, 2100, 12100);
-    r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
-    r.aPagos = {{day(3, 5), eur(6000), QStringLiteral("T"), QStringLiteral("Banco")},
-                {day(3, 9), eur(6100), QStringLiteral("T"), QStringLiteral("Banco")}};
     EntryModel m(*company);
-    saveInvoiceEntry(r, m);
+    saveInvoiceEntry(cashInvoice("CAJA-1", {6000, 6100}), m);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 2);
     TIva loaded;
     loaded.LoadFromAsiento(*company, day(3, 1), m.state().asiento, QStringLiteral("000002"));

@@ -10,10 +10,7 @@ TEST_F(InvariantsTest, EachBreachIsFound)
     EntryModel m(*company);
     m.Load(day(3, 1), QStringLiteral("??????"));
     ScriptedForms forms;
-    TIva cash = invoice("S", "K-1", 10000, 2100, 12100);
-    cash.set(QStringLiteral("ClaveOper"), QStringLiteral("Z"));
-    cash.aPagos = {{day(3, 2), eur(6000), QStringLiteral("E"), {}}, {day(3, 3), eur(6100), QStringLiteral("E"), {}}};
-    forms.invoices.enqueue(cash);
+    forms.invoices.enqueue(cashInvoice("K-1", {6000, 6100}));
     ASSERT_TRUE(m.Iva(0, 1, forms));
     addLine(m, "6000000000", "D", 700, "Otro gasto");
     addLine(m, "5720000000", "H", 700, "Otro gasto");

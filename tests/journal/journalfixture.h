@@ -178,6 +178,18 @@ protected:
         r.set(QStringLiteral("TotalFact"), Amount::fromCents(total).toValue());
         return r;
     }
+
+    // A received cash-basis invoice of 100.00 + 21.00, paid in parts from
+    // 2 March on, one a day.
+    static TIva cashInvoice(const char* numDoc, const QList<qint64>& paymentCents)
+    {
+        TIva r = invoice("S", numDoc, 10000, 2100, 12100);
+        r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
+        for (int i = 0; i < paymentCents.size(); ++i)
+            r.aPagos << PagoIva{QDate(2024, 3, 2 + i), Amount::fromCents(paymentCents.at(i)), QStringLiteral("T"),
+                                QStringLiteral("Banco")};
+        return r;
+    }
 };
 
 }  // namespace lodrix::test

@@ -37,10 +37,7 @@ TEST_F(SaveFailureTest, AFailureAtAnyStepLeavesTablesAndModelAsTheyWere)
     EntryModel m(*company);
     m.Load(day(3, 1), QStringLiteral("??????"));
     ScriptedForms forms;
-    TIva cash = invoice("S", "C-1", 10000, 2100, 12100);
-    cash.set(QStringLiteral("ClaveOper"), QStringLiteral("Z"));
-    cash.aPagos = {{day(3, 2), eur(12100), QStringLiteral("E"), QStringLiteral("Caja")}};
-    forms.invoices.enqueue(cash);
+    forms.invoices.enqueue(cashInvoice("C-1", {12100}));
     ASSERT_TRUE(m.Iva(0, 1, forms));
     addLine(m, "4000000001", "D", 5000, "Pago");
     addLine(m, "5720000000", "H", 5000, "Pago");
