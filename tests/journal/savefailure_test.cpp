@@ -127,5 +127,15 @@ TEST_F(SaveFailureTest, ReadOnlyUserChangesNothing)
     EXPECT_TRUE(prompts.questions.isEmpty());
 }
 
+TEST_F(SaveFailureTest, AnEntryOutsideTheFiscalYearIsNotEdited)
+{
+    EntryModel m(*company);
+    m.Load(QDate(2025, 1, 2), QStringLiteral("??????"));
+    ScriptedForms forms;
+    EXPECT_EQ(m.EditLin(0, true, false, forms), EntryModel::EditAnswer::Refuse);
+    m.Load(day(3, 1), QStringLiteral("??????"));
+    EXPECT_EQ(m.EditLin(0, true, false, forms), EntryModel::EditAnswer::Edit);
+}
+
 }  // namespace
 }  // namespace lodrix::test
