@@ -11,6 +11,7 @@
 #include "core/programstate.h"
 #include "core/tparametros.h"
 #include "core/utilfuncs.h"
+#include "lifecycle/ui/tcompactar.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
@@ -429,6 +430,11 @@ void TPrincipal::companiesChanged()
     const QStringList open = AEMPRESAS();
     oEmpresaPanel->setText(open.isEmpty() ? QString() : open.first());
     FolderChange(oPages->currentIndex(), oPages->currentIndex());
+}
+
+void TPrincipal::showCompaction(bool visible)
+{
+    showCompactionWindow(this, visible);
 }
 
 TPrincipal* createPrincipal()
