@@ -218,7 +218,7 @@ Value TFormFolder::Edit(XEditBrowse& grid, int newRecord, const ValueList& initi
     if (!oTable || !oEmpresa || !hasRecordForm(formName))
         return {};
     if (oFicha)
-        return Value(1);
+        return Value(kAnswerHandled);
     // The grid has put oTable on its current row.
     const qint64 rowId = newRecord == 0 && grid.sourceSize() > 0 ? oTable->RowId() : 0;
     auto session = RecordFormSession::open(formName, window(), *this, *oEmpresa, oTable->TableName(), rowId,
@@ -236,9 +236,9 @@ Value TFormFolder::Edit(XEditBrowse& grid, int newRecord, const ValueList& initi
         oTable->Skip(-1);
     if (oTable->RecCount() == 0) {
         Close();
-        return Value(0);
+        return Value(kAnswerRefused);
     }
-    return Value(2);
+    return Value(kAnswerReload);
 }
 
 void TFormFolder::goToRowId(qint64 rowId)
