@@ -12,9 +12,14 @@
 #include <ostream>
 #include <vector>
 
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace lodrix::test {
 
-struct Run {
+struct TextRun {
     QString text;
     QString family;
     double points = 0;
@@ -24,7 +29,7 @@ struct Run {
     bool strike = false;
     int vertical = 0;
     QString color;  // "" for the automatic colour
-    bool operator==(const Run&) const = default;
+    bool operator==(const TextRun&) const = default;
 };
 
 struct Paragraph {
@@ -36,7 +41,7 @@ struct Paragraph {
     bool operator==(const Paragraph&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Run& r)
+inline std::ostream& operator<<(std::ostream& os, const TextRun& r)
 {
     return os << '"' << r.text.toStdString() << "\" " << r.family.toStdString() << ' ' << r.points
               << (r.bold ? " b" : "") << (r.italic ? " i" : "") << (r.underline ? " u" : "")
@@ -49,9 +54,9 @@ inline std::ostream& operator<<(std::ostream& os, const Paragraph& p)
               << " numbering " << p.numbering << " \"" << p.number.toStdString() << '"';
 }
 
-inline Run runOf(const QTextDocument& doc, const QTextCharFormat& f, const QString& text)
+inline TextRun runOf(const QTextDocument& doc, const QTextCharFormat& f, const QString& text)
 {
-    Run r;
+    TextRun r;
     r.text = text;
     const QStringList families = f.fontFamilies().toStringList();
     r.family = families.isEmpty() ? doc.defaultFont().family() : families.first();
@@ -67,17 +72,17 @@ inline Run runOf(const QTextDocument& doc, const QTextCharFormat& f, const QStri
 }
 
 // Adjacent fragments that look the same are one run; pictures are left out.
-inline std::vector<Run> runsOf(const QTextDocument& doc)
+inline std::vector<TextRun> runsOf(const QTextDocument& doc)
 {
-    std::vector<Run> runs;
+    std::vector<TextRun> runs;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (f.charFormat().isImageFormat())
                 continue;
-            Run r = runOf(doc, f.charFormat(), f.text());
+            TextRun r = runOf(doc, f.charFormat(), f.text());
             if (!runs.empty()) {
-                Run last = runs.back();
+                TextRun last = runs.back();
                 last.text = r.text;
                 if (last == r) {
                     runs.back().text += r.text;

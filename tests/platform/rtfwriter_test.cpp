@@ -119,3 +119,51 @@ TEST(RtfWriter, NumberedParagraphsCarryTheirNumberForReadersWithoutNumbering)
     EXPECT_TRUE(rtf.contains("\\'f1 \\'d1 \\'e1 \\'80 \\'fc"));
     EXPECT_TRUE(rtf.contains("{\\pict\\pngblip"));
 }
+
+// unrtf drops the character after a "\uN", so this letter keeps to the
+// Windows-1252 letters.
+TEST(RtfWriter, AnIndependentReaderSeesTheTextAndTheBoldItalicAndCentredRuns)
+{
+    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (unrtf.isEmpty())
+        GTEST_SKIP() << "unrtf is not installed (scripts/setup installs it)";
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat bold = plain(), italic = plain();
+    bold.setFontWeight(QFont::Bold);
+    italic.setFontItalic(true);
+    addParagraph(c, {{QStringLiteral("Estimado "), plain()}, {QStringLiteral("señor Núñez"), bold},
+                     {QStringLiteral(": "), plain()}, {QStringLiteral("le adjuntamos"), italic}},
+                 1, 1);
+    addParagraph(c, {{QStringLiteral("Factura de 120 € (ü, Ñ, á)"), plain(QStringLiteral("Liberation Serif"), 14)}}, 3,
+                 2);
+    addParagraph(c, {{QStringLiteral("Atentamente"), plain()}}, 4, 1);
+    TestFolder folder;
+    ASSERT_TRUE(writeBytes(folder.file(QStringLiteral("carta.rtf")), RtfWriter::write(doc)));
+
+    QProcess process;
+    process.start(unrtf, {QStringLiteral("--html"), folder.file(QStringLiteral("carta.rtf"))});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+
+    QTextDocument seen;
+    seen.setHtml(html);
+    // Its line breaks and centring bring blank lines and blanks of their own.
+    QString text = seen.toPlainText();
+    text.replace(QChar::LineSeparator, u'\n');
+    QStringList lines;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        lines << line.trimmed();
+    EXPECT_EQ(lines, doc.toPlainText().split(u'\n'));
+    std::vector<QString> bolds, italics;
+    for (const TextRun& r : runsOf(seen)) {
+        if (r.bold)
+            bolds.push_back(r.text.trimmed());
+        if (r.italic)
+            italics.push_back(r.text.trimmed());
+    }
+    EXPECT_EQ(bolds, std::vector<QString>{QStringLiteral("señor Núñez")});
+    EXPECT_EQ(italics, std::vector<QString>{QStringLiteral("le adjuntamos")});
+    EXPECT_TRUE(html.contains(QStringLiteral("<center>Factura de 120 &euro;"))) << html.toStdString();
+}
