@@ -11,7 +11,7 @@ namespace lodrix::rtf {
 namespace {
 
 // No single picture of a letter needs more than this much memory decoded.
-constexpr qint64 kPictureLimit = 128LL * 1024 * 1024;
+constexpr qint64 kPictureLimit = 64LL * 1024 * 1024;
 constexpr double kMaxSide = 16384;
 constexpr double kHimetricPerPixel = 2540.0 / 96.0;
 

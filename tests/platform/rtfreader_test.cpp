@@ -267,3 +267,42 @@ TEST(RtfReader, InsertingPutsTheTextAtTheCaretAsOneUndoableStep)
     doc.undo();
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("antes despues"));
 }
+
+TEST(RtfReader, GroupsDeeperThanTheLimitAreReadAsTheirParent)
+{
+    const int depth = 100000;
+    const QByteArray rtf = "{\\rtf1 " + QByteArray(depth, '{') + "\\b x" + QByteArray(depth, '}') + "y}";
+    const auto doc = readRtf(rtf);
+    EXPECT_EQ(doc->toPlainText(), QStringLiteral("xy"));
+    const std::vector<TextRun> runs = runsOf(*doc);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].bold);
+    EXPECT_FALSE(runs[1].bold);
+    // closing braces without their group change nothing
+    EXPECT_EQ(textOf("{\\rtf1 {a}}}}b"), QStringLiteral("a"));
+}
+
+TEST(RtfReader, NumbersAreClampedAndBinaryDataEndsWithTheBytes)
+{
+    const auto doc = readRtf("{\\rtf1\\fs99999999999999999999 a\\li-999999999999\\fs-4 b\\uc99999999\\u99999999 cdefghijk}");
+    const std::vector<TextRun> runs = runsOf(*doc);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].points, 1638);
+    EXPECT_EQ(runs[1].points, 12);
+    EXPECT_EQ(doc->toPlainText(), QStringLiteral("abk"));  // \uc is at most 8
+    EXPECT_EQ(textOf("{\\rtf1 a\\bin99999999999 }}}xyz"), QStringLiteral("a"));
+    EXPECT_EQ(textOf("{\\rtf1 a\\bin-5 b}"), QStringLiteral("ab"));
+}
+
+TEST(RtfReader, APictureTooLargeToDecodeBecomesAGreyBox)
+{
+    QImage huge(5000, 5000, QImage::Format_Mono);
+    huge.fill(0);
+    const QByteArray png = encoded(huge, "png");
+    ASSERT_FALSE(QImage::fromData(png).isNull());  // the image library alone would decode it
+    const auto doc = readRtf("{\\rtf1{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " + png.toHex() + "}}");
+    const std::vector<ShownImage> images = imagesOf(*doc);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].image.size(), QSize(1, 1));
+    EXPECT_EQ(images[0].size, QSizeF(100, 50));
+}
