@@ -168,7 +168,14 @@ public:
         if (codePage == 1252 || codePage == 0)
             return fromWindows1252(bytes);
         QStringDecoder* decoder = decoderFor(codePage);
-        return decoder ? decoder->decode(bytes) : fromWindows1252(bytes);
+        if (!decoder)
+            return fromWindows1252(bytes);
+        QString text = decoder->decode(bytes);
+        // Some converters stand a control character for bytes they cannot map.
+        for (QChar& ch : text)
+            if (ch.unicode() < 0x20 && ch != u'\t')
+                ch = QChar::ReplacementCharacter;
+        return text;
     }
 
 private:
@@ -453,8 +460,12 @@ private:
         }
         switch (c) {
         case '\'': {
+            // Control characters are text only in a list level's text,
+            // where \'00 to \'08 stand for the level numbers.
             const int byte = hexByte();
-            if (byte >= 0 && top().dest != Dest::Picture && top().dest != Dest::ColorTable)
+            const Dest dest = top().dest;
+            const bool control = byte < 0x20 && byte != '\t' && dest != Dest::LevelText;
+            if (byte >= 0 && !control && dest != Dest::Picture && dest != Dest::ColorTable)
                 pending_.append(char(byte));
             break;
         }
