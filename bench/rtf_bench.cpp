@@ -4,6 +4,7 @@
 // than 10 MB (it should stay near twice).
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
+#include "measure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,32 +20,12 @@
 #include <memory>
 
 using namespace lodrix;
+using lodrix::bench::Measure;
+using lodrix::bench::measureRuns;
 
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    double peakMB = 0;
-};
 std::map<std::string, Measure> measures;
-
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double peakMemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 QByteArray pictureHex(int seed)
 {
@@ -104,19 +85,7 @@ const QByteArray& letterOf(int megabytes)
 template <typename Body>
 void measure(benchmark::State& state, const std::string& name, Body body)
 {
-    Measure m;
-    int runs = 0;
-    for (auto _ : state) {
-        resetPeakMemory();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakMemoryMB());
-        ++runs;
-    }
-    m.seconds /= runs;
-    measures[name] = m;
-    state.counters["peak_MB"] = m.peakMB;
+    measures[name] = measureRuns(state, body);
 }
 
 void BM_Read(benchmark::State& state)

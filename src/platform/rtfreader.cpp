@@ -1,11 +1,12 @@
 #include "platform/rtfreader.h"
 
 #include "platform/codec.h"
+#include "platform/rtfcharstate.h"
+#include "platform/rtfcodepage.h"
 #include "platform/rtfkeywords.h"
 #include "platform/rtfpicture.h"
 
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -23,6 +24,7 @@ namespace lodrix {
 
 namespace {
 
+using rtf::CharState;
 using rtf::Word;
 using rtf::kTwipsPerPixel;
 
@@ -39,18 +41,6 @@ constexpr std::size_t kMaxListLevels = 9;
 enum class Dest : unsigned char {
     Text, Skip, FontTable, ColorTable, Picture, ListTable, List, ListLevel, LevelText, OverrideTable, Override,
     Pn, PnBefore, PnAfter,
-};
-
-struct CharProps {
-    int font = -1;  // -1: the document's default font
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
-    int color = 0;
-    bool operator==(const CharProps&) const = default;
 };
 
 enum class PnKind : unsigned char { None, Bullet, Number };
@@ -81,7 +71,7 @@ struct Group {
     bool ownsDest = false;  // the destination was set in this group, not inherited
     bool starred = false;  // "\*" seen, the next control word names a destination
     int unicodeSkip = 1;  // \uc
-    CharProps chars;
+    CharState chars;
     ParaProps para;
 };
 
@@ -99,30 +89,6 @@ struct LevelDef {
 int clampInt(int value, int low, int high)
 {
     return std::clamp(value, low, high);
-}
-
-int charsetCodePage(int charset)
-{
-    switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254:
-    case 255: return 437;
-    default: return 0;
-    }
 }
 
 QTextListFormat::Style levelStyle(int nfc)
@@ -159,55 +125,6 @@ void parseLevelText(const QString& text, LevelDef* level)
     level->prefix = content.left(first);
     level->suffix = content.mid(last + 1);
 }
-
-// Bytes of text into characters, by code page.
-class ByteDecoder {
-public:
-    QString decode(const QByteArray& bytes, int codePage)
-    {
-        if (codePage == 1252 || codePage == 0)
-            return fromWindows1252(bytes);
-        QStringDecoder* decoder = decoderFor(codePage);
-        if (!decoder)
-            return fromWindows1252(bytes);
-        QString text = decoder->decode(bytes);
-        // Some converters stand a control character for bytes they cannot map.
-        for (QChar& ch : text)
-            if (ch.unicode() < 0x20 && ch != u'\t')
-                ch = QChar::ReplacementCharacter;
-        return text;
-    }
-
-private:
-    QStringDecoder* decoderFor(int codePage)
-    {
-        auto it = decoders_.find(codePage);
-        if (it == decoders_.end()) {
-            auto decoder = std::make_unique<QStringDecoder>(codePageName(codePage).constData());
-            if (!decoder->isValid())
-                decoder.reset();
-            it = decoders_.emplace(codePage, std::move(decoder)).first;
-        }
-        return it->second.get();
-    }
-
-    static QByteArray codePageName(int codePage)
-    {
-        switch (codePage) {
-        case 437: return "IBM437";
-        case 850: return "IBM850";
-        case 932: return "Shift_JIS";
-        case 936: return "GBK";
-        case 949: return "EUC-KR";
-        case 950: return "Big5";
-        case 10000: return "macintosh";
-        case 65001: return "UTF-8";
-        default: return "windows-" + QByteArray::number(codePage);
-        }
-    }
-
-    std::map<int, std::unique_ptr<QStringDecoder>> decoders_;
-};
 
 std::atomic<quint64> pictureSerial{0};
 
@@ -596,7 +513,7 @@ private:
     void apply(const rtf::Keyword& keyword, bool hasParam, int param)
     {
         Group& g = top();
-        CharProps& c = g.chars;
+        CharState& c = g.chars;
         ParaProps& para = g.para;
         const bool on = !hasParam || param != 0;
         const int twips = clampInt(param, -kMaxTwips, kMaxTwips);
@@ -623,7 +540,7 @@ private:
             break;
         case Word::FCharset:
             if (g.dest == Dest::FontTable && fontCodePage_ == 0)
-                fontCodePage_ = charsetCodePage(param);
+                fontCodePage_ = rtf::charsetCodePage(param);
             break;
         case Word::Cpg:
             if (g.dest == Dest::FontTable)
@@ -632,7 +549,7 @@ private:
         case Word::Red: color_.setRed(clampInt(param, 0, 255)); colorGiven_ = true; break;
         case Word::Green: color_.setGreen(clampInt(param, 0, 255)); colorGiven_ = true; break;
         case Word::Blue: color_.setBlue(clampInt(param, 0, 255)); colorGiven_ = true; break;
-        case Word::Plain: c = CharProps{}; break;
+        case Word::Plain: c = CharState{}; break;
         case Word::B: c.bold = on; break;
         case Word::I: c.italic = on; break;
         case Word::Ul: c.underline = on; break;
@@ -735,7 +652,7 @@ private:
         return it == fonts_.end() ? nullptr : &it->second;
     }
 
-    QTextCharFormat charFormat(const CharProps& c) const
+    QTextCharFormat charFormat(const CharState& c) const
     {
         QTextCharFormat format;
         if (const FontEntry* font = fontEntry(c.font))
@@ -908,13 +825,13 @@ private:
     int overflow_ = 0;  // groups opened beyond the depth limit
     int skip_ = 0;  // characters still to skip after \uN
 
-    ByteDecoder decoder_;
+    rtf::CodePageDecoder decoder_;
     int codePage_ = 1252;
     QByteArray pending_;  // bytes of text not yet decoded
 
-    CharProps runChars_;
+    CharState runChars_;
     QString run_;
-    std::optional<CharProps> formatChars_;
+    std::optional<CharState> formatChars_;
     QTextCharFormat format_;
 
     std::map<int, FontEntry> fonts_;

@@ -1,6 +1,7 @@
 #include "platform/rtfwriter.h"
 
 #include "platform/codec.h"
+#include "platform/rtfcharstate.h"
 #include "platform/rtfcodes.h"
 #include "platform/rtfpicture.h"
 
@@ -17,22 +18,12 @@ namespace lodrix {
 
 namespace {
 
+using rtf::CharState;
 using rtf::kTwipsPerPixel;
 
 // The hanging indent of a list item: the number stands this far left of
 // the text.
 constexpr int kListHang = 360;
-
-struct CharState {
-    int font = 0;
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
-    int color = 0;
-};
 
 int twips(double pixels)
 {
@@ -51,6 +42,7 @@ public:
           defaultPoints_(document.defaultFont().pointSizeF() > 0 ? document.defaultFont().pointSizeF() : 12)
     {
         fontIndex(defaultFamily_);
+        state_.font = 0;  // "\deff0"
     }
 
     QByteArray write()
