@@ -878,7 +878,11 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
     document->setUndoRedoEnabled(false);
     document->clear();
     QTextCursor cursor(document);
+    // Inside an edit block the cursor does not lay out the paragraph after
+    // every insertion, which made long paragraphs cost quadratic time.
+    cursor.beginEditBlock();
     Parser(&cursor, true).parse(rtf);
+    cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
     return true;
 }
