@@ -161,7 +161,7 @@ public:
             }
         }
         if (!done_ && !stack_.empty())  // the closing brace is missing
-            finish(stack_.back().para);
+            finish(stack_.back());
     }
 
 private:
@@ -200,7 +200,7 @@ private:
         Group closed = std::move(stack_.back());
         stack_.pop_back();
         if (stack_.empty()) {
-            finish(closed.para);
+            finish(closed);
             done_ = true;
             return;
         }
@@ -678,19 +678,19 @@ private:
     void paragraph()
     {
         if (top().dest == Dest::Text)
-            endParagraph(top().para, false);
+            endParagraph(top().para, top().chars, false);
     }
 
-    void finish(const ParaProps& para)
+    void finish(const Group& last)
     {
         if (!stack_.empty())
             flushBytes();
         flushRun();
         if (wholeDocument_)
-            endParagraph(para, true);
+            endParagraph(last.para, last.chars, true);
     }
 
-    void endParagraph(const ParaProps& p, bool last)
+    void endParagraph(const ParaProps& p, const CharState& chars, bool last)
     {
         flushRun();
         QTextBlockFormat block;
@@ -710,6 +710,8 @@ private:
             block.setBottomMargin(p.after / kTwipsPerPixel);
         setSpacing(&block, p);
         cursor_->setBlockFormat(block);
+        if (cursor_->block().length() <= 1)  // an empty line keeps its height
+            cursor_->setBlockCharFormat(charFormat(chars));
         // A document's last paragraph mark makes no list item of its own.
         const bool emptyLast = last && cursor_->block().length() <= 1;
         if (list && !emptyLast)

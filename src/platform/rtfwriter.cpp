@@ -139,6 +139,8 @@ private:
             numbered(*list, block);
         if (code)
             needsDelimiter_ = false;  // a group's brace ends the control word
+        if (block.length() <= 1)  // an empty line keeps its height
+            switchTo(stateOf(block.charFormat()));
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().isImageFormat())

@@ -71,6 +71,7 @@ void buildLetter(QTextDocument& doc)
                   {QStringLiteral("O"), plain()}},
                  1, 1);
     addParagraph(c, {{QStringLiteral("ñ Ñ á € ü \u03A9 \u4E2D\tfin"), serif}}, 3, 2);
+    c.insertBlock(QTextBlockFormat(), plain(QStringLiteral("Liberation Sans"), 20));  // an empty line, taller
     addParagraph(c, {{QStringLiteral("A la derecha"), plain()}}, 2, 3);
     addParagraph(c, {{QStringLiteral("Justificado"), plain()}}, 4, 1);
     for (int code = 1; code <= 6; ++code) {
@@ -98,6 +99,7 @@ TEST(RtfWriter, RoundTripKeepsTextFormatsParagraphsAndPictures)
     EXPECT_EQ(read.toPlainText(), original.toPlainText());
     EXPECT_EQ(runsOf(read), runsOf(original));
     EXPECT_EQ(paragraphsOf(read), paragraphsOf(original));
+    EXPECT_EQ(read.findBlockByNumber(2).charFormat().fontPointSize(), 20);
     const std::vector<ShownImage> images = imagesOf(read);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].image, testPicture());
