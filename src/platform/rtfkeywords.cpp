@@ -96,4 +96,15 @@ Keyword lookupKeyword(std::string_view name)
     return it == table.end() ? Keyword{} : it->second;
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace lodrix::rtf

@@ -1,5 +1,6 @@
 #pragma once
-// The control words the RTF reader understands. Internal to the reader.
+// The control words the RTF reader understands, and the hex digits of
+// "\'xx" and of pictures. Internal to the reader.
 
 #include <string_view>
 
@@ -32,5 +33,8 @@ struct Keyword {
 };
 
 Keyword lookupKeyword(std::string_view name);
+
+// 0 to 15, or -1 for a character that is no hex digit.
+int hexDigitValue(char c);
 
 }  // namespace lodrix::rtf

@@ -1,5 +1,7 @@
 #include "platform/rtfpicture.h"
 
+#include "platform/rtfkeywords.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -14,17 +16,6 @@ namespace {
 constexpr qint64 kPictureLimit = 64LL * 1024 * 1024;
 constexpr double kMaxSide = 16384;
 constexpr double kHimetricPerPixel = 2540.0 / 96.0;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 QImage decode(const PictureData& picture, qint64* budget)
 {
@@ -76,7 +67,7 @@ QImage greyBox()
 void PictureData::addHex(const char* text, qsizetype size)
 {
     for (qsizetype i = 0; i < size; ++i) {
-        const int v = hexValue(text[i]);
+        const int v = hexDigitValue(text[i]);
         if (v < 0)
             continue;
         if (pendingNibble_ < 0) {

@@ -291,7 +291,24 @@ private:
                 }
             }
             return;
-        default: pending_.append(text, size); return;
+        default:
+            if (holdsText(top().dest))
+                pending_.append(text, size);
+            return;
+        }
+    }
+
+    // Whether the text of a group is kept: skipped groups and the
+    // structure of tables hold none worth decoding.
+    static bool holdsText(Dest dest)
+    {
+        switch (dest) {
+        case Dest::Text:
+        case Dest::FontTable:
+        case Dest::LevelText:
+        case Dest::PnBefore:
+        case Dest::PnAfter: return true;
+        default: return false;
         }
     }
 
@@ -382,7 +399,7 @@ private:
             const int byte = hexByte();
             const Dest dest = top().dest;
             const bool control = byte < 0x20 && byte != '\t' && dest != Dest::LevelText;
-            if (byte >= 0 && !control && dest != Dest::Picture && dest != Dest::ColorTable)
+            if (byte >= 0 && !control && holdsText(dest))
                 pending_.append(char(byte));
             break;
         }
@@ -404,21 +421,8 @@ private:
     {
         int value = 0;
         int digits = 0;
-        while (digits < 2 && p_ < end_) {
-            const char c = *p_;
-            int v = -1;
-            if (c >= '0' && c <= '9')
-                v = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                v = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                v = c - 'A' + 10;
-            if (v < 0)
-                break;
+        for (int v; digits < 2 && p_ < end_ && (v = rtf::hexDigitValue(*p_)) >= 0; ++p_, ++digits)
             value = value * 16 + v;
-            ++digits;
-            ++p_;
-        }
         return digits ? value : -1;
     }
 
