@@ -70,7 +70,7 @@ void buildLetter(QTextDocument& doc)
                   {QStringLiteral("2"), super}, {QStringLiteral(" H"), plain()}, {QStringLiteral("2"), sub},
                   {QStringLiteral("O"), plain()}},
                  1, 1);
-    addParagraph(c, {{QStringLiteral("ñ Ñ á € ü \u03A9 \u4E2D\tfin"), serif}}, 3, 2);
+    addParagraph(c, {{QStringLiteral("ñ Ñ á € ü \u03A9 \u4E2D \U0001F600\u00A0\u2028\tfin"), serif}}, 3, 2);
     c.insertBlock(QTextBlockFormat(), plain(QStringLiteral("Liberation Sans"), 20));  // an empty line, taller
     addParagraph(c, {{QStringLiteral("A la derecha"), plain()}}, 2, 3);
     addParagraph(c, {{QStringLiteral("Justificado"), plain()}}, 4, 1);
