@@ -4,6 +4,7 @@
 #include "platform/rtfcharstate.h"
 #include "platform/rtfcodepage.h"
 #include "platform/rtfkeywords.h"
+#include "platform/rtflisttable.h"
 #include "platform/rtfpicture.h"
 
 #include <QPointer>
@@ -35,7 +36,6 @@ constexpr int kMaxTwips = 31680;  // 22 inches: wider than any page
 constexpr int kMaxKeywordLength = 32;
 constexpr int kMaxParameterDigits = 10;
 constexpr qsizetype kMaxSmallText = 256;
-constexpr std::size_t kMaxListLevels = 9;
 
 // What the text of a group is for.
 enum class Dest : unsigned char {
@@ -80,50 +80,9 @@ struct FontEntry {
     int codePage = 0;  // 0: the document's
 };
 
-struct LevelDef {
-    QTextListFormat::Style style = QTextListFormat::ListDecimal;  // undefined: no number at all
-    QString prefix;
-    QString suffix = QStringLiteral(".");
-};
-
 int clampInt(int value, int low, int high)
 {
     return std::clamp(value, low, high);
-}
-
-QTextListFormat::Style levelStyle(int nfc)
-{
-    switch (nfc) {
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23: return QTextListFormat::ListDisc;
-    case 255: return QTextListFormat::ListStyleUndefined;
-    default: return QTextListFormat::ListDecimal;
-    }
-}
-
-// A level's text is its length, then the characters, where \'00 to \'08
-// stand for the numbers of levels 1 to 9.
-void parseLevelText(const QString& text, LevelDef* level)
-{
-    if (text.isEmpty())
-        return;
-    const QString content = text.mid(1, text.at(0).unicode());
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < content.size(); ++i) {
-        if (content.at(i).unicode() < 9) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return;  // a bullet: the character itself is not kept
-    level->prefix = content.left(first);
-    level->suffix = content.mid(last + 1);
 }
 
 std::atomic<quint64> pictureSerial{0};
@@ -213,9 +172,9 @@ private:
         top().ownsDest = true;
         switch (dest) {
         case Dest::Picture: picture_ = {}; break;
-        case Dest::List: levels_.clear(); listId_ = 0; break;
-        case Dest::ListLevel: level_ = {}; break;
-        case Dest::Override: overrideList_ = 0; overrideNumber_ = 0; break;
+        case Dest::List: listTable_.beginList(); break;
+        case Dest::ListLevel: listTable_.beginLevel(); break;
+        case Dest::Override: listTable_.beginOverride(); break;
         case Dest::Pn: top().para.pn = {}; break;
         case Dest::LevelText:
         case Dest::PnBefore:
@@ -234,13 +193,10 @@ private:
             return;
         switch (closed.dest) {
         case Dest::Picture: insertPicture(); break;
-        case Dest::LevelText: parseLevelText(smallText_, &level_); break;
-        case Dest::ListLevel:
-            if (levels_.size() < kMaxListLevels)
-                levels_.push_back(level_);
-            break;
-        case Dest::List: lists_[listId_] = levels_; break;
-        case Dest::Override: overrides_[overrideNumber_] = overrideList_; break;
+        case Dest::LevelText: listTable_.setLevelText(smallText_); break;
+        case Dest::ListLevel: listTable_.endLevel(); break;
+        case Dest::List: listTable_.endList(); break;
+        case Dest::Override: listTable_.endOverride(); break;
         case Dest::Pn: top().para.pn = closed.para.pn; break;
         case Dest::PnBefore: top().para.pn.before = smallText_; break;
         case Dest::PnAfter: top().para.pn.after = smallText_; break;
@@ -584,18 +540,18 @@ private:
         case Word::SlMult: para.spacingMultiple = on; break;
         case Word::Ls:
             if (g.dest == Dest::Override)
-                overrideNumber_ = param;
+                listTable_.setOverrideNumber(param);
             else
                 para.listOverride = std::max(param, 0);
             break;
-        case Word::Ilvl: para.listLevel = clampInt(param, 0, int(kMaxListLevels) - 1); break;
+        case Word::Ilvl: para.listLevel = clampInt(param, 0, rtf::ListTable::kMaxLevels - 1); break;
         case Word::ListId:
             if (g.dest == Dest::Override)
-                overrideList_ = param;
+                listTable_.setOverrideList(param);
             else
-                listId_ = param;
+                listTable_.setListId(param);
             break;
-        case Word::LevelNfc: level_.style = levelStyle(param); break;
+        case Word::LevelNfc: listTable_.setLevelNumbering(param); break;
         case Word::PnLvlBlt: para.pn.kind = PnKind::Bullet; break;
         case Word::PnLvlBody: para.pn.kind = PnKind::Number; break;
         case Word::PnLvlCont: para.pn.kind = PnKind::None; break;
@@ -742,7 +698,7 @@ private:
     {
         QTextListFormat format;
         if (p.listOverride > 0) {
-            const LevelDef level = listLevel(p.listOverride, p.listLevel);
+            const rtf::ListLevel level = listTable_.level(p.listOverride, p.listLevel);
             if (level.style == QTextListFormat::ListStyleUndefined)
                 return std::nullopt;
             format.setStyle(level.style);
@@ -759,19 +715,8 @@ private:
         }
         const double indentTwips = std::max(1.0, document_->indentWidth() * kTwipsPerPixel);
         const int indent = p.left > 0 ? int(std::lround(p.left / indentTwips)) : p.listLevel + 1;
-        format.setIndent(clampInt(indent, 1, int(kMaxListLevels)));
+        format.setIndent(clampInt(indent, 1, rtf::ListTable::kMaxLevels));
         return format;
-    }
-
-    LevelDef listLevel(int override, int level) const
-    {
-        const auto o = overrides_.find(override);
-        if (o == overrides_.end())
-            return {};
-        const auto l = lists_.find(o->second);
-        if (l == lists_.end() || std::size_t(level) >= l->second.size())
-            return {};
-        return l->second[std::size_t(level)];
     }
 
     static bool sameList(const QTextListFormat& a, const QTextListFormat& b)
@@ -850,13 +795,7 @@ private:
     QColor color_{0, 0, 0};
     bool colorGiven_ = false;
 
-    std::map<int, std::vector<LevelDef>> lists_;
-    std::vector<LevelDef> levels_;
-    LevelDef level_;
-    int listId_ = 0;
-    std::map<int, int> overrides_;
-    int overrideNumber_ = 0;
-    int overrideList_ = 0;
+    rtf::ListTable listTable_;
     std::map<std::pair<int, int>, QPointer<QTextList>> overrideLists_;
     QPointer<QTextList> pnList_;
     bool pnListOpen_ = false;
