@@ -2,10 +2,10 @@
 // Time and peak resident memory of a benchmark's runs. The peak is reset
 // before each run, so every case reports its own.
 
+#include "peakmemory.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QByteArray>
-#include <QFile>
 #include <algorithm>
 #include <chrono>
 
@@ -16,24 +16,6 @@ struct Measure {
     double peakMB = 0;  // the highest of the runs
 };
 
-inline void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-inline double peakMemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 // Runs the body once per iteration of the state and reports the peak as
 // the counter "peak_MB".
 template <typename Body>
@@ -42,11 +24,11 @@ Measure measureRuns(benchmark::State& state, Body body)
     Measure m;
     int runs = 0;
     for (auto _ : state) {
-        resetPeakMemory();
+        resetPeakResident();
         const auto start = std::chrono::steady_clock::now();
         body();
         m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakMemoryMB());
+        m.peakMB = std::max(m.peakMB, peakResidentKiB() / 1024.0);
         ++runs;
     }
     if (runs)
