@@ -9,9 +9,8 @@ namespace lodrix {
 void registerAccountForms()
 {
     static const bool registered = [] {
-        registerRecordForm(QStringLiteral("TFichaCuentas"), [](QWidget* parent) { return new TFichaCuentas(parent); });
-        registerRecordForm(QStringLiteral("TFichaSubcuentas"),
-                           [](QWidget* parent) { return new TFichaSubcuentas(parent); });
+        registerRecordForm(QStringLiteral("TFichaCuentas"), recordFormFactory<TFichaCuentas>());
+        registerRecordForm(QStringLiteral("TFichaSubcuentas"), recordFormFactory<TFichaSubcuentas>());
         return true;
     }();
     (void)registered;

@@ -9,8 +9,8 @@ namespace lodrix {
 void registerCodeTableForms()
 {
     static const bool registered = [] {
-        registerRecordForm(estadosKind().formClass, [](QWidget* parent) { return new TFichaEstados(parent); });
-        registerRecordForm(conceptosKind().formClass, [](QWidget* parent) { return new TFichaConceptos(parent); });
+        registerRecordForm(estadosKind().formClass, recordFormFactory<TFichaEstados>());
+        registerRecordForm(conceptosKind().formClass, recordFormFactory<TFichaConceptos>());
         return true;
     }();
     (void)registered;

@@ -7,7 +7,10 @@ namespace lodrix {
 
 TConceptos::TConceptos(TNewFolder* folder, TEMPRESA* empresa) : TCodeTable(folder, empresa, conceptosKind()) {}
 
-TFichaConceptos::TFichaConceptos(QWidget* parent) : TFichaCodigo(parent, conceptosKind()) {}
+TFichaConceptos::TFichaConceptos(const RecordContext& context, QWidget* parent)
+    : TFichaCodigo(context, parent, conceptosKind())
+{
+}
 
 TConceptos* CONCEPTOS(TEMPRESA* company)
 {

@@ -14,7 +14,7 @@ public:
 
 class TFichaConceptos : public TFichaCodigo {
 public:
-    explicit TFichaConceptos(QWidget* parent);
+    TFichaConceptos(const RecordContext& context, QWidget* parent);
 };
 
 // Opens the window for the company (the active one when none is given) in

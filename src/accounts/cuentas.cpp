@@ -62,7 +62,7 @@ TCuentas* CUENTAS(TEMPRESA* company)
     return openListWindow<TCuentas>(company);
 }
 
-TFichaCuentas::TFichaCuentas(QWidget* parent) : TStdForm(parent)
+TFichaCuentas::TFichaCuentas(const RecordContext& context, QWidget* parent) : TStdForm(context, parent)
 {
     setWindowTitle(QStringLiteral("Cuentas"));
     SetHelpTopic(QStringLiteral("cuentas"));
@@ -85,6 +85,10 @@ TFichaCuentas::TFichaCuentas(QWidget* parent) : TStdForm(parent)
     QObject::connect(oTitulo, &QLineEdit::textChanged, this, [this] { TituloChange(); });
     installExitCheck(oCodigo, [this] { return CodigoExit(); },
                      [this](const QWidget* next) { return next == oOk() || next == oCancel(); });
+    bindField({QStringLiteral("Codigo"), [this](const Value& v) { oCodigo->SetValue(v); },
+               [this] { return Value(oCodigo->GetValue().toText().trimmed()); }});
+    bindField(QStringLiteral("Titulo"), oTitulo);
+    bindField(natureBinding(QStringLiteral("Tipo"), oTipo));
 }
 
 void TFichaCuentas::TituloChange()
@@ -105,34 +109,28 @@ void TFichaCuentas::Nuevo(const ValueList&)
 void TFichaCuentas::Load()
 {
     oCodigo->setEnabled(false);
-    oCodigo->SetValue(oTable->FieldGet(QStringLiteral("Codigo")));
-    oTitulo->SetValue(oTable->FieldGet(QStringLiteral("Titulo")));
-    oTipo->setNature(oTable->FieldGet(QStringLiteral("Tipo")).toText());
+    TStdForm::Load();
 }
 
 bool TFichaCuentas::Save()
 {
-    const QString code = oCodigo->GetValue().toText();
-    oEmpresa->SAVELOG(QStringLiteral("Save cuenta ") + code);
-    oTable->FieldPut(QStringLiteral("Codigo"), Value(code.trimmed()));
-    oTable->FieldPut(QStringLiteral("Titulo"), oTitulo->GetValue());
-    oTable->FieldPut(QStringLiteral("Tipo"), Value(oTipo->nature()));
+    oEmpresa()->SAVELOG(QStringLiteral("Save cuenta ") + oCodigo->GetValue().toText());
     return TStdForm::Save();
 }
 
 void TFichaCuentas::Listado()
 {
-    runFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
+    runFeature(QStringLiteral("LSTCUENTAS"), oEmpresa());
 }
 
 bool TFichaCuentas::CodigoExit()
 {
-    if (!lNewRecord || !oEmpresa || !oEmpresa->ODATABASE)
+    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->ODATABASE)
         return true;
     const QString typed = oCodigo->GetValue().toText();
     if (!acceptedCode_.isEmpty() && typed.trimmed() == acceptedCode_)
         return true;  // checked already: the nature may have been changed since
-    const NewCodeCheck check = checkNewAccountCode(*oEmpresa->ODATABASE, typed);
+    const NewCodeCheck check = checkNewAccountCode(*oEmpresa()->ODATABASE, typed);
     return applyNewCodeCheck(check, *oTipo, acceptedCode_);
 }
 

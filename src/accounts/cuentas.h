@@ -29,7 +29,7 @@ TCuentas* CUENTAS(TEMPRESA* company = nullptr);
 
 class TFichaCuentas : public TStdForm {
 public:
-    explicit TFichaCuentas(QWidget* parent);
+    TFichaCuentas(const RecordContext& context, QWidget* parent);
 
     void Nuevo(const ValueList& initialValues = {}) override;
     void Load() override;

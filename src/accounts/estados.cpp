@@ -7,7 +7,10 @@ namespace lodrix {
 
 TEstados::TEstados(TNewFolder* folder, TEMPRESA* empresa) : TCodeTable(folder, empresa, estadosKind()) {}
 
-TFichaEstados::TFichaEstados(QWidget* parent) : TFichaCodigo(parent, estadosKind()) {}
+TFichaEstados::TFichaEstados(const RecordContext& context, QWidget* parent)
+    : TFichaCodigo(context, parent, estadosKind())
+{
+}
 
 TEstados* ESTADOS(TEMPRESA* company)
 {

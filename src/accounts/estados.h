@@ -14,7 +14,7 @@ public:
 
 class TFichaEstados : public TFichaCodigo {
 public:
-    explicit TFichaEstados(QWidget* parent);
+    TFichaEstados(const RecordContext& context, QWidget* parent);
 };
 
 // Opens the window for the company (the active one when none is given) in

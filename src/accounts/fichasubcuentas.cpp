@@ -84,7 +84,8 @@ QString text(const TMaskEdit* edit)
 
 }  // namespace
 
-TFichaSubcuentas::TFichaSubcuentas(QWidget* parent) : TStdForm(parent)
+TFichaSubcuentas::TFichaSubcuentas(const RecordContext& context, QWidget* parent)
+    : TStdForm(context, parent)
 {
     setWindowTitle(QStringLiteral("Subcuentas"));
     SetHelpTopic(QStringLiteral("subcuentas"));
@@ -101,6 +102,45 @@ TFichaSubcuentas::TFichaSubcuentas(QWidget* parent) : TStdForm(parent)
     QObject::connect(oTitulo, &QLineEdit::textChanged, this, [this] { TituloChange(); });
     installExitCheck(oCodigo, [this] { return CodigoExit(); },
                      [this](const QWidget* next) { return next == oOk() || next == oCancel(); });
+    bindFields();
+}
+
+void TFichaSubcuentas::bindFields()
+{
+    bindField({QStringLiteral("Codigo"), [this](const Value& v) { oCodigo->SetValue(v); },
+               [this] { return Value(text(oCodigo).trimmed()); }});
+    bindField(QStringLiteral("Titulo"), oTitulo);
+    bindField(natureBinding(QStringLiteral("Tipo"), oTipo));
+    bindField(QStringLiteral("Ctrl347"), oCtrl347);
+    bindField(QStringLiteral("NIF"), oNIF);
+    bindField({QStringLiteral("TipoNIF"),
+               [this](const Value& v) {
+                   const qint64 type = v.toInt();
+                   oTipoNIF->setCurrentIndex(type >= 1 && type <= kDocumentTypes.size() ? int(type) - 1 : 0);
+               },
+               [this] { return Value(oTipoNIF->currentIndex() + 1); }});
+    bindField(QStringLiteral("RazonSocial"), oRazon);
+    bindField(QStringLiteral("Domicilio"), oDomicilio);
+    bindField(QStringLiteral("Poblacion"), oPoblacion);
+    bindField(QStringLiteral("Provincia"), oProvincia);
+    bindField(QStringLiteral("CPostal"), oCPostal);
+    bindField({QStringLiteral("Pais"), [this](const Value& v) { showCountry(v.toText().trimmed()); },
+               [this] { return Value(countryCode(oPais->currentText())); }});
+    bindField(QStringLiteral("EMail"), oEMail);
+    bindField(QStringLiteral("Web"), oWeb);
+    bindField({QStringLiteral("Observaciones"), [this](const Value& v) { oObservaciones->setPlainText(v.toText()); },
+               [this] { return Value(oObservaciones->toPlainText()); }});
+    bindField(QStringLiteral("Avisar"), oAvisar);
+}
+
+// A stored code the list does not hold stays as it is, so saving the form
+// never wipes it.
+void TFichaSubcuentas::showCountry(const QString& country)
+{
+    const int listed = GETPAISES(country);
+    if (!country.isEmpty() && listed == 1 && oPais->findText(country) < 0)
+        oPais->addItem(country);
+    oPais->setCurrentIndex(listed > 1 || country.isEmpty() ? listed - 1 : oPais->findText(country));
 }
 
 void TFichaSubcuentas::buildGeneralPage(QWidget* page)
@@ -207,38 +247,15 @@ void TFichaSubcuentas::Nuevo(const ValueList&)
 
 void TFichaSubcuentas::Load()
 {
-    const auto field = [this](const char* name) { return oTable->FieldGet(QString::fromLatin1(name)); };
     oCodigo->setEnabled(false);
-    oCodigo->SetValue(field("Codigo"));
-    oTitulo->SetValue(field("Titulo"));
-    oTipo->setNature(field("Tipo").toText());
-    oCtrl347->setChecked(field("Ctrl347").toText() == u"S");
-    oNIF->SetValue(field("NIF"));
-    const qint64 documentType = field("TipoNIF").toInt();
-    oTipoNIF->setCurrentIndex(documentType >= 1 && documentType <= kDocumentTypes.size() ? int(documentType) - 1 : 0);
-    oRazon->SetValue(field("RazonSocial"));
-    oDomicilio->SetValue(field("Domicilio"));
-    oPoblacion->SetValue(field("Poblacion"));
-    oProvincia->SetValue(field("Provincia"));
-    oCPostal->SetValue(field("CPostal"));
-    // A stored code the list does not hold stays as it is, so saving the form
-    // never wipes it.
-    const QString country = field("Pais").toText().trimmed();
-    const int listed = GETPAISES(country);
-    if (!country.isEmpty() && listed == 1 && oPais->findText(country) < 0)
-        oPais->addItem(country);
-    oPais->setCurrentIndex(listed > 1 || country.isEmpty() ? listed - 1 : oPais->findText(country));
-    oEMail->SetValue(field("EMail"));
-    oWeb->SetValue(field("Web"));
-    oObservaciones->setPlainText(field("Observaciones").toText());
-    oAvisar->setChecked(field("Avisar").toText() == u"S");
+    TStdForm::Load();
     Ctrl347Click();
 }
 
 // Asked before the save's transaction; the lines then change with the row.
 bool TFichaSubcuentas::askBeforeSave()
 {
-    update347_ = !lNewRecord && oTable->FieldGet(QStringLiteral("Ctrl347")).toText() != ctrl347()
+    update347_ = !lNewRecord() && oTable()->FieldGet(QStringLiteral("Ctrl347")).toText() != ctrl347()
                  && MsgYesNo(k347Question);
     return TStdForm::askBeforeSave();
 }
@@ -246,42 +263,25 @@ bool TFichaSubcuentas::askBeforeSave()
 bool TFichaSubcuentas::Save()
 {
     const QString code = text(oCodigo).trimmed();
-    oEmpresa->SAVELOG(QStringLiteral("Save subcuenta ") + code);
-    const auto put = [this](const char* name, const Value& value) { oTable->FieldPut(QString::fromLatin1(name), value); };
-    put("Codigo", Value(code));
-    put("Titulo", oTitulo->GetValue());
-    put("Tipo", Value(oTipo->nature()));
-    put("Ctrl347", Value(ctrl347()));
-    put("NIF", oNIF->GetValue());
-    put("TipoNIF", Value(oTipoNIF->currentIndex() + 1));
-    put("RazonSocial", oRazon->GetValue());
-    put("Domicilio", oDomicilio->GetValue());
-    put("Poblacion", oPoblacion->GetValue());
-    put("Provincia", oProvincia->GetValue());
-    put("CPostal", oCPostal->GetValue());
-    put("Pais", Value(countryCode(oPais->currentText())));
-    put("EMail", oEMail->GetValue());
-    put("Web", oWeb->GetValue());
-    put("Observaciones", Value(oObservaciones->toPlainText()));
-    put("Avisar", Value(oAvisar->isChecked() ? QStringLiteral("S") : QString()));
+    oEmpresa()->SAVELOG(QStringLiteral("Save subcuenta ") + code);
     if (update347_)
-        updateJournal347Marks(*oEmpresa->ODATABASE, code, oCtrl347->isChecked());
+        updateJournal347Marks(*oEmpresa()->ODATABASE, code, oCtrl347->isChecked());
     return TStdForm::Save();
 }
 
 void TFichaSubcuentas::Listado()
 {
-    runFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
+    runFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa());
 }
 
 bool TFichaSubcuentas::CodigoExit()
 {
-    if (!lNewRecord || !oEmpresa || !oEmpresa->ODATABASE)
+    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->ODATABASE)
         return true;
     const QString typed = text(oCodigo).trimmed();
     if (!acceptedCode_.isEmpty() && typed == acceptedCode_)
         return true;  // checked already: the nature may have been changed since
-    const NewCodeCheck check = checkNewSubaccountCode(*oEmpresa->ODATABASE, typed);
+    const NewCodeCheck check = checkNewSubaccountCode(*oEmpresa()->ODATABASE, typed);
     if (check.code != typed)
         oCodigo->SetValue(Value(check.code));
     return applyNewCodeCheck(check, *oTipo, acceptedCode_);
@@ -305,10 +305,10 @@ void TFichaSubcuentas::showEvent(QShowEvent* event)
 void TFichaSubcuentas::FormShow()
 {
     LODRIX_PROCEDURE();
-    if (!oEmpresa || !oEmpresa->ODATABASE)
+    if (!oEmpresa() || !oEmpresa()->ODATABASE)
         return;
     try {
-        const SubaccountBalances b = subaccountBalances(*oEmpresa->ODATABASE, text(oCodigo).trimmed(), oTipo->isDebit());
+        const SubaccountBalances b = subaccountBalances(*oEmpresa()->ODATABASE, text(oCodigo).trimmed(), oTipo->isDebit());
         const BalanceFigures* rows[] = {&b.inicial, &b.acumulado, &b.actual};
         TMaskEdit* figures[3][3] = {{oDebeIni, oHaberIni, oSaldoIni},
                                     {oDebeAcu, oHaberAcu, oSaldoAcu},
@@ -325,12 +325,12 @@ void TFichaSubcuentas::FormShow()
 
 void TFichaSubcuentas::HyperLink1Click()
 {
-    if (!oEmpresa || !oEmpresa->ODATABASE)
+    if (!oEmpresa() || !oEmpresa()->ODATABASE)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<MonthlyBalance> rows;
     try {
-        rows = monthlyBalances(*oEmpresa->ODATABASE, text(oCodigo).trimmed(), oEmpresa->DFECHA, oTipo->isDebit());
+        rows = monthlyBalances(*oEmpresa()->ODATABASE, text(oCodigo).trimmed(), oEmpresa()->DFECHA, oTipo->isDebit());
     } catch (const Error& e) {
         QApplication::restoreOverrideCursor();
         reportSqlError(e);

@@ -19,7 +19,7 @@ class TMaskEdit;
 
 class TFichaSubcuentas : public TStdForm {
 public:
-    explicit TFichaSubcuentas(QWidget* parent);
+    TFichaSubcuentas(const RecordContext& context, QWidget* parent);
 
     void Nuevo(const ValueList& initialValues = {}) override;
     void Load() override;
@@ -78,6 +78,8 @@ private:
     void buildGeneralPage(QWidget* page);
     void buildFiscalPage(QWidget* page);
     void buildRemarksPage(QWidget* page);
+    void bindFields();
+    void showCountry(const QString& code);
     void TituloChange();
     QString ctrl347() const;
     bool update347_ = false;  // the lines follow a changed 347 mark

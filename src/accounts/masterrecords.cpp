@@ -72,8 +72,8 @@ bool masterFormAvailable(const MasterForm& form)
 TEMPRESA* companyOf(const QWidget* control)
 {
     for (const QWidget* w = control; w; w = w->parentWidget()) {
-        if (const auto* record = dynamic_cast<const StdFormRecord*>(w); record && record->oEmpresa)
-            return record->oEmpresa;
+        if (const auto* record = dynamic_cast<const StdFormRecord*>(w); record && record->oEmpresa())
+            return record->oEmpresa();
         if (const auto* list = dynamic_cast<const TFormFolder*>(w); list && list->oEmpresa)
             return list->oEmpresa;
     }

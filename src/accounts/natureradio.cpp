@@ -29,6 +29,12 @@ QString NatureRadio::nature() const
     return isDebit() ? QStringLiteral("D") : QStringLiteral("H");
 }
 
+FieldBinding natureBinding(const QString& field, NatureRadio* radio)
+{
+    return {field, [radio](const Value& v) { radio->setNature(v.toText()); },
+            [radio] { return Value(radio->nature()); }};
+}
+
 bool NatureRadio::isDebit() const
 {
     return debe_->isChecked();

@@ -2,6 +2,8 @@
 // The nature of an account or subaccount as a radio group: "Debe" and
 // "Haber" side by side.
 
+#include "core/stdformrecord.h"
+
 #include <QFrame>
 
 class QRadioButton;
@@ -26,6 +28,9 @@ private:
     QRadioButton* debe_;
     QRadioButton* haber_;
 };
+
+// The field of a record form that holds the nature ("D" or "H").
+FieldBinding natureBinding(const QString& field, NatureRadio* radio);
 
 // The outcome of checking a new code in a record form: a refusal shows its
 // message; an accepted code sets the nature and is remembered in

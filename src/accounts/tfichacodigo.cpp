@@ -23,7 +23,8 @@ constexpr int kDescriLength = 40;
 
 }  // namespace
 
-TFichaCodigo::TFichaCodigo(QWidget* parent, const CodeTableKind& kind) : TStdForm(parent), kind_(kind)
+TFichaCodigo::TFichaCodigo(const RecordContext& context, QWidget* parent, const CodeTableKind& kind)
+    : TStdForm(context, parent), kind_(kind)
 {
     setWindowTitle(kind.formCaption);
     SetHelpTopic(kind.helpTopic);
@@ -42,6 +43,9 @@ TFichaCodigo::TFichaCodigo(QWidget* parent, const CodeTableKind& kind) : TStdFor
     placeScaled(oDescri, 96, 46, 290, 21, scale);
     oCodigo->installEventFilter(this);
     QObject::connect(oDescri, &QLineEdit::textChanged, this, [this] { DescriChange(); });
+    bindField({QStringLiteral("Codigo"), [this](const Value& v) { oCodigo->SetValue(v); },
+               [this] { return Value(codigo()); }});
+    bindField(QStringLiteral("Descri"), oDescri);
 }
 
 void TFichaCodigo::DescriChange()
@@ -66,26 +70,23 @@ void TFichaCodigo::Nuevo(const ValueList&)
 void TFichaCodigo::Load()
 {
     oCodigo->setEnabled(false);
-    oCodigo->SetValue(oTable->FieldGet(QStringLiteral("Codigo")));
-    oDescri->SetValue(oTable->FieldGet(QStringLiteral("Descri")));
+    TStdForm::Load();
 }
 
 // The log line names the code stored, so it follows the numbering.
 bool TFichaCodigo::Save()
 {
-    oTable->FieldPut(QStringLiteral("Codigo"), Value(codigo()));
-    oTable->FieldPut(QStringLiteral("Descri"), oDescri->GetValue());
     if (!TStdForm::Save())
         return false;
-    oEmpresa->SAVELOG(QStringLiteral("Save ") + kind_.logWord + u' ' + oTable->FieldGet(QStringLiteral("Codigo")).toText());
+    oEmpresa()->SAVELOG(QStringLiteral("Save ") + kind_.logWord + u' ' + oTable()->FieldGet(QStringLiteral("Codigo")).toText());
     return true;
 }
 
 bool TFichaCodigo::CodigoExit()
 {
-    if (!lNewRecord || !oEmpresa || !oEmpresa->ODATABASE)
+    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->ODATABASE)
         return true;
-    switch (checkNewCode(*oEmpresa->ODATABASE, kind_, oCodigo->GetValue().toText())) {
+    switch (checkNewCode(*oEmpresa()->ODATABASE, kind_, oCodigo->GetValue().toText())) {
     case CodeCheck::Empty:
         return false;
     case CodeCheck::Duplicate:

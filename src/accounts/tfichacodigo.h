@@ -14,7 +14,7 @@ class TMaskEdit;
 
 class TFichaCodigo : public TStdForm {
 public:
-    TFichaCodigo(QWidget* parent, const CodeTableKind& kind);
+    TFichaCodigo(const RecordContext& context, QWidget* parent, const CodeTableKind& kind);
 
     void Nuevo(const ValueList& initialValues = {}) override;
     void Load() override;

@@ -18,12 +18,20 @@ const QString kNoGapFound =
 
 }  // namespace
 
+StdFormRecord::StdFormRecord(const RecordContext& context) : context_(context) {}
+
+void StdFormRecord::showBoundFields() const
+{
+    for (const FieldBinding& binding : bindings_)
+        binding.show(oTable()->FieldGet(binding.field));
+}
+
 bool StdFormRecord::askBeforeSave()
 {
     gapSearch_ = false;
     const QString typed = typedKey();
     if (cKeyField.isEmpty() || !asksForNumber(typed)
-        || !numberingIsFull(*oEmpresa->ODATABASE, oTable->TableName(), cKeyField, int(typed.size())))
+        || !numberingIsFull(*oEmpresa()->ODATABASE, oTable()->TableName(), cKeyField, int(typed.size())))
         return true;
     gapSearch_ = askGapSearch();
     if (!gapSearch_)
@@ -33,30 +41,32 @@ bool StdFormRecord::askBeforeSave()
 
 bool StdFormRecord::Save()
 {
+    for (const FieldBinding& binding : bindings_)
+        oTable()->FieldPut(binding.field, binding.value());
     return numberKey();
 }
 
 bool StdFormRecord::numberKey()
 {
-    if (cKeyField.isEmpty() || !oTable || oTable->FieldPos(cKeyField) < 0)
+    if (cKeyField.isEmpty() || !oTable() || oTable()->FieldPos(cKeyField) < 0)
         return true;
-    const QString typed = oTable->FieldGet(cKeyField).toText();
+    const QString typed = oTable()->FieldGet(cKeyField).toText();
     if (!asksForNumber(typed))
         return true;
     const auto key =
-        automaticKey(*oEmpresa->ODATABASE, oTable->TableName(), cKeyField, int(typed.size()), gapSearch_);
+        automaticKey(*oEmpresa()->ODATABASE, oTable()->TableName(), cKeyField, int(typed.size()), gapSearch_);
     if (!key) {
         alertAfterSave(kNoGapFound);
         return false;
     }
-    oTable->FieldPut(cKeyField, *key);
+    oTable()->FieldPut(cKeyField, *key);
     return true;
 }
 
 bool StdFormRecord::Aceptar()
 {
     LODRIX_PROCEDURE();
-    if (!oEmpresa || !oTable || !oEmpresa->ODATABASE || !oEmpresa->ACCEDER())
+    if (!oEmpresa() || !oTable() || !oEmpresa()->ODATABASE || !oEmpresa()->ACCEDER())
         return false;
     if (!askBeforeSave())
         return false;
@@ -72,31 +82,31 @@ bool StdFormRecord::saveInTransaction()
 {
     bool written = false;
     try {
-        TransactionGuard transaction(*oEmpresa->ODATABASE, TransactionGuard::Mode::Immediate);
-        if (lNewRecord)
-            oTable->FastAddNew();
+        TransactionGuard transaction(*oEmpresa()->ODATABASE, TransactionGuard::Mode::Immediate);
+        if (lNewRecord())
+            oTable()->FastAddNew();
         else
-            oTable->FastEdit();
+            oTable()->FastEdit();
         if (!Save()) {
-            oTable->Cancel();
+            oTable()->Cancel();
             return false;
         }
         RegistrarCambios();
-        oTable->FastUpdate();
+        oTable()->FastUpdate();
         written = true;
         transaction.commit();
-        lNewRecord = false;
+        context_.newRecord = false;
         return true;
     } catch (const Error& e) {
         // A failed commit rolled back a row the dataset already holds as
         // written: only reading it again shows what the file keeps.
         if (written) {
             try {
-                oTable->Refresh();
+                oTable()->Refresh();
             } catch (const Error&) {
             }
         } else {
-            oTable->Cancel();
+            oTable()->Cancel();
         }
         reportSqlError(e);
         return false;
@@ -105,20 +115,20 @@ bool StdFormRecord::saveInTransaction()
 
 void StdFormRecord::RegistrarCambios()
 {
-    if (!oCaller || !oCaller->lRegistrarCambios || !oEmpresa)
+    if (!oCaller() || !oCaller()->lRegistrarCambios || !oEmpresa())
         return;
-    if (lNewRecord) {
-        oEmpresa->REGISTRAR(QStringLiteral("New"), oTable->TableName(), KeyValues(), {});
+    if (lNewRecord()) {
+        oEmpresa()->REGISTRAR(QStringLiteral("New"), oTable()->TableName(), KeyValues(), {});
         return;
     }
-    const QString changes = COMPARARCAMPOS(*oTable);
+    const QString changes = COMPARARCAMPOS(*oTable());
     if (!changes.isEmpty())
-        oEmpresa->REGISTRAR(QStringLiteral("Upd"), oTable->TableName(), KeyValues(), changes);
+        oEmpresa()->REGISTRAR(QStringLiteral("Upd"), oTable()->TableName(), KeyValues(), changes);
 }
 
 QString StdFormRecord::KeyValues() const
 {
-    return oTable && oCaller ? keyValuesText(*oTable, oCaller->cKeyFields) : QString();
+    return oTable() && oCaller() ? keyValuesText(*oTable(), oCaller()->cKeyFields) : QString();
 }
 
 }  // namespace lodrix

@@ -2,8 +2,12 @@
 // What a record form does with its record, without its window: the save in
 // one transaction, the automatic numbering of the key and the audit row.
 
+#include "platform/value.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace lodrix {
 
@@ -17,15 +21,32 @@ struct FormCaller {
     QString cKeyFields;
 };
 
+// What a record form works on, given once when it is made: the opener
+// owns all of it and keeps it alive while the form lives.
+struct RecordContext {
+    TEMPRESA* company = nullptr;
+    SqliteDataset* table = nullptr;  // the one row being edited
+    const FormCaller* caller = nullptr;
+    bool newRecord = false;
+};
+
+// One field of the record and the control that shows it: Load shows the
+// field's value, Save stores the control's.
+struct FieldBinding {
+    QString field;
+    std::function<void(const Value&)> show;
+    std::function<Value()> value;
+};
+
 class StdFormRecord {
 public:
+    explicit StdFormRecord(const RecordContext& context);
     virtual ~StdFormRecord() = default;
 
-    const FormCaller* oCaller = nullptr;
-    TEMPRESA* oEmpresa = nullptr;
-    SqliteDataset* oTable = nullptr;  // the one row being edited; the opener owns it
-    bool lNewRecord = false;
-    QString cKeyField;                // numbered when typed as question marks
+    const FormCaller* oCaller() const { return context_.caller; }
+    TEMPRESA* oEmpresa() const { return context_.company; }
+    SqliteDataset* oTable() const { return context_.table; }
+    bool lNewRecord() const { return context_.newRecord; }
 
     // Every question the save needs, asked before its transaction locks the
     // company file (none may be asked inside it); each form's override ends
@@ -35,8 +56,8 @@ public:
     // The key as the user typed it, before Save writes it: question marks
     // ask for a number.
     virtual QString typedKey() const { return {}; }
-    // Writes the form's fields into oTable; each form's override ends by
-    // calling this base, which numbers the key. False: the record must not
+    // Writes the bound fields into oTable; a form's override adds what no
+    // binding covers and ends by calling this base, which numbers the key. False: the record must not
     // be stored (the key could not be numbered). Runs inside the save's
     // transaction: it asks nothing, and tells through alertAfterSave.
     virtual bool Save();
@@ -52,10 +73,18 @@ public:
 protected:
     // A message shown once the save's transaction has ended.
     void alertAfterSave(const QString& text) { alerts_ << text; }
+    void bindField(FieldBinding binding) { bindings_ << std::move(binding); }
+    // Shows every bound field of oTable in its control.
+    void showBoundFields() const;
+
+    QString cKeyField;  // numbered when typed as question marks
 
 private:
     bool numberKey();
     bool saveInTransaction();
+
+    RecordContext context_;
+    QList<FieldBinding> bindings_;
 
     bool gapSearch_ = false;
     QStringList alerts_;

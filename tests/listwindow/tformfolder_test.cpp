@@ -80,20 +80,20 @@ public:
 
 class TFichaPruebas : public TStdForm {
 public:
-    explicit TFichaPruebas(QWidget* parent) : TStdForm(parent)
+    TFichaPruebas(const RecordContext& context, QWidget* parent) : TStdForm(context, parent)
     {
         SetClientSize(300, 80);
         auto* box = new QGroupBox(client());
         box->setGeometry(client()->rect());
         titulo = new QLineEdit(box);
     }
-    void Load() override { titulo->setText(oTable->FieldGet("Titulo").toText()); }
+    void Load() override { titulo->setText(oTable()->FieldGet("Titulo").toText()); }
     void Nuevo(const ValueList& values) override { codigo = values.value(0).toText(); }
     bool Save() override
     {
-        if (lNewRecord)
-            oTable->FieldPut("Codigo", codigo);
-        oTable->FieldPut("Titulo", titulo->text());
+        if (lNewRecord())
+            oTable()->FieldPut("Codigo", codigo);
+        oTable()->FieldPut("Titulo", titulo->text());
         return TStdForm::Save();
     }
     QLineEdit* titulo;
@@ -128,7 +128,7 @@ protected:
                                     "('5720000000','Bancos')"));
         db().Execute(QStringLiteral("DELETE FROM Log"));
         db().Execute(QStringLiteral("DELETE FROM RegistroDatos"));
-        registerRecordForm("TFichaPruebas", [](QWidget* parent) { return new TFichaPruebas(parent); });
+        registerRecordForm("TFichaPruebas", recordFormFactory<TFichaPruebas>());
     }
     void TearDown() override
     {

@@ -30,10 +30,10 @@ bool hasRecordForm(const QString& className)
     return factories().contains(className.toUpper());
 }
 
-TStdForm* createRecordForm(const QString& className, QWidget* parent)
+TStdForm* createRecordForm(const QString& className, const RecordContext& context, QWidget* parent)
 {
     const auto it = factories().constFind(className.toUpper());
-    return it == factories().constEnd() ? nullptr : (*it)(parent);
+    return it == factories().constEnd() ? nullptr : (*it)(context, parent);
 }
 
 std::unique_ptr<RecordFormSession> RecordFormSession::open(const QString& className, QWidget* parent,
@@ -52,16 +52,13 @@ std::unique_ptr<RecordFormSession> RecordFormSession::open(const QString& classN
     // The session alone owns the form: a Qt parent would own it too, and
     // delete it under the session when the parent goes first. The form
     // stays above the parent's window all the same.
-    session->form_.reset(createRecordForm(className, nullptr));
+    const RecordContext context{&company, session->table_.get(), &caller, newRecord};
+    session->form_.reset(createRecordForm(className, context, nullptr));
     TStdForm& form = *session->form_;
     form.setModal(true);
     (void)parent;
-    form.oCaller = &caller;
-    form.oEmpresa = &company;
-    form.oTable = session->table_.get();
     form.New();
     if (newRecord) {
-        form.lNewRecord = true;
         if (form.oOk())
             form.oOk()->setEnabled(false);
         form.Nuevo(initialValues);

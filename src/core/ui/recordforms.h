@@ -16,12 +16,20 @@ class SqliteDataset;
 class TEMPRESA;
 class TStdForm;
 struct FormCaller;
+struct RecordContext;
 
-using RecordFormFactory = std::function<TStdForm*(QWidget* parent)>;
+using RecordFormFactory = std::function<TStdForm*(const RecordContext& context, QWidget* parent)>;
 void registerRecordForm(const QString& className, RecordFormFactory factory);
 bool hasRecordForm(const QString& className);
-// A new form of the class (owned by the caller), or nullptr when unknown.
-TStdForm* createRecordForm(const QString& className, QWidget* parent);
+// A new form of the class on that record (owned by the caller), or nullptr
+// when unknown.
+TStdForm* createRecordForm(const QString& className, const RecordContext& context, QWidget* parent);
+// The factory of a form whose constructor takes (context, parent).
+template <class Form>
+RecordFormFactory recordFormFactory()
+{
+    return [](const RecordContext& context, QWidget* parent) { return new Form(context, parent); };
+}
 
 // One record form open on one row, with the dataset it edits.
 class RecordFormSession {

@@ -3,8 +3,10 @@
 #include "core/ui/displayscale.h"
 #include "core/pictures.h"
 #include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -77,7 +79,21 @@ void makeReadOnly(QWidget* root)
     }
 }
 
-TStdForm::TStdForm(QWidget* parent, const FormStyle& style) : TForm(parent, style) {}
+TStdForm::TStdForm(const RecordContext& context, QWidget* parent, const FormStyle& style)
+    : TForm(parent, style), StdFormRecord(context)
+{
+}
+
+void TStdForm::bindField(const QString& field, TMaskEdit* edit)
+{
+    bindField({field, [edit](const Value& v) { edit->SetValue(v); }, [edit] { return edit->GetValue(); }});
+}
+
+void TStdForm::bindField(const QString& field, QCheckBox* box)
+{
+    bindField({field, [box](const Value& v) { box->setChecked(v.toText() == u"S"); },
+               [box] { return Value(box->isChecked() ? QStringLiteral("S") : QString()); }});
+}
 
 void TStdForm::New()
 {
@@ -125,7 +141,10 @@ void TStdForm::addButtonBar(QWidget* filling)
 
 void TStdForm::Nuevo(const ValueList&) {}
 
-void TStdForm::Load() {}
+void TStdForm::Load()
+{
+    showBoundFields();
+}
 
 void TStdForm::Readonly()
 {

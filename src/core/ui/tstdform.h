@@ -1,21 +1,24 @@
 #pragma once
 // The base of every record form: the Aceptar/Cancelar bar, the read-only
 // mode, and (through StdFormRecord) the save, the numbering and the audit.
-// A form builds its controls in client(), then its opener calls New().
+// A form is made on its record's context, builds its controls in client()
+// and binds them to their fields; then its opener calls New().
 
 #include "core/stdformrecord.h"
 #include "core/ui/tform.h"
 #include "platform/value.h"
 
+class QCheckBox;
 class QFrame;
 
 namespace lodrix {
 
 class TBtnBmp;
+class TMaskEdit;
 
 class TStdForm : public TForm, public StdFormRecord {
 public:
-    explicit TStdForm(QWidget* parent = nullptr, const FormStyle& style = {});
+    explicit TStdForm(const RecordContext& context, QWidget* parent = nullptr, const FormStyle& style = {});
 
     // Completes the form: when its first control fills the client area,
     // that control moves to the top and the button bar goes below it.
@@ -23,7 +26,8 @@ public:
 
     // Fills the controls for a new record (up to five values from the opener).
     virtual void Nuevo(const ValueList& initialValues = {});
-    // Fills the controls from oTable.
+    // Fills the controls from oTable: the bound ones here, the rest in a
+    // form's override.
     virtual void Load();
 
     // Shows the record without allowing changes: edits become read-only,
@@ -42,6 +46,12 @@ public:
     TBtnBmp* oCancel() const { return cancel_; }
     QFrame* oButtonBar() const { return bar_; }
     int nHelp = 0;
+
+protected:
+    using StdFormRecord::bindField;
+    void bindField(const QString& field, TMaskEdit* edit);
+    // The field holds "S" when the box is checked, nothing otherwise.
+    void bindField(const QString& field, QCheckBox* box);
 
 private:
     void addButtonBar(QWidget* filling);

@@ -27,7 +27,7 @@ namespace {
 // A subaccount form: code and title.
 class TFichaPrueba : public TStdForm {
 public:
-    explicit TFichaPrueba(QWidget* parent = nullptr) : TStdForm(parent)
+    explicit TFichaPrueba(const RecordContext& context, QWidget* parent = nullptr) : TStdForm(context, parent)
     {
         SetClientSize(300, 100);
         auto* box = new QGroupBox(client());
@@ -35,22 +35,17 @@ public:
         codigo = new QLineEdit(box);
         titulo = new QLineEdit(box);
         cKeyField = QStringLiteral("Codigo");
+        bindLine(QStringLiteral("Codigo"), codigo);
+        bindLine(QStringLiteral("Titulo"), titulo);
     }
     void Nuevo(const ValueList& values) override
     {
         codigo->setText(values.value(0).toText());
         titulo->setText(values.value(1).toText());
     }
-    void Load() override
-    {
-        codigo->setText(oTable->FieldGet("Codigo").toText());
-        titulo->setText(oTable->FieldGet("Titulo").toText());
-    }
     QString typedKey() const override { return codigo->text(); }
     bool Save() override
     {
-        oTable->FieldPut("Codigo", codigo->text());
-        oTable->FieldPut("Titulo", titulo->text());
         if (extraStatement)
             extraStatement();
         return TStdForm::Save();
@@ -59,6 +54,12 @@ public:
     QLineEdit* codigo;
     QLineEdit* titulo;
     std::function<void()> extraStatement;
+
+private:
+    void bindLine(const QString& field, QLineEdit* edit)
+    {
+        bindField({field, [edit](const Value& v) { edit->setText(v.toText()); }, [edit] { return Value(edit->text()); }});
+    }
 };
 
 class StdFormTest : public ::testing::Test {
@@ -95,13 +96,9 @@ protected:
             db().QueryValue(QStringLiteral("SELECT rowid FROM Subcuentas WHERE Codigo=?"), Value(0), {Value(code)})
                 .toInt();
         table = db().OPENTABLE(QStringLiteral("SELECT * FROM Subcuentas WHERE rowid=?"), {Value(rowId)});
-        auto form = std::make_unique<TFichaPrueba>();
-        form->oCaller = &caller;
-        form->oEmpresa = &company;
-        form->oTable = table.get();
+        auto form = std::make_unique<TFichaPrueba>(RecordContext{&company, table.get(), &caller, code.isEmpty()});
         form->New();
-        form->lNewRecord = code.isEmpty();
-        if (form->lNewRecord)
+        if (form->lNewRecord())
             form->Nuevo({});
         else
             form->Load();
@@ -329,7 +326,7 @@ TEST_F(StdFormTest, ReadonlyMakesEditsReadOnlyAndDisablesEveryOtherControl)
 
 TEST_F(StdFormTest, ASessionOpensTheRegisteredFormAndSavesOnOk)
 {
-    registerRecordForm("TFichaPrueba", [](QWidget* parent) { return new TFichaPrueba(parent); });
+    registerRecordForm("TFichaPrueba", recordFormFactory<TFichaPrueba>());
     addSubaccounts({"5700000000"});
     const qint64 rowId = db().QueryValue("SELECT rowid FROM Subcuentas").toInt();
     EXPECT_EQ(RecordFormSession::open("TFichaOtra", nullptr, caller, company, "Subcuentas", rowId, false), nullptr);
