@@ -23,6 +23,7 @@ namespace lodrix {
 namespace {
 
 constexpr int kTitleLength = 60;
+const QString kListingFeature = QStringLiteral("LSTCUENTAS");
 
 const ChartListKind kCuentasKind{QStringLiteral("Cuentas"), QStringLiteral("@K 999999"), 6, 58};
 
@@ -41,19 +42,18 @@ void TCuentas::UpdateTasks()
         {},
         {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
         {},
-        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        featureTask(QStringLiteral("Listado"), kPicListing, kListingFeature, oEmpresa),
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
     const QList<TaskItem> related = {
-        {QStringLiteral("Subcuentas"), kPicSubaccounts,
-         [this] { runFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
+        featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
     };
     ShowTasks(own, related);
 }
 
 void TCuentas::Listado()
 {
-    runFeature(QStringLiteral("LSTCUENTAS"), oEmpresa);
+    runFeature(kListingFeature, oEmpresa);
 }
 
 TCuentas* CUENTAS(TEMPRESA* company)
@@ -120,7 +120,7 @@ bool TFichaCuentas::Save()
 
 void TFichaCuentas::Listado()
 {
-    runFeature(QStringLiteral("LSTCUENTAS"), oEmpresa());
+    runFeature(kListingFeature, oEmpresa());
 }
 
 bool TFichaCuentas::CodigoExit()

@@ -28,6 +28,7 @@ namespace lodrix {
 namespace {
 
 const QString kTransferCaption = QStringLiteral("Traspasar apuntes a...");
+const QString kSubaccountListing = QStringLiteral("LSTSUBCUENTAS");
 
 const ChartListKind kSubcuentasKind{QStringLiteral("Subcuentas"), QStringLiteral("@K ##########"), 10, 98};
 
@@ -68,21 +69,20 @@ void TSubcuentas::UpdateTasks()
         {},
         {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
         {},
-        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        featureTask(QStringLiteral("Listado"), kPicListing, kSubaccountListing, oEmpresa),
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
     const QList<TaskItem> related = {
-        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
+        featureTask(QStringLiteral("Cuentas"), kPicAccounts, QStringLiteral("CUENTAS"), oEmpresa),
         {QStringLiteral("Extractos"), kPicStatements, [this] { Extractos(); }},
-        {QStringLiteral("Sumas y saldos"), kPicListing,
-         [this] { runFeature(QStringLiteral("SUMASALDOS"), oEmpresa); }},
+        featureTask(QStringLiteral("Sumas y saldos"), kPicListing, QStringLiteral("SUMASALDOS"), oEmpresa),
     };
     ShowTasks(own, related);
 }
 
 void TSubcuentas::Listado()
 {
-    runFeature(QStringLiteral("LSTSUBCUENTAS"), oEmpresa);
+    runFeature(kSubaccountListing, oEmpresa);
 }
 
 void TSubcuentas::Extractos()

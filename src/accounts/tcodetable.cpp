@@ -62,20 +62,24 @@ void TCodeTable::UpdateTasks()
         {QStringLiteral("Modificar el registro"), kPicEdit, [this] { oLineas->Edit(); }},
         {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
         {},
-        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        featureTask(QStringLiteral("Listado"), kPicListing, listingFeature(), oEmpresa),
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
     const QList<TaskItem> related = {
-        {QStringLiteral("Cuentas"), kPicAccounts, [this] { runFeature(QStringLiteral("CUENTAS"), oEmpresa); }},
-        {QStringLiteral("SubCuentas"), kPicSubaccounts,
-         [this] { runFeature(QStringLiteral("SUBCUENTAS"), oEmpresa); }},
+        featureTask(QStringLiteral("Cuentas"), kPicAccounts, QStringLiteral("CUENTAS"), oEmpresa),
+        featureTask(QStringLiteral("SubCuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
     };
     ShowTasks(own, related);
 }
 
 void TCodeTable::Listado()
 {
-    runFeature(QStringLiteral("LST") + kind_.table.toUpper(), oEmpresa);
+    runFeature(listingFeature(), oEmpresa);
+}
+
+QString TCodeTable::listingFeature() const
+{
+    return QStringLiteral("LST") + kind_.table.toUpper();
 }
 
 void TCodeTable::LineasClick(int column)

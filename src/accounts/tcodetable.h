@@ -38,6 +38,7 @@ public:
 
 private:
     void reorder(const CodeTableOrder& order);
+    QString listingFeature() const;
 
     const CodeTableKind& kind_;
     CodeTableOrder order_;

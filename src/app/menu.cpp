@@ -67,6 +67,7 @@ void addLines(QMenu* menu, const QList<Line>& lines, int style)
         action->setProperty(kWhen, int(line.when));
         action->setProperty(kPermission, line.permission);
         const QString feature = line.feature;
+        action->setProperty(kFeatureProperty, feature);
         QObject::connect(action, &QAction::triggered, [feature] { runFeature(feature); });
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {

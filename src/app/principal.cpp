@@ -184,6 +184,7 @@ void TPrincipal::buildToolbar()
             if (auto* button = qobject_cast<QToolButton*>(oToolbar1->widgetForAction(action)))
                 button->setPopupMode(QToolButton::InstantPopup);
         } else {
+            action->setProperty(kFeatureProperty, feature);
             connect(action, &QAction::triggered, this, [feature] { runFeature(feature); });
         }
         if (b.company)

@@ -37,4 +37,9 @@ void runFeature(const QString& name, TEMPRESA* company)
     feature(company ? company : OEMPRE());
 }
 
+TaskItem featureTask(const QString& caption, int picture, const QString& name, TEMPRESA* company)
+{
+    return {caption, picture, [name, company] { runFeature(name, company); }, true, name};
+}
+
 }  // namespace lodrix

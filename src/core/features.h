@@ -4,6 +4,8 @@
 // "LSTESTADOS", "EMPABRIR"...). Each part of the program registers its own
 // at start-up; a name nobody registered says the option is not available yet.
 
+#include "core/taskpanel.h"
+
 #include <QString>
 #include <functional>
 
@@ -17,5 +19,11 @@ using Feature = std::function<void(TEMPRESA* company)>;
 void registerFeature(const QString& name, Feature feature);
 bool hasFeature(const QString& name);
 void runFeature(const QString& name, TEMPRESA* company = nullptr);
+
+// A task-pane entry that opens the feature on that company.
+TaskItem featureTask(const QString& caption, int picture, const QString& name, TEMPRESA* company);
+
+// The property of a menu or toolbar action that names the feature it opens.
+inline constexpr const char* kFeatureProperty = "lodrixFeature";
 
 }  // namespace lodrix

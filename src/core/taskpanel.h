@@ -15,6 +15,7 @@ struct TaskItem {
     int picture = 0;            // number in the shared picture list, 0 none
     std::function<void()> action;
     bool enabled = true;
+    QString feature;            // the feature the action opens, if any
 };
 
 class TaskPanel {
