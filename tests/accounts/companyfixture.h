@@ -5,6 +5,7 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ class CompanyFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(createCompanyFile(QStringLiteral("001"), QStringLiteral("Peña y Cía"), 2024, QStringLiteral("S")));
+        ASSERT_TRUE(lodrix::test::createTestCompany(QStringLiteral("001"), QStringLiteral("Peña y Cía"), 2024, QStringLiteral("S")));
         EMPABRIR(QStringLiteral("001"));
         company = OEMPRE();
         ASSERT_NE(company, nullptr);

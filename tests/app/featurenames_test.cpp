@@ -8,6 +8,7 @@
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(FeatureNames, EveryNameOpenedIsRegisteredOrListedAsNotBuilt)
     addActionFeatures(window.menuBar()->actions(), opened);
     addActionFeatures(window.oToolbar1->actions(), opened);
 
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     FeatureRecordingPanel panel;
     setTaskPanel(&panel);

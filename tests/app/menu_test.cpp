@@ -5,6 +5,7 @@
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST_F(MenuTest, CompanyMenusFollowTheOpenCompanyAndTheUsersRights)
     EXPECT_FALSE(m.diario->menuAction()->isEnabled());
     EXPECT_FALSE(find(m.archivo, QStringLiteral("&Cerrar empresa"))->isEnabled());
 
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2008, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2008, QStringLiteral("S")));
     EMPABRIR("001");
     updateMenuEnabling(m);
     EXPECT_TRUE(m.listados->menuAction()->isEnabled());
@@ -89,8 +90,8 @@ TEST_F(MenuTest, CompanyMenusFollowTheOpenCompanyAndTheUsersRights)
 
 TEST_F(MenuTest, SelectSubmenuListsTheOpenCompanies)
 {
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
-    ASSERT_TRUE(createCompanyFile("002", QStringLiteral("Dos"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("002", QStringLiteral("Dos"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     EMPABRIR("002");
     QMenu menu;
@@ -103,7 +104,7 @@ TEST_F(MenuTest, SelectSubmenuListsTheOpenCompanies)
 
 TEST_F(MenuTest, MasterFileEntriesOpenTheirWindows)
 {
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     registerProgramFeatures();  // as start-up does
     TNewFolder tabs;

@@ -6,6 +6,7 @@
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_F(PrincipalTest, CompanyControlsFollowTheOpenCompany)
     EXPECT_FALSE(window->taskGroup(3)->isTaskEnabled(QStringLiteral("Cerrar empresa")));
     EXPECT_FALSE(window->taskGroup(3)->isTaskEnabled(QStringLiteral("Compactar archivos")));
 
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     EXPECT_TRUE(toolAction(QStringLiteral("Diario"))->isEnabled());
     EXPECT_TRUE(window->oMenu1.maestros->menuAction()->isEnabled());
@@ -71,8 +72,8 @@ TEST_F(PrincipalTest, CompanyControlsFollowTheOpenCompany)
 
 TEST_F(PrincipalTest, ClosingAsksAndThenClosesEveryCompany)
 {
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
-    ASSERT_TRUE(createCompanyFile("002", QStringLiteral("Dos"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("002", QStringLiteral("Dos"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     EMPABRIR("002");
     prompts.answers.enqueue(1);  // no
@@ -90,7 +91,7 @@ TEST_F(PrincipalTest, ClosingAsksAndThenClosesEveryCompany)
 
 TEST_F(PrincipalTest, AWindowThatRefusesToCloseCancelsTheExit)
 {
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     struct Stubborn : TFormFolder {
         using TFormFolder::TFormFolder;
@@ -107,7 +108,7 @@ TEST_F(PrincipalTest, AWindowThatRefusesToCloseCancelsTheExit)
 
 TEST_F(PrincipalTest, ClosingTheLastTabShowsTheCompanyTasksOnly)
 {
-    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     auto* page = new TFormFolder(window->oPages, OEMPRE(), QStringLiteral("TPrueba"));
     page->New();

@@ -6,6 +6,7 @@
 #include "core/passwordhash.h"
 #include "core/schema.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ protected:
     // A company file built and initialised as the wizard would.
     void makeCompany(const QString& code, const QString& name, int year = 2024)
     {
-        ASSERT_TRUE(createCompanyFile(code, name, year, QStringLiteral("S")));
+        ASSERT_TRUE(lodrix::test::createTestCompany(code, name, year, QStringLiteral("S")));
     }
 
     void setConfig(const QString& code, const QString& assignment, const ValueList& params = {})

@@ -45,7 +45,7 @@ TEST_F(YearGeneratorTest, TheBulkPathWritesWhatTheSaveWritesAndBothAreSound)
     EXPECT_GT(count(QStringLiteral("LibroIva"), QStringLiteral("Intracomun='S'")), 0);
     EXPECT_GT(count(QStringLiteral("LibroIva"), QStringLiteral("IRPF<>0")), 0);
 
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Copia"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(lodrix::test::createTestCompany(QStringLiteral("002"), QStringLiteral("Copia"), 2024, QStringLiteral("S")));
     TEMPRESA bulk;
     ASSERT_TRUE(bulk.OPEN(QStringLiteral("002"), true));
     options.bulkFrom = 1;

@@ -7,6 +7,7 @@
 #include "core/tsqlitedatasource.h"
 #include "lifecycle/backupwriter.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ public:
 // empty tables.
 inline QString makeCompany(const QString& code, const QString& name, int kilobytes = 0)
 {
-    EXPECT_TRUE(createCompanyFile(code, name, 2025, QStringLiteral("S")));
+    EXPECT_TRUE(lodrix::test::createTestCompany(code, name, 2025, QStringLiteral("S")));
     const QString file = companyFile(code);
     if (kilobytes > 0) {
         TSQLITEDATASOURCE db;

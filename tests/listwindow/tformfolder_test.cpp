@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/sqldataset.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ protected:
     void SetUp() override
     {
         clearSettings();
-        ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Peña & Cía"), 2024, QStringLiteral("S")));
+        ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Peña & Cía"), 2024, QStringLiteral("S")));
         ASSERT_TRUE(company.OPEN("001"));
         db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo) VALUES('5700000000','Caja'),"

@@ -7,6 +7,7 @@
 #include "core/ui/tstdform.h"
 #include "platform/sqldataset.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ class StdFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Prueba"), 2024, QStringLiteral("S")));
+        ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Prueba"), 2024, QStringLiteral("S")));
         ASSERT_TRUE(company.OPEN("001"));
         db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
         db().Execute(QStringLiteral("DELETE FROM Log"));

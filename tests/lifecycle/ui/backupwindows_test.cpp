@@ -12,6 +12,7 @@
 #include "platform/inifile.h"
 #include "platform/workdir.h"
 #include "recordingprompter.h"
+#include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
     {
         setClockForTesting([] { return QDateTime(QDate(2025, 12, 14), QTime(18, 30)); });
         for (const char* code : {"001", "002"})
-            ASSERT_TRUE(createCompanyFile(QString::fromLatin1(code), QStringLiteral("Empresa ") + code, 2025,
+            ASSERT_TRUE(lodrix::test::createTestCompany(QString::fromLatin1(code), QStringLiteral("Empresa ") + code, 2025,
                                           QStringLiteral("S")));
         QDir(folder.path()).mkpath(QStringLiteral("copias"));
         IniFile::program().writeString(QStringLiteral("COPIAS"), QStringLiteral("Dir"), folder.file("copias"));
