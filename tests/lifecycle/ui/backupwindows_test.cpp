@@ -43,8 +43,8 @@ protected:
     {
         setClockForTesting([] { return QDateTime(QDate(2025, 12, 14), QTime(18, 30)); });
         for (const char* code : {"001", "002"})
-            ASSERT_TRUE(lodrix::test::createTestCompany(QString::fromLatin1(code), QStringLiteral("Empresa ") + code, 2025,
-                                          QStringLiteral("S")));
+            ASSERT_TRUE(lodrix::test::createTestCompany(QString::fromLatin1(code), QStringLiteral("Empresa ") + code,
+                                                        2025));
         QDir(folder.path()).mkpath(QStringLiteral("copias"));
         IniFile::program().writeString(QStringLiteral("COPIAS"), QStringLiteral("Dir"), folder.file("copias"));
     }
@@ -133,8 +133,7 @@ TEST_F(BackupWindow, TheAutomaticBackupStartsAtTheCopyAndKeepsTheFolder)
     TCopias window(nullptr, true);
     EXPECT_EQ(window.page(), 3);
     window.show();
-    for (int i = 0; i < 50 && window.page() != 4; ++i)
-        QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();  // the copy the window queued when shown
     ASSERT_EQ(window.page(), 4);
     EXPECT_EQ(window.oLabel4->text(), "La Copia de Seguridad ha sido realizada con éxito.");
     EXPECT_TRUE(QFile::exists(folder.file("copias/Diaria_20251214.zip")));
