@@ -3,6 +3,7 @@
 #include "core/companycodes.h"
 #include "core/crearficheroswindow.h"
 #include "core/empresas.h"
+#include "core/features.h"
 #include "core/programstate.h"
 #include "core/tform.h"
 #include "platform/clock.h"
@@ -12,11 +13,13 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -32,6 +35,8 @@ CompanyUi*& installed()
 
 // The list's OK button carries the title, cut before this character.
 constexpr QChar kCaptionCut = u'.';
+
+constexpr int kFirstYearOf2008Plan = 2008;
 
 }  // namespace
 
@@ -86,8 +91,8 @@ std::optional<LoginAnswer> CompanyUi::login(TEMPRESA& company, const QList<UserR
     return answer;
 }
 
-// Until the new-company wizard arrives: code, name and fiscal year, and an
-// empty chart of accounts (the 2008 small-company plan marker from 2008 on).
+// Until the new-company wizard arrives: code, name, fiscal year and the
+// 2008 chart the company starts with (small or general companies).
 bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
 {
     TForm dialog(OPRINCIPAL());
@@ -97,13 +102,25 @@ bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
     code->setMaxLength(3);
     auto* companyName = new QLineEdit(name, dialog.client());
     companyName->setMaxLength(50);
+    companyName->setMinimumWidth(QFontMetrics(companyName->font()).averageCharWidth() * 40);
     auto* fiscalYear = new QSpinBox(dialog.client());
-    fiscalYear->setRange(1990, 2099);
-    fiscalYear->setValue(year > 0 ? year : currentDate().year());
+    // A chart of the 2008 plan needs a fiscal year from 2008 on.
+    fiscalYear->setRange(year > 0 ? qMin(year, kFirstYearOf2008Plan) : kFirstYearOf2008Plan, 2099);
+    fiscalYear->setValue(year > 0 ? year : qMax(currentDate().year(), kFirstYearOf2008Plan));
     fiscalYear->setEnabled(year <= 0);
+    auto* chart = new QWidget(dialog.client());
+    auto* chartRow = new QHBoxLayout(chart);
+    chartRow->setContentsMargins(0, 0, 0, 0);
+    auto* small = new QRadioButton(QStringLiteral("&PYMEs"), chart);
+    auto* general = new QRadioButton(QStringLiteral("&General"), chart);
+    small->setChecked(true);
+    chartRow->addWidget(small);
+    chartRow->addWidget(general);
+    chartRow->addStretch();
     form->addRow(QStringLiteral("Código"), code);
     form->addRow(QStringLiteral("Nombre"), companyName);
     form->addRow(QStringLiteral("Ejercicio"), fiscalYear);
+    form->addRow(QStringLiteral("Tipo"), chart);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -117,7 +134,9 @@ bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
             MsgStop(QStringLiteral("Ya existe una empresa con el código ") + typed + QStringLiteral("."));
             return;
         }
-        const QString plan = fiscalYear->value() >= 2008 ? QStringLiteral("S") : QString();
+        const QString plan = fiscalYear->value() < kFirstYearOf2008Plan ? QString()
+                             : small->isChecked()                        ? QStringLiteral("S")
+                                                                         : QStringLiteral("G");
         if (createCompanyFile(typed, companyName->text().trimmed(), fiscalYear->value(), plan)) {
             company.CCODIGO = typed;
             dialog.accept();
@@ -128,13 +147,13 @@ bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
 
 bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)
 {
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    MsgInfo(kNotAvailableYet);
     return false;
 }
 
 bool CompanyUi::editUsers(TEMPRESA&)
 {
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    MsgInfo(kNotAvailableYet);
     return false;
 }
 

@@ -4,8 +4,10 @@
 //   lodrix-gen --dir DIR --code CODE [--name NAME] [--year YEAR]
 //
 // The company is made as the program makes one: built in the current schema,
-// enciphered when its code says so, its settings row written for the year.
+// enciphered when its code says so, its settings row written for the year,
+// its chart the small-company chart of the 2008 plan from 2008 on.
 
+#include "accounts/chartfill.h"
 #include "core/empresas.h"
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
@@ -84,6 +86,7 @@ int main(int argc, char* argv[])
     });
 
     const QString name = parser.isSet(nameOption) ? parser.value(nameOption) : QStringLiteral("Empresa ") + code;
+    installNewCompanyChart();
     const QString plan = year >= 2008 ? QStringLiteral("S") : QString();
     if (!createCompanyFile(code, name, year, plan, folder)) {
         printError(QStringLiteral("no se ha podido crear la empresa ") + code);
