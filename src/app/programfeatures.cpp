@@ -4,6 +4,7 @@
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "platform/prompter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,11 +22,10 @@ void openCalculator()
 {
     for (const QString& name : kCalculators) {
         const QString program = QStandardPaths::findExecutable(name);
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {});
+        if (!program.isEmpty() && QProcess::startDetached(program, {}))
             return;
-        }
     }
+    MsgInfo(QStringLiteral("No hay ninguna calculadora instalada en el escritorio."));
 }
 
 }  // namespace
