@@ -3,6 +3,7 @@
 #include "platform/urlopener.h"
 #include "platform/workdir.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #ifdef LODRIX_HAVE_WEBENGINE
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -59,6 +61,8 @@ void addMissingBand(QWidget* parent)
         band->setGeometry(0, 0, parent->width(), kBandHeight);
 }
 
+const QString kWebViewFolder = QStringLiteral("WebView");
+
 #ifdef LODRIX_HAVE_WEBENGINE
 
 void fillParent(QWidget* parent, QWidget* child)
@@ -72,16 +76,22 @@ void fillParent(QWidget* parent, QWidget* child)
     layout->addWidget(child);
 }
 
+QWebEngineProfile*& madeProfile()
+{
+    static QWebEngineProfile* profile = nullptr;
+    return profile;
+}
+
 // One profile for every view, stored in the working folder, so the web
 // pages' cookies and caches stay with the program's other files.
 QWebEngineProfile* programProfile()
 {
-    static QWebEngineProfile* profile = [] {
-        auto* p = new QWebEngineProfile(QStringLiteral("Lodrix"));
-        p->setPersistentStoragePath(workingFile(QStringLiteral("WebView")));
-        p->setCachePath(workingFile(QStringLiteral("WebView/cache")));
-        return p;
-    }();
+    QWebEngineProfile*& profile = madeProfile();
+    if (!profile) {
+        profile = new QWebEngineProfile(QStringLiteral("Lodrix"));
+        profile->setPersistentStoragePath(workingFile(kWebViewFolder));
+        profile->setCachePath(workingFile(kWebViewFolder + QStringLiteral("/cache")));
+    }
     return profile;
 }
 
@@ -130,6 +140,18 @@ bool isWebViewAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void clearWebViewData()
+{
+#ifdef LODRIX_HAVE_WEBENGINE
+    if (QWebEngineProfile* profile = madeProfile()) {
+        profile->cookieStore()->deleteAllCookies();
+        profile->clearHttpCache();
+        profile->clearAllVisitedLinks();
+    }
+#endif
+    QDir(workingFile(kWebViewFolder)).removeRecursively();
 }
 
 QString webViewMissingText()

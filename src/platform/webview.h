@@ -30,6 +30,10 @@ QWidget* WEBVIEW(QWidget* parent, const QVariantMap& properties = {});
 // view may not show or a widget that is not one.
 bool webViewLoad(QWidget* view, const QUrl& url);
 
+// Forgets what web pages stored (cookies, cache, local data); the program
+// does it when it ends.
+void clearWebViewData();
+
 // The band's text and the page its link opens.
 QString webViewMissingText();
 QUrl webViewDownloadPage();
