@@ -1,5 +1,6 @@
 #include "core/msgprogress.h"
 
+#include "core/errorhandler.h"
 #include "core/programstate.h"
 
 namespace lodrix {
@@ -11,7 +12,12 @@ void MSGPROGRESS(const ProgressAction& action, const QString& caption, const QSt
     // The window belongs to the main window once there is one.
     if (OPRINCIPAL())
         setProgressOwner(OPRINCIPAL());
-    progressRunner().run(caption, text, action);
+    // A guarded sequence without recovery: the error is shown first, then
+    // the task ends (a half-written listing is not run again).
+    progressRunner().run(caption, text, [&action](Progress& progress) {
+        if (const std::optional<Error> failure = runCatching([&] { action(progress); }))
+            handleError(*failure);
+    });
 }
 
 }  // namespace lodrix
