@@ -27,6 +27,8 @@ class TPrincipal : public QMainWindow, public TaskPanel, public CompanyDialogs {
 public:
     TPrincipal();
     ~TPrincipal() override;
+    // The window is gone: the web view's stored data goes with it.
+    void FormDestroyed();
 
     MainMenu oMenu1;
     QToolBar* oToolbar1 = nullptr;

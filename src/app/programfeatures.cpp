@@ -5,6 +5,7 @@
 #include "core/empresas.h"
 #include "core/features.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
+#include "platform/prompter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,11 +23,10 @@ void openCalculator()
 {
     for (const QString& name : kCalculators) {
         const QString program = QStandardPaths::findExecutable(name);
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {});
+        if (!program.isEmpty() && QProcess::startDetached(program, {}))
             return;
-        }
     }
+    MsgInfo(QStringLiteral("No hay ninguna calculadora instalada en el escritorio."));
 }
 
 }  // namespace

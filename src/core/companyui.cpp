@@ -1,5 +1,6 @@
 #include "core/companyui.h"
 
+#include "core/features.h"
 #include "platform/prompter.h"
 
 namespace lodrix {
@@ -49,13 +50,13 @@ bool CompanyUi::createCompany(TEMPRESA&, const QString&, int)
 
 bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)
 {
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    MsgInfo(kNotAvailableYet);
     return false;
 }
 
 bool CompanyUi::editUsers(TEMPRESA&)
 {
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    MsgInfo(kNotAvailableYet);
     return false;
 }
 

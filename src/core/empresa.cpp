@@ -2,6 +2,7 @@
 
 #include "core/companycodes.h"
 #include "core/companyui.h"
+#include "core/features.h"
 #include "core/empresas.h"
 #include "core/exclusivelock.h"
 #include "core/programstate.h"
@@ -179,7 +180,9 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         return false;
     };
     CCODIGO = code;
-    LLOGENABLED = true;  // a template opened before by this object turned it off
+    // Templates never get a log line, not even the opening one; a template
+    // opened before by this object does not keep the log off.
+    LLOGENABLED = !isTemplateCode(code);
     try {
         if (!openConnection(code))
             return fail();
@@ -454,6 +457,10 @@ void TEMPRESA::USUARIOS()
 {
     if (!LOPENED)
         return;
+    if (!companyUi().usersDialogAvailable()) {
+        MsgInfo(kNotAvailableYet);
+        return;
+    }
     const bool hasUsers = ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt() > 0;
     if (!hasUsers) {
         if (!MsgNoYes(QStringLiteral("La empresa no tiene usuarios. Si los crea, será necesario identificarse "

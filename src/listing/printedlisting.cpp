@@ -218,6 +218,7 @@ void PrintedListing::startPage()
     // Pages outside the range are laid out (to number the rest) but drawn
     // on no sheet of paper.
     if (printing_) {
+        ++pagesPrinted_;
         if (!printer_.lPage())
             printer_.StartPage();
         canvas_ = printer_.oCanvas();

@@ -39,6 +39,9 @@ public:
     // The end of the listing: a listing that printed nothing still gets its
     // page with the column header; the last page is closed.
     void finish();
+    // The pages that reached the paper: none when the page range lies past
+    // the listing's end.
+    int pagesPrinted() const { return pagesPrinted_; }
 
     int page() const { return page_; }
     // The data font's size in points chosen for the current section.
@@ -88,6 +91,7 @@ private:
 
     int page_ = 1;
     int pagesLaidOut_ = 0;
+    int pagesPrinted_ = 0;  // inside the page range
     bool measured_ = false;
     bool pageOpen_ = false;
     bool printing_ = false;  // the current page lies inside the page range

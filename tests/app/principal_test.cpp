@@ -6,13 +6,21 @@
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "recordingprompter.h"
+#include "platform/workdir.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -69,6 +77,15 @@ TEST_F(PrincipalTest, CompanyControlsFollowTheOpenCompany)
     EXPECT_TRUE(window->oEmpresaPanel->text().isEmpty());
 }
 
+TEST_F(PrincipalTest, CompanyMenusStayDisabledWhenTheSplashEnablesTheWindow)
+{
+    window->setEnabled(false);
+    window->setEnabled(true);
+    for (QMenu* m : {window->oMenu1.diario, window->oMenu1.maestros, window->oMenu1.listados})
+        EXPECT_FALSE(m->menuAction()->isEnabled()) << m->title().toStdString();
+    EXPECT_TRUE(window->oMenu1.archivo->menuAction()->isEnabled());
+}
+
 TEST_F(PrincipalTest, ClosingAsksAndThenClosesEveryCompany)
 {
     ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
@@ -120,6 +137,66 @@ TEST_F(PrincipalTest, ClosingTheLastTabShowsTheCompanyTasksOnly)
     EXPECT_FALSE(window->taskGroup(1)->isVisible());
     EXPECT_FALSE(window->taskGroup(2)->isVisible());
     EXPECT_TRUE(window->taskGroup(3)->isExpanded());
+}
+
+TEST_F(PrincipalTest, ATabCloseButtonClosesOneTabAndASwitchRefreshesThePageOnce)
+{
+    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    EMPABRIR("001");
+    struct Counting : TFormFolder {
+        using TFormFolder::TFormFolder;
+        void GetFocus() override { ++focusCalls; }
+        int focusCalls = 0;
+    };
+    QList<Counting*> pages;
+    for (const char* name : {"TUno", "TDos", "TTres"}) {
+        pages << new Counting(window->oPages, OEMPRE(), QString::fromLatin1(name));
+        pages.last()->New();
+    }
+    window->show();
+    ASSERT_EQ(window->oPages->count(), 3);
+    window->oPages->setCurrentIndex(1);
+    for (Counting* p : pages)
+        p->focusCalls = 0;
+    window->oPages->setCurrentIndex(0);
+    EXPECT_EQ(pages[0]->focusCalls, 1);
+
+    QWidget* close = window->oPages->tabBar()->tabButton(0, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(window->oPages->count(), 2);
+}
+
+TEST_F(PrincipalTest, TheWebViewsStoredDataGoesWithTheWindow)
+{
+    const QString stored = workingFile(QStringLiteral("WebView/Cookies"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).path()));
+    QFile cookies(stored);
+    ASSERT_TRUE(cookies.open(QIODevice::WriteOnly));
+    cookies.write("sesion=1");
+    cookies.close();
+    window.reset();
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_FALSE(QDir(workingFile(QStringLiteral("WebView"))).exists());
+}
+
+TEST_F(PrincipalTest, TheSidePanelScrollsToItsLastTaskInALowWindow)
+{
+    QList<TaskItem> tasks;
+    for (int i = 1; i <= 8; ++i)
+        tasks.append({QStringLiteral("Tarea %1").arg(i), 4, [] {}});
+    window->setGroup(1, QStringLiteral("Prueba"), tasks);
+    window->setGroup(2, QStringLiteral("Otras tareas"), tasks);
+    window->showNormal();
+    window->resize(800, 450);
+    QApplication::processEvents();
+    auto* scroll = window->oPanel1->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* lastGroup = window->taskGroup(3);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(lastGroup));
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0)
+        << "the tasks do not fit and can be scrolled to: window " << window->height() << ", area "
+        << scroll->height() << ", tasks " << scroll->widget()->sizeHint().height();
 }
 
 TEST_F(PrincipalTest, ToolbarPicturesGrowWithTheScale)

@@ -147,6 +147,8 @@ TEST_F(CompanyTest, TemplateCodesOpenReadOnlyWithoutLogOrAudit)
     company.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario"), QStringLiteral("k"), QStringLiteral("i"));
     EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logRows);
     EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos")).toInt(), 0);
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info LIKE 'Apertura%'")).toInt(),
+              0) << "opening writes nothing into a template";
 }
 
 TEST_F(CompanyTest, ANewerSchemaIsRefusedAndLeftUntouched)
@@ -357,6 +359,17 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
     ASSERT_TRUE(company.OPEN("H01"));
     EXPECT_TRUE(company.LSOLOLECTURA);
     EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
+}
+
+TEST_F(CompanyTest, UsersSayTheyAreNotAvailableBeforeAskingAnything)
+{
+    makeCompany("H02", QStringLiteral("Sin usuarios"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("H02"));
+    prompts.messages.clear();
+    company.USUARIOS();
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }
 
 TEST_F(CompanyTest, AuditRowsCarryTheUserAndTheTruncatedTexts)

@@ -13,11 +13,13 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -27,6 +29,8 @@ namespace {
 
 // The list's OK button carries the title, cut before this character.
 constexpr QChar kCaptionCut = u'.';
+
+constexpr int kFirstYearOf2008Plan = 2008;
 
 }  // namespace
 
@@ -58,8 +62,8 @@ std::optional<LoginAnswer> CompanyDialogs::login(TEMPRESA& company, const QList<
     return answer;
 }
 
-// Until the new-company wizard arrives: code, name and fiscal year, and an
-// empty chart of accounts (the 2008 small-company plan marker from 2008 on).
+// Until the new-company wizard arrives: code, name, fiscal year and the
+// 2008 chart the company starts with (small or general companies).
 bool CompanyDialogs::createCompany(TEMPRESA& company, const QString& name, int year)
 {
     TForm dialog(OPRINCIPAL());
@@ -69,13 +73,25 @@ bool CompanyDialogs::createCompany(TEMPRESA& company, const QString& name, int y
     code->setMaxLength(3);
     auto* companyName = new QLineEdit(name, dialog.client());
     companyName->setMaxLength(50);
+    companyName->setMinimumWidth(QFontMetrics(companyName->font()).averageCharWidth() * 40);
     auto* fiscalYear = new QSpinBox(dialog.client());
-    fiscalYear->setRange(1990, 2099);
-    fiscalYear->setValue(year > 0 ? year : currentDate().year());
+    // A chart of the 2008 plan needs a fiscal year from 2008 on.
+    fiscalYear->setRange(year > 0 ? qMin(year, kFirstYearOf2008Plan) : kFirstYearOf2008Plan, 2099);
+    fiscalYear->setValue(year > 0 ? year : qMax(currentDate().year(), kFirstYearOf2008Plan));
     fiscalYear->setEnabled(year <= 0);
+    auto* chart = new QWidget(dialog.client());
+    auto* chartRow = new QHBoxLayout(chart);
+    chartRow->setContentsMargins(0, 0, 0, 0);
+    auto* small = new QRadioButton(QStringLiteral("&PYMEs"), chart);
+    auto* general = new QRadioButton(QStringLiteral("&General"), chart);
+    small->setChecked(true);
+    chartRow->addWidget(small);
+    chartRow->addWidget(general);
+    chartRow->addStretch();
     form->addRow(QStringLiteral("Código"), code);
     form->addRow(QStringLiteral("Nombre"), companyName);
     form->addRow(QStringLiteral("Ejercicio"), fiscalYear);
+    form->addRow(QStringLiteral("Tipo"), chart);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -89,7 +105,9 @@ bool CompanyDialogs::createCompany(TEMPRESA& company, const QString& name, int y
             MsgStop(QStringLiteral("Ya existe una empresa con el código ") + typed + QStringLiteral("."));
             return;
         }
-        const QString plan = fiscalYear->value() >= 2008 ? QStringLiteral("S") : QString();
+        const QString plan = fiscalYear->value() < kFirstYearOf2008Plan ? QString()
+                             : small->isChecked()                        ? QStringLiteral("S")
+                                                                         : QStringLiteral("G");
         if (createCompanyFile(typed, companyName->text().trimmed(), fiscalYear->value(), plan)) {
             company.CCODIGO = typed;
             dialog.accept();
