@@ -6,18 +6,19 @@
 #include "listing/tlistado.h"
 #include "platform/urlopener.h"
 #include "printing/tprinter.h"
+#include "support/benchmemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <map>
 
 using namespace lodrix;
+using namespace lodrix::bench;
 
 namespace {
 
@@ -28,26 +29,6 @@ struct Measure {
     double peakMB = 0;
 };
 std::map<std::string, Measure> measures;
-
-// The process's peak resident memory is reset before each run, so every
-// case reports its own peak.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double peakMemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 void writeListing(ListingSink& sink)
 {

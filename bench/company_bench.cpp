@@ -1,0 +1,139 @@
+// A company of 1,000,000 journal lines over 3,000 subaccounts, the same data
+// plain and enciphered in one run: the sums per subaccount through the data
+// source, opening the company, and every journal line as one dataset (time
+// and peak memory). The company is built once per run; each case prints one
+// line with its figures and the enciphered/plain ratio.
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/tsqlitedatasource.h"
+#include "platform/error.h"
+#include "platform/sqldataset.h"
+#include "support/benchcompany.h"
+#include "support/benchmemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace lodrix;
+using namespace lodrix::bench;
+
+namespace {
+
+const JournalShape kShape;
+
+struct Measure {
+    double seconds = 0;
+    double peakMB = 0;
+};
+std::map<std::string, Measure> measures;
+
+// Runs `body` once per iteration on the company's file and keeps the mean
+// time and the highest peak under the case's name.
+void measure(benchmark::State& state, const std::string& name, bool enciphered,
+             const std::function<void(const QString& code)>& body)
+{
+    const QString code = benchCompany(kShape, enciphered);
+    if (code.isEmpty()) {
+        state.SkipWithError("the company could not be built");
+        return;
+    }
+    Measure m;
+    for (auto _ : state) {
+        resetPeakMemory();
+        const auto start = std::chrono::steady_clock::now();
+        body(code);
+        m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m.peakMB = std::max(m.peakMB, peakMemoryMB());
+    }
+    m.seconds /= double(state.iterations());
+    measures[name + (enciphered ? " enciphered" : " plain")] = m;
+    state.counters["peak_MB"] = m.peakMB;
+}
+
+void sumsPerSubaccount(benchmark::State& state, bool enciphered)
+{
+    measure(state, "sums per subaccount", enciphered, [&](const QString&) {
+        // A fresh connection each time: its page cache starts empty, as a
+        // report's first run after opening the company does.
+        TSQLITEDATASOURCE db;
+        db.CONNECT(benchCompanyFile(kShape, enciphered));
+        const auto rows = db.QueryArray(QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta"));
+        if (rows.size() != kShape.subaccounts)
+            state.SkipWithError("wrong number of subaccounts");
+    });
+}
+
+// The first opening in a process is the one that warms the cache.
+void openCompany(benchmark::State& state, bool enciphered)
+{
+    measure(state, "opening the company", enciphered, [&](const QString& code) {
+        TEMPRESA company;
+        if (!company.OPEN(code))
+            state.SkipWithError("the company did not open");
+        company.CLOSE();
+    });
+}
+
+void everyLine(benchmark::State& state, bool enciphered)
+{
+    measure(state, "dataset of every line", enciphered, [&](const QString&) {
+        TSQLITEDATASOURCE db;
+        db.CONNECT(benchCompanyFile(kShape, enciphered));
+        auto rows = db.OPENQUERY(QStringLiteral("SELECT * FROM Diario"));
+        if (!rows || rows->RecCount() != kShape.lines)
+            state.SkipWithError("wrong number of lines");
+    });
+}
+
+void BM_OpenPlain(benchmark::State& state) { openCompany(state, false); }
+void BM_OpenEnciphered(benchmark::State& state) { openCompany(state, true); }
+void BM_SumsPlain(benchmark::State& state) { sumsPerSubaccount(state, false); }
+void BM_SumsEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true); }
+void BM_EveryLinePlain(benchmark::State& state) { everyLine(state, false); }
+void BM_EveryLineEnciphered(benchmark::State& state) { everyLine(state, true); }
+
+BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenEnciphered)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SumsPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SumsEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EveryLinePlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EveryLineEnciphered)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void printSummary()
+{
+    for (const char* name : {"opening the company", "sums per subaccount", "dataset of every line"}) {
+        const auto plain = measures.find(std::string(name) + " plain");
+        const auto enciphered = measures.find(std::string(name) + " enciphered");
+        if (plain == measures.end() || enciphered == measures.end())
+            continue;
+        std::printf("%-22s plain %7.3f s  enciphered %7.3f s  x%.2f  peak %6.1f / %6.1f MB (%.0f / %.0f bytes a line)\n",
+                    name, plain->second.seconds, enciphered->second.seconds,
+                    enciphered->second.seconds / plain->second.seconds, plain->second.peakMB,
+                    enciphered->second.peakMB, plain->second.peakMB * 1048576 / kShape.lines,
+                    enciphered->second.peakMB * 1048576 / kShape.lines);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The companies are made in, and opened from, the run's own folder.
+    qputenv("LODRIX_DIR", benchFolder().toUtf8());
+    setSqlErrorWindow([] {
+        if (OSQLERROR())
+            std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
+    return 0;
+}
