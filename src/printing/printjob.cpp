@@ -9,7 +9,26 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <malloc.h>
+
 namespace lodrix {
+
+namespace {
+
+// The PDF writer compresses every page through large buffers that it frees
+// at once. With glibc's adaptive thresholds they go back to the system after
+// each page and come back as new pages the system must clear, which cost
+// more than writing the page; kept in the heap, they are reused.
+void keepPageBuffersInTheHeap()
+{
+    [[maybe_unused]] static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+}
+
+}  // namespace
 
 PrintJob::PrintJob(Output output, const QString& title, const PrinterSettings& settings)
     : output_(output), document_(std::make_shared<RecordedDocument>())
@@ -72,6 +91,7 @@ std::unique_ptr<PrintJob> PrintJob::toEMail(const QString& title, const PrinterS
 void PrintJob::attachPdf(std::unique_ptr<QIODevice> file)
 {
     file_ = std::move(file);
+    keepPageBuffersInTheHeap();
     auto writer = std::make_unique<QPdfWriter>(file_.get());
     writer->setTitle(document_->title);
     writer->setCreator(QStringLiteral("Lodrix"));
