@@ -14,7 +14,7 @@ bool adviseReadAhead(const QString& fileName)
         return false;
     const QDir descriptors(QStringLiteral("/proc/self/fd"));
     bool advised = false;
-    for (const QString& entry : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& entry : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         bool isNumber = false;
         const int fd = entry.toInt(&isNumber);
         if (!isNumber || QFileInfo(descriptors.filePath(entry)).symLinkTarget() != wanted)
