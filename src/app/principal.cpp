@@ -10,6 +10,7 @@
 #include "core/programstate.h"
 #include "core/tparametros.h"
 #include "core/utilfuncs.h"
+#include "lifecycle/ui/tcompactar.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
@@ -428,6 +429,11 @@ void TPrincipal::companiesChanged()
     const QStringList open = AEMPRESAS();
     oEmpresaPanel->setText(open.isEmpty() ? QString() : open.first());
     FolderChange(oPages->currentIndex(), oPages->currentIndex());
+}
+
+void TPrincipal::showCompaction(bool visible)
+{
+    showCompactionWindow(this, visible);
 }
 
 TPrincipal* createPrincipal()

@@ -63,6 +63,7 @@ public:
     // CompanyUi: the tabs and the company displays follow the companies.
     bool closeWindowsOf(const QString& code) override;
     void companiesChanged() override;
+    void showCompaction(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
