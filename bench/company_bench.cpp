@@ -1,8 +1,10 @@
 // A company of 1,000,000 journal lines over 3,000 subaccounts, the same data
 // plain and enciphered in one run: the sums per subaccount through the data
-// source, opening the company, and every journal line as one dataset (time
-// and peak memory). The company is built once per run; each case prints one
-// line with its figures and the enciphered/plain ratio.
+// source (the statement as written, and the table scan the reports use),
+// opening the company, and every journal line as one dataset (time and peak
+// memory). The company is built once per run; each case prints one line
+// with its figures and the enciphered/plain ratio. Times are the process's
+// processor time, which a busy machine disturbs less than the clock.
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -29,8 +32,16 @@ const JournalShape kShape;
 
 struct Measure {
     double seconds = 0;
-    double peakMB = 0;
+    double wallSeconds = 0;
+    double peakMB = 0;  // above what the process held before the case
 };
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 std::map<std::string, Measure> measures;
 
 // Runs `body` once per iteration on the company's file and keeps the mean
@@ -46,28 +57,35 @@ void measure(benchmark::State& state, const std::string& name, bool enciphered,
     Measure m;
     for (auto _ : state) {
         resetPeakMemory();
+        const double before = residentMemoryMB();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processSeconds();
         body(code);
-        m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakMemoryMB());
+        m.seconds += processSeconds() - cpuStart;
+        m.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m.peakMB = std::max(m.peakMB, peakMemoryMB() - before);
     }
     m.seconds /= double(state.iterations());
+    m.wallSeconds /= double(state.iterations());
     measures[name + (enciphered ? " enciphered" : " plain")] = m;
     state.counters["peak_MB"] = m.peakMB;
 }
 
-void sumsPerSubaccount(benchmark::State& state, bool enciphered)
+void sumsPerSubaccount(benchmark::State& state, bool enciphered, const std::string& name, const QString& statement)
 {
-    measure(state, "sums per subaccount", enciphered, [&](const QString&) {
+    measure(state, name, enciphered, [&](const QString&) {
         // A fresh connection each time: its page cache starts empty, as a
         // report's first run after opening the company does.
         TSQLITEDATASOURCE db;
         db.CONNECT(benchCompanyFile(kShape, enciphered));
-        const auto rows = db.QueryArray(QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta"));
+        const auto rows = db.QueryArray(statement);
         if (rows.size() != kShape.subaccounts)
             state.SkipWithError("wrong number of subaccounts");
     });
 }
+
+const QString kSums = QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta");
+const QString kSumsScan = QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario NOT INDEXED GROUP BY Cuenta");
 
 // The first opening in a process is the one that warms the cache.
 void openCompany(benchmark::State& state, bool enciphered)
@@ -93,8 +111,10 @@ void everyLine(benchmark::State& state, bool enciphered)
 
 void BM_OpenPlain(benchmark::State& state) { openCompany(state, false); }
 void BM_OpenEnciphered(benchmark::State& state) { openCompany(state, true); }
-void BM_SumsPlain(benchmark::State& state) { sumsPerSubaccount(state, false); }
-void BM_SumsEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true); }
+void BM_SumsPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums per subaccount", kSums); }
+void BM_SumsEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true, "sums per subaccount", kSums); }
+void BM_SumsScanPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums, table scan", kSumsScan); }
+void BM_SumsScanEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true, "sums, table scan", kSumsScan); }
 void BM_EveryLinePlain(benchmark::State& state) { everyLine(state, false); }
 void BM_EveryLineEnciphered(benchmark::State& state) { everyLine(state, true); }
 
@@ -102,21 +122,22 @@ BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenEnciphered)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SumsPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SumsScanPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SumsScanEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EveryLinePlain)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EveryLineEnciphered)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void printSummary()
 {
-    for (const char* name : {"opening the company", "sums per subaccount", "dataset of every line"}) {
+    for (const char* name : {"opening the company", "sums per subaccount", "sums, table scan", "dataset of every line"}) {
         const auto plain = measures.find(std::string(name) + " plain");
         const auto enciphered = measures.find(std::string(name) + " enciphered");
         if (plain == measures.end() || enciphered == measures.end())
             continue;
-        std::printf("%-22s plain %7.3f s  enciphered %7.3f s  x%.2f  peak %6.1f / %6.1f MB (%.0f / %.0f bytes a line)\n",
+        std::printf("%-22s plain %6.3f s  enciphered %6.3f s  x%.2f  (clock %.3f / %.3f s)  peak +%.1f / +%.1f MB\n",
                     name, plain->second.seconds, enciphered->second.seconds,
-                    enciphered->second.seconds / plain->second.seconds, plain->second.peakMB,
-                    enciphered->second.peakMB, plain->second.peakMB * 1048576 / kShape.lines,
-                    enciphered->second.peakMB * 1048576 / kShape.lines);
+                    enciphered->second.seconds / plain->second.seconds, plain->second.wallSeconds,
+                    enciphered->second.wallSeconds, plain->second.peakMB, enciphered->second.peakMB);
     }
 }
 

@@ -10,14 +10,28 @@ void resetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double peakMemoryMB()
+namespace {
+
+double statusMB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024;
     return 0;
+}
+
+}  // namespace
+
+double peakMemoryMB()
+{
+    return statusMB("VmHWM:");
+}
+
+double residentMemoryMB()
+{
+    return statusMB("VmRSS:");
 }
 
 }  // namespace lodrix::bench

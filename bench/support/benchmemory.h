@@ -6,5 +6,8 @@ namespace lodrix::bench {
 
 void resetPeakMemory();
 double peakMemoryMB();
+// The resident memory now, to tell a case's own growth from what the
+// process held before it.
+double residentMemoryMB();
 
 }  // namespace lodrix::bench
