@@ -10,8 +10,8 @@
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
+#include "peakmemory.h"
 #include "support/benchcompany.h"
-#include "support/benchmemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,14 +56,14 @@ void measure(benchmark::State& state, const std::string& name, bool enciphered,
     }
     Measure m;
     for (auto _ : state) {
-        resetPeakMemory();
-        const double before = residentMemoryMB();
+        resetPeakResident();
+        const double before = residentKiB() / 1024.0;
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processSeconds();
         body(code);
         m.seconds += processSeconds() - cpuStart;
         m.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakMemoryMB() - before);
+        m.peakMB = std::max(m.peakMB, peakResidentKiB() / 1024.0 - before);
     }
     m.seconds /= double(state.iterations());
     m.wallSeconds /= double(state.iterations());

@@ -6,7 +6,7 @@
 #include "listing/tlistado.h"
 #include "platform/urlopener.h"
 #include "printing/tprinter.h"
-#include "support/benchmemory.h"
+#include "peakmemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,11 +62,11 @@ void measure(benchmark::State& state, const std::string& name, Body body)
     int runs = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
-        resetPeakMemory();
+        resetPeakResident();
         const auto start = std::chrono::steady_clock::now();
         body(dir);
         m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakMemoryMB());
+        m.peakMB = std::max(m.peakMB, peakResidentKiB() / 1024.0);
         ++runs;
     }
     m.seconds /= runs;

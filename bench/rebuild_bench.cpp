@@ -8,7 +8,8 @@
 #include "core/companycodes.h"
 #include "platform/error.h"
 #include "support/benchcompany.h"
-#include "support/benchmemory.h"
+
+#include "peakmemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,7 @@ void run(benchmark::State& state, bool enciphered, bool rebuild)
         QFile::remove(target);
         QFile::remove(copy);
         QFile::copy(master, target);
-        resetPeakMemory();
+        resetPeakResident();
         const auto start = std::chrono::steady_clock::now();
         bool ok;
         if (rebuild) {
@@ -65,7 +66,7 @@ void run(benchmark::State& state, bool enciphered, bool rebuild)
             ok = QFile::copy(target, copy);
         }
         total.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total.peakMB = std::max(total.peakMB, peakMemoryMB());
+        total.peakMB = std::max(total.peakMB, peakResidentKiB() / 1024.0);
         ++runs;
         if (!ok)
             state.SkipWithError("the run failed");
