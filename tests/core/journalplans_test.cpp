@@ -39,6 +39,15 @@ const QList<PlanCase> kCases{
     {"a subaccount's opening and running sums",
      QStringLiteral("SELECT Sum(Debe),Sum(Haber) FROM Diario WHERE Cuenta=? AND Asiento>?"),
      {QStringLiteral("SEARCH Diario USING INDEX Diario_Extractos \\(Cuenta=\\?\\)")}},
+    {"an entry's lines",
+     QStringLiteral("SELECT Cuenta,Debe,Haber,Titulo FROM Diario LEFT JOIN Subcuentas ON Cuenta=Codigo"
+                    " WHERE Fecha=? AND Asiento=? ORDER BY Apunte"),
+     {QStringLiteral("SEARCH Diario USING INDEX \\w+ \\(Fecha=\\? AND Asiento=\\?\\)"),
+      QStringLiteral("SEARCH Subcuentas USING INDEX \\w+ \\(Codigo=\\?\\) LEFT-JOIN")}},
+    // Entry order is date order, about the order the lines were written in.
+    {"the journal in entry order",
+     QStringLiteral("SELECT Fecha,Asiento,Apunte,Debe,Haber FROM Diario ORDER BY Fecha,Asiento,Apunte"),
+     {QStringLiteral("SCAN Diario USING INDEX \\w+")}},
     // One pass over the journal; each line finds its VAT entry and its
     // subaccount by key.
     {"the 347 listing",
