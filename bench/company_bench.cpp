@@ -1,16 +1,16 @@
-// A company of 1,000,000 journal lines over 3,000 subaccounts, the same data
+// A company of 1,000,000 journal lines with 3,000 third parties, the same data
 // plain and enciphered in one run: the sums per subaccount through the data
 // source (the statement as written, and the table scan the reports use),
-// opening the company, and every journal line as one dataset (time and peak
-// memory). The company is built once per run; each case prints one line
-// with its figures and the enciphered/plain ratio. Times are the process's
-// processor time, which a busy machine disturbs less than the clock.
+// opening the company, and every journal line as one dataset (time, and the
+// memory the dataset holds with its connection). The company is built once
+// per run; each case prints one line with its figures and the
+// enciphered/plain ratio. Times are the process's processor time, which a
+// busy machine disturbs less than the clock.
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
-#include "peakmemory.h"
 #include "support/benchcompany.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <chrono>
 #include <ctime>
+#include <malloc.h>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -33,8 +34,14 @@ const JournalShape kShape;
 struct Measure {
     double seconds = 0;
     double wallSeconds = 0;
-    double peakMB = 0;  // above what the process held before the case
+    double heldMB = 0;  // heap the case holds at its end (dataset and connection)
 };
+
+double heapInUseMB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
+}
 
 double processSeconds()
 {
@@ -47,7 +54,7 @@ std::map<std::string, Measure> measures;
 // Runs `body` once per iteration on the company's file and keeps the mean
 // time and the highest peak under the case's name.
 void measure(benchmark::State& state, const std::string& name, bool enciphered,
-             const std::function<void(const QString& code)>& body)
+             const std::function<double(const QString& code)>& body)
 {
     const QString code = benchCompany(kShape, enciphered);
     if (code.isEmpty()) {
@@ -56,19 +63,16 @@ void measure(benchmark::State& state, const std::string& name, bool enciphered,
     }
     Measure m;
     for (auto _ : state) {
-        resetPeakResident();
-        const double before = residentKiB() / 1024.0;
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processSeconds();
-        body(code);
+        m.heldMB = std::max(m.heldMB, body(code));
         m.seconds += processSeconds() - cpuStart;
         m.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakResidentKiB() / 1024.0 - before);
     }
     m.seconds /= double(state.iterations());
     m.wallSeconds /= double(state.iterations());
     measures[name + (enciphered ? " enciphered" : " plain")] = m;
-    state.counters["peak_MB"] = m.peakMB;
+    state.counters["held_MB"] = m.heldMB;
 }
 
 void sumsPerSubaccount(benchmark::State& state, bool enciphered, const std::string& name, const QString& statement)
@@ -78,9 +82,9 @@ void sumsPerSubaccount(benchmark::State& state, bool enciphered, const std::stri
         // report's first run after opening the company does.
         TSQLITEDATASOURCE db;
         db.CONNECT(benchCompanyFile(kShape, enciphered));
-        const auto rows = db.QueryArray(statement);
-        if (rows.size() != kShape.subaccounts)
-            state.SkipWithError("wrong number of subaccounts");
+        if (db.QueryArray(statement).isEmpty())
+            state.SkipWithError("no sums");
+        return 0.0;
     });
 }
 
@@ -95,17 +99,20 @@ void openCompany(benchmark::State& state, bool enciphered)
         if (!company.OPEN(code))
             state.SkipWithError("the company did not open");
         company.CLOSE();
+        return 0.0;
     });
 }
 
 void everyLine(benchmark::State& state, bool enciphered)
 {
     measure(state, "dataset of every line", enciphered, [&](const QString&) {
+        const double before = heapInUseMB();
         TSQLITEDATASOURCE db;
         db.CONNECT(benchCompanyFile(kShape, enciphered));
         auto rows = db.OPENQUERY(QStringLiteral("SELECT * FROM Diario"));
-        if (!rows || rows->RecCount() != kShape.lines)
+        if (!rows || rows->RecCount() < kShape.lines)
             state.SkipWithError("wrong number of lines");
+        return heapInUseMB() - before;
     });
 }
 
@@ -134,10 +141,13 @@ void printSummary()
         const auto enciphered = measures.find(std::string(name) + " enciphered");
         if (plain == measures.end() || enciphered == measures.end())
             continue;
-        std::printf("%-22s plain %6.3f s  enciphered %6.3f s  x%.2f  (clock %.3f / %.3f s)  peak +%.1f / +%.1f MB\n",
-                    name, plain->second.seconds, enciphered->second.seconds,
+        std::printf("%-22s plain %6.3f s  enciphered %6.3f s  x%.2f  (clock %.3f / %.3f s)", name,
+                    plain->second.seconds, enciphered->second.seconds,
                     enciphered->second.seconds / plain->second.seconds, plain->second.wallSeconds,
-                    enciphered->second.wallSeconds, plain->second.peakMB, enciphered->second.peakMB);
+                    enciphered->second.wallSeconds);
+        if (plain->second.heldMB > 0)
+            std::printf("  held %.1f / %.1f MB", plain->second.heldMB, enciphered->second.heldMB);
+        std::printf("\n");
     }
 }
 
@@ -147,8 +157,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The companies are made in, and opened from, the run's own folder.
-    qputenv("LODRIX_DIR", benchFolder().toUtf8());
     setSqlErrorWindow([] {
         if (OSQLERROR())
             std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));

@@ -17,18 +17,6 @@ inline long peakResidentKiB()
     return 0;
 }
 
-// The resident size now, in KiB: what the process held before a case, to
-// tell the case's own growth.
-inline long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 inline void resetPeakResident()
 {
     std::ofstream("/proc/self/clear_refs") << "5";

@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -90,7 +90,9 @@ BENCHMARK(BM_RebuildEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The company is made by the year generator on an open company.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     setSqlErrorWindow([] {
         if (OSQLERROR())
             std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));

@@ -1,19 +1,17 @@
 #pragma once
-// Company files for benchmarks: a journal of any size, made by bulk inserts
-// inside SQLite (no row goes through C++), built once per process run into
-// a temporary folder and handed out by path. The same data is kept plain
-// and enciphered, so a benchmark can compare the two in one run.
+// Company files for benchmarks: a year of any number of journal lines, made
+// by the journal engine's year generator, built once per process run into a
+// temporary folder (the run's working folder) and handed out by code. The
+// same data is kept plain and enciphered, so a benchmark can compare the two
+// in one run.
 
 #include <QString>
 
 namespace lodrix::bench {
 
 struct JournalShape {
-    int lines = 1000000;
-    int subaccounts = 3000;
-    // An entry has this many lines: debit and credit of the same amount in
-    // turn, so every entry balances.
-    static constexpr int kLinesPerEntry = 4;
+    int lines = 1000000;      // at least: the year ends with a whole entry
+    int subaccounts = 3000;   // customers and suppliers, half each
 };
 
 // The folder the companies are made in (the working folder of the run).
