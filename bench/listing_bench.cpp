@@ -6,28 +6,26 @@
 #include "listing/tlistado.h"
 #include "platform/urlopener.h"
 #include "printing/tprinter.h"
-#include "peakmemory.h"
+#include "measure.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <map>
 
 using namespace lodrix;
-using namespace lodrix::bench;
+using lodrix::bench::Measure;
+using lodrix::bench::measureRuns;
 
 namespace {
 
 constexpr int kRows = 50000;
 
-struct Measure {
-    double seconds = 0;
-    double peakMB = 0;
-};
 std::map<std::string, Measure> measures;
 
 void writeListing(ListingSink& sink)
@@ -58,20 +56,10 @@ struct KeepClosed : UrlOpener {
 template <typename Body>
 void measure(benchmark::State& state, const std::string& name, Body body)
 {
-    Measure m;
-    int runs = 0;
-    for (auto _ : state) {
+    measures[name] = measureRuns(state, [&] {
         QTemporaryDir dir;
-        resetPeakResident();
-        const auto start = std::chrono::steady_clock::now();
         body(dir);
-        m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakResidentKiB() / 1024.0);
-        ++runs;
-    }
-    m.seconds /= runs;
-    measures[name] = m;
-    state.counters["peak_MB"] = m.peakMB;
+    });
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 

@@ -15,8 +15,6 @@
 #include "platform/filereadahead.h"
 #include "platform/prompter.h"
 
-#include <QApplication>
-#include <QWidget>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
@@ -169,8 +167,8 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
     if (code.trimmed().isEmpty() || !isValidCompanyCode(code))
         return false;
     if (!force) {
-        for (TEMPRESA* other : openCompanies())
-            if (other != this && other->LOPENED && other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
+        for (const auto& other : openCompanies())
+            if (other.get() != this && other->LOPENED && other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
                 MsgAlert(QStringLiteral("La empresa ") + code + QStringLiteral(" ya está abierta."));
                 return false;
             }
@@ -248,7 +246,7 @@ void TEMPRESA::showImportNotice()
     const bool pending = (!journal.isEmpty() && QFile::exists(journal)) || (!accounts.isEmpty() && QFile::exists(accounts));
     if (!pending)
         return;
-    waitForSplash();
+    companyUi().waitForSplash();
     MsgInfo(QStringLiteral("Hay ficheros de datos pendientes de importar para la empresa ") + CCODIGO
             + QStringLiteral(".\r\nPuede importarlos desde el menú de importación de datos."));
 }
@@ -293,7 +291,7 @@ bool TEMPRESA::CHKCREAR()
     if (stored == kSchemaVersion)
         return true;
     releaseConnection();  // the rebuild takes the company's lock
-    waitForSplash();
+    companyUi().waitForSplash();
     const bool rebuilt = companyUi().rebuildCompany(CCODIGO, stored);
     cachedCodes().insert(CCODIGO.toUpper());
     if (!rebuilt || !openConnection(CCODIGO))
@@ -321,9 +319,6 @@ void TEMPRESA::COMPACTAR()
         return;
     SAVELOG(QStringLiteral("Compactar la base de datos"));
     companyUi().showCompaction(true);
-    if (OPRINCIPAL())
-        OPRINCIPAL()->setEnabled(false);
-    QCoreApplication::processEvents();
     bool done = false;
     try {
         vacuumOnWorker(ODATABASE->CDATABASE(), ODATABASE->key(), ODATABASE->LENCRYPTED);
@@ -331,8 +326,6 @@ void TEMPRESA::COMPACTAR()
     } catch (const Error& e) {
         reportSqlError(e);
     }
-    if (OPRINCIPAL())
-        OPRINCIPAL()->setEnabled(true);
     companyUi().showCompaction(false);
     if (done)
         MsgInfo(QStringLiteral("La base de datos se ha compactado correctamente."));
@@ -474,7 +467,7 @@ bool TEMPRESA::PEDIRUSUARIO()
         AUSERS << UserRow{r.value(0).toText(), r.value(1).toText(), r.value(2).toText(), r.value(3).toText()};
     if (AUSERS.isEmpty())
         return true;
-    waitForSplash();
+    companyUi().waitForSplash();
     const auto answer = companyUi().login(*this, AUSERS);
     if (!answer)
         return false;
