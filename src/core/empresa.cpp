@@ -13,6 +13,7 @@
 #include "core/passwordhash.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/filereadahead.h"
 #include "platform/prompter.h"
 
 #include <QDeadlineTimer>
@@ -304,26 +305,13 @@ bool TEMPRESA::CHKCREAR()
 
 void TEMPRESA::FORCECACHE()
 {
-    // Read through SQLite's own file handle: opening and closing the file
-    // any other way would drop the locks of open connections.
+    // The system reads the file ahead in the background; reading it here
+    // through SQLite's handle would decipher every page of an enciphered
+    // company only to throw it away.
     if (!ODATABASE || cachedCodes().contains(CCODIGO.toUpper()))
         return;
     cachedCodes().insert(CCODIGO.toUpper());
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(ODATABASE->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
-        return;
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        return;
-    const BusyScope busy;
-    constexpr int kBlock = 1 << 20;
-    QByteArray buffer(kBlock, '\0');
-    for (sqlite3_int64 offset = 0; offset < size; offset += kBlock) {
-        const int n = int(qMin<sqlite3_int64>(kBlock, size - offset));
-        if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
-            break;
-    }
+    adviseReadAhead(ODATABASE->CDATABASE());
 }
 
 void TEMPRESA::COMPACTAR()
