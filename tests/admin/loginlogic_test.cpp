@@ -3,6 +3,8 @@
 
 #include "core/passwordhash.h"
 #include "platform/clock.h"
+#include "platform/inifile.h"
+#include "testfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,17 @@ TEST_F(LoginLogicTest, OldHashesStillIdentifyTheirUser)
         {QStringLiteral("Ana"), {}, legacyPasswordHash(QStringLiteral("clave1"), QStringLiteral("0A0B0C0D")), {}}};
     LoginLogic logic(QStringLiteral("001"), users, false);
     EXPECT_EQ(logic.identify(QStringLiteral("ana"), QStringLiteral("clave1")).outcome, Outcome::LoggedIn);
+}
+
+TEST(LoginSetting, APasswordAloneIdentifiesOnlyWhenLodrixIniSaysSo)
+{
+    test::WorkingFolder folder;
+    EXPECT_FALSE(LoginLogic::passwordAloneSetting());
+    IniFile ini = IniFile::program();
+    ASSERT_TRUE(ini.writeString(QStringLiteral("usuarios"), QStringLiteral("soloclave"), QStringLiteral(".F.")));
+    EXPECT_FALSE(LoginLogic::passwordAloneSetting());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("USUARIOS"), QStringLiteral("SoloClave"), QStringLiteral(".T.")));
+    EXPECT_TRUE(LoginLogic::passwordAloneSetting());
 }
 
 }  // namespace
