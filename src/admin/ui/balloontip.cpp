@@ -26,6 +26,7 @@ BalloonTip::BalloonTip(QWidget* owner) : QFrame(owner, Qt::ToolTip | Qt::Framele
     layout->addWidget(icon, 0, 0);
     layout->addWidget(title_, 0, 1);
     layout->addWidget(text_, 1, 0, 1, 2);
+    layout->setColumnStretch(1, 1);
 }
 
 void BalloonTip::showAt(QWidget* edit, QPoint spot, const QString& title, const QString& text)

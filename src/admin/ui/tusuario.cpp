@@ -30,7 +30,7 @@ TUsuario::TUsuario(QWidget* parent, const UserTable& users, int row)
     setWindowTitle(QStringLiteral("Usuario"));
     setWindowIcon(pictureIcon(QStringLiteral("Candado")));
     SetHelpTopic(QStringLiteral("usuarios"));
-    SetClientSize(360, 250);
+    SetClientSize(420, 250);
     makeControls();
     FormInitialize();
 }
