@@ -1,6 +1,7 @@
 #include "admin/ui/tpedirclave.h"
 
 #include "admin/ui/balloontip.h"
+#include "admin/ui/buttonbar.h"
 #include "admin/ui/passwordedit.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
@@ -62,7 +63,7 @@ TPedirClave::TPedirClave(QWidget* parent, TEMPRESA* company, QList<UserRow> user
     auto* layout = new QVBoxLayout(client());
     layout->setContentsMargins(0, 8, 0, 0);
     layout->addLayout(top, 1);
-    layout->addWidget(makeButtonBar());
+    layout->addWidget(addButtonBar());
     oUser->setFocus();
 }
 
@@ -103,20 +104,12 @@ QWidget* TPedirClave::makePage2()
     return page;
 }
 
-QWidget* TPedirClave::makeButtonBar()
+QWidget* TPedirClave::addButtonBar()
 {
-    oBevel1 = new QFrame(client());
-    oBevel1->setAutoFillBackground(true);
-    oBevel1->setBackgroundRole(QPalette::Button);
-    oBevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    oBtnOk = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), oBevel1);
-    oBtnOk->setDefault(true);
-    oBtnBmp2 = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), oBevel1);
-    auto* row = new QHBoxLayout(oBevel1);
-    row->addStretch(1);
-    row->addWidget(oBtnOk);
-    row->addWidget(oBtnBmp2);
-    row->addStretch(1);
+    const ButtonBar bar = makeButtonBar(client());
+    oBevel1 = bar.bevel;
+    oBtnOk = bar.ok;
+    oBtnBmp2 = bar.cancel;
     connect(oBtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(oBtnBmp2, &QPushButton::clicked, this, [this] { reject(); });
     return oBevel1;

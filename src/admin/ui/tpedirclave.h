@@ -62,7 +62,7 @@ public:
 private:
     QWidget* makePage1();
     QWidget* makePage2();
-    QWidget* makeButtonBar();
+    QWidget* addButtonBar();
     void identify();
     void changePassword();
     void showTip(QLineEdit* edit, const QString& title, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "accounts/exitcheck.h"
 #include "admin/passwordgenerator.h"
+#include "admin/ui/buttonbar.h"
 #include "admin/ui/passwordedit.h"
 #include "core/pictures.h"
 #include "core/tbtnbmp.h"
@@ -73,7 +74,7 @@ void TUsuario::makeControls()
     layout->addWidget(oSoloLectura);
     layout->addWidget(oGroupBox1);
     layout->addStretch(1);
-    layout->addWidget(makeButtonBar());
+    layout->addWidget(addButtonBar());
 
     connect(oUsar, &QRadioButton::toggled, this, [this] { UsarChange(); });
     connect(oGenerar, &QLabel::linkActivated, this, [this] { GenerarClick(); });
@@ -85,20 +86,12 @@ void TUsuario::makeControls()
         [this](const QWidget* next) { return next == oBtnOk || next == oBtnBmp2; });
 }
 
-QFrame* TUsuario::makeButtonBar()
+QFrame* TUsuario::addButtonBar()
 {
-    oBevel1 = new QFrame(client());
-    oBevel1->setAutoFillBackground(true);
-    oBevel1->setBackgroundRole(QPalette::Button);
-    oBevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    oBtnOk = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), oBevel1);
-    oBtnOk->setDefault(true);
-    oBtnBmp2 = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), oBevel1);
-    auto* row = new QHBoxLayout(oBevel1);
-    row->addStretch(1);
-    row->addWidget(oBtnOk);
-    row->addWidget(oBtnBmp2);
-    row->addStretch(1);
+    const ButtonBar bar = makeButtonBar(client());
+    oBevel1 = bar.bevel;
+    oBtnOk = bar.ok;
+    oBtnBmp2 = bar.cancel;
     connect(oBtnOk, &QPushButton::clicked, this, &TUsuario::accept);
     connect(oBtnBmp2, &QPushButton::clicked, this, &TUsuario::reject);
     return oBevel1;

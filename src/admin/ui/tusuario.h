@@ -49,7 +49,7 @@ public:
 
 private:
     void makeControls();
-    QFrame* makeButtonBar();
+    QFrame* addButtonBar();
     bool passwordWanted() const;
 
     const UserTable& users_;
