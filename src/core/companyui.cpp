@@ -12,7 +12,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,32 +57,11 @@ bool CompanyUi::closeWindowsOf(const QString&)
 
 void CompanyUi::companiesChanged() {}
 
-std::optional<LoginAnswer> CompanyUi::login(TEMPRESA& company, const QList<UserRow>& users)
+// Without the login window (the main window installs it) nobody can prove
+// who they are, so a company with users stays closed.
+std::optional<LoginAnswer> CompanyUi::login(TEMPRESA&, const QList<UserRow>&)
 {
-    TForm dialog(OPRINCIPAL());
-    dialog.setWindowTitle(QStringLiteral("Empresa ") + company.CCODIGO);
-    auto* form = new QFormLayout(dialog.client());
-    auto* user = new QLineEdit(dialog.client());
-    auto* password = new QLineEdit(dialog.client());
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Usuario"), user);
-    form->addRow(QStringLiteral("Contraseña"), password);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    LoginAnswer answer{user->text(), password->text(), {}};
-    for (const UserRow& row : users)
-        if (row.usuario.compare(answer.user, Qt::CaseInsensitive) == 0 && row.cambiarClave == QLatin1String("S")) {
-            bool ok = false;
-            answer.newPassword = QInputDialog::getText(OPRINCIPAL(), dialog.windowTitle(),
-                                                       QStringLiteral("Nueva contraseña"), QLineEdit::Password, {}, &ok);
-            if (!ok)
-                return std::nullopt;
-        }
-    return answer;
+    return std::nullopt;
 }
 
 // Until the new-company wizard arrives: code, name and fiscal year, and an

@@ -1,3 +1,5 @@
+#include "admin/ui/tpedirclave.h"
+#include "admin/ui/tusuarios.h"
 #include "app/principal.h"
 #include "app/taskgroup.h"
 #include "core/displayscale.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -67,6 +71,38 @@ TEST_F(PrincipalTest, CompanyControlsFollowTheOpenCompany)
     EMPCERRAR();
     EXPECT_FALSE(toolAction(QStringLiteral("Diario"))->isEnabled());
     EXPECT_TRUE(window->oEmpresaPanel->text().isEmpty());
+}
+
+// Answers the modal windows of type W as they come, until the test ends.
+template <class W>
+void answerEach(QObject* context, std::function<void(W&)> answer)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, [answer] {
+        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible())
+            answer(*w);
+    });
+    timer->start(5);
+}
+
+TEST_F(PrincipalTest, TheUsersEntryCreatesTheAdministratorAndLogsInAgain)
+{
+    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    EMPABRIR("001");
+    QObject context;
+    answerEach<TUSUARIOS>(&context, [](TUSUARIOS& users) {
+        users.users().applyEdit(0, {{}, false, PasswordChoice::Use, QStringLiteral("clave-admin")});
+        users.accept();
+    });
+    answerEach<TPedirClave>(&context, [](TPedirClave& login) {
+        login.oUser->setText(QStringLiteral("administrador"));
+        login.oPassword->setText(QStringLiteral("clave-admin"));
+        login.BtnOkClick();
+    });
+    EMPUSUARIOS();
+    ASSERT_NE(OEMPRE(), nullptr) << "the login failed and the company was closed";
+    EXPECT_EQ(OEMPRE()->CUSUARIO, QStringLiteral("Administrador"));
+    EXPECT_EQ(prompts.questions.size(), 2) << "the two questions of a company without users";
 }
 
 TEST_F(PrincipalTest, ClosingAsksAndThenClosesEveryCompany)
