@@ -119,7 +119,9 @@ bool UserTable::ACEPTAR()
     try {
         write();
     } catch (const Error& e) {
-        reportSqlError(e);
+        // The statement's values hold password hashes, which must not reach
+        // the error window, the error logs or an error report.
+        reportSqlError(Error(e.subsystem(), e.description(), {Value(e.statement())}, e.code()));
         return false;
     }
     deleted_.clear();

@@ -2,6 +2,7 @@
 
 #include "companyfixture.h"
 #include "core/passwordhash.h"
+#include "platform/error.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -140,6 +141,9 @@ TEST_F(UserTableTest, AFailedSaveLeavesTheFileAndTheDialogsStateAsTheyWere)
     const auto rows = table.rows().size();
 
     EXPECT_FALSE(table.ACEPTAR());
+    ASSERT_TRUE(OSQLERROR().has_value());
+    ASSERT_EQ(OSQLERROR()->args().size(), 1) << "the statement without its values, which hold hashes";
+    EXPECT_TRUE(OSQLERROR()->statement().startsWith(QStringLiteral("INSERT INTO Usuarios")));
     EXPECT_EQ(db().QueryArray(QStringLiteral("SELECT * FROM Usuarios ORDER BY Usuario")), before);
     EXPECT_EQ(count("RegistroDatos"), 0);
     EXPECT_EQ(table.rows().size(), rows);
