@@ -225,5 +225,15 @@ TEST_F(UsersDialogTest, AFailedSaveKeepsTheRowsTheDeletedNamesAndAceptar)
     EXPECT_EQ(count("Usuarios", QStringLiteral("Usuario='eva'")), 0);
 }
 
+TEST_F(UsersDialogTest, OnlyTheLoggedInAdministratorOpensTheDialog)
+{
+    addStored(QStringLiteral("Administrador"), QStringLiteral("a"));
+    addStored(QStringLiteral("ana"), QStringLiteral("b"));
+    company->CUSUARIO = QStringLiteral("ana");
+    EXPECT_FALSE(runUsersDialog(*company));
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Sólo el administrador puede configurar los usuarios.")});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 }  // namespace
 }  // namespace lodrix
