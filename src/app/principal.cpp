@@ -12,6 +12,7 @@
 #include "core/programstate.h"
 #include "core/tparametros.h"
 #include "core/utilfuncs.h"
+#include "lifecycle/ui/tcompactar.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
@@ -440,6 +441,11 @@ std::optional<LoginAnswer> TPrincipal::login(TEMPRESA& company, const QList<User
 bool TPrincipal::editUsers(TEMPRESA& company)
 {
     return runUsersDialog(company);
+}
+
+void TPrincipal::showCompaction(bool visible)
+{
+    showCompactionWindow(this, visible);
 }
 
 TPrincipal* createPrincipal()

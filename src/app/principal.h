@@ -65,6 +65,7 @@ public:
     void companiesChanged() override;
     std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users) override;
     bool editUsers(TEMPRESA& company) override;
+    void showCompaction(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

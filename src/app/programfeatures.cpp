@@ -4,6 +4,7 @@
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "lifecycle/ui/lifecyclefeatures.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,6 +44,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
+    registerLifecycleFeatures();
 }
 
 }  // namespace lodrix

@@ -154,7 +154,8 @@ bool CompanyFileBuilder::run()
     ExclusiveLockFile lock(lockFile_);
     progress_.write(companyFileName(build_.code) + u"\r\n"_s);
     if (!lock.acquired()) {
-        progress_.write(kBusy);
+        // Open elsewhere is not the same as being rebuilt elsewhere.
+        progress_.write(lock.refusal() == LockFile::Refusal::HeldShared ? companyInUseText(build_.code) : kBusy);
         return false;
     }
     removeTemporary();

@@ -3,10 +3,12 @@
 #include "core/companycodes.h"
 #include "core/companyui.h"
 #include "core/empresas.h"
+#include "core/exclusivelock.h"
 #include "core/programstate.h"
 #include "core/ratelists.h"
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
+#include "core/vacuumworker.h"
 #include "core/passwordhash.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -132,6 +134,7 @@ void TEMPRESA::releaseConnection()
 {
     OCONFIG.reset();
     ODATABASE.reset();
+    companyLock_.reset();
 }
 
 bool TEMPRESA::openConnection(const QString& code)
@@ -139,6 +142,12 @@ bool TEMPRESA::openConnection(const QString& code)
     // Only the build creates company files: a missing file does not open.
     if (!companyFileExists(code))
         return false;
+    companyLock_ = std::make_unique<LockFile>(companyLockFile(companyFile(code)), LockMode::Shared);
+    if (companyLock_->heldElsewhere()) {
+        companyLock_.reset();
+        MsgStop(companyInUseText(code));
+        return false;
+    }
     auto db = std::make_unique<TSQLITEDATASOURCE>();
     if (!db->CONNECT(companyFile(code)))
         return false;
@@ -269,8 +278,7 @@ bool TEMPRESA::CHKCREAR()
         // A file another workstation holds busy is not an old file: rebuilding
         // it from version 0 would run every conversion over current data.
         if (isBusyError(e)) {
-            MsgStop(QStringLiteral("La empresa ") + CCODIGO
-                    + QStringLiteral(" está siendo utilizada por otro proceso.\r\nInténtelo de nuevo más tarde."));
+            MsgStop(companyInUseText(CCODIGO));
             return false;
         }
         stored = 0;  // not yet a company database
@@ -283,7 +291,7 @@ bool TEMPRESA::CHKCREAR()
     }
     if (stored == kSchemaVersion)
         return true;
-    ODATABASE.reset();
+    releaseConnection();  // the rebuild takes the company's lock
     waitForSplash();
     const bool rebuilt = companyUi().rebuildCompany(CCODIGO, stored);
     cachedCodes().insert(CCODIGO.toUpper());
@@ -331,7 +339,7 @@ void TEMPRESA::COMPACTAR()
     QCoreApplication::processEvents();
     bool done = false;
     try {
-        ODATABASE->Execute(QStringLiteral("VACUUM"));
+        vacuumOnWorker(ODATABASE->CDATABASE(), ODATABASE->key(), ODATABASE->LENCRYPTED);
         done = true;
     } catch (const Error& e) {
         reportSqlError(e);
@@ -417,7 +425,16 @@ bool TEMPRESA::changeCode(const QString& newCode)
     if (!CLOSE())
         return false;
     const QString newFile = companyFile(newCode);
-    const bool moved = renameWithoutReplacing(oldFile, newFile);
+    bool moved = false;
+    {
+        ExclusiveLockFile lock(companyLockFile(oldFile));
+        if (lock.heldElsewhere()) {
+            OPEN(oldCode, true);
+            MsgStop(companyInUseText(oldCode));
+            return false;
+        }
+        moved = renameWithoutReplacing(oldFile, newFile);
+    }
     if (!moved) {
         OPEN(oldCode, true);
         MsgStop(QStringLiteral("No se ha podido cambiar el código de la empresa ") + oldCode + QStringLiteral(" a ")

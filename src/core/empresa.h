@@ -15,6 +15,8 @@
 
 namespace lodrix {
 
+class LockFile;
+
 struct UserRow {
     QString usuario;
     QString nivel;         // non-empty: read-only user
@@ -81,6 +83,10 @@ private:
     void clearMissingLink(const QString& field);
     void showImportNotice();
     void releaseConnection();
+
+    // Held shared while the connection lives, so that a rebuild, a code
+    // change or a backup elsewhere knows the company is open.
+    std::unique_ptr<LockFile> companyLock_;
 };
 
 }  // namespace lodrix

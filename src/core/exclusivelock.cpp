@@ -1,6 +1,10 @@
 #include "core/exclusivelock.h"
 
+#include "core/crearficheros.h"
+
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +16,8 @@ namespace lodrix {
 namespace {
 
 // Whether the path still names the file open on fd: a holder that releases
-// the lock removes the file, so a lock taken on a removed file is worthless.
+// the lock last removes the file, so a lock taken on a removed file is
+// worthless.
 bool pathNamesDescriptor(const QByteArray& path, int fd)
 {
     struct stat byPath {};
@@ -21,35 +26,74 @@ bool pathNamesDescriptor(const QByteArray& path, int fd)
            && byPath.st_ino == byFd.st_ino;
 }
 
+// Who holds a lock that an exclusive request could not have: when a shared
+// lock can be had, only shared holders are there.
+LockFile::Refusal holderOf(int fd, LockMode wanted)
+{
+    if (wanted == LockMode::Shared)
+        return LockFile::Refusal::HeldExclusive;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        return LockFile::Refusal::HeldExclusive;
+    ::flock(fd, LOCK_UN);
+    return LockFile::Refusal::HeldShared;
+}
+
 }  // namespace
 
-ExclusiveLockFile::ExclusiveLockFile(const QString& path) : path_(path)
+LockFile::LockFile(const QString& path, LockMode mode) : path_(path), mode_(mode)
 {
     const QByteArray native = QFile::encodeName(path);
+    // flock, not fcntl: its locks belong to the open file, so a second
+    // holder inside this same process is refused as well, and closing this
+    // descriptor never touches SQLite's own locks on the company file.
+    const int operation = (mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    refusal_ = Refusal::NotCreated;
     for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
             return;
-        // flock, not fcntl: its locks belong to the open file, so a second
-        // build inside this same process is refused as well.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd, operation) != 0) {
+            refusal_ = holderOf(fd, mode);
             ::close(fd);
             return;
         }
-        if (pathNamesDescriptor(native, fd))
+        if (pathNamesDescriptor(native, fd)) {
             fd_ = fd;
-        else
+            refusal_ = Refusal::None;
+        } else {
             ::close(fd);
+        }
     }
 }
 
-ExclusiveLockFile::~ExclusiveLockFile()
+LockFile::~LockFile()
+{
+    release();
+}
+
+void LockFile::release()
 {
     if (fd_ < 0)
         return;
-    // Removed while still locked, so nobody can lock it between the two steps.
-    ::unlink(QFile::encodeName(path_).constData());
+    // The last holder removes the file, while still locked, so nobody can
+    // lock it between the two steps. A shared holder is the last one when
+    // it can turn its lock exclusive.
+    if (mode_ == LockMode::Exclusive || ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(QFile::encodeName(path_).constData());
     ::close(fd_);
+    fd_ = -1;
+}
+
+QString companyLockFile(const QString& companyFile)
+{
+    const QFileInfo info(companyFile);
+    return info.dir().filePath(buildLockFileName(info.fileName().mid(5, 3)));
+}
+
+QString companyInUseText(const QString& code)
+{
+    return QStringLiteral("La empresa ") + code
+           + QStringLiteral(" está siendo utilizada por otro proceso.\r\nInténtelo de nuevo más tarde.");
 }
 
 }  // namespace lodrix

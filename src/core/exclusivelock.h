@@ -1,24 +1,51 @@
 #pragma once
-// A lock file held exclusively while the object lives: a second holder, in
-// this process or another, is refused. A file left behind by a process that
-// died does not block, as only a live holder's lock counts.
+// Lock files: held shared by every process that has a company open, and
+// exclusively by what must have the company to itself (a rebuild, a code
+// change, a backup). Nobody waits: a lock that cannot be had at once is
+// refused. A file left behind by a process that died does not block, as
+// only a live holder's lock counts.
 
 #include <QString>
 
 namespace lodrix {
 
-class ExclusiveLockFile {
+enum class LockMode { Shared, Exclusive };
+
+class LockFile {
 public:
-    explicit ExclusiveLockFile(const QString& path);
-    ~ExclusiveLockFile();
-    ExclusiveLockFile(const ExclusiveLockFile&) = delete;
-    ExclusiveLockFile& operator=(const ExclusiveLockFile&) = delete;
+    // Why a lock was refused: the file is held shared (a company open
+    // somewhere), held exclusively, or could not be made at all.
+    enum class Refusal { None, HeldShared, HeldExclusive, NotCreated };
+
+    LockFile(const QString& path, LockMode mode);
+    ~LockFile();
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
 
     bool acquired() const { return fd_ >= 0; }
+    Refusal refusal() const { return refusal_; }
+    // Refused because somebody holds it: a folder where the file cannot
+    // be made cannot hold anyone's lock either.
+    bool heldElsewhere() const { return refusal_ == Refusal::HeldShared || refusal_ == Refusal::HeldExclusive; }
 
 private:
+    void release();
+
     QString path_;
+    LockMode mode_;
     int fd_ = -1;
+    Refusal refusal_ = Refusal::None;
 };
+
+class ExclusiveLockFile : public LockFile {
+public:
+    explicit ExclusiveLockFile(const QString& path) : LockFile(path, LockMode::Exclusive) {}
+};
+
+// The lock file of a company file: "Conta" + code + ".$$$" beside it.
+QString companyLockFile(const QString& companyFile);
+
+// Said when a company cannot be had because another process uses it.
+QString companyInUseText(const QString& code);
 
 }  // namespace lodrix

@@ -65,6 +65,11 @@ bool TSQLITEDATASOURCE::isEnciphered(const QString& fileName)
     return head != QByteArray(kPlainHeader);
 }
 
+bool TSQLITEDATASOURCE::isConnected(const QString& fileName)
+{
+    return openFiles().contains(canonical(fileName));
+}
+
 bool TSQLITEDATASOURCE::CONNECT(const QString& fileName)
 {
     Disconnect();

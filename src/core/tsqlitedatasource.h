@@ -30,6 +30,8 @@ public:
     // Whether the file is enciphered by the header test: a missing file is
     // plain; an empty or short one counts as enciphered.
     static bool isEnciphered(const QString& fileName);
+    // Whether a connection of this process has the file open.
+    static bool isConnected(const QString& fileName);
 
 private:
     QString registeredPath_;

@@ -28,7 +28,8 @@ MailSender*& installed()
 
 QStringList xdgEmailArguments(const MailMessage& message)
 {
-    if (message.to.isEmpty())
+    // With no recipients the user chooses them in the mail program.
+    if (message.to.isEmpty() && message.subject.isEmpty() && message.body.isEmpty() && message.attachments.isEmpty())
         return {};
     QStringList args{QStringLiteral("--utf8")};
     if (!message.subject.isEmpty())

@@ -21,8 +21,9 @@ public:
     virtual bool send(const MailMessage& message) = 0;
 };
 
-// The arguments given to xdg-email for a message; empty when an address is
-// empty or could be read as an option (begins with "-").
+// The arguments given to xdg-email for a message; empty when the message
+// is, or when an address is empty or could be read as an option (begins
+// with "-"). Without addresses the mail program asks for them.
 QStringList xdgEmailArguments(const MailMessage& message);
 
 // The sender in use: xdg-email unless a test installed its own.

@@ -64,6 +64,10 @@ TEST(MailSender, XdgEmailGetsAnArgumentListNeverAShellLine)
     option.to << QStringLiteral("--attach=/etc/shadow");
     EXPECT_TRUE(xdgEmailArguments(option).isEmpty());
     EXPECT_TRUE(xdgEmailArguments(MailMessage()).isEmpty());
+    MailMessage noRecipients;
+    noRecipients.attachments << QStringLiteral("/tmp/copia.zip");
+    EXPECT_EQ(xdgEmailArguments(noRecipients),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), QStringLiteral("/tmp/copia.zip")}));
 }
 
 TEST(Progress, TheTestRunnerRecordsAndCancelsAtACheck)

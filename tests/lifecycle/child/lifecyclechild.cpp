@@ -1,0 +1,86 @@
+// The other process of the lifecycle tests:
+//   hold FILE          holds the company as an open program does, says
+//                      "ready" and waits until its input closes;
+//   backup DEST FILE.. makes a backup (LIMIT_BYTES in the environment caps
+//                      the size of files it may write);
+//   crash FILE         changes every row of Relleno and dies before the
+//                      commit, leaving a rollback journal.
+
+#include "core/exclusivelock.h"
+#include "core/tsqlitedatasource.h"
+#include "lifecycle/backupwriter.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace lodrix;
+
+namespace {
+
+class Silent : public BackupProgress {
+public:
+    void progress(int) override {}
+    bool cancelled() override { return false; }
+};
+
+int hold(const QString& file)
+{
+    LockFile lock(companyLockFile(file), LockMode::Shared);
+    TSQLITEDATASOURCE db;
+    if (!lock.acquired() || !db.CONNECT(file))
+        return 2;
+    std::puts("ready");
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
+int backup(const QStringList& args)
+{
+    const QByteArray limit = qgetenv("LIMIT_BYTES");
+    if (!limit.isEmpty()) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = limit.toULongLong();
+        const rlimit cap{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    Silent progress;
+    const BackupResult result = BackupWriter(args.value(0), args.mid(1)).run(progress);
+    std::printf("%d|%d|%s\n", int(result.outcome), result.errorCode, result.errorText.toUtf8().constData());
+    return 0;
+}
+
+int crash(const QString& file)
+{
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(file))
+        return 2;
+    db.Execute(QStringLiteral("PRAGMA cache_size=5"));
+    db.BeginTrans();
+    db.Execute(QStringLiteral("UPDATE Relleno SET b = zeroblob(length(b))"));
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString mode = args.value(0);
+    if (mode == QLatin1String("hold"))
+        return hold(args.value(1));
+    if (mode == QLatin1String("backup"))
+        return backup(args.mid(1));
+    if (mode == QLatin1String("crash"))
+        return crash(args.value(1));
+    return 1;
+}
