@@ -7,6 +7,8 @@
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
 
+#include "peakmemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -36,21 +38,8 @@ struct Measure {
 };
 std::map<std::string, Measure> measures;
 
-// The process's peak resident size since the last reset, in KiB.
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::peakResidentKiB;
+using bench::resetPeakResident;
 
 QString subaccount(int i)
 {

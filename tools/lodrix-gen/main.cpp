@@ -2,19 +2,26 @@
 // benchmarks and screenshots.
 //
 //   lodrix-gen --dir DIR --code CODE [--name NAME] [--year YEAR]
+//              [--lines N] [--seed S] [--bulk-from N]
 //
 // The company is made as the program makes one: built in the current schema,
 // enciphered when its code says so, its settings row written for the year.
+// With --lines it gets a realistic year of about N journal lines, which must
+// then pass the books' invariant check.
 
+#include "core/empresa.h"
 #include "core/empresas.h"
+#include "journal/invariants.h"
+#include "yeargen.h"
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -43,11 +50,41 @@ public:
     }
 };
 
+// The year goes in through the company object, as the program writes it.
+int fillYear(const QString& folder, const QString& code, const YearOptions& options)
+{
+    qputenv("LODRIX_DIR", folder.toLocal8Bit());
+    TEMPRESA company;
+    if (!company.OPEN(code, true)) {
+        printError(QStringLiteral("no se ha podido abrir la empresa ") + code);
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const YearResult r = generateYear(company, options);
+        std::printf("%lld asientos, %lld apuntes, %lld facturas, %lld efectos en %.1f s\n", r.entries, r.lines,
+                    r.invoices, r.bills, double(timer.elapsed()) / 1000.0);
+    } catch (const Error& e) {
+        printError(e.description() + QLatin1Char(' ') + e.statement());
+        return 1;
+    }
+    const QStringList findings = checkBookInvariants(*company.ODATABASE);
+    for (const QString& f : findings)
+        printError(f);
+    company.CLOSE();
+    return findings.isEmpty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Opening a company shows a busy cursor, which needs a GUI application;
+    // the tool has no windows, so it runs on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varmelotica"));
     QCoreApplication::setApplicationName(QStringLiteral("Lodrix"));
 
@@ -62,7 +99,14 @@ int main(int argc, char* argv[])
                                         QStringLiteral("NAME"));
     const QCommandLineOption yearOption(QStringLiteral("year"), QStringLiteral("Ejercicio (2024 si no se da)."),
                                         QStringLiteral("YEAR"), QStringLiteral("2024"));
-    parser.addOptions({dirOption, codeOption, nameOption, yearOption});
+    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("Apuntes del diario (0: ninguno)."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Semilla."), QStringLiteral("S"),
+                                        QStringLiteral("1"));
+    const QCommandLineOption bulkOption(QStringLiteral("bulk-from"),
+                                        QStringLiteral("Desde cuántos apuntes se escriben en bloque."),
+                                        QStringLiteral("N"), QStringLiteral("20000"));
+    parser.addOptions({dirOption, codeOption, nameOption, yearOption, linesOption, seedOption, bulkOption});
     parser.process(app);
 
     const QString code = parser.value(codeOption);
@@ -89,5 +133,9 @@ int main(int argc, char* argv[])
         printError(QStringLiteral("no se ha podido crear la empresa ") + code);
         return 1;
     }
-    return 0;
+    YearOptions options;
+    options.lines = parser.value(linesOption).toLongLong();
+    options.seed = parser.value(seedOption).toULongLong();
+    options.bulkFrom = parser.value(bulkOption).toLongLong();
+    return options.lines > 0 ? fillYear(folder, code, options) : 0;
 }

@@ -1,0 +1,101 @@
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "journal/entrymodel.h"
+#include "journal/recorddeletes.h"
+#include "journal/yearendrefs.h"
+#include "platform/clock.h"
+#include "platform/dates.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+
+namespace lodrix {
+
+namespace {
+
+const QString kAskBills = QStringLiteral(
+    "El asiento tiene efectos en cartera.\r\n\r\n¿ Desea eliminar también los efectos ?");
+
+QString storedLinesText(SqliteDataSource& db, const QDate& fecha, const QString& asiento)
+{
+    QStringList lines;
+    const QList<Row> rows = db.QueryArray(
+        QStringLiteral("SELECT Cuenta,DH,Concepto,Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=? ORDER BY Apunte"),
+        {Value(fecha), Value(asiento)});
+    for (const Row& r : rows) {
+        QStringList values;
+        for (const Value& v : r)
+            values << v.toDisplayText();
+        lines << values.join(QLatin1Char(','));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// The entry's bills go with it or stay in the portfolio unlinked; none may
+// keep pointing at a line number another entry of the date could reuse.
+void dealWithBills(TEMPRESA& company, const QDate& fecha, const QString& asiento, bool deleteThem)
+{
+    SqliteDataSource& db = *company.ODATABASE;
+    if (deleteThem) {
+        const QList<Row> bills = db.QueryArray(QStringLiteral("SELECT rowid FROM Cartera WHERE FAsiento=? AND Asiento=?"),
+                                               {Value(fecha), Value(asiento)});
+        for (const Row& b : bills)
+            deleteCarteraRow(company, b.value(0).toInt());
+    } else {
+        db.Execute(QStringLiteral("UPDATE Cartera SET FAsiento=NULL,Asiento='',Apunte='' WHERE FAsiento=? AND Asiento=?"),
+                   {Value(fecha), Value(asiento)});
+    }
+}
+
+void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, bool deleteBills)
+{
+    SqliteDataSource& db = *company.ODATABASE;
+    TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
+    company.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario"), dateToText(fecha) + QLatin1Char(',') + asiento,
+                      storedLinesText(db, fecha, asiento));
+    db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
+    const QList<Row> invoices = db.QueryArray(
+        QStringLiteral("SELECT rowid FROM LibroIva WHERE FAsiento=? AND Asiento=?"), {Value(fecha), Value(asiento)});
+    for (const Row& invoice : invoices)
+        deleteLibroIvaRow(company, invoice.value(0).toInt());
+    dealWithBills(company, fecha, asiento, deleteBills);
+    clearYearEndReference(company, fecha, asiento);
+    transaction.commit();
+}
+
+}  // namespace
+
+void EntryModel::Nuevo()
+{
+    Load(currentDate(), QStringLiteral("??????"));
+}
+
+bool EntryModel::Borrar()
+{
+    if (s_.aApuntes.isEmpty() || !company_.ACCEDER(QStringLiteral("Diario")))
+        return false;
+    if (!MsgNoYes(QStringLiteral("¿Desea eliminar completamente este asiento?")) || !MsgNoYes(QStringLiteral("¿Está seguro?")))
+        return false;
+    SqliteDataSource& db = *company_.ODATABASE;
+    bool deleted = false;
+    try {
+        const bool hasBills = !db.QueryValue(QStringLiteral("SELECT 1 FROM Cartera WHERE FAsiento=? AND Asiento=? LIMIT 1"),
+                                             {}, {Value(s_.fecha), Value(s_.asiento)})
+                                   .isNil();
+        const bool deleteBills = hasBills && MsgNoYes(kAskBills);
+        deleteEntry(company_, s_.fecha, s_.asiento, deleteBills);
+        deleted = true;
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
+    if (company_.OCONFIG)
+        company_.OCONFIG->Refresh();
+    // The unsaved changes go with the entry, whatever the outcome.
+    s_.lModificado = false;
+    if (!Siguiente() && !Anterior())
+        Nuevo();
+    return deleted;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,622 @@
+#include "journal/entrymodel.h"
+
+#include "accounts/validcta.h"
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "journal/invoicelines.h"
+#include "journal/linenumbers.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+
+namespace lodrix {
+
+namespace {
+
+const QString kAskRemoveLine = QStringLiteral("¿ Desea eliminar este apunte ?");
+const QString kInvoiceMissing = QStringLiteral(
+    "No se encuentra la factura en el Libro de IVA\r\n\r\n¿ Desea eliminar los apuntes incorrectos ?");
+const QString kAskRemoveBill = QStringLiteral(
+    "El apunte tiene un efecto en cartera.\r\n\r\n¿ Desea eliminar también el efecto ?");
+
+QString configText(const TEMPRESA& company, const char* field)
+{
+    return company.config(QString::fromLatin1(field)).toText().trimmed();
+}
+
+}  // namespace
+
+EntryModel::EntryModel(TEMPRESA& company) : company_(company)
+{
+    s_.fecha = QDate::currentDate();
+}
+
+QString EntryModel::Where() const
+{
+    return QStringLiteral("Fecha=? AND Asiento=?");
+}
+
+bool EntryModel::inFiscalYear() const
+{
+    return s_.fecha.isValid() && s_.fecha >= company_.DFECHA && s_.fecha <= company_.DFECHAFIN;
+}
+
+void EntryModel::recomputeTotals()
+{
+    nDebe_ = Amount();
+    nHaber_ = Amount();
+    for (const JournalLine& l : std::as_const(s_.aApuntes)) {
+        nDebe_ += l.Debe;
+        nHaber_ += l.Haber;
+    }
+}
+
+void EntryModel::Load(const QDate& fecha, const QString& asiento)
+{
+    s_.fecha = fecha;
+    s_.asiento = asiento;
+    s_.lModificado = false;
+    s_.aApuntes.clear();
+    s_.aBorrados.clear();
+    SqliteDataSource& db = *company_.ODATABASE;
+    try {
+        const QList<Row> rows = db.QueryArray(
+            QStringLiteral("SELECT Cuenta,DH,Concepto,Debe,Haber,CASE Diario.Ctrl347 WHEN 'S' THEN 1 ELSE 0 END,"
+                           "Punteo,Enlace,NumDoc,Apunte,Diario.rowid,Titulo FROM Diario LEFT JOIN Subcuentas ON "
+                           "Cuenta=Codigo WHERE Fecha=? AND Asiento=? ORDER BY Apunte"),
+            {Value(fecha), Value(asiento)});
+        for (const Row& r : rows) {
+            JournalLine l;
+            l.Cuenta = r.value(0).toText();
+            l.DH = r.value(1).toText();
+            l.Concepto = r.value(2).toText();
+            l.Debe = Amount::fromValue(r.value(3));
+            l.Haber = Amount::fromValue(r.value(4));
+            l.Ctrl347 = int(r.value(5).toInt());
+            l.Punteo = r.value(6).toText();
+            l.Enlace = r.value(7).toText();
+            l.NumDoc = r.value(8).toText();
+            l.Apunte = r.value(9).toText();
+            l.ApunteCargado = l.Apunte;
+            l.RowId = r.value(10).toInt();
+            l.Titulo = r.value(11).toText();
+            s_.aApuntes.append(l);
+        }
+        if (fecha != s_.dFecha || asiento != s_.cAsiento) {
+            s_.aAnterior = s_.aApuntes;
+            s_.dFecha = fecha;
+            s_.cAsiento = asiento;
+            s_.nRegistroDatos = 0;
+        }
+        if (s_.aApuntes.isEmpty() && asiento.toInt() != 0
+            && db.QueryValue(QStringLiteral("SELECT 1 FROM Diario WHERE Fecha=? AND Asiento>=? LIMIT 1"), {},
+                             {Value(fecha), Value(asiento)})
+                   .isNil())
+            s_.asiento = QStringLiteral("??????");
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
+    recomputeTotals();
+}
+
+// Seeks with row values on the (Fecha, Asiento) key, so it stays an index
+// lookup at the end of a large journal.
+bool EntryModel::loadNeighbour(bool forward, bool extreme)
+{
+    const QString order = forward ? QStringLiteral(" ORDER BY Fecha,Asiento LIMIT 1")
+                                  : QStringLiteral(" ORDER BY Fecha DESC,Asiento DESC LIMIT 1");
+    const QString where = extreme ? QString()
+                                  : forward ? QStringLiteral(" WHERE (Fecha,Asiento)>(?,?)")
+                                            : QStringLiteral(" WHERE (Fecha,Asiento)<(?,?)");
+    const ValueList params = extreme ? ValueList{} : ValueList{Value(s_.fecha), Value(s_.asiento)};
+    const Row r = company_.ODATABASE->QueryRow(QStringLiteral("SELECT Fecha,Asiento FROM Diario") + where + order, params);
+    if (r.isEmpty())
+        return false;
+    Load(r.value(0).toDate(), r.value(1).toText());
+    return true;
+}
+
+bool EntryModel::Siguiente(bool last)
+{
+    // The last entry is the first one walking backwards.
+    return last ? loadNeighbour(false, true) : loadNeighbour(true, false);
+}
+
+bool EntryModel::Anterior(bool first)
+{
+    return first ? loadNeighbour(true, true) : loadNeighbour(false, false);
+}
+
+std::optional<QString> EntryModel::Buscar(const SearchCriteria& criteria)
+{
+    cBuscar_ = buildSearch(criteria);
+    if (cBuscar_.isEmpty()) {
+        Anterior(true);
+        return std::nullopt;
+    }
+    const std::optional<FoundLine> found = findLine(*company_.ODATABASE, cBuscar_);
+    if (!found) {
+        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
+        return std::nullopt;
+    }
+    Load(found->fecha, found->asiento);
+    return found->apunte;
+}
+
+std::optional<QString> EntryModel::BuscarSiguiente(const QString& apunte)
+{
+    if (cBuscar_.isEmpty())
+        return std::nullopt;
+    const std::optional<FoundLine> found =
+        findLine(*company_.ODATABASE, cBuscar_, FoundLine{s_.fecha, s_.asiento, apunte});
+    if (!found) {
+        MsgInfo(QStringLiteral("No se han encontrado más registros."));
+        return std::nullopt;
+    }
+    Load(found->fecha, found->asiento);
+    return found->apunte;
+}
+
+JournalLine& EntryModel::AddLinea(int nPos, int& nModo, const QString& cTipo, const QString& cNumDoc)
+{
+    if (nPos >= lineCount()) {
+        nModo = 1;
+    } else if (nModo < 2) {
+        const JournalLine& at = s_.aApuntes.at(nPos);
+        const bool sameInvoice = at.isGenerated() && at.link(3) == cTipo.left(1) && at.NumDoc == cNumDoc;
+        nModo = sameInvoice ? 0 : 2;
+    }
+    if (nModo == 1) {
+        nPos = lineCount();
+        s_.aApuntes.append(JournalLine());
+    } else if (nModo == 2) {
+        s_.aApuntes.insert(nPos, JournalLine());
+    } else {
+        JournalLine& reused = s_.aApuntes[nPos];
+        nDebe_ -= reused.Debe;
+        nHaber_ -= reused.Haber;
+        reused.Debe = Amount();
+        reused.Haber = Amount();
+    }
+    s_.aApuntes[nPos].modif = true;
+    if (nModo != 0)
+        Renumerar(nPos, nModo);
+    return s_.aApuntes[nPos];
+}
+
+void EntryModel::Renumerar(int nPos, int nModo)
+{
+    QList<JournalLine>& lines = s_.aApuntes;
+    if (nModo == 2 && nPos + 1 < lineCount()) {
+        const int first = nPos + 1;
+        const int last = consecutiveRunEnd(lines, first);
+        const QString taken = lines.at(first).Apunte;
+        for (int i = last; i >= first; --i) {
+            JournalLine& l = lines[i];
+            l.Apunte = nextLineNumber(l.Apunte, 1);
+            l.modif = true;
+            if (l.isInvoiceLine() && groupStart(i) == i) {
+                if (!l.iva)
+                    holdStoredInvoice(i);
+                if (l.iva)
+                    l.iva->set(QStringLiteral("Apunte"), l.Apunte);
+            }
+        }
+        lines[nPos].Apunte = taken;
+        return;
+    }
+    lines[nPos].Apunte = nPos == 0 ? firstLineNumber() : nextLineNumber(lines.at(nPos - 1).Apunte, 2);
+}
+
+void EntryModel::holdStoredInvoice(int row)
+{
+    JournalLine& l = s_.aApuntes[row];
+    if (l.ApunteCargado.isEmpty())
+        return;
+    TIva stored;
+    stored.LoadFromAsiento(company_, s_.fecha, s_.asiento, l.ApunteCargado);
+    if (stored.RowId != 0)
+        l.iva = stored;
+}
+
+int EntryModel::groupStart(int row) const
+{
+    const QString key = s_.aApuntes.at(row).groupKey();
+    if (key.isEmpty())
+        return row;
+    while (row > 0 && s_.aApuntes.at(row - 1).groupKey() == key)
+        --row;
+    return row;
+}
+
+int EntryModel::groupEnd(int row) const
+{
+    const QString key = s_.aApuntes.at(row).groupKey();
+    if (key.isEmpty())
+        return row;
+    while (row + 1 < lineCount() && s_.aApuntes.at(row + 1).groupKey() == key)
+        ++row;
+    return row;
+}
+
+EntryModel::EditAnswer EntryModel::EditLin(int row, bool inserting, bool ctrlHeld, JournalForms& forms)
+{
+    if (!inFiscalYear() || !company_.ACCEDER(QStringLiteral("Diario")))
+        return EditAnswer::Refuse;
+    if (!inserting && row < lineCount() && s_.aApuntes.at(row).isGenerated() && !ctrlHeld) {
+        Iva(row, 0, forms);
+        return EditAnswer::Handled;
+    }
+    if (inserting && row > 0 && row < lineCount()) {
+        const JournalLine& above = s_.aApuntes.at(row - 1);
+        const JournalLine& below = s_.aApuntes.at(row);
+        if (above.isGenerated() && below.isGenerated() && above.NumDoc == below.NumDoc)
+            return EditAnswer::Refuse;
+    }
+    return EditAnswer::Edit;
+}
+
+LineCells EntryModel::LineasEditing(int row) const
+{
+    LineCells c;
+    if (row < lineCount()) {
+        const JournalLine& l = s_.aApuntes.at(row);
+        c = {l.Cuenta, l.DH, l.Concepto, l.Debe, l.Haber, l.Ctrl347 ? QStringLiteral("S") : QStringLiteral(" "),
+             l.Punteo};
+    } else {
+        c.dh = nDebe_ > nHaber_ ? QStringLiteral("H") : QStringLiteral("D");
+        c.ctrl347 = QStringLiteral(" ");
+        if (!isBalanced()) {
+            if (row > 0)
+                c.concepto = s_.aApuntes.at(row - 1).Concepto;
+            if (nSaldo() < Amount())
+                c.debe = -nSaldo();
+            else
+                c.haber = nSaldo();
+        }
+    }
+    ValidLinea(c);
+    return c;
+}
+
+bool EntryModel::ValidLinea(LineCells& cells)
+{
+    if (cells.dh == QLatin1String("D")) {
+        cells.debe += cells.haber;
+        cells.haber = Amount();
+    } else {
+        cells.haber += cells.debe;
+        cells.debe = Amount();
+    }
+    return cells.dh == QLatin1String("D") || cells.dh == QLatin1String("H");
+}
+
+QString EntryModel::subaccountTitle(const QString& code, bool* ctrl347) const
+{
+    const Row r = company_.ODATABASE->QueryRow(QStringLiteral("SELECT Titulo,Ctrl347 FROM Subcuentas WHERE Codigo=?"),
+                                               {Value(code)});
+    if (ctrl347)
+        *ctrl347 = r.value(1).toText() == QLatin1String("S");
+    return r.value(0).toText();
+}
+
+bool EntryModel::SaveLin(int row, int nNewRecord, const LineCells& cells)
+{
+    if (!company_.ACCEDER(QStringLiteral("Diario")))
+        return false;
+    QList<JournalLine>& lines = s_.aApuntes;
+    if (nNewRecord == 1) {
+        row = lineCount();
+        lines.append(JournalLine());
+    } else if (nNewRecord == 2) {
+        lines.insert(row, JournalLine());
+    }
+    JournalLine& l = lines[row];
+    l.Cuenta = cells.cuenta;
+    l.DH = cells.dh;
+    l.Concepto = cells.concepto.left(50);
+    const bool debe = cells.dh == QLatin1String("D");
+    l.Debe = debe ? cells.debe : Amount();
+    l.Haber = debe ? Amount() : cells.haber;
+    const QString mark = cells.ctrl347.trimmed();
+    l.Ctrl347 = mark == QLatin1String("S") || mark == QLatin1String("3") || mark == QLatin1String("5") ? 1 : 0;
+    l.Punteo = cells.punteo.isEmpty() ? QStringLiteral(" ") : cells.punteo.left(1);
+    l.Titulo = subaccountTitle(l.Cuenta);
+    if (l.isGenerated()) {
+        // The invoice's lines are the user's from now on: accepting the
+        // invoice again will not rewrite them.
+        for (int i = groupStart(row), end = groupEnd(row); i <= end; ++i) {
+            lines[i].setLink(1, QLatin1Char('i'));
+            lines[i].modif = true;
+        }
+    }
+    if (nNewRecord == 2 && row > 0 && row + 1 < lineCount()) {
+        const JournalLine& above = lines.at(row - 1);
+        const JournalLine& below = lines.at(row + 1);
+        if (above.link(1) == QLatin1Char('i') && !above.groupKey().isEmpty() && above.groupKey() == below.groupKey()) {
+            l.Enlace = QStringLiteral("i ") + above.link(3);
+            l.NumDoc = above.NumDoc;
+        }
+    }
+    if (l.link(1) == QLatin1Char('i'))
+        for (int i = groupStart(row); i < row; ++i)
+            lines[i].modif = true;
+    l.modif = true;
+    if (nNewRecord != 0)
+        Renumerar(row, nNewRecord);
+    recomputeTotals();
+    s_.lModificado = true;
+    return true;
+}
+
+bool EntryModel::askBillOfRemovedLine(const JournalLine& line, RemovedLine& removed)
+{
+    if (!line.hasBill() || line.RowId == 0)
+        return true;
+    if (line.efecto) {
+        removed.efecto = line.efecto;
+        return true;
+    }
+    if (MsgNoYes(kAskRemoveBill)) {
+        TEfecto stored;
+        const Row r = company_.ODATABASE->QueryRow(
+            QStringLiteral("SELECT rowid,") + TEfecto::fieldTable().columnList()
+                + QStringLiteral(" FROM Cartera WHERE FAsiento=? AND Asiento=? AND Apunte=? LIMIT 1"),
+            {Value(s_.fecha), Value(s_.asiento), Value(line.ApunteCargado)});
+        if (!r.isEmpty()) {
+            stored.RowId = r.value(0).toInt();
+            stored.setValues(r, 1);
+            removed.efecto = stored;
+        }
+    } else {
+        removed.clearBillLink = true;
+    }
+    return true;
+}
+
+void EntryModel::removeLine(int row, std::optional<TIva> iva)
+{
+    const JournalLine& l = s_.aApuntes.at(row);
+    RemovedLine removed{l.RowId, l.ApunteCargado, std::move(iva), {}, false};
+    askBillOfRemovedLine(l, removed);
+    const bool stored = removed.rowId != 0 || (removed.iva && removed.iva->RowId != 0)
+                        || (removed.efecto && removed.efecto->RowId != 0);
+    if (stored)
+        s_.aBorrados.append(removed);
+    s_.aApuntes.removeAt(row);
+    s_.lModificado = true;
+}
+
+bool EntryModel::BorraLin(int row, JournalForms& forms)
+{
+    if (row >= lineCount() || !company_.ACCEDER(QStringLiteral("Diario")))
+        return false;
+    JournalLine& l = s_.aApuntes[row];
+    const int first = groupStart(row);
+    const int last = groupEnd(row);
+    const bool handEdited = l.link(1) == QLatin1Char('i');
+    if (!l.isInvoiceLine() || (handEdited && row != first)) {
+        if (!MsgNoYes(kAskRemoveLine))
+            return false;
+        removeLine(row, l.iva);
+    } else if (handEdited && last > row) {
+        if (!l.iva)
+            holdStoredInvoice(row);
+        if (!MsgNoYes(kAskRemoveLine))
+            return false;
+        // The invoice stays: the next line of the group becomes its first.
+        JournalLine& next = s_.aApuntes[row + 1];
+        if (l.iva) {
+            next.iva = l.iva;
+            next.iva->set(QStringLiteral("Apunte"), next.Apunte);
+        }
+        next.modif = true;
+        removeLine(row, std::nullopt);
+    } else {
+        if (!s_.aApuntes.at(first).iva)
+            holdStoredInvoice(first);
+        std::optional<TIva> toDelete;
+        if (!s_.aApuntes.at(first).iva) {
+            if (!MsgNoYes(kInvoiceMissing))
+                return false;
+        } else {
+            toDelete = forms.confirmInvoiceDeletion(*s_.aApuntes.at(first).iva);
+            if (!toDelete)
+                return false;
+        }
+        for (int i = last; i > first; --i)
+            removeLine(i, std::nullopt);
+        removeLine(first, toDelete);
+    }
+    recomputeTotals();
+    return true;
+}
+
+void EntryModel::markGroupChanged(int row)
+{
+    for (int i = groupStart(row), end = groupEnd(row); i <= end; ++i)
+        s_.aApuntes[i].modif = true;
+}
+
+bool EntryModel::toggle347(int row)
+{
+    if (row >= lineCount() || !company_.ACCEDER(QStringLiteral("Diario")))
+        return false;
+    JournalLine& l = s_.aApuntes[row];
+    l.Ctrl347 = l.Ctrl347 ? 0 : 1;
+    for (int i = groupStart(row); i <= row; ++i)
+        s_.aApuntes[i].modif = true;
+    s_.lModificado = true;
+    return true;
+}
+
+bool EntryModel::Iva(int row, int mode, JournalForms& forms)
+{
+    if (!company_.ACCEDER(QStringLiteral("Diario")))
+        return false;
+    int p = row;
+    if (mode == 0 && row < lineCount() && !s_.aApuntes.at(row).groupKey().isEmpty())
+        p = groupStart(row);
+    InvoiceRequest request;
+    const JournalLine* at = mode == 0 && p < lineCount() ? &s_.aApuntes.at(p) : nullptr;
+    if (at && at->iva) {
+        request.record = *at->iva;
+    } else {
+        if (at && !at->ApunteCargado.isEmpty())
+            request.record.LoadFromAsiento(company_, s_.fecha, s_.asiento, at->ApunteCargado);
+        if (request.record.RowId == 0) {
+            request.isNew = true;
+            request.record.set(QStringLiteral("Fecha"), Value(s_.fecha));
+            request.record.set(QStringLiteral("FAsiento"), Value(s_.fecha));
+            request.record.set(QStringLiteral("Asiento"), Value(s_.asiento));
+            if (at) {
+                request.record.set(QStringLiteral("Apunte"), Value(at->Apunte));
+                if (at->isInvoiceLine()) {
+                    request.record.set(QStringLiteral("Tipo"), Value(QString(at->link(3))));
+                    request.record.set(QStringLiteral("NumDoc"), Value(at->NumDoc));
+                }
+            }
+        }
+    }
+    const std::optional<TIva> answer = forms.editInvoice(request);
+    if (!answer)
+        return false;
+    placeInvoice(p, mode, *answer);
+    s_.lModificado = true;
+    return true;
+}
+
+void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)
+{
+    if (mode == 0 && p < lineCount() && s_.aApuntes.at(p).link(1) == QLatin1Char('i')) {
+        s_.aApuntes[p].iva = invoice;
+        s_.aApuntes[p].modif = true;
+        return;
+    }
+    const InvoiceAccounts accounts{configText(company_, "IVASopor"), configText(company_, "IVAReper"),
+                                   configText(company_, "IRPF"), configText(company_, "Retenciones")};
+    const QString tipo = invoice.Tipo();
+    const QString numDoc = invoice.NumDoc();
+    p = std::min(p, lineCount());
+    const int first = p;
+    for (const InvoiceLine& g : invoiceLines(invoice, accounts)) {
+        JournalLine& l = AddLinea(p, mode, tipo, numDoc);
+        applyInvoiceLine(l, g, invoice);
+        bool mark347 = false;
+        l.Titulo = subaccountTitle(l.Cuenta, &mark347);
+        l.Ctrl347 = g.kind == InvoiceLine::Kind::Total && mark347 ? 1 : 0;
+        l.iva.reset();
+        ++p;
+    }
+    s_.aApuntes[first].iva = invoice;
+    while (p < lineCount()) {
+        const JournalLine& rest = s_.aApuntes.at(p);
+        if (!(rest.isGenerated() && rest.link(3) == tipo.left(1) && rest.NumDoc == numDoc))
+            break;
+        removeLine(p, rest.iva);
+    }
+    recomputeTotals();
+}
+
+bool EntryModel::Cartera(int row, JournalForms& forms)
+{
+    if (row >= lineCount() || !company_.ACCEDER(QStringLiteral("Diario")))
+        return false;
+    JournalLine& l = s_.aApuntes[row];
+    BillRequest request;
+    if (l.efecto) {
+        request.record = *l.efecto;
+    } else {
+        const Row r = l.ApunteCargado.isEmpty()
+                          ? Row()
+                          : company_.ODATABASE->QueryRow(
+                                QStringLiteral("SELECT rowid,") + TEfecto::fieldTable().columnList()
+                                    + QStringLiteral(" FROM Cartera WHERE FAsiento=? AND Asiento=? AND Apunte=? LIMIT 1"),
+                                {Value(s_.fecha), Value(s_.asiento), Value(l.ApunteCargado)});
+        if (!r.isEmpty()) {
+            request.record.RowId = r.value(0).toInt();
+            request.record.setValues(r, 1);
+        } else {
+            request.isNew = true;
+            TEfecto& b = request.record;
+            b.set(QStringLiteral("Tipo"), Value(l.DH == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("P")));
+            b.set(QStringLiteral("Fecha"), Value(s_.fecha));
+            b.set(QStringLiteral("FAsiento"), Value(s_.fecha));
+            b.set(QStringLiteral("Asiento"), Value(s_.asiento));
+            b.set(QStringLiteral("Apunte"), Value(l.Apunte));
+            b.set(QStringLiteral("NumDoc"), Value(l.NumDoc));
+            b.set(QStringLiteral("Sujeto"), Value(l.Cuenta));
+            b.set(QStringLiteral("Concepto"), Value(l.Concepto));
+            b.set(QStringLiteral("Importe"), l.amount().toValue());
+        }
+    }
+    const std::optional<BillAnswer> answer = forms.editBill(request);
+    if (!answer)
+        return false;
+    const TEfecto& bill = answer->record;
+    l.efecto = bill;
+    l.Enlace = QString(l.link(1)) + QLatin1Char('C') + l.link(3) + bill.Tipo().left(1);
+    l.modif = true;
+    markGroupChanged(row);
+    if (answer->generarAsiento) {
+        const bool payable = bill.Tipo() == QLatin1String("P");
+        const Amount importe = bill.amount(QStringLiteral("Importe"));
+        const bool subjectDebe = payable == (importe >= Amount());
+        const QString counterpart = configText(company_, payable ? "EfPagar" : "EfCobrar");
+        const QStringList accounts = {bill.text(QStringLiteral("Sujeto")), counterpart};
+        for (int k = 0; k < 2; ++k) {
+            const int pos = row + 1 + k;
+            s_.aApuntes.insert(pos, JournalLine());
+            JournalLine& n = s_.aApuntes[pos];
+            const bool debe = k == 0 ? subjectDebe : !subjectDebe;
+            n.Cuenta = accounts.at(k);
+            n.Concepto = bill.text(QStringLiteral("Concepto")).left(50);
+            n.DH = debe ? QStringLiteral("D") : QStringLiteral("H");
+            n.Debe = debe ? importe.abs() : Amount();
+            n.Haber = debe ? Amount() : importe.abs();
+            n.Titulo = subaccountTitle(n.Cuenta);
+            n.modif = true;
+            Renumerar(pos, 2);
+        }
+    }
+    recomputeTotals();
+    s_.lModificado = true;
+    return true;
+}
+
+EntryModel::CuentaCheck EntryModel::ValidCuenta(QString& code, bool toSaveButton) const
+{
+    CuentaCheck check;
+    VALID_CTA(code);
+    if (code.trimmed().isEmpty()) {
+        check.accepted = toSaveButton;
+        return check;
+    }
+    const Row r = company_.ODATABASE->QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Subcuentas WHERE Codigo=?"),
+                                               {Value(code)});
+    if (r.isEmpty())
+        return check;
+    check.accepted = true;
+    check.titulo = r.value(0).toText();
+    if (isBalanced())
+        check.dh = r.value(1).toText().trimmed();
+    return check;
+}
+
+bool EntryModel::ValidConcepto(QString& text, bool& replaced) const
+{
+    replaced = false;
+    const QString typed = text.trimmed();
+    if (typed.size() <= 2 && typed.toInt() > 0) {
+        const Value descri = company_.ODATABASE->QueryValue(
+            QStringLiteral("SELECT Descri FROM Conceptos WHERE Codigo=?"), {},
+            {Value(QString::number(typed.toInt()).rightJustified(2, QLatin1Char('0')))});
+        if (!descri.isNil()) {
+            text = descri.toText();
+            replaced = true;
+            return false;  // the cell keeps the focus with the concept's text
+        }
+    }
+    return !typed.isEmpty();
+}
+
+}  // namespace lodrix

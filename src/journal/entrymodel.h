@@ -1,0 +1,153 @@
+#pragma once
+// One journal entry held in memory while it is edited: its lines with their
+// invoices and bills, the removed lines, the snapshot for the audit text and
+// the totals. The journal window shows it; the save writes it whole.
+
+#include "journal/journalline.h"
+#include "journal/entrysearch.h"
+#include "journal/journalforms.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace lodrix {
+
+class TEMPRESA;
+
+// What the save needs and changes; copied whole so a failed save leaves the
+// entry as it was.
+struct EntryState {
+    QDate fecha;                         // the date field
+    QString asiento = QStringLiteral("??????");  // the number field
+    QList<JournalLine> aApuntes;
+    QList<RemovedLine> aBorrados;
+    QList<JournalLine> aAnterior;  // the lines as first loaded
+    QDate dFecha;                  // the entry aAnterior belongs to
+    QString cAsiento;
+    qint64 nRegistroDatos = 0;  // the audit row written since the load
+    bool lModificado = false;
+};
+
+// The cells of a row the grid hands over.
+struct LineCells {
+    QString cuenta;
+    QString dh;
+    QString concepto;
+    Amount debe;
+    Amount haber;
+    QString ctrl347;  // the 347 cell
+    QString punteo;
+};
+
+class EntryModel {
+public:
+    explicit EntryModel(TEMPRESA& company);
+
+    TEMPRESA& company() const { return company_; }
+    EntryState& state() { return s_; }
+    const EntryState& state() const { return s_; }
+    const QList<JournalLine>& lines() const { return s_.aApuntes; }
+    QList<JournalLine>& lines() { return s_.aApuntes; }
+    int lineCount() const { return int(s_.aApuntes.size()); }
+
+    Amount nDebe() const { return nDebe_; }
+    Amount nHaber() const { return nHaber_; }
+    Amount nSaldo() const { return nDebe_ - nHaber_; }
+    bool isBalanced() const { return nSaldo().isZero(); }
+    bool lModificado() const { return s_.lModificado; }
+    void setModificado(bool modified) { s_.lModificado = modified; }
+
+    // Loads entry (date, number); reloading the same entry keeps its snapshot
+    // and audit row. The number becomes "??????" when it lies past the date's
+    // last entry.
+    void Load(const QDate& fecha, const QString& asiento);
+    void Load() { Load(s_.fecha, s_.asiento); }
+    // The next or previous entry after the one in the fields (the last or
+    // first of the journal with `extreme`); loads it and says whether there was one.
+    bool Siguiente(bool last = false);
+    bool Anterior(bool first = false);
+
+    // The search of the advanced-search panel: loads the entry of the first
+    // line found and returns that line's number; with no field filled it
+    // goes to the journal's first entry. BuscarSiguiente goes on after the
+    // line `apunte` of the entry shown.
+    std::optional<QString> Buscar(const SearchCriteria& criteria);
+    std::optional<QString> BuscarSiguiente(const QString& apunte);
+
+    // Places a line for generated lines at nPos (mode by reference: 0 reuse,
+    // 1 append, 2 insert).
+    JournalLine& AddLinea(int nPos, int& nModo, const QString& cTipo = {}, const QString& cNumDoc = {});
+    // Numbers the line at nPos: appended (1) or inserted (2).
+    void Renumerar(int nPos, int nModo);
+
+    enum class EditAnswer { Refuse, Handled, Edit };
+    // Whether the row may be edited; a generated invoice line opens its
+    // invoice instead (unless Ctrl is held).
+    EditAnswer EditLin(int row, bool inserting, bool ctrlHeld, JournalForms& forms);
+    // The cells a new row starts with.
+    LineCells LineasEditing(int row) const;
+    // A row accepted by the grid: nNewRecord 1 appended, 2 inserted, 0 existing.
+    bool SaveLin(int row, int nNewRecord, const LineCells& cells);
+    // The delete key on a row; true when a line was removed.
+    bool BorraLin(int row, JournalForms& forms);
+    // Keys "3"/"5": toggles the 347 mark of a row.
+    bool toggle347(int row);
+
+    // The invoice of a row (task, key "I" or editing a generated line); mode
+    // is the grid's new-row state.
+    bool Iva(int row, int mode, JournalForms& forms);
+    // The bill of an existing row (task, key "C").
+    bool Cartera(int row, JournalForms& forms);
+
+    // Cell validators; the subaccount is expanded in place.
+    struct CuentaCheck {
+        bool accepted = false;
+        QString titulo;
+        QString dh;  // the nature proposed for D/H, empty when it stays
+    };
+    CuentaCheck ValidCuenta(QString& code, bool toSaveButton) const;
+    // The concept typed, replaced by a concept's text when it is a code.
+    bool ValidConcepto(QString& text, bool& replaced) const;
+    // Keeps only the amount of the chosen side; false for a D/H that is neither.
+    static bool ValidLinea(LineCells& cells);
+
+    // Writes the entry (balanced, numbered, audited) in one transaction; with
+    // reload the entry is read back. False when nothing was stored.
+    bool BtnSaveClick(bool reload = false);
+
+    // Deletes the entry shown with its invoices (after two questions), then
+    // shows the next entry, else the previous one, else a new one.
+    bool Borrar();
+    // Copies the balanced entry, with copies of its invoices, as a new entry
+    // of `target` (which must lie in the fiscal year); shows the copy.
+    bool Copiar(const QDate& target);
+    // A new entry dated today.
+    void Nuevo();
+
+    // The condition of the entry in the fields.
+    QString Where() const;
+
+    void recomputeTotals();
+
+private:
+    friend class EntrySave;
+    bool loadNeighbour(bool forward, bool extreme);
+    void removeLine(int row, std::optional<TIva> iva);
+    void markGroupChanged(int row);
+    QString subaccountTitle(const QString& code, bool* ctrl347 = nullptr) const;
+    void placeInvoice(int p, int mode, const TIva& invoice);
+    void holdStoredInvoice(int row);
+    int groupStart(int row) const;
+    int groupEnd(int row) const;
+    bool askBillOfRemovedLine(const JournalLine& line, RemovedLine& removed);
+    bool inFiscalYear() const;
+
+    TEMPRESA& company_;
+    EntryState s_;
+    SearchCondition cBuscar_;
+    Amount nDebe_;
+    Amount nHaber_;
+};
+
+}  // namespace lodrix

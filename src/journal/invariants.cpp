@@ -1,0 +1,174 @@
+#include "journal/invariants.h"
+
+#include "platform/amount.h"
+#include "platform/dates.h"
+#include "platform/sqlitedatasource.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace lodrix {
+
+namespace {
+
+QString lineKey(const Value& fecha, const Value& asiento, const Value& apunte)
+{
+    return dateToText(fecha.toDate()) + QLatin1Char(' ') + asiento.toText() + QLatin1Char(' ') + apunte.toText();
+}
+
+QString entryText(const QDate& fecha, const QString& asiento)
+{
+    return QStringLiteral("Asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento;
+}
+
+// What one pass over the journal in entry order finds, and the positions the
+// invoice and bill rows are checked against afterwards.
+struct JournalScan {
+    QStringList findings;
+    QSet<QString> groupFirstLines;  // "date entry line|book|NumDoc"
+    QSet<QString> billLines;        // lines marked with a bill
+};
+
+class EntryWalk {
+public:
+    explicit EntryWalk(JournalScan& scan) : scan_(scan) {}
+
+    void line(const Row& r)
+    {
+        const QDate fecha = r.value(0).toDate();
+        const QString asiento = r.value(1).toText();
+        if (fecha != fecha_ || asiento != asiento_) {
+            finishEntry();
+            fecha_ = fecha;
+            asiento_ = asiento;
+        }
+        const QString apunte = r.value(2).toText();
+        const Amount debe = Amount::fromValue(r.value(3));
+        const Amount haber = Amount::fromValue(r.value(4));
+        const QString enlace = r.value(5).toText();
+        const QString numDoc = r.value(6).toText();
+        const QString where = entryText(fecha, asiento) + QStringLiteral(" apunte ") + apunte;
+        debe_ += debe;
+        haber_ += haber;
+        if (!debe.isZero() && !haber.isZero())
+            scan_.findings << where + QStringLiteral(": tiene importe en el debe y en el haber.");
+        if (apunte == lastApunte_)
+            scan_.findings << where + QStringLiteral(": número de apunte repetido.");
+        lastApunte_ = apunte;
+        const QChar kind = enlace.size() > 0 ? enlace.at(0).toUpper() : QLatin1Char(' ');
+        const QString group = kind == QLatin1Char('I') ? QString(kind) + enlace.mid(2, 1) + QLatin1Char('|') + numDoc
+                                                       : QString();
+        if (group != currentGroup_ && !group.isEmpty()) {
+            if (closedGroups_.contains(group))
+                scan_.findings << where + QStringLiteral(": las líneas de la factura ") + numDoc
+                                      + QStringLiteral(" no están juntas.");
+            scan_.groupFirstLines.insert(lineKey(r.value(0), r.value(1), r.value(2)) + QLatin1Char('|')
+                                         + enlace.mid(2, 1) + QLatin1Char('|') + numDoc);
+        }
+        if (group != currentGroup_ && !currentGroup_.isEmpty())
+            closedGroups_.insert(currentGroup_);
+        currentGroup_ = group;
+        if (enlace.mid(1, 1) == QLatin1String("C"))
+            scan_.billLines.insert(lineKey(r.value(0), r.value(1), r.value(2)));
+    }
+
+    void finishEntry()
+    {
+        if (fecha_.isValid() || !asiento_.isEmpty()) {
+            if (debe_ != haber_)
+                scan_.findings << entryText(fecha_, asiento_) + QStringLiteral(" descuadrado: debe ") + debe_.toFixed()
+                                      + QStringLiteral(", haber ") + haber_.toFixed() + QLatin1Char('.');
+        }
+        debe_ = haber_ = Amount();
+        closedGroups_.clear();
+        currentGroup_.clear();
+        lastApunte_.clear();
+    }
+
+private:
+    JournalScan& scan_;
+    QDate fecha_;
+    QString asiento_;
+    QString lastApunte_;
+    Amount debe_;
+    Amount haber_;
+    QString currentGroup_;
+    QSet<QString> closedGroups_;
+};
+
+JournalScan scanJournal(SqliteDataSource& db)
+{
+    JournalScan scan;
+    EntryWalk walk(scan);
+    Statement st(db,
+                 QStringLiteral("SELECT Fecha,Asiento,Apunte,Debe,Haber,Enlace,NumDoc FROM Diario "
+                                "ORDER BY Fecha,Asiento,Apunte"),
+                 {});
+    while (st.step())
+        walk.line(st.row());
+    walk.finishEntry();
+    return scan;
+}
+
+void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
+{
+    Statement st(db, QStringLiteral("SELECT Tipo,Fecha,NumDoc,FAsiento,Asiento,Apunte FROM LibroIva"), {});
+    while (st.step()) {
+        const Row r = st.row();
+        const QString invoice = QStringLiteral("Factura ") + r.value(0).toText() + QLatin1Char(' ')
+                                + dateToText(r.value(1).toDate()) + QLatin1Char(' ') + r.value(2).toText();
+        if (!r.value(3).toDate().isValid())
+            continue;  // not posted in the journal
+        const QString first = lineKey(r.value(3), r.value(4), r.value(5)) + QLatin1Char('|') + r.value(0).toText()
+                              + QLatin1Char('|') + r.value(2).toText();
+        if (!scan.groupFirstLines.contains(first))
+            findings << invoice + QStringLiteral(": no apunta a la primera línea de su factura en el diario.");
+    }
+    const QList<Row> registers = db.QueryArray(
+        QStringLiteral("SELECT Registro,count(*) FROM LibroIva WHERE Upper(Tipo)='S' GROUP BY Registro "
+                       "HAVING count(*)>1"));
+    for (const Row& r : registers)
+        findings << QStringLiteral("Registro ") + r.value(0).toText() + QStringLiteral(" repetido en ")
+                        + r.value(1).toText() + QStringLiteral(" facturas recibidas.");
+    const QList<Row> payments = db.QueryArray(
+        QStringLiteral("SELECT Tipo,Fecha,NumDoc,Registro FROM PagosIva GROUP BY Tipo,Fecha,NumDoc,Registro "
+                       "HAVING Min(Linea)<>1 OR Max(Linea)<>count(*)"));
+    for (const Row& r : payments)
+        findings << QStringLiteral("Pagos de la factura ") + r.value(0).toText() + QLatin1Char(' ')
+                        + dateToText(r.value(1).toDate()) + QLatin1Char(' ') + r.value(2).toText()
+                        + QStringLiteral(": las líneas no son 1..n.");
+}
+
+void checkBills(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
+{
+    QSet<QString> pointed;
+    Statement st(db, QStringLiteral("SELECT FAsiento,Asiento,Apunte,Tipo,Fecha,NumDoc,NEfecto FROM Cartera"), {});
+    while (st.step()) {
+        const Row r = st.row();
+        if (!r.value(0).toDate().isValid())
+            continue;
+        const QString line = lineKey(r.value(0), r.value(1), r.value(2));
+        pointed.insert(line);
+        if (!scan.billLines.contains(line))
+            findings << QStringLiteral("Efecto ") + r.value(3).toText() + QLatin1Char(' ')
+                            + dateToText(r.value(4).toDate()) + QLatin1Char(' ') + r.value(5).toText()
+                            + QLatin1Char(' ') + r.value(6).toText()
+                            + QStringLiteral(": apunta a un apunte sin marca de cartera (") + line + QStringLiteral(").");
+    }
+    for (const QString& line : scan.billLines)
+        if (!pointed.contains(line))
+            findings << QStringLiteral("Apunte ") + line + QStringLiteral(": marcado en cartera sin efecto.");
+}
+
+}  // namespace
+
+QStringList checkBookInvariants(SqliteDataSource& db)
+{
+    JournalScan scan = scanJournal(db);
+    QStringList findings = scan.findings;
+    checkInvoices(db, scan, findings);
+    checkBills(db, scan, findings);
+    return findings;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,42 @@
+#pragma once
+// The journal lines an invoice posts: base, VAT, self-assessed VAT, total,
+// withholding and its counterpart. Pure: the journal and the invoice form's
+// own save both take their lines from here.
+
+#include "journal/journalline.h"
+#include "journal/records.h"
+
+#include <QList>
+
+namespace lodrix {
+
+// The control subaccounts of the settings row the lines post to.
+struct InvoiceAccounts {
+    QString ivaSopor;
+    QString ivaReper;
+    QString irpf;         // withholding of received invoices
+    QString retenciones;  // withholding of issued invoices
+};
+
+struct InvoiceLine {
+    enum class Kind { Base, Iva, IvaAutorepercutido, Total, Retencion, ContrapartidaRetencion };
+    Kind kind;
+    QString cuenta;
+    bool debe = true;
+    Amount importe;  // never negative
+};
+
+// Reverse charge: ISP, operation key "I", or a received intra-EU or regime
+// "09" invoice. Its VAT is posted twice, as input and as output VAT.
+bool isReverseCharge(const TIva& invoice);
+
+// Every line takes its side from the sign of its own amount, so credit notes
+// (negative amounts) and withholding always balance.
+QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& accounts);
+
+// Puts a generated line into a journal line: subaccount, side and amount, the
+// invoice's concept and number, and the link "I" + the line's own bill mark
+// + the book type + its own bill type (a bill on a reused line survives).
+void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const TIva& invoice);
+
+}  // namespace lodrix

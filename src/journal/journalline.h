@@ -1,0 +1,53 @@
+#pragma once
+// One line of a journal entry as the journal edits it, with the invoice and
+// bill records it holds, and a line removed from the entry but still stored.
+
+#include "journal/records.h"
+
+#include <optional>
+
+namespace lodrix {
+
+struct JournalLine {
+    QString Cuenta;
+    QString DH = QStringLiteral("D");
+    QString Concepto;
+    Amount Debe;
+    Amount Haber;
+    int Ctrl347 = 0;  // 1: the line counts for the return 347
+    QString Punteo = QStringLiteral(" ");
+    QString Enlace;  // invoice kind, bill mark, book type, bill type
+    QString NumDoc;
+    QString Apunte;
+    QString ApunteCargado;  // the number as stored; empty for a new line
+    qint64 RowId = 0;       // 0: not stored yet
+    QString Titulo;
+
+    std::optional<TIva> iva;        // held on the first line of an invoice group
+    std::optional<TEfecto> efecto;  // the bill that hangs on this line
+    bool modif = false;
+    bool borrado = false;  // in the audit snapshot: reported removed already
+
+    // Character i (1-based) of the link, a blank past its end.
+    QChar link(int i) const;
+    void setLink(int i, QChar c);
+    bool isGenerated() const { return link(1) == QLatin1Char('I'); }
+    bool isInvoiceLine() const { return link(1) == QLatin1Char('I') || link(1) == QLatin1Char('i'); }
+    bool hasBill() const { return link(2) == QLatin1Char('C'); }
+    // Upper-cased kind + book type + NumDoc; empty for a line of no invoice.
+    QString groupKey() const;
+    Amount amount() const { return Debe + Haber; }
+    // "Cuenta DH Concepto Debe Haber", as the audit text writes a line.
+    QString auditText() const;
+};
+
+// A stored line removed from the entry, with the records to delete with it.
+struct RemovedLine {
+    qint64 rowId = 0;
+    QString apunte;  // its stored number
+    std::optional<TIva> iva;
+    std::optional<TEfecto> efecto;
+    bool clearBillLink = false;  // its bill stays in the portfolio, unlinked
+};
+
+}  // namespace lodrix

@@ -1,0 +1,39 @@
+#include "journal/linenumbers.h"
+
+namespace lodrix {
+
+QString sixDigits(qint64 number)
+{
+    return QString::number(number).rightJustified(6, QLatin1Char('0'));
+}
+
+QString firstLineNumber()
+{
+    return sixDigits(2);
+}
+
+QString nextLineNumber(const QString& number, int step)
+{
+    return sixDigits(number.toLongLong() + step);
+}
+
+bool isValidLineNumber(const QString& number)
+{
+    if (number.size() != 6)
+        return false;
+    for (QChar c : number)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+int consecutiveRunEnd(const QList<JournalLine>& lines, int first)
+{
+    int last = first;
+    while (last + 1 < lines.size()
+           && lines.at(last + 1).Apunte.toLongLong() == lines.at(last).Apunte.toLongLong() + 1)
+        ++last;
+    return last;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,24 @@
+#pragma once
+// Line and entry numbers: six zero-filled digits. Lines are appended in
+// steps of 2 from "000002"; an inserted line takes the number of the line
+// after it and pushes the run of consecutive numbers after it up by one, so
+// numbers are never lowered.
+
+#include "journal/journalline.h"
+
+#include <QList>
+#include <QString>
+
+namespace lodrix {
+
+inline constexpr int kMaxLineNumber = 999999;
+
+QString sixDigits(qint64 number);
+QString firstLineNumber();
+QString nextLineNumber(const QString& number, int step);
+// Whether a number is six digits (a line pushed past 999999 is not).
+bool isValidLineNumber(const QString& number);
+// The last index of the run of consecutive numbers (step 1) that starts at `first`.
+int consecutiveRunEnd(const QList<JournalLine>& lines, int first);
+
+}  // namespace lodrix

@@ -1,0 +1,150 @@
+#include "journal/records.h"
+
+#include "core/empresa.h"
+#include "core/schema.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+namespace lodrix {
+
+namespace {
+
+// A new record's value: texts empty (the book or bill kind a blank), amounts
+// 0, dates empty except the document date, which is today.
+Value newRecordDefault(const ColumnDef& column)
+{
+    if (column.name == QLatin1String("Tipo"))
+        return Value(QStringLiteral(" "));
+    switch (column.kind) {
+    case 'N':
+    case 'I':
+        return Value(0);
+    case 'D':
+        return column.name == QLatin1String("Fecha") ? Value(currentDate()) : Value(QDate());
+    default:
+        return Value(QString());
+    }
+}
+
+}  // namespace
+
+RecordFields::RecordFields(const QString& table, const QStringList& leftOut) : table_(table)
+{
+    for (const ColumnDef& column : companyTable(table).columns) {
+        if (leftOut.contains(column.name, Qt::CaseInsensitive))
+            continue;
+        const char kind = column.kind == 'D' ? 'D' : (column.kind == 'N' || column.kind == 'I') ? 'N' : 'C';
+        positions_.insert(column.name.toLower(), int(fields_.size()));
+        fields_.append({column.name, kind, newRecordDefault(column)});
+    }
+}
+
+int RecordFields::position(const QString& name) const
+{
+    return positions_.value(name.toLower(), -1);
+}
+
+QString RecordFields::columnList() const
+{
+    QStringList names;
+    for (const RecordField& f : fields_)
+        names << f.name;
+    return names.join(QLatin1Char(','));
+}
+
+FieldRecord::FieldRecord(const RecordFields& fields) : fields_(&fields)
+{
+    for (const RecordField& f : fields.list())
+        values_.append(f.defaultValue);
+}
+
+Value FieldRecord::get(const QString& name) const
+{
+    const int i = fields_->position(name);
+    return i < 0 ? Value() : values_.at(i);
+}
+
+void FieldRecord::set(const QString& name, const Value& value)
+{
+    const int i = fields_->position(name);
+    if (i < 0)
+        throw Error(QStringLiteral("JOURNAL"), QStringLiteral("Campo inexistente: ") + fields_->table()
+                                                   + QStringLiteral(".") + name);
+    values_[i] = value;
+}
+
+void FieldRecord::setValues(const Row& row, int first)
+{
+    for (int i = 0; i < values_.size(); ++i) {
+        const Value v = row.value(first + i);
+        // A NULL column reads as the field's empty value, so comparing a
+        // loaded record with one written back sees no change.
+        values_[i] = v.isNil() ? (fields_->list().at(i).kind == 'D' ? Value(QDate())
+                                  : fields_->list().at(i).kind == 'N' ? Value(0)
+                                                                       : Value(QString()))
+                               : v;
+    }
+}
+
+bool FieldRecord::operator==(const FieldRecord& other) const
+{
+    return fields_ == other.fields_ && RowId == other.RowId && values_ == other.values_;
+}
+
+bool isCashBasisKeys(const QString& claveRegimen, const QString& claveOper)
+{
+    static const QStringList kOperKeys = {QStringLiteral("Z"), QStringLiteral("1"), QStringLiteral("2"),
+                                          QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                          QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")};
+    return claveRegimen == QLatin1String("07") || kOperKeys.contains(claveOper);
+}
+
+TIva::TIva() : FieldRecord(fieldTable()) {}
+
+const RecordFields& TIva::fieldTable()
+{
+    static const RecordFields fields(QStringLiteral("LibroIva"), {QStringLiteral("FechaOper"), QStringLiteral("CSV")});
+    return fields;
+}
+
+bool TIva::isCashBasis() const
+{
+    return isCashBasisKeys(text(QStringLiteral("ClaveRegimen")), text(QStringLiteral("ClaveOper")));
+}
+
+TIva& TIva::LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte)
+{
+    SqliteDataSource& db = *company.ODATABASE;
+    const QList<Row> rows = db.QueryArray(QStringLiteral("SELECT rowid,") + fieldTable().columnList()
+                                              + QStringLiteral(" FROM LibroIva WHERE FAsiento=? AND Asiento=? "
+                                                               "AND Apunte=? LIMIT 1"),
+                                          {Value(fAsiento), Value(asiento), Value(apunte)});
+    if (rows.isEmpty())
+        return *this;
+    RowId = rows.first().value(0).toInt();
+    setValues(rows.first(), 1);
+    loadPagos(db);
+    return *this;
+}
+
+void TIva::loadPagos(SqliteDataSource& db)
+{
+    aPagos.clear();
+    const QList<Row> rows =
+        db.QueryArray(QStringLiteral("SELECT FechaPago,Importe,MedioPago,Cuenta FROM PagosIva WHERE Tipo=? AND "
+                                     "Fecha=? AND NumDoc=? AND Registro=? ORDER BY Linea"),
+                      {Value(Tipo()), Value(Fecha()), Value(NumDoc()), Value(Registro())});
+    for (const Row& r : rows)
+        aPagos.append({r.value(0).toDate(), Amount::fromValue(r.value(1)), r.value(2).toText(), r.value(3).toText()});
+}
+
+TEfecto::TEfecto() : FieldRecord(fieldTable()) {}
+
+const RecordFields& TEfecto::fieldTable()
+{
+    static const RecordFields fields(QStringLiteral("Cartera"), {});
+    return fields;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,117 @@
+#pragma once
+// The invoice (TIva) and bill (TEfecto) records that travel between the
+// journal and the invoice and bill forms without touching the database. Each
+// holds one value per column of its table, described by one field table, so
+// loading, writing and comparing are loops over that table.
+
+#include "platform/amount.h"
+#include "platform/value.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace lodrix {
+
+class SqliteDataSource;
+class TEMPRESA;
+
+struct RecordField {
+    QString name;
+    char kind = 'C';  // C text, N number, D date
+    Value defaultValue;
+};
+
+// The fields of one record class, in the order of its table's columns.
+class RecordFields {
+public:
+    RecordFields(const QString& table, const QStringList& leftOut);
+    const QString& table() const { return table_; }
+    const QList<RecordField>& list() const { return fields_; }
+    int size() const { return int(fields_.size()); }
+    // 0-based position, -1 when the record has no such field (ignoring case).
+    int position(const QString& name) const;
+    // "A,B,C": the column list of a statement.
+    QString columnList() const;
+
+private:
+    QString table_;
+    QList<RecordField> fields_;
+    QHash<QString, int> positions_;
+};
+
+class FieldRecord {
+public:
+    explicit FieldRecord(const RecordFields& fields);
+
+    const RecordFields& fields() const { return *fields_; }
+    Value get(const QString& name) const;
+    void set(const QString& name, const Value& value);
+    QString text(const QString& name) const { return get(name).toText(); }
+    Amount amount(const QString& name) const { return Amount::fromValue(get(name)); }
+    QDate date(const QString& name) const { return get(name).toDate(); }
+    const QList<Value>& values() const { return values_; }
+    // Takes the values of a row read with fields().columnList(), from `first` on.
+    void setValues(const Row& row, int first = 0);
+
+    qint64 RowId = 0;  // 0: not stored yet
+
+    bool operator==(const FieldRecord& other) const;
+
+private:
+    const RecordFields* fields_;
+    QList<Value> values_;
+};
+
+// One cash-basis payment of an invoice (a PagosIva row).
+struct PagoIva {
+    QDate fechaPago;
+    Amount importe;
+    QString medioPago;
+    QString cuenta;
+    bool operator==(const PagoIva&) const = default;
+};
+
+class TIva : public FieldRecord {
+public:
+    TIva();
+    static const RecordFields& fieldTable();
+
+    QString Tipo() const { return text(QStringLiteral("Tipo")); }
+    QDate Fecha() const { return date(QStringLiteral("Fecha")); }
+    QString NumDoc() const { return text(QStringLiteral("NumDoc")); }
+    QString Registro() const { return text(QStringLiteral("Registro")); }
+    bool isReceived() const { return Tipo().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
+    // Regime key "07" or operation key "Z", "1".."8".
+    bool isCashBasis() const;
+
+    // Fills the record from the invoice that points at the journal line;
+    // keeps the defaults (RowId 0) when there is none.
+    TIva& LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte);
+    // The payments stored for the record's key, in Linea order.
+    void loadPagos(SqliteDataSource& db);
+
+    QList<PagoIva> aPagos;
+
+    bool operator==(const TIva& other) const
+    {
+        return FieldRecord::operator==(other) && aPagos == other.aPagos;
+    }
+};
+
+class TEfecto : public FieldRecord {
+public:
+    TEfecto();
+    static const RecordFields& fieldTable();
+
+    QString Tipo() const { return text(QStringLiteral("Tipo")); }
+    QDate Fecha() const { return date(QStringLiteral("Fecha")); }
+    QString NumDoc() const { return text(QStringLiteral("NumDoc")); }
+    QString NEfecto() const { return text(QStringLiteral("NEfecto")); }
+};
+
+// Regime key "07" or operation key "Z", "1".."8" (an empty key is none).
+bool isCashBasisKeys(const QString& claveRegimen, const QString& claveOper);
+
+}  // namespace lodrix

@@ -1,0 +1,285 @@
+#include "journalfixture.h"
+
+#include "journal/recorddeletes.h"
+
+namespace lodrix::test {
+namespace {
+
+class EntryInvoicesTest : public JournalFixture {
+protected:
+    // A new entry of 1 March holding the invoice, saved.
+    QString saveInvoiceEntry(const TIva& r, EntryModel& m)
+    {
+        m.Load(day(3, 1), QStringLiteral("??????"));
+        forms.invoices.enqueue(r);
+        EXPECT_TRUE(m.Iva(m.lineCount(), 1, forms));
+        EXPECT_TRUE(m.BtnSaveClick(true));
+        return m.state().asiento;
+    }
+    QStringList lineTexts(const EntryModel& m) const
+    {
+        QStringList t;
+        for (const JournalLine& l : m.lines())
+            t << l.Apunte + QLatin1Char(' ') + l.Cuenta + QLatin1Char(' ') + l.DH + QLatin1Char(' ')
+                     + l.amount().toFixed() + QLatin1Char(' ') + l.Enlace;
+        return t;
+    }
+
+    ScriptedForms forms;
+};
+
+TEST_F(EntryInvoicesTest, ReceivedInvoiceGeneratesItsLinesAndIsStoredOnTheFirst)
+{
+    EntryModel m(*company);
+    const QString asiento = saveInvoiceEntry(invoice("S", "A-7", 10000, 2100, 12100), m);
+    EXPECT_EQ(lineTexts(m), (QStringList{"000002 6000000000 D 100.00 I S ", "000004 4720000000 D 21.00 I S ",
+                                         "000006 4000000001 H 121.00 I S "}));
+    EXPECT_EQ(m.lines().at(2).Ctrl347, 1);  // the supplier counts for the 347
+    EXPECT_EQ(m.lines().at(0).Ctrl347, 0);
+    const Row r = db().QueryRow(QStringLiteral("SELECT FAsiento,Asiento,Apunte,Registro FROM LibroIva"));
+    EXPECT_EQ(r.value(0).toDate(), day(3, 1));
+    EXPECT_EQ(r.value(1).toText(), asiento);
+    EXPECT_EQ(r.value(2).toText(), QStringLiteral("000002"));
+    EXPECT_EQ(r.value(3).toText(), QStringLiteral("000001"));
+    EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='New' AND Tabla='LibroIva' AND "
+                                                                    "Registro='S,01/03/2024,A-7'")),
+              1);
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, ReceivedInvoiceTakesTheNextRegisterOfTheWholeFile)
+{
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'OLD','000041')"),
+                 {Value(QDate(2023, 12, 1))});
+    EntryModel m(*company);
+    saveInvoiceEntry(invoice("S", "A-8", 10000, 2100, 12100), m);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-8'")), QStringLiteral("000042"));
+}
+
+TEST_F(EntryInvoicesTest, AcceptingAgainWithoutVatReusesTheBaseLineAndDropsTheVatLine)
+{
+    EntryModel m(*company);
+    saveInvoiceEntry(invoice("R", "F-1", 10000, 2100, 12100), m);
+    const qint64 baseRow = m.lines().at(0).RowId;
+    const qint64 invoiceRow = db().QueryValue(QStringLiteral("SELECT rowid FROM LibroIva")).toInt();
+    forms.invoices.enqueue(invoice("R", "F-1", 10000, 0, 10000));
+    ASSERT_TRUE(m.Iva(1, 0, forms));  // from the VAT line: the form opens on the group's first line
+    EXPECT_EQ(forms.invoiceRequests.last().record.RowId, invoiceRow);
+    EXPECT_FALSE(forms.invoiceRequests.last().isNew);
+    EXPECT_EQ(lineTexts(m), (QStringList{"000002 7000000000 H 100.00 I R ", "000004 4300000001 D 100.00 I R "}));
+    ASSERT_EQ(m.state().aBorrados.size(), 1);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(m.lines().at(0).RowId, baseRow);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT IVA FROM LibroIva")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, EditingAGeneratedLineHandsTheGroupToTheUser)
+{
+    EntryModel m(*company);
+    saveInvoiceEntry(invoice("R", "F-2", 10000, 2100, 12100), m);
+    EXPECT_EQ(m.EditLin(1, false, false, forms), EntryModel::EditAnswer::Handled);  // opens the invoice
+    EXPECT_EQ(m.EditLin(1, true, false, forms), EntryModel::EditAnswer::Refuse);    // no insert inside
+    LineCells c = m.LineasEditing(1);
+    c.concepto = QStringLiteral("IVA a mano");
+    m.SaveLin(1, 0, c);
+    for (const JournalLine& l : m.lines())
+        EXPECT_EQ(l.link(1), QLatin1Char('i'));
+    forms.invoices.enqueue(invoice("R", "F-2", 20000, 4200, 24200));
+    ASSERT_TRUE(m.Iva(0, 0, forms));
+    EXPECT_EQ(m.lines().at(0).Haber, eur(10000));  // lines stay; only the record is replaced
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Base FROM LibroIva")), QStringLiteral("200"));
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, RemovingAnInvoiceDeletesItsLinesRowPaymentsAndAudits)
+{
+    EntryModel m(*company);
+    saveInvoiceEntry(cashInvoice("CAJA-1", {6000, 6100}), m);
+    EXPECT_EQ(count(QStringLiteral("PagosIva")), 2);
+    TIva loaded;
+    loaded.LoadFromAsiento(*company, day(3, 1), m.state().asiento, QStringLiteral("000002"));
+    ASSERT_EQ(loaded.aPagos.size(), 2);
+    EXPECT_EQ(loaded.aPagos.at(1).importe, eur(6100));
+
+    ASSERT_TRUE(m.BorraLin(2, forms));
+    EXPECT_EQ(m.lineCount(), 0);
+    ASSERT_EQ(forms.deletionsAsked.size(), 1);
+    ASSERT_TRUE(m.BtnSaveClick());
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
+    EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
+    EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Del' AND Tabla='LibroIva'")), 1);
+    EXPECT_TRUE(valueOf(QStringLiteral("SELECT Info FROM RegistroDatos WHERE Op='Del'"))
+                    .startsWith(QStringLiteral("Tipo: S\r\nFecha: 01/03/2024\r\nNumDoc: CAJA-1\r\nRegistro: 000001")));
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, RemovingAnUnsavedDuplicateNumberLeavesTheOtherEntrysInvoice)
+{
+    EntryModel first(*company);
+    saveInvoiceEntry(invoice("R", "F-9", 10000, 2100, 12100), first);
+    EntryModel second(*company);
+    second.Load(day(3, 1), QStringLiteral("??????"));
+    forms.invoices.enqueue(invoice("R", "F-9", 500, 0, 500));
+    ASSERT_TRUE(second.Iva(0, 1, forms));
+    ASSERT_TRUE(second.BorraLin(0, forms));
+    EXPECT_TRUE(second.state().aBorrados.isEmpty());
+    EXPECT_FALSE(second.BtnSaveClick());  // nothing left to write but the empty entry
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 3);
+}
+
+TEST_F(EntryInvoicesTest, RenumberingAnUnheldInvoiceMovesOnlyThatEntrysRow)
+{
+    EntryModel a(*company);
+    const QString first = saveInvoiceEntry(invoice("R", "F-5", 10000, 2100, 12100), a);
+    EntryModel b(*company);
+    TIva other = invoice("R", "F-5", 10000, 2100, 12100);  // another entry of the date, same number
+    other.set(QStringLiteral("Fecha"), day(2, 28));
+    saveInvoiceEntry(other, b);
+
+    EntryModel m(*company);
+    m.Load(day(3, 1), first);
+    db().Execute(QStringLiteral("UPDATE Diario SET Apunte='000003' WHERE Asiento=? AND Apunte='000004'"),
+                 {Value(first)});
+    m.Load(day(3, 1), first);  // lines 000002, 000003, 000006
+    insertLine(m, 0, "6000000000", "D", 0);
+    EXPECT_FALSE(m.lines().at(1).iva.has_value() && m.lines().at(1).iva->RowId == 0);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva WHERE Asiento='") + first + QLatin1Char('\'')),
+              QStringLiteral("000003"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva WHERE Asiento<>'") + first + QLatin1Char('\'')),
+              QStringLiteral("000002"));
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, BillOnALineIsWrittenAndItsRemovalAsksWhatToDo)
+{
+    const QString asiento = saveSimpleEntry(day(3, 1), 5000);
+    EntryModel m(*company);
+    m.Load(day(3, 1), asiento);
+    BillAnswer answer;
+    answer.record.set(QStringLiteral("Tipo"), QStringLiteral("P"));
+    answer.record.set(QStringLiteral("NumDoc"), QStringLiteral("D-1"));
+    answer.record.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
+    answer.record.set(QStringLiteral("Importe"), eur(5000).toValue());
+    forms.bills.enqueue(answer);
+    ASSERT_TRUE(m.Cartera(1, forms));  // credit line of 50.00: a payable bill is proposed
+    const BillRequest& asked = forms.billRequests.last();
+    EXPECT_TRUE(asked.isNew);
+    EXPECT_EQ(asked.record.Tipo(), QStringLiteral("P"));
+    EXPECT_EQ(asked.record.amount(QStringLiteral("Importe")), eur(5000));
+    EXPECT_EQ(asked.record.text(QStringLiteral("Sujeto")), QStringLiteral("5720000000"));
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(m.lines().at(1).Enlace, QStringLiteral(" C P"));
+    EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("Apunte='000004'")), 1);
+    expectSoundBooks();
+
+    // Keep the bill but unlink it.
+    prompts.answers << 0 << 1;
+    ASSERT_TRUE(m.BorraLin(1, forms));
+    addLine(m, "5720000000", "H", 5000);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(count(QStringLiteral("Cartera")), 1);
+    EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("FAsiento IS NULL AND Apunte=''")), 1);
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, BillWithItsPostingLinesAndTheMarkOfA347Toggle)
+{
+    EntryModel m(*company);
+    saveInvoiceEntry(invoice("R", "F-30", 10000, 2100, 12100), m);
+    BillAnswer answer;
+    answer.generarAsiento = true;
+    answer.record.set(QStringLiteral("Tipo"), QStringLiteral("C"));
+    answer.record.set(QStringLiteral("NumDoc"), QStringLiteral("F-30"));
+    answer.record.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
+    answer.record.set(QStringLiteral("Sujeto"), QStringLiteral("4300000001"));
+    answer.record.set(QStringLiteral("Concepto"), QStringLiteral("Letra F-30"));
+    answer.record.set(QStringLiteral("Importe"), eur(12100).toValue());
+    forms.bills.enqueue(answer);
+    ASSERT_TRUE(m.Cartera(2, forms));  // the customer's total line
+    EXPECT_EQ(lineTexts(m), (QStringList{"000002 7000000000 H 100.00 I R ", "000004 4770000000 H 21.00 I R ",
+                                         "000006 4300000001 D 121.00 ICRC", "000008 4300000001 H 121.00 ",
+                                         "000010 4310000000 D 121.00 "}));
+    EXPECT_TRUE(m.isBalanced());
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("Apunte='000006' AND Tipo='C'")), 1);
+
+    ASSERT_TRUE(m.toggle347(1));
+    EXPECT_TRUE(m.lines().at(0).modif);  // the rows above in the invoice are written again too
+    EXPECT_FALSE(m.lines().at(2).modif);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Ctrl347 FROM Diario WHERE Apunte='000004'")), QStringLiteral("S"));
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, RemovingTheFirstHandEditedLineMovesTheInvoiceToTheNext)
+{
+    EntryModel m(*company);
+    saveInvoiceEntry(invoice("R", "F-40", 10000, 2100, 12100), m);
+    LineCells c = m.LineasEditing(0);
+    c.concepto = QStringLiteral("Base a mano");
+    m.SaveLin(0, 0, c);
+    ASSERT_TRUE(m.BorraLin(0, forms));
+    EXPECT_TRUE(forms.deletionsAsked.isEmpty());
+    ASSERT_TRUE(m.lines().at(0).iva.has_value());
+    addLine(m, "7000000000", "H", 10000);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva")), QStringLiteral("000004"));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
+    expectSoundBooks();
+}
+
+TEST_F(EntryInvoicesTest, RemovingALineWithItsBillDeletesTheBill)
+{
+    const QString asiento = saveSimpleEntry(day(3, 1), 5000);
+    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                                "VALUES('P',?,'D-1','1',?,?,'000004',50)"),
+                 {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
+    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000004'"));
+    expectSoundBooks();
+    EntryModel m(*company);
+    m.Load(day(3, 1), asiento);
+    prompts.answers << 0 << 0;
+    ASSERT_TRUE(m.BorraLin(1, forms));
+    addLine(m, "5720000000", "H", 5000);
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    EXPECT_EQ(count(QStringLiteral("Cartera")), 0);
+    EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Del' AND Tabla='Cartera' AND "
+                                                                    "Registro='P,01/03/2024,D-1,1'")),
+              1);
+    expectSoundBooks();
+}
+
+}  // namespace
+}  // namespace lodrix::test
+
+namespace lodrix::test {
+namespace {
+
+class RecordDeletesTest : public JournalFixture {};
+
+TEST_F(RecordDeletesTest, DeletesByKeyWithPaymentsAndAuditAndReportsAMissingRow)
+{
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveOper,Base) "
+                                "VALUES('S',?,'Z-1','000007','Z',10)"),
+                 {Value(day(5, 5))});
+    db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
+                                "VALUES('S',?,'Z-1','000007',1,10)"),
+                 {Value(day(5, 5))});
+    EXPECT_TRUE(DELETELIBROIVA(*company, QStringLiteral("S"), day(5, 5), QStringLiteral("Z-1"), QStringLiteral("000007")));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
+    EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM RegistroDatos WHERE Op='Del'")),
+              QStringLiteral("S,05/05/2024,Z-1"));
+
+    EXPECT_FALSE(DELETECARTERA(*company, QStringLiteral("C"), day(5, 5), QStringLiteral("X"), QStringLiteral("1")));
+    EXPECT_FALSE(prompts.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace lodrix::test

@@ -1,0 +1,53 @@
+#include "journalfixture.h"
+
+namespace lodrix::test {
+namespace {
+
+class InvariantsTest : public JournalFixture {};
+
+TEST_F(InvariantsTest, EachBreachIsFound)
+{
+    EntryModel m(*company);
+    m.Load(day(3, 1), QStringLiteral("??????"));
+    ScriptedForms forms;
+    forms.invoices.enqueue(cashInvoice("K-1", {6000, 6100}));
+    ASSERT_TRUE(m.Iva(0, 1, forms));
+    addLine(m, "6000000000", "D", 700, "Otro gasto");
+    addLine(m, "5720000000", "H", 700, "Otro gasto");
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                                "VALUES('P',?,'K-1','1',?,'000001','000010',7)"),
+                 {Value(day(3, 1)), Value(day(3, 1))});
+    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000010'"));
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'SUELTA','000002')"),
+                 {Value(day(2, 1))});  // an invoice not posted in the journal
+    expectSoundBooks();
+
+    struct Breach {
+        const char* change;
+        const char* finding;
+    };
+    const QList<Breach> breaches = {
+        {"UPDATE Diario SET Haber=120.99 WHERE Apunte='000006'", "descuadrado: debe 128.00, haber 127.99"},
+        {"UPDATE Diario SET Debe=Debe+0.01,Haber=0.01 WHERE Apunte='000002'", "en el debe y en el haber"},
+        {"UPDATE Diario SET Apunte='000009' WHERE Apunte='000004'", "no están juntas"},
+        {"UPDATE LibroIva SET Apunte='000004' WHERE NumDoc='K-1'", "no apunta a la primera línea"},
+        {"UPDATE LibroIva SET Registro='000001' WHERE NumDoc='SUELTA'", "Registro 000001 repetido"},
+        {"DELETE FROM PagosIva WHERE Linea=1", "las líneas no son 1..n"},
+        {"DELETE FROM Cartera", "marcado en cartera sin efecto"},
+        {"UPDATE Diario SET Enlace='' WHERE Apunte='000010'", "apunta a un apunte sin marca de cartera"},
+    };
+    for (const Breach& b : breaches) {
+        SCOPED_TRACE(b.change);
+        db().BeginTrans();
+        db().Execute(QString::fromUtf8(b.change));
+        const QStringList findings = checkBookInvariants(db());
+        db().RollBackTrans();
+        ASSERT_EQ(findings.size(), 1) << findings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(findings.first().contains(QString::fromUtf8(b.finding))) << findings.first().toStdString();
+    }
+    expectSoundBooks();
+}
+
+}  // namespace
+}  // namespace lodrix::test

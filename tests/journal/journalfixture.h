@@ -1,0 +1,195 @@
+#pragma once
+// A company with a small chart, the control accounts of the settings row
+// and forms that answer from the test, for the journal engine's tests.
+
+#include "companyfixture.h"
+#include "journal/entrymodel.h"
+#include "journal/invariants.h"
+
+#include <QQueue>
+#include <ostream>
+
+// Readable strings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace lodrix::test {
+
+// Answers the invoice and bill forms with records the test queued.
+class ScriptedForms : public JournalForms {
+public:
+    std::optional<TIva> editInvoice(const InvoiceRequest& request) override
+    {
+        invoiceRequests << request;
+        if (invoices.isEmpty())
+            return std::nullopt;
+        // The form edits the record it was shown: a stored invoice keeps its row.
+        TIva answer = invoices.dequeue();
+        if (!request.isNew && answer.RowId == 0) {
+            answer.RowId = request.record.RowId;
+            answer.set(QStringLiteral("Registro"), request.record.Registro());
+        }
+        return answer;
+    }
+    std::optional<BillAnswer> editBill(const BillRequest& request) override
+    {
+        billRequests << request;
+        return bills.isEmpty() ? std::nullopt : std::optional<BillAnswer>(bills.dequeue());
+    }
+    std::optional<TIva> confirmInvoiceDeletion(const TIva& invoice) override
+    {
+        deletionsAsked << invoice;
+        if (!confirmDeletion)
+            return std::nullopt;
+        return invoice;
+    }
+
+    QQueue<TIva> invoices;
+    QQueue<BillAnswer> bills;
+    bool confirmDeletion = true;
+    QList<InvoiceRequest> invoiceRequests;
+    QList<BillRequest> billRequests;
+    QList<TIva> deletionsAsked;
+};
+
+class JournalFixture : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const auto& [code, title, tipo, ctrl347] :
+             std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>>{
+                 {"4300000001", "Cliente Peña", "D", "S"},
+                 {"4000000001", "Proveedor L'Olivar", "H", "S"},
+                 {"6000000000", "Compras de mercaderías", "D", ""},
+                 {"7000000000", "Ventas de mercaderías", "H", ""},
+                 {"4720000000", "H.P. IVA soportado", "D", ""},
+                 {"4770000000", "H.P. IVA repercutido", "H", ""},
+                 {"4751000000", "H.P. acreedora por retenciones", "H", ""},
+                 {"4730000000", "H.P. retenciones y pagos a cuenta", "D", ""},
+                 {"5720000000", "Bancos", "D", ""},
+                 {"4310000000", "Efectos comerciales en cartera", "D", ""},
+                 {"4010000000", "Proveedores, efectos a pagar", "H", ""}})
+            db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES(?,?,?,?)"),
+                         {Value(QString::fromUtf8(code)), Value(QString::fromUtf8(title)),
+                          Value(QString::fromUtf8(tipo)), Value(QString::fromUtf8(ctrl347))});
+        db().Execute(QStringLiteral("UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000',"
+                                    "IRPF='4751000000',Retenciones='4730000000',EfCobrar='4310000000',"
+                                    "EfPagar='4010000000'"));
+        company->OCONFIG->Refresh();
+    }
+
+    static QDate day(int month, int d) { return QDate(2024, month, d); }
+    static Amount eur(qint64 cents) { return Amount::fromCents(cents); }
+
+    // Appends a line as the grid hands it over.
+    static void addLine(EntryModel& m, const char* cuenta, const char* dh, qint64 cents, const char* concepto = "Línea")
+    {
+        LineCells c;
+        c.cuenta = QString::fromUtf8(cuenta);
+        c.dh = QString::fromUtf8(dh);
+        c.concepto = QString::fromUtf8(concepto);
+        (c.dh == QLatin1String("D") ? c.debe : c.haber) = Amount::fromCents(cents);
+        m.SaveLin(m.lineCount(), 1, c);
+    }
+    static void insertLine(EntryModel& m, int row, const char* cuenta, const char* dh, qint64 cents)
+    {
+        LineCells c;
+        c.cuenta = QString::fromUtf8(cuenta);
+        c.dh = QString::fromUtf8(dh);
+        c.concepto = QStringLiteral("Insertada");
+        (c.dh == QLatin1String("D") ? c.debe : c.haber) = Amount::fromCents(cents);
+        m.SaveLin(row, 2, c);
+    }
+
+    // A saved two-line entry of `cents` on the date; returns its number.
+    QString saveSimpleEntry(const QDate& date, qint64 cents)
+    {
+        EntryModel m(*company);
+        m.Load(date, QStringLiteral("??????"));
+        addLine(m, "6000000000", "D", cents);
+        addLine(m, "5720000000", "H", cents);
+        EXPECT_TRUE(m.BtnSaveClick());
+        return m.state().asiento;
+    }
+
+    QStringList numbers(const EntryModel& m) const
+    {
+        QStringList n;
+        for (const JournalLine& l : m.lines())
+            n << l.Apunte;
+        return n;
+    }
+    QStringList storedNumbers(const QDate& date, const QString& asiento)
+    {
+        QStringList n;
+        for (const Row& r : db().QueryArray(
+                 QStringLiteral("SELECT Apunte FROM Diario WHERE Fecha=? AND Asiento=? ORDER BY Apunte"),
+                 {Value(date), Value(asiento)}))
+            n << r.value(0).toText();
+        return n;
+    }
+
+    // Every row of every table a save may touch, for "nothing changed" checks.
+    QString contents()
+    {
+        QString all;
+        for (const char* table : {"Diario", "LibroIva", "PagosIva", "Cartera", "RegistroDatos", "Log", "Config",
+                                  "Amortizaciones", "Inmovilizado"}) {
+            all += QString::fromLatin1(table) + QLatin1Char('\n');
+            for (const Row& r : db().QueryArray(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table)
+                                                + QStringLiteral(" ORDER BY rowid"))) {
+                QStringList values;
+                for (const Value& v : r)
+                    values << v.toDisplayText();
+                all += values.join(QLatin1Char('|')) + QLatin1Char('\n');
+            }
+        }
+        return all;
+    }
+
+    void expectSoundBooks()
+    {
+        const QStringList findings = checkBookInvariants(db());
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();
+    }
+
+    static TIva invoice(const char* tipo, const char* numDoc, qint64 base, qint64 iva, qint64 total,
+                        qint64 irpf = 0)
+    {
+        TIva r;
+        const bool received = QString::fromUtf8(tipo) == QLatin1String("S");
+        r.set(QStringLiteral("Tipo"), QString::fromUtf8(tipo));
+        r.set(QStringLiteral("Fecha"), QDate(2024, 3, 1));
+        r.set(QStringLiteral("NumDoc"), QString::fromUtf8(numDoc));
+        r.set(QStringLiteral("CliProv"), received ? QStringLiteral("4000000001") : QStringLiteral("4300000001"));
+        r.set(QStringLiteral("VentComp"), received ? QStringLiteral("6000000000") : QStringLiteral("7000000000"));
+        r.set(QStringLiteral("Concepto"), QStringLiteral("Factura ") + QString::fromUtf8(numDoc));
+        r.set(QStringLiteral("Base"), Amount::fromCents(base).toValue());
+        r.set(QStringLiteral("Base1"), Amount::fromCents(base).toValue());
+        r.set(QStringLiteral("TipoIva1"), Value(21));
+        r.set(QStringLiteral("IVA"), Amount::fromCents(iva).toValue());
+        r.set(QStringLiteral("Iva1"), Amount::fromCents(iva).toValue());
+        r.set(QStringLiteral("IRPF"), Amount::fromCents(irpf).toValue());
+        r.set(QStringLiteral("TotalFact"), Amount::fromCents(total).toValue());
+        return r;
+    }
+
+    // A received cash-basis invoice of 100.00 + 21.00, paid in parts from
+    // 2 March on, one a day.
+    static TIva cashInvoice(const char* numDoc, const QList<qint64>& paymentCents)
+    {
+        TIva r = invoice("S", numDoc, 10000, 2100, 12100);
+        r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
+        for (int i = 0; i < paymentCents.size(); ++i)
+            r.aPagos << PagoIva{QDate(2024, 3, 2 + i), Amount::fromCents(paymentCents.at(i)), QStringLiteral("T"),
+                                QStringLiteral("Banco")};
+        return r;
+    }
+};
+
+}  // namespace lodrix::test
