@@ -11,6 +11,13 @@ def printform_load(folder):
         f.write(b'<Formato><Descripcion>' + b'x' * (10 * MB) + b'</Descripcion></Formato><Pagina/>')
 
 
+def rtf(folder):
+    with open(os.path.join(folder, 'deep-groups.rtf'), 'wb') as f:
+        f.write(b'{\\rtf1 ' + b'{\\b ' * MB + b'x' + b'}' * MB + b'y}')
+    with open(os.path.join(folder, 'long-binary.rtf'), 'wb') as f:
+        f.write(b'{\\rtf1 a{\\pict\\pngblip\\bin99999999999 ' + b'}{\\' * MB + b'}b}')
+
+
 if __name__ == '__main__':
     name, folder = sys.argv[1], sys.argv[2]
     generator = globals().get(name)
