@@ -1,11 +1,12 @@
 #include "app/principal.h"
+#include "platform/ui/progresswindow.h"
 
 #include "admin/ui/tpedirclave.h"
 #include "admin/ui/tusuarios.h"
 #include "app/acercade.h"
 #include "app/taskgroup.h"
 #include "core/features.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
@@ -453,6 +454,8 @@ TPrincipal* createPrincipal()
     auto* window = new TPrincipal;
     window->setAttribute(Qt::WA_DeleteOnClose);
     OPRINCIPAL() = window;
+    // Progress windows belong to the main window once there is one.
+    setProgressOwner(window);
     setTaskPanel(window);
     setCompanyUi(window);
     setMainFolder(window->oPages);

@@ -1,7 +1,7 @@
 #include "admin/ui/buttonbar.h"
 
 #include "core/pictures.h"
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "admin/ui/passwordedit.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 #include "platform/prompter.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "admin/loginlogic.h"
 #include "core/companyui.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 class QFrame;
 class QLabel;

@@ -3,7 +3,7 @@
 // password. Its answer is applied by the users dialog.
 
 #include "admin/usertable.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 class QCheckBox;
 class QGroupBox;

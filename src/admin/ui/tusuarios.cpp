@@ -1,11 +1,11 @@
 #include "admin/ui/tusuarios.h"
 
 #include "admin/ui/tusuario.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 #include "grid/teditbrowse.h"
 #include "platform/prompter.h"
 
@@ -107,16 +107,16 @@ Value TUSUARIOS::USUARIOSEDIT(XEditBrowse&, int newRecord)
 {
     const int row = newRecord ? -1 : currentRow();
     if (!newRecord && row < 0)
-        return Value(0);
+        return Value(kAnswerRefused);
     TUsuario dialog(this, users_, row);
     if (dialog.exec() != QDialog::Accepted)
-        return Value(0);
+        return Value(kAnswerRefused);
     if (row < 0)
         users_.append(dialog.edit());
     else
         users_.applyEdit(row, dialog.edit());
     showRows();
-    return Value(2);
+    return Value(kAnswerReload);
 }
 
 Value TUSUARIOS::USUARIOSDELETE(XEditBrowse&)

@@ -3,7 +3,7 @@
 // delete; changes are kept in a UserTable until they are saved.
 
 #include "admin/usertable.h"
-#include "core/tstdform.h"
+#include "core/ui/tstdform.h"
 #include "grid/gridrow.h"
 
 class QFrame;

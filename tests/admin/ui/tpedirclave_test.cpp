@@ -5,7 +5,7 @@
 #include "companyfixture.h"
 #include "core/companyui.h"
 #include "core/passwordhash.h"
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 #include "platform/clock.h"
 
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "admin/ui/tusuario.h"
 #include "companyfixture.h"
 #include "core/passwordhash.h"
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 #include "grid/teditbrowse.h"
 
 #include <QCheckBox>
