@@ -1,6 +1,8 @@
 #include "app/principal.h"
 #include "platform/ui/progresswindow.h"
 
+#include "admin/ui/tpedirclave.h"
+#include "admin/ui/tusuarios.h"
 #include "app/acercade.h"
 #include "app/taskgroup.h"
 #include "core/features.h"
@@ -448,6 +450,16 @@ void TPrincipal::companiesChanged()
     const QStringList open = AEMPRESAS();
     oEmpresaPanel->setText(open.isEmpty() ? QString() : open.first());
     FolderChange(oPages->currentIndex(), oPages->currentIndex());
+}
+
+std::optional<LoginAnswer> TPrincipal::login(TEMPRESA& company, const QList<UserRow>& users)
+{
+    return runLoginDialog(company, users);
+}
+
+bool TPrincipal::editUsers(TEMPRESA& company)
+{
+    return runUsersDialog(company);
 }
 
 void TPrincipal::showCompaction(bool visible)

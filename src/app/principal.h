@@ -65,6 +65,9 @@ public:
     // CompanyUi: the tabs and the company displays follow the companies.
     bool closeWindowsOf(const QString& code) override;
     void companiesChanged() override;
+    std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users) override;
+    bool editUsers(TEMPRESA& company) override;
+    bool usersDialogAvailable() const override { return true; }
     void showCompaction(bool visible) override;
 
 protected:

@@ -38,6 +38,8 @@ bool CompanyUi::closeWindowsOf(const QString&)
 
 void CompanyUi::companiesChanged() {}
 
+// Without the login window (the main window installs it) nobody can prove
+// who they are, so a company with users stays closed.
 std::optional<LoginAnswer> CompanyUi::login(TEMPRESA&, const QList<UserRow>&)
 {
     return std::nullopt;

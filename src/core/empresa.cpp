@@ -483,9 +483,12 @@ bool TEMPRESA::PEDIRUSUARIO()
             continue;
         if (!verifyPassword(answer->password, user.clave))
             return false;
+        const bool mustChange = user.cambiarClave == QLatin1String("S");
+        // An empty password is never stored: the change was not made.
+        if (mustChange && answer->newPassword.isEmpty())
+            return false;
         CUSUARIO = user.usuario;
         LSOLOLECTURA = !user.nivel.trimmed().isEmpty();
-        const bool mustChange = user.cambiarClave == QLatin1String("S");
         if (mustChange || isLegacyHash(user.clave)) {
             const QString password = mustChange ? answer->newPassword : answer->password;
             ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),

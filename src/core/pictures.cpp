@@ -42,7 +42,7 @@ const QHash<QString, QString>& themeNames()
         {"candado", "system-lock-screen"},   {"xa_bmp_ok", "emblem-ok"},
         {"registrodatos", "document-properties"}, {"ayuda", "help-browser"},
         {"internet", "network-workgroup"},   {"info", "dialog-information"},
-        {"install", "folder-download"},
+        {"install", "folder-download"},      {"pedirclave", "dialog-password"},
     };
     return names;
 }

@@ -1,3 +1,5 @@
+#include "admin/ui/tpedirclave.h"
+#include "admin/ui/tusuarios.h"
 #include "app/principal.h"
 #include "app/taskgroup.h"
 #include "core/ui/displayscale.h"
@@ -15,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -84,6 +88,38 @@ TEST_F(PrincipalTest, CompanyMenusStayDisabledWhenTheSplashEnablesTheWindow)
     for (QMenu* m : {window->oMenu1.diario, window->oMenu1.maestros, window->oMenu1.listados})
         EXPECT_FALSE(m->menuAction()->isEnabled()) << m->title().toStdString();
     EXPECT_TRUE(window->oMenu1.archivo->menuAction()->isEnabled());
+}
+
+// Answers the modal windows of type W as they come, until the test ends.
+template <class W>
+void answerEach(QObject* context, std::function<void(W&)> answer)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, [answer] {
+        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible())
+            answer(*w);
+    });
+    timer->start(5);
+}
+
+TEST_F(PrincipalTest, TheUsersEntryCreatesTheAdministratorAndLogsInAgain)
+{
+    ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    EMPABRIR("001");
+    QObject context;
+    answerEach<TUSUARIOS>(&context, [](TUSUARIOS& users) {
+        users.users().applyEdit(0, {{}, false, PasswordChoice::Use, QStringLiteral("clave-admin")});
+        users.accept();
+    });
+    answerEach<TPedirClave>(&context, [](TPedirClave& login) {
+        login.oUser->setText(QStringLiteral("administrador"));
+        login.oPassword->setText(QStringLiteral("clave-admin"));
+        login.BtnOkClick();
+    });
+    EMPUSUARIOS();
+    ASSERT_NE(OEMPRE(), nullptr) << "the login failed and the company was closed";
+    EXPECT_EQ(OEMPRE()->CUSUARIO, QStringLiteral("Administrador"));
+    EXPECT_EQ(prompts.questions.size(), 2) << "the two questions of a company without users";
 }
 
 TEST_F(PrincipalTest, ClosingAsksAndThenClosesEveryCompany)

@@ -372,6 +372,27 @@ TEST_F(CompanyTest, UsersSayTheyAreNotAvailableBeforeAskingAnything)
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }
 
+TEST_F(CompanyTest, AUserWhoMustChangeThePasswordIsRefusedWithoutANewOne)
+{
+    makeCompany("H02", QStringLiteral("Usuarios"));
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("H02")));
+        db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave,CambiarClave) VALUES('Ana','',?,'S')"),
+                   {Value(HASHCLAVE("temporal"))});
+    }
+    TEMPRESA company;
+    ui.loginAnswer = LoginAnswer{"ana", "temporal", {}};
+    EXPECT_FALSE(company.OPEN("H02"));
+
+    ui.loginAnswer = LoginAnswer{"ana", "temporal", "definitiva"};
+    ASSERT_TRUE(company.OPEN("H02"));
+    const Row row =
+        company.ODATABASE->QueryRow(QStringLiteral("SELECT Clave, CambiarClave FROM Usuarios WHERE Usuario='Ana'"));
+    EXPECT_TRUE(verifyPassword("definitiva", row.value(0).toText()));
+    EXPECT_EQ(row.value(1).toText(), QString());
+}
+
 TEST_F(CompanyTest, AuditRowsCarryTheUserAndTheTruncatedTexts)
 {
     makeCompany("J01", QStringLiteral("Auditoría"));

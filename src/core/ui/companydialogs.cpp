@@ -14,7 +14,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,34 +32,6 @@ constexpr QChar kCaptionCut = u'.';
 constexpr int kFirstYearOf2008Plan = 2008;
 
 }  // namespace
-
-std::optional<LoginAnswer> CompanyDialogs::login(TEMPRESA& company, const QList<UserRow>& users)
-{
-    TForm dialog(OPRINCIPAL());
-    dialog.setWindowTitle(QStringLiteral("Empresa ") + company.CCODIGO);
-    auto* form = new QFormLayout(dialog.client());
-    auto* user = new QLineEdit(dialog.client());
-    auto* password = new QLineEdit(dialog.client());
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Usuario"), user);
-    form->addRow(QStringLiteral("Contraseña"), password);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    LoginAnswer answer{user->text(), password->text(), {}};
-    for (const UserRow& row : users)
-        if (row.usuario.compare(answer.user, Qt::CaseInsensitive) == 0 && row.cambiarClave == QLatin1String("S")) {
-            bool ok = false;
-            answer.newPassword = QInputDialog::getText(OPRINCIPAL(), dialog.windowTitle(),
-                                                       QStringLiteral("Nueva contraseña"), QLineEdit::Password, {}, &ok);
-            if (!ok)
-                return std::nullopt;
-        }
-    return answer;
-}
 
 // Until the new-company wizard arrives: code, name, fiscal year and the
 // 2008 chart the company starts with (small or general companies).
