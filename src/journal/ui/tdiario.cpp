@@ -75,6 +75,7 @@ void TDiario::New()
 {
     TFormFolder::New();
     bindGridEvents();
+    oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TDiario::focusChanged);
     const bool saveOnBalance = oEmpresa->OCONFIG && oEmpresa->OCONFIG->FieldGet("SaveDiario").toText() == QLatin1String("S");
     oBtnSave->setVisible(!saveOnBalance);
@@ -440,6 +441,18 @@ void TDiario::Iva()
     }
 }
 
+// "I" in the subaccount cell of a new row starts an invoice there.
+void TDiario::newInvoice()
+{
+    const int newRecord = oLineas->nNewRecord();
+    const int line = editLine(newRecord);
+    oLineas->CancelEdit();
+    if (model_->Iva(line, newRecord, *forms_)) {
+        showLines({}, line + 1);
+        SetModificado();
+    }
+}
+
 void TDiario::Cartera()
 {
     const int line = currentLine();
@@ -539,7 +552,8 @@ void TDiario::focusChanged(QWidget* previous, QWidget* now)
 void TDiario::LineasExit()
 {
     if (!model_->isBalanced()) {
-        QTimer::singleShot(0, oLineas, [grid = oLineas] { grid->setFocus(); });
+        // At once: a key already on its way must not reach the header.
+        oLineas->setFocus();
         return;
     }
     if (model_->lModificado())
@@ -619,9 +633,14 @@ bool TDiario::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (watched == oFecha && leaving)
             FechaExit();
-        if (auto* editor = dynamic_cast<TBrowseEdit*>(watched); editor && leaving && editor->isVisible())
-            if (!validCell(*editor, key->key() == Qt::Key_Backtab))
-                return true;
+        auto* editor = dynamic_cast<TBrowseEdit*>(watched);
+        if (editor && leaving && editor->isVisible() && !validCell(*editor, key->key() == Qt::Key_Backtab))
+            return true;
+        if (editor && editor->column() == colCuenta && oLineas->nNewRecord() != 0 &&
+            key->text().compare(QLatin1String("I"), Qt::CaseInsensitive) == 0) {
+            newInvoice();
+            return true;
+        }
         if (watched == oFecha || watched == oAsiento)
             if (FormKeyDown(key->key(), key->modifiers()))
                 return true;

@@ -103,6 +103,7 @@ private:
     void fillGrid();
     void refreshFooter();
     void SetModificado();
+    void newInvoice();
     void FechaExit();
     bool AsientoExit();
     void focusChanged(QWidget* previous, QWidget* now);

@@ -135,3 +135,135 @@ TEST_F(TDiarioTest, AThreeLineEntryTypedByKeyboardIsBalancedByTheProposalSavedAn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TDiarioTest, AnUnbalancedEntryHoldsTheFocusAndRefusesToCloseAModifiedOneAsks)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    ASSERT_EQ(w->model().lineCount(), 1);
+    key(Qt::Key_Escape);  // leaves the new row
+    w->oFecha->setFocus();
+    settle();
+    EXPECT_TRUE(w->oLineas->isGridFocused()) << "an unbalanced entry keeps the focus in the grid";
+    EXPECT_FALSE(w->Close());
+    EXPECT_EQ(prompts.messages, QStringList{"El asiento está descuadrado!"});
+
+    key(Qt::Key_Down);  // a new row
+    typeLine("5720000000", QString(), QString(), QString());
+    ASSERT_TRUE(w->model().isBalanced());
+    prompts.answers << 2;  // Cancelar
+    EXPECT_FALSE(w->Close());
+    EXPECT_EQ(prompts.questions.last(), "El asiento no ha sido guardado\r\n\r\n¿Desea guardarlo ahora?");
+    prompts.answers << 1;  // No
+    EXPECT_TRUE(w->Close());
+    EXPECT_EQ(count("Diario"), 0) << "no discards the changes";
+}
+
+TEST_F(TDiarioTest, YesSavesTheEntryOnClosing)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    typeLine("5720000000", QString(), QString(), QString());
+    prompts.answers << 0;
+    EXPECT_TRUE(w->Close());
+    EXPECT_EQ(count("Diario"), 2);
+}
+
+TEST_F(TDiarioTest, AConceptCodeIsReplacedByItsTextAndAnApostropheIsPlainText)
+{
+    db().Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('07','Pago de nóminas')"));
+    TDiario* w = open();
+    enterGrid(*w);
+    type(QStringLiteral("6000000000"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedEditor()->column(), TDiario::colConcepto);
+    type(QStringLiteral("7"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedEditor()->column(), TDiario::colConcepto) << "the replaced concept keeps the focus";
+    EXPECT_EQ(focusedEditor()->value().toText().trimmed(), "Pago de nóminas");
+
+    focusedEditor()->selectAll();
+    type(QStringLiteral("1'"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedEditor()->column(), TDiario::colDebe);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
+}
+
+TEST_F(TDiarioTest, WithSaveOnBalanceTheButtonIsHiddenAndTheBalancingLineWritesTheEntry)
+{
+    db().Execute(QStringLiteral("UPDATE Config SET SaveDiario='S'"));
+    company->OCONFIG->Refresh();
+    TDiario* w = open();
+    EXPECT_FALSE(w->oBtnSave->isVisible());
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    EXPECT_EQ(count("Diario"), 0);
+    typeLine("5720000000", QString(), QString(), QString());
+    EXPECT_EQ(count("Diario"), 2);
+    EXPECT_FALSE(w->model().lModificado());
+}
+
+TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedTo)
+{
+    TDiario* w = open();
+    w->oFecha->SetDate(QDate(2023, 12, 31));
+    w->oFecha->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->oFechaTexto->text(), "La fecha no corresponde al ejercicio");
+    key(Qt::Key_Tab);
+    if (QApplication::focusWidget() == w->oBtnSave)
+        key(Qt::Key_Tab);
+    type(QStringLiteral("6000000000"));
+    EXPECT_EQ(focusedEditor(), nullptr);
+    EXPECT_EQ(w->model().lineCount(), 0);
+}
+
+TEST_F(TDiarioTest, PageKeysInTheDateFieldWalkTheEntriesAndF5DeletesOneAfterTwoQuestions)
+{
+    const QString first = saveSimpleEntry(day(3, 1), 1000);
+    saveSimpleEntry(day(3, 10), 2000);
+    saveSimpleEntry(day(3, 20), 3000);
+    TDiario* w = open();
+    w->oFecha->setFocus();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QDate shown;
+    };
+    for (const Step& s : {Step{Qt::Key_PageUp, Qt::NoModifier, day(3, 10)}, Step{Qt::Key_PageUp, Qt::NoModifier, day(3, 1)},
+                          Step{Qt::Key_PageUp, Qt::NoModifier, day(3, 1)}, Step{Qt::Key_PageDown, Qt::ControlModifier, day(3, 20)},
+                          Step{Qt::Key_PageUp, Qt::ControlModifier, day(3, 1)}}) {
+        key(s.key, s.modifiers);
+        EXPECT_EQ(w->oFecha->GetDate(), s.shown);
+    }
+    EXPECT_EQ(w->oAsiento->GetValue().toText(), first);
+
+    prompts.answers << 0 << 1;  // yes, then no at "¿Está seguro?"
+    key(Qt::Key_F5);
+    EXPECT_EQ(count("Diario"), 6);
+    prompts.answers << 0 << 0;
+    key(Qt::Key_F5);
+    EXPECT_EQ(count("Diario"), 4);
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 10)) << "the next entry is shown";
+}
+
+TEST_F(TDiarioTest, ThreeInTheGridTogglesTheMarkOfTheRow)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"), QStringLiteral("000004"));
+    settle();
+    ASSERT_TRUE(w->oLineas->hasFocus());
+    key(Qt::Key_3);
+    EXPECT_EQ(w->model().lines().at(1).Ctrl347, 1);
+    EXPECT_TRUE(w->model().lModificado());
+    EXPECT_EQ(w->oLineas->cellValue(2, TDiario::col347).toInt(), 1);
+}
+
+}  // namespace
