@@ -642,7 +642,7 @@ bool TDiario::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == oFecha || watched == oAsiento)
-            if (FormKeyDown(key->key(), key->modifiers()))
+            if (FormKeyDown(key->key(), key->modifiers()) || WMKeyDown(key->key(), key->modifiers()))
                 return true;
     }
     return TFormFolder::eventFilter(watched, event);

@@ -1,3 +1,4 @@
+#include "journal/ui/copydialog.h"
 #include "journal/ui/tdiario.h"
 #include "journalfixture.h"
 
@@ -9,6 +10,9 @@
 #include "platform/clock.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -264,6 +268,92 @@ TEST_F(TDiarioTest, ThreeInTheGridTogglesTheMarkOfTheRow)
     EXPECT_EQ(w->model().lines().at(1).Ctrl347, 1);
     EXPECT_TRUE(w->model().lModificado());
     EXPECT_EQ(w->oLineas->cellValue(2, TDiario::col347).toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TDiarioTest, TheSearchPanelFindsALineAndSiguienteGoesOn)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    saveSimpleEntry(day(3, 10), 2000);
+    TDiario* w = open();
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(w->oBusqueda->isVisible());
+    w->oDesdeCuenta->SetValue(Value("5720000000"));
+    w->oHastaCuenta->SetValue(Value("5720000000"));
+    w->oBtnBuscar->click();
+    settle();
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 1));
+    EXPECT_EQ(w->oLineas->nRow(), 2) << "on the line found";
+    EXPECT_TRUE(w->oBtnSiguiente->isEnabled());
+    w->oBtnSiguiente->click();
+    settle();
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 10));
+    w->oBtnSiguiente->click();
+    settle();
+    EXPECT_FALSE(w->oBtnSiguiente->isEnabled());
+    EXPECT_EQ(prompts.messages, QStringList{"No se han encontrado más registros."});
+}
+
+TEST_F(TDiarioTest, F8CopiesTheEntryToTheDateOfTheDialog)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"));
+    settle();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Copiar asiento a...");
+        dialog->findChild<TDateEdit*>()->SetDate(QDate(2024, 5, 2));
+        dialog->accept();
+    });
+    key(Qt::Key_F8);
+    EXPECT_EQ(w->oFecha->GetDate(), QDate(2024, 5, 2));
+    EXPECT_EQ(w->oAsiento->GetValue().toText(), "000001");
+    EXPECT_EQ(count("Diario"), 4);
+}
+
+TEST_F(TDiarioTest, ACopyIsProposedOnTodayMovedIntoTheFiscalYear)
+{
+    const QDate first(2024, 1, 1), last(2024, 12, 31);
+    EXPECT_EQ(copyTargetProposal(QDate(2023, 7, 1), first, last), first);
+    EXPECT_EQ(copyTargetProposal(QDate(2024, 7, 1), first, last), QDate(2024, 7, 1));
+    EXPECT_EQ(copyTargetProposal(QDate(2025, 2, 1), first, last), last);
+}
+
+TEST_F(TDiarioTest, AReadOnlyUserMovesAndLooksButChangesNothing)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    company->LSOLOLECTURA = true;
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"), QStringLiteral("000002"));
+    settle();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_3, Qt::Key_Delete, Qt::Key_Insert, Qt::Key_F5, Qt::Key_F8})
+        key(k);
+    EXPECT_EQ(focusedEditor(), nullptr);
+    EXPECT_FALSE(w->model().lModificado());
+    EXPECT_EQ(count("Diario"), 2);
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    w->oFecha->setFocus();
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 1));
+}
+
+TEST_F(TDiarioTest, EscOnABalancedEntrySavesItAndGoesToTheDateEscThereCloses)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    typeLine("5720000000", QString(), QString(), QString());
+    key(Qt::Key_Escape);  // leaves the new row
+    key(Qt::Key_Escape);
+    EXPECT_EQ(count("Diario"), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->oFecha);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tabs->count(), 0);
 }
 
 }  // namespace
