@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace lodrix {
 
@@ -118,22 +119,18 @@ void TDiario::createSearchPanel()
     oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
     oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
     oBtnSiguiente->setEnabled(false);
-    grid->addWidget(label("Desde fecha"), 0, 0);
-    grid->addWidget(oDesdeFecha, 0, 1);
-    grid->addWidget(label("hasta fecha"), 0, 2);
-    grid->addWidget(oHastaFecha, 0, 3);
-    grid->addWidget(label("Desde subcuenta"), 1, 0);
-    grid->addWidget(oDesdeCuenta, 1, 1);
-    grid->addWidget(label("hasta subcuenta"), 1, 2);
-    grid->addWidget(oHastaCuenta, 1, 3);
-    grid->addWidget(label("Desde importe"), 2, 0);
-    grid->addWidget(oDesdeImporte, 2, 1);
-    grid->addWidget(label("hasta importe"), 2, 2);
-    grid->addWidget(oHastaImporte, 2, 3);
-    grid->addWidget(label("Concepto empieza por"), 3, 0);
-    grid->addWidget(oEmpiezaPor, 3, 1);
-    grid->addWidget(label("Y contiene"), 3, 2);
-    grid->addWidget(oContiene, 3, 3);
+    const std::tuple<const char*, QWidget*, const char*, QWidget*> rows[] = {
+        {"Desde fecha", oDesdeFecha, "hasta fecha", oHastaFecha},
+        {"Desde subcuenta", oDesdeCuenta, "hasta subcuenta", oHastaCuenta},
+        {"Desde importe", oDesdeImporte, "hasta importe", oHastaImporte},
+        {"Concepto empieza por", oEmpiezaPor, "Y contiene", oContiene}};
+    int r = 0;
+    for (const auto& [fromText, from, toText, to] : rows) {
+        grid->addWidget(label(fromText), r, 0);
+        grid->addWidget(from, r, 1);
+        grid->addWidget(label(toText), r, 2);
+        grid->addWidget(to, r++, 3);
+    }
     grid->addWidget(oBtnBuscar, 0, 4);
     grid->addWidget(oBtnSiguiente, 1, 4);
     connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });

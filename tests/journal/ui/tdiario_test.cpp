@@ -357,3 +357,27 @@ TEST_F(TDiarioTest, EscOnABalancedEntrySavesItAndGoesToTheDateEscThereCloses)
 }
 
 }  // namespace
+
+namespace {
+
+// Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
+// window with a real entry is written to that PNG file for the README.
+TEST_F(TDiarioTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    TDiario* w = open();
+    tabs->resize(1000, 420);
+    enterGrid(*w);
+    typeLine("6000000000", "D", QStringLiteral("Fra. 24-118 Proveedor L'Olivar"), "1250");
+    typeLine("4720000000", "D", QString(), "262.5");
+    typeLine("4000000001", QString(), QString(), QString());
+    w->oBtnSave->click();
+    settle();
+    w->Load(day(3, 15), QStringLiteral("000001"), QStringLiteral("000004"));
+    settle();
+    EXPECT_TRUE(tabs->grab().save(target));
+}
+
+}  // namespace
