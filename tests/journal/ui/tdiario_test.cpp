@@ -360,6 +360,56 @@ TEST_F(TDiarioTest, EscOnABalancedEntrySavesItAndGoesToTheDateEscThereCloses)
 
 namespace {
 
+TEST_F(TDiarioTest, InsertedAndDeletedRowsByKeyboard)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    TDiario* w = DIARIO(company, day(3, 1), QStringLiteral("000001"), QStringLiteral("000004"));
+    ASSERT_NE(w, nullptr);
+    tabs->show();
+    QApplication::setActiveWindow(tabs);
+    settle();
+    ASSERT_EQ(w->oLineas->nRow(), 2) << "opened on the line asked for";
+    ASSERT_TRUE(w->oLineas->isGridFocused());
+
+    key(Qt::Key_Insert);
+    ASSERT_NE(focusedEditor(), nullptr);
+    typeLine("4720000000", "D", "Insertada", "5");
+    EXPECT_EQ(numbers(w->model()), (QStringList{"000002", "000004", "000005"}));
+    EXPECT_EQ(w->oSaldo->text(), "5,00");
+
+    key(Qt::Key_Escape);
+    w->oLineas->GoTo(2);
+    prompts.answers << 0;
+    key(Qt::Key_Delete);
+    EXPECT_EQ(prompts.questions.last(), "¿ Desea eliminar este apunte ?");
+    EXPECT_EQ(numbers(w->model()), (QStringList{"000002", "000005"}));
+    EXPECT_TRUE(w->model().isBalanced());
+    EXPECT_TRUE(w->oBtnSave->isEnabled());
+}
+
+TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
+{
+    TDiario* w = open();
+    struct Case {
+        QDate fecha;
+        const char* typed;
+        bool accepted;
+        const char* shown;
+    };
+    for (const Case& c : {Case{day(3, 15), "000000", false, "000000"}, Case{day(1, 1), "000000", true, "000000"},
+                          Case{day(3, 15), "", true, "??????"}, Case{day(3, 15), "abc", false, "abc"},
+                          Case{day(3, 15), "7", true, "??????"}}) {
+        w->oLineas->CancelEdit();  // the empty entry's new row, entered by the last Tab
+        w->oFecha->SetDate(c.fecha);
+        w->oAsiento->setFocus();
+        w->oAsiento->SetValue(Value(QString::fromLatin1(c.typed)));
+        settle();
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() != w->oAsiento, c.accepted) << c.typed;
+        EXPECT_EQ(w->oAsiento->GetValue().toText().trimmed(), c.shown) << c.typed;
+    }
+}
+
 // Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
 // window with a real entry is written to that PNG file for the README.
 TEST_F(TDiarioTest, Screenshot)
