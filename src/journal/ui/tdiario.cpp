@@ -1,7 +1,6 @@
 #include "journal/ui/tdiario.h"
 
 #include "accounts/lookups.h"
-#include "accounts/subcuentas.h"
 #include "core/displayscale.h"
 #include "core/empresa.h"
 #include "core/features.h"
@@ -459,13 +458,10 @@ void TDiario::Cartera()
     }
 }
 
+// The statement opens through the feature map; it is placed on the row's
+// subaccount once that window takes one.
 void TDiario::Extracto()
 {
-    const int line = currentLine();
-    const QString code = line >= 0 ? model_->lines().at(line).Cuenta : QString();
-    // The statement window comes with its own issue; until then the seam
-    // says the option is not available.
-    Q_UNUSED(code);
     runFeature(QStringLiteral("EXTRACTOS"), oEmpresa);
 }
 
@@ -553,8 +549,10 @@ void TDiario::LineasExit()
         oLineas->setFocus();
         return;
     }
-    if (model_->lModificado())
-        BtnSaveClick(false);
+    if (model_->lModificado()) {
+        model_->BtnSaveClick(true);
+        showLines({}, oLineas->nRow());
+    }
 }
 
 bool TDiario::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
