@@ -1,6 +1,6 @@
 #include "journal/ui/copydialog.h"
 
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "platform/clock.h"
 
 #include <QDialog>

@@ -1,11 +1,11 @@
 #include "journal/ui/tdiario.h"
 
 #include "accounts/lookups.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/features.h"
 #include "core/pictures.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "core/utilfuncs.h"
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"

@@ -2,7 +2,7 @@
 #include "journal/ui/tdiario.h"
 #include "journalfixture.h"
 
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
 #include "listwindow/mainfolder.h"
