@@ -1,4 +1,6 @@
+#include "core/features.h"
 #include "journal/ui/copydialog.h"
+#include "journal/ui/journalfeatures.h"
 #include "journal/ui/tdiario.h"
 #include "journalfixture.h"
 
