@@ -412,6 +412,36 @@ TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
     }
 }
 
+TEST_F(TDiarioTest, AFailedSaveSaysSoAndKeepsEveryChange)
+{
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON Diario BEGIN "
+                                "SELECT RAISE(ABORT,'fallo inyectado'); END"));
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    typeLine("5720000000", QString(), QString(), QString());
+    w->oBtnSave->click();
+    settle();
+    EXPECT_TRUE(prompts.messages.contains("El asiento no ha sido guardado."));
+    EXPECT_EQ(w->model().lineCount(), 2);
+    EXPECT_EQ(w->oLineas->nLen(), 2);
+    EXPECT_TRUE(w->model().lModificado());
+    EXPECT_EQ(count("Diario"), 0);
+
+    db().Execute(QStringLiteral("DROP TRIGGER temp.injected"));
+    w->oBtnSave->click();
+    settle();
+    EXPECT_EQ(count("Diario"), 2);
+}
+
+TEST_F(TDiarioTest, TheMenuOpensTheWindowThroughTheFeatureMap)
+{
+    registerJournalFeatures();
+    runFeature(QStringLiteral("DIARIO"), company);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Diario");
+}
+
 // Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
 // window with a real entry is written to that PNG file for the README.
 TEST_F(TDiarioTest, Screenshot)
