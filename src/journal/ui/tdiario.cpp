@@ -77,8 +77,8 @@ void TDiario::New()
     bindGridEvents();
     oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TDiario::focusChanged);
-    const bool saveOnBalance = oEmpresa->OCONFIG && oEmpresa->OCONFIG->FieldGet("SaveDiario").toText() == QLatin1String("S");
-    oBtnSave->setVisible(!saveOnBalance);
+    saveOnBalance_ = oEmpresa->OCONFIG && oEmpresa->OCONFIG->FieldGet("SaveDiario").toText() == QLatin1String("S");
+    oBtnSave->setVisible(!saveOnBalance_);
     if (!oEmpresa->ACCEDER(QStringLiteral("Diario"))) {
         oLineas->lCanAppend = false;
         oLineas->lCanInsert = false;
@@ -336,7 +336,7 @@ void TDiario::SetModificado()
         oBtnSave->setEnabled(false);
         return;
     }
-    if (!oBtnSave->isVisibleTo(this)) {
+    if (saveOnBalance_) {
         model_->BtnSaveClick(false);
         oBtnSave->setEnabled(false);
         return;

@@ -128,7 +128,8 @@ private:
     JournalForms* forms_ = &ownForms_;
     QWidget* footer_ = nullptr;
     bool loading_ = false;
-    bool extraColumns_ = false;
+    bool extraColumns_ = false;  // NumDoc and Apunte: Ctrl and Shift held at creation
+    bool saveOnBalance_ = false;  // the company saves on every change that balances
 };
 
 // Opens the journal window of the company; with a date and number, on that
