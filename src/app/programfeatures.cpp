@@ -4,6 +4,7 @@
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
 
@@ -44,6 +45,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
+    registerJournalFeatures();
     registerLifecycleFeatures();
 }
 
