@@ -9,9 +9,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
+
 namespace {
 
 constexpr int kLines = 100000;
+
+// Seconds per run, by case and line length.
+std::map<std::pair<std::string, int>, double> secondsPerRun;
+
+template <typename Body>
+void timeRuns(benchmark::State& state, const std::string& name, Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        body();
+    secondsPerRun[{name, int(state.range(0))}] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+}
 
 QString makeText(int lineLength)
 {
@@ -32,8 +49,7 @@ QString makeText(int lineLength)
 void MlCountBaseline(benchmark::State& state)
 {
     const QString text = makeText(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lodrix::MLCOUNT(text, 8192));
+    timeRuns(state, "baseline", [&] { benchmark::DoNotOptimize(lodrix::MLCOUNT(text, 8192)); });
     state.SetBytesProcessed(qint64(state.iterations()) * text.size());
 }
 
@@ -41,12 +57,12 @@ void MemoLineInOrder(benchmark::State& state)
 {
     const QString text = makeText(int(state.range(0)));
     const int count = lodrix::MLCOUNT(text, 8192);
-    for (auto _ : state) {
+    timeRuns(state, "in order", [&] {
         qsizetype total = 0;
         for (int i = 1; i <= count; ++i)
             total += lodrix::MEMOLINE(text, 8192, i).size();
         benchmark::DoNotOptimize(total);
-    }
+    });
     state.SetBytesProcessed(qint64(state.iterations()) * text.size());
     state.counters["lines"] = count;
 }
@@ -56,4 +72,14 @@ void MemoLineInOrder(benchmark::State& state)
 BENCHMARK(MlCountBaseline)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoLineInOrder)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const auto ratio = [](int length) {
+        const double base = secondsPerRun[{"baseline", length}];
+        return base > 0 ? secondsPerRun[{"in order", length}] / base : 0.0;
+    };
+    std::printf("MEMOLINE in order: x%.1f of one MLCOUNT at 20 characters a line, x%.1f at 80\n", ratio(20), ratio(80));
+    return 0;
+}

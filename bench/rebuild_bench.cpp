@@ -5,27 +5,28 @@
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
+#include "core/companycodes.h"
 #include "platform/error.h"
+#include "support/benchcompany.h"
 
 #include "peakmemory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
 using namespace lodrix;
+using namespace lodrix::bench;
 
 namespace {
 
-constexpr int kJournalLines = 500000;
-constexpr int kSubaccounts = 1000;
+const JournalShape kShape{500000, 1000};
 
 class SilentProgress : public BuildProgress {
 public:
@@ -34,64 +35,20 @@ public:
 
 struct Measure {
     double seconds = 0;
-    long peakKiB = 0;
+    double peakMB = 0;
 };
 std::map<std::string, Measure> measures;
 
-using bench::peakResidentKiB;
-using bench::resetPeakResident;
-
-QString subaccount(int i)
-{
-    return QStringLiteral("4300%1").arg(i % kSubaccounts, 6, 10, QLatin1Char('0'));
-}
-
-// A company of the current schema whose journal holds the lines, built once
-// per kind and copied for each run.
-QString makeCompany(const QTemporaryDir& dir, bool enciphered)
-{
-    const QString code = enciphered ? QStringLiteral("001") : QStringLiteral("AAA");
-    SilentProgress progress;
-    if (!CREARFICHEROS(CompanyBuild{code, kSchemaVersion, false, dir.path()}, progress))
-        return {};
-    const QString file = dir.filePath(companyFileName(code));
-    TSQLITEDATASOURCE db;
-    db.CONNECT(file);
-    if (enciphered)
-        db.ENCRYPT();
-    db.BeginTrans();
-    for (int i = 0; i < kSubaccounts; ++i)
-        db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,NIF,Ctrl347) VALUES(?,?,?,'S')"),
-                   {Value(subaccount(i)), Value(QStringLiteral("Cliente nº %1, S.L.").arg(i)),
-                    Value(QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')))});
-    for (int i = 0; i < kJournalLines; ++i)
-        db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,NumDoc) "
-                                  "VALUES(?,?,?,?,?,?,?,?,?)"),
-                   {Value(QDate(2024, 1, 1).addDays((i / 4) % 366)),
-                    Value(QStringLiteral("%1").arg(i / 4 + 1, 6, 10, QLatin1Char('0'))),
-                    Value(QStringLiteral("%1").arg((i % 4 + 1) * 2, 6, 10, QLatin1Char('0'))), Value(subaccount(i)),
-                    Value(i % 2 ? QStringLiteral("H") : QStringLiteral("D")),
-                    Value(QStringLiteral("Factura %1 de compañía").arg(i / 4)), Value(i % 2 ? 0.0 : (i % 997) * 1.25),
-                    Value(i % 2 ? ((i - 1) % 997) * 1.25 : 0.0), Value(QStringLiteral("F-%1").arg(i / 4))});
-    // The journal's own log rows would double the copy; a company keeps its
-    // log trimmed.
-    db.Execute(QStringLiteral("DELETE FROM Log"));
-    db.CommitTrans();
-    db.Execute(QStringLiteral("VACUUM"));
-    return file;
-}
-
 void run(benchmark::State& state, bool enciphered, bool rebuild)
 {
-    QTemporaryDir source;
     QTemporaryDir work;
-    const QString master = makeCompany(source, enciphered);
-    if (master.isEmpty()) {
+    const QString code = benchCompany(kShape, enciphered);
+    if (code.isEmpty()) {
         state.SkipWithError("the company could not be built");
         return;
     }
-    const QString code = enciphered ? QStringLiteral("001") : QStringLiteral("AAA");
-    const QString target = work.filePath(companyFileName(code));
+    const QString master = benchCompanyFile(kShape, enciphered);
+    const QString target = companyFile(code, work.path());
     const QString copy = work.filePath(QStringLiteral("copia.db"));
     Measure total;
     int runs = 0;
@@ -109,14 +66,14 @@ void run(benchmark::State& state, bool enciphered, bool rebuild)
             ok = QFile::copy(target, copy);
         }
         total.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total.peakKiB = std::max(total.peakKiB, peakResidentKiB());
+        total.peakMB = std::max(total.peakMB, peakResidentKiB() / 1024.0);
         ++runs;
         if (!ok)
             state.SkipWithError("the run failed");
     }
     total.seconds /= runs;
     measures[std::string(rebuild ? "rebuild" : "copy") + (enciphered ? " enciphered" : " plain")] = total;
-    state.SetItemsProcessed(state.iterations() * kJournalLines);
+    state.SetItemsProcessed(state.iterations() * kShape.lines);
 }
 
 void BM_CopyPlain(benchmark::State& state) { run(state, false, false); }
@@ -133,7 +90,9 @@ BENCHMARK(BM_RebuildEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The company is made by the year generator on an open company.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     setSqlErrorWindow([] {
         if (OSQLERROR())
             std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
@@ -145,9 +104,9 @@ int main(int argc, char** argv)
         const std::string copy = std::string("copy ") + kind;
         if (!measures.count(rebuild) || !measures.count(copy))
             continue;
-        std::printf("%s: %.2f s for %d journal lines, %.1f x a file copy, peak memory %ld KiB\n", rebuild.c_str(),
-                    measures[rebuild].seconds, kJournalLines, measures[rebuild].seconds / measures[copy].seconds,
-                    measures[rebuild].peakKiB);
+        std::printf("%s: %.2f s for %d journal lines, %.1f x a file copy, peak memory %.1f MB\n", rebuild.c_str(),
+                    measures[rebuild].seconds, kShape.lines, measures[rebuild].seconds / measures[copy].seconds,
+                    measures[rebuild].peakMB);
     }
     return 0;
 }

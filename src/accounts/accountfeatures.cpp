@@ -1,6 +1,7 @@
 #include "accounts/accountfeatures.h"
 
 #include "accounts/accountforms.h"
+#include "accounts/chartfill.h"
 #include "accounts/codetableforms.h"
 #include "accounts/conceptos.h"
 #include "accounts/cuentas.h"
@@ -13,6 +14,7 @@ namespace lodrix {
 
 void registerAccountFeatures()
 {
+    installNewCompanyChart();
     registerAccountForms();
     registerCodeTableForms();
     registerFeature(QStringLiteral("CUENTAS"), [](TEMPRESA* company) { CUENTAS(company); });

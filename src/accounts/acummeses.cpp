@@ -54,11 +54,17 @@ TAcumMeses::TAcumMeses(QWidget* parent, const QString& code, const QString& titl
     for (const auto& [position, caption] : {std::pair{2, "Debe"}, {3, "Haber"}, {4, "Saldo"}})
         oLineas->AddCol(Value(position), kAmount, QString::fromLatin1(caption), 100);
     oLineas->SetData(gridRows(rows));
-    placeScaled(oLineas, 10, 70, 400, 230, scale);
+    // Every period in sight, December included, at any scale and font.
+    const int gridHeight = oLineas->nHeaderHeight + oLineas->nFooterHeight + 2 * oLineas->frameWidth()
+                           + int(qMax<qsizetype>(12, rows.size())) * oLineas->nRowHeight;
+    oLineas->setGeometry(scaledSize(10, scale), scaledSize(70, scale), scaledSize(400, scale), gridHeight);
 
     oBtnOk = new TBtnBmp(QStringLiteral("Cerrar"), pictureIcon(QStringLiteral("XA_BMP_EXIT")), client());
     oBtnOk->setDefault(true);
-    placeScaled(oBtnOk, 160, 308, 100, 25, scale);
+    const int buttonTop = oLineas->geometry().bottom() + 1 + scaledSize(8, scale);
+    oBtnOk->setGeometry(scaledSize(160, scale), buttonTop, scaledSize(100, scale), scaledSize(25, scale));
+    const int clientHeight = buttonTop + oBtnOk->height() + scaledSize(7, scale);
+    SetClientSize(420, (clientHeight * 100 + scale - 1) / scale);
     QObject::connect(oBtnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace lodrix {
@@ -172,9 +173,13 @@ void TFichaSubcuentas::buildGeneralPage(QWidget* page)
             *figures[r][c] = edit;
         }
     }
-    oHyperLink1 = p.label(QStringLiteral("<a href=\"#\">Acumulados por meses</a>"), 12, 220, 200);
+    // "&Acumulados por meses": a link has no access key of its own, so the
+    // form gives it one and underlines its letter.
+    oHyperLink1 = p.label(QStringLiteral("<a href=\"#\"><u>A</u>cumulados por meses</a>"), 12, 220, 200);
     oHyperLink1->setTextFormat(Qt::RichText);
     QObject::connect(oHyperLink1, &QLabel::linkActivated, this, [this] { HyperLink1Click(); });
+    auto* accessKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_A), this);
+    QObject::connect(accessKey, &QShortcut::activated, this, [this] { HyperLink1Click(); });
 }
 
 void TFichaSubcuentas::buildFiscalPage(QWidget* page)
@@ -299,6 +304,9 @@ bool TFichaSubcuentas::AcceptChecks()
 void TFichaSubcuentas::showEvent(QShowEvent* event)
 {
     TStdForm::showEvent(event);
+    // The page tabs come first in the focus chain; typing starts in the code.
+    if (lNewRecord() && oCodigo->isEnabled())
+        oCodigo->setFocus();
     FormShow();
 }
 

@@ -1,5 +1,6 @@
 #include "accounts/listsearch.h"
 
+#include "accounts/lookupsearch.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
 
@@ -20,9 +21,11 @@ SqlCondition searchCondition(const ListSearchFields& fields)
     };
     add(fields.fromCode.trimmed(), QStringLiteral("Codigo>=?"), fields.fromCode.trimmed());
     add(fields.toCode.trimmed(), QStringLiteral("Codigo<=?"), fields.toCode.trimmed());
-    add(fields.titleBegins, QStringLiteral("Upper(Titulo) LIKE ?"), fields.titleBegins.toUpper() + u'%');
-    add(fields.titleContains, QStringLiteral("Upper(Titulo) LIKE ?"),
-        u'%' + fields.titleContains.toUpper() + u'%');
+    // The typed texts are taken literally: "%" and "_" are no wildcards.
+    add(fields.titleBegins, QStringLiteral("Upper(Titulo) LIKE ? ESCAPE '\\'"),
+        likeLiteral(fields.titleBegins.toUpper()) + u'%');
+    add(fields.titleContains, QStringLiteral("Upper(Titulo) LIKE ? ESCAPE '\\'"),
+        u'%' + likeLiteral(fields.titleContains.toUpper()) + u'%');
     return {parts.join(QStringLiteral(" AND ")), params};
 }
 

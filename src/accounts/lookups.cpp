@@ -2,6 +2,7 @@
 
 #include "accounts/lookupsearch.h"
 #include "accounts/tbuscar.h"
+#include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/ui/tcontrols.h"
@@ -58,6 +59,8 @@ bool editTyped(TMaskEdit& edit, const LookupDef& def, TEMPRESA& company, const L
     const Value shown = edit.GetValue();
     QString code = returnsTheCode(def) ? shown.toText()
                                        : fieldWhere(db, def.table, def.keyField, returnField(def), shown).toText();
+    if (def.expandCode)
+        code = def.expandCode(code.trimmed());
     if (!editMasterRecord(*def.form, ownerOf(&edit), code, &company))
         return false;
     edit.SetValue(returnsTheCode(def) ? Value(code) : fieldWhere(db, def.table, returnField(def), def.keyField, Value(code)));
@@ -156,7 +159,8 @@ const LookupDef& subcuentasLookup()
         {QStringLiteral("Código"), QStringLiteral("Título"), QStringLiteral("Razón Social"), QStringLiteral("NIF")},
         {},
         QStringLiteral("Codigo"),
-        &subcuentasForm()};
+        &subcuentasForm(),
+        expandedAccountCode};
     return def;
 }
 

@@ -25,6 +25,9 @@ struct LookupDef {
     // there are two or more, else the first.
     QString order;
     const MasterForm* form = nullptr;  // the table's record form, if any
+    // Turns a typed code into the key (a short subaccount code into its ten
+    // digits) before F3 looks it up; none: the code as typed.
+    QString (*expandCode)(const QString&) = nullptr;
 };
 
 // What the field does when a lookup changes it: its change event and its

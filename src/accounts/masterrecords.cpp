@@ -3,6 +3,7 @@
 #include "accounts/codetableforms.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/features.h"
 #include "core/ui/recordforms.h"
 #include "core/ui/tstdform.h"
 #include "listwindow/tformfolder.h"
@@ -15,7 +16,6 @@ namespace lodrix {
 
 namespace {
 
-const QString kNotYet = QStringLiteral("Esta opción todavía no está disponible.");
 
 const FormCaller kAudited{true, QStringLiteral("Codigo")};
 // Like the list windows of concepts and states, which keep no audit.
@@ -95,7 +95,7 @@ bool editMasterRecord(const MasterForm& form, QWidget* owner, QString& code, TEM
     if (!company || !company->ODATABASE)
         return false;
     if (!masterFormAvailable(form)) {
-        MsgInfo(kNotYet);
+        MsgInfo(kNotAvailableYet);
         return false;
     }
     const qint64 rowId = rowIdOfCode(*company, form.table, code);

@@ -9,6 +9,8 @@ namespace lodrix {
 namespace {
 
 const QString kFiveDigits = QStringLiteral("El código de cuenta no puede tener 5 dígitos.");
+const QString kAccountDigits = QStringLiteral("El código de cuenta sólo puede tener 1, 2, 3, 4 o 6 dígitos.");
+const QString kSubaccountDigits = QStringLiteral("El código de subcuenta debe tener 10 dígitos.");
 
 QString missingAccount(const QString& code)
 {
@@ -41,8 +43,10 @@ NewCodeCheck checkNewAccountCode(SqliteDataSource& db, const QString& typed)
     const QString code = typed.trimmed();
     if (code.isEmpty())
         return refused(code);
-    if (code.size() == 5)
+    if (code.size() == 5 && isDigits(code))
         return refused(code, kFiveDigits);
+    if (!isDigits(code) || code.size() > 6)
+        return refused(code, kAccountDigits);
     if (exists(db, QStringLiteral("Cuentas"), code))
         return refused(code, QStringLiteral("Ese código ya existe! Por favor, utilice otro código."));
     const QString parent = parentAccountCode(code);
@@ -69,6 +73,8 @@ NewCodeCheck checkNewSubaccountCode(SqliteDataSource& db, const QString& typed)
     const QString code = expandedAccountCode(typed.trimmed());
     if (code.isEmpty())
         return refused(code);
+    if (!isSubaccountCode(code))
+        return refused(code, kSubaccountDigits);
     if (exists(db, QStringLiteral("Subcuentas"), code))
         return refused(code, QStringLiteral("Ese código ya existe! Por favor, utilice otro código"));
     const QString nature = subaccountNature(db, code);

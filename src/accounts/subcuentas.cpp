@@ -88,7 +88,7 @@ void TSubcuentas::Listado()
 void TSubcuentas::Extractos()
 {
     if (!statementWindow()) {
-        MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+        MsgInfo(kNotAvailableYet);
         return;
     }
     statementWindow()(oEmpresa, currentCode());

@@ -164,6 +164,8 @@ void TBuscar::createColumns()
         if (c.field.compare(cOrder, Qt::CaseInsensitive) == 0)
             column->nSort = bsASCENDING;
     }
+    // A one-character field ("Tipo") gives a column narrower than its title.
+    oBrowse->FitHeaderTexts();
 }
 
 QString TBuscar::cFields() const

@@ -8,9 +8,15 @@ namespace lodrix {
 
 class TMaskEdit;
 
+// Whether the text is made of the digits 0 to 9 only (and not empty).
+bool isDigits(const QString& text);
+// A subaccount code is exactly ten digits.
+bool isSubaccountCode(const QString& code);
+
 // Expands a typed code in place: the account before a point and the number
-// after it, else the account's digits and the number's; an empty code and
-// one of 10 characters or more without a point stay as they are.
+// after it, else the account's digits and the number's; an empty code, one
+// of 10 characters or more without a point, and one with anything but
+// digits and a single point stay as they are (and fail isSubaccountCode).
 void VALID_CTA(QString& code);
 // The same as a value.
 QString expandedAccountCode(const QString& code);

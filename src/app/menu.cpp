@@ -48,6 +48,18 @@ bool isEnabled(When when, const QString& permission)
     return true;
 }
 
+// The style draws a section title in bold but sizes the menu by its
+// entries, which cut a long title; the menu is made wide enough for it.
+void addSection(QMenu* menu, const QString& caption)
+{
+    menu->addSection(caption);
+    QFont bold = menu->font();
+    bold.setBold(true);
+    constexpr int kSectionMargins = 48;
+    const int wanted = QFontMetrics(bold).horizontalAdvance(caption) + kSectionMargins;
+    menu->setMinimumWidth(qMax(menu->minimumWidth(), wanted));
+}
+
 void addLines(QMenu* menu, const QList<Line>& lines, int style)
 {
     for (const Line& line : lines) {
@@ -55,7 +67,7 @@ void addLines(QMenu* menu, const QList<Line>& lines, int style)
             continue;
         if (line.feature.isEmpty()) {
             if (style == 4 && !line.caption.isEmpty())
-                menu->addSection(line.caption);
+                addSection(menu, line.caption);
             else
                 menu->addSeparator();
             continue;
@@ -217,8 +229,10 @@ MainMenu BUILDMENU(QMenuBar* bar, int style)
 void updateMenuEnabling(const MainMenu& menu)
 {
     const bool company = HAYEMPRESAS();
+    // The menus themselves, not their actions: a menu follows its window's
+    // enabling and would turn its action on again when the splash closes.
     for (QMenu* m : {menu.diario, menu.maestros, menu.listados})
-        m->menuAction()->setEnabled(company);
+        m->setEnabled(company);
     for (QMenu* m : {menu.archivo, menu.diario, menu.maestros, menu.listados, menu.utilidades, menu.ayuda})
         emit m->aboutToShow();
 }

@@ -1,6 +1,8 @@
 #include "app/principal.h"
 #include "platform/ui/progresswindow.h"
 
+#include "admin/ui/tpedirclave.h"
+#include "admin/ui/tusuarios.h"
 #include "app/acercade.h"
 #include "app/taskgroup.h"
 #include "core/features.h"
@@ -18,8 +20,10 @@
 #include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/prompter.h"
+#include "platform/ui/webview.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
@@ -151,6 +155,7 @@ TPrincipal::TPrincipal()
 
 TPrincipal::~TPrincipal()
 {
+    FormDestroyed();
     if (taskPanel() == this)
         setTaskPanel(nullptr);
     if (&companyUi() == this)
@@ -159,6 +164,11 @@ TPrincipal::~TPrincipal()
         setMainFolder(nullptr);
     if (OPRINCIPAL() == this)
         OPRINCIPAL() = nullptr;
+}
+
+void TPrincipal::FormDestroyed()
+{
+    clearWebViewData();
 }
 
 void TPrincipal::setStartupUpdateCheck(std::function<void()> check)
@@ -217,22 +227,35 @@ void TPrincipal::buildSidePanel()
     oPanel1 = new QWidget(central);
     oPanel1->setFixedWidth(PrincipalTimer::kWideWidth);
     oPanel1->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(oPanel1);
+    auto* panelColumn = new QVBoxLayout(oPanel1);
+    panelColumn->setContentsMargins(0, 0, 0, 0);
+    panelColumn->setSpacing(0);
+    // The tasks scroll when the window is too low for them (small screens,
+    // large scales); the logo stays below.
+    auto* scroll = new QScrollArea(oPanel1);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* tasks = new QWidget(scroll);
+    auto* column = new QVBoxLayout(tasks);
     column->setContentsMargins(0, 0, 0, 0);
     for (const QString& caption : {QString(), QStringLiteral("Otras tareas"), QStringLiteral("Empresas")}) {
-        auto* group = new TaskGroup(caption, oPanel1);
+        auto* group = new TaskGroup(caption, tasks);
         group->setProperty("lodrixShown", true);
         groups_ << group;
         column->addWidget(group);
     }
     groups_[0]->setExpanded(false);
     column->addStretch(1);
+    scroll->setWidget(tasks);
+    panelColumn->addWidget(scroll, 1);
     oLogo = new ClickableLabel([] { ACERCADE(); }, oPanel1);
     oLogo->setFixedHeight(62);
     oLogo->setAlignment(Qt::AlignCenter);
     oLogo->setText(QStringLiteral("<b>%1</b>").arg(QApplication::applicationName()));
     oLogo->setStyleSheet(QStringLiteral("background: white; border: 1px solid rgb(184,186,204);"));
-    column->addWidget(oLogo);
+    panelColumn->addWidget(oLogo);
 
     groups_[2]->setItems({
         {QStringLiteral("Abrir empresa"), 1, [] { EMPABRIR(); }},
@@ -263,13 +286,10 @@ void TPrincipal::buildTabs()
     oPages->setTabsClosable(true);
     oPages->setVisible(false);
     static_cast<QHBoxLayout*>(centralWidget()->layout())->addWidget(oPages, 1);
-    connect(oPages, &QTabWidget::tabCloseRequested, this, [this](int index) {
-        if (TFormFolder* page = oPages->page(index))
-            page->Close();
-    });
+    // The container closes its pages and refreshes the new current one
+    // itself; the window follows with its tasks.
     auto previous = std::make_shared<int>(-1);
     connect(oPages, &QTabWidget::currentChanged, this, [this, previous](int index) {
-        oPages->ChangeTab(index, *previous);
         FolderChange(index, *previous);
         *previous = index;
     });
@@ -431,6 +451,16 @@ void TPrincipal::companiesChanged()
     const QStringList open = AEMPRESAS();
     oEmpresaPanel->setText(open.isEmpty() ? QString() : open.first());
     FolderChange(oPages->currentIndex(), oPages->currentIndex());
+}
+
+std::optional<LoginAnswer> TPrincipal::login(TEMPRESA& company, const QList<UserRow>& users)
+{
+    return runLoginDialog(company, users);
+}
+
+bool TPrincipal::editUsers(TEMPRESA& company)
+{
+    return runUsersDialog(company);
 }
 
 void TPrincipal::showCompaction(bool visible)

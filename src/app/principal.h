@@ -27,6 +27,8 @@ class TPrincipal : public QMainWindow, public TaskPanel, public CompanyDialogs {
 public:
     TPrincipal();
     ~TPrincipal() override;
+    // The window is gone: the web view's stored data goes with it.
+    void FormDestroyed();
 
     MainMenu oMenu1;
     QToolBar* oToolbar1 = nullptr;
@@ -63,6 +65,9 @@ public:
     // CompanyUi: the tabs and the company displays follow the companies.
     bool closeWindowsOf(const QString& code) override;
     void companiesChanged() override;
+    std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users) override;
+    bool editUsers(TEMPRESA& company) override;
+    bool usersDialogAvailable() const override { return true; }
     void showCompaction(bool visible) override;
 
 protected:

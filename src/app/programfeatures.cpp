@@ -4,7 +4,9 @@
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
+#include "platform/prompter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,11 +24,10 @@ void openCalculator()
 {
     for (const QString& name : kCalculators) {
         const QString program = QStandardPaths::findExecutable(name);
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, {});
+        if (!program.isEmpty() && QProcess::startDetached(program, {}))
             return;
-        }
     }
+    MsgInfo(QStringLiteral("No hay ninguna calculadora instalada en el escritorio."));
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ const QStringList& featuresNotYetBuilt()
     // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
         QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"), QStringLiteral("CARTERA"),
-        QStringLiteral("CONFIGLOCAL"), QStringLiteral("CUENTARESULTADO"), QStringLiteral("DIARIO"),
+        QStringLiteral("CONFIGLOCAL"), QStringLiteral("CUENTARESULTADO"),
         QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
         QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"), QStringLiteral("LIBROIVA"),
         QStringLiteral("LST3000"), QStringLiteral("LSTCARTERA"), QStringLiteral("LSTDIARIO"),
@@ -62,6 +63,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
+    registerJournalFeatures();
     registerLifecycleFeatures();
 }
 

@@ -13,7 +13,11 @@
 #include "platform/ui/widgetseams.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
+
+#include <memory>
 
 namespace lodrix {
 
@@ -24,9 +28,24 @@ const QString kTitle = QStringLiteral("Lodrix");
 void applyRuntimeDefaults()
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    installQtTranslations();
 }
 
 }  // namespace
+
+bool installQtTranslations()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto loaded = std::make_unique<QTranslator>();
+    if (!loaded->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    translator = loaded.release();
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 void applyWorkstationSettings()
 {

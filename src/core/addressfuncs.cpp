@@ -10,6 +10,9 @@ namespace lodrix {
 
 namespace {
 
+const QString kNoMailProgram =
+    QStringLiteral("No se puede enviar el correo: el escritorio no tiene ningún programa de correo.");
+
 bool edgeInvalid(QChar c)
 {
     return c == u'.' || c == u'-';
@@ -117,7 +120,10 @@ bool SENDMAIL(const QString& address)
         return false;
     MailMessage message;
     message.to << a;
-    mailSender().send(message);
+    if (!mailSender().send(message)) {
+        MsgStop(kNoMailProgram);
+        return false;
+    }
     return true;
 }
 

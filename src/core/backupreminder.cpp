@@ -1,5 +1,6 @@
 #include "core/backupreminder.h"
 
+#include "core/features.h"
 #include "core/tparametros.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
@@ -24,7 +25,7 @@ int reminderDays(int avisarCopias)
 
 class UnavailableBackupDialog : public BackupDialog {
 public:
-    void run(bool) override { MsgInfo(QStringLiteral("Esta opción todavía no está disponible.")); }
+    void run(bool) override { MsgInfo(kNotAvailableYet); }
 };
 
 BackupDialog*& installedDialog()

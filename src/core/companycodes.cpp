@@ -17,8 +17,8 @@ QString folderOr(const QString& folder)
     return folder.isEmpty() ? workingFolder() : folder;
 }
 
-// The leading number of a text, as the runtime's Val reads it: "012" -> 12,
-// "1AB" -> 1, "ABC" -> 0, "-01" -> -1.
+// The number a text begins with, the rest ignored: "012" -> 12, "1AB" -> 1,
+// "ABC" -> 0, "-01" -> -1.
 double leadingNumber(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*\\.?\\d*"));

@@ -1,5 +1,6 @@
 #include "core/companyui.h"
 
+#include "core/features.h"
 #include "platform/prompter.h"
 
 namespace lodrix {
@@ -37,6 +38,8 @@ bool CompanyUi::closeWindowsOf(const QString&)
 
 void CompanyUi::companiesChanged() {}
 
+// Without the login window (the main window installs it) nobody can prove
+// who they are, so a company with users stays closed.
 std::optional<LoginAnswer> CompanyUi::login(TEMPRESA&, const QList<UserRow>&)
 {
     return std::nullopt;
@@ -49,13 +52,13 @@ bool CompanyUi::createCompany(TEMPRESA&, const QString&, int)
 
 bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)
 {
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    MsgInfo(kNotAvailableYet);
     return false;
 }
 
 bool CompanyUi::editUsers(TEMPRESA&)
 {
-    MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+    MsgInfo(kNotAvailableYet);
     return false;
 }
 

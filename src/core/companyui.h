@@ -41,6 +41,9 @@ public:
     virtual bool createCompany(TEMPRESA& company, const QString& name, int year);
     // The settings dialog on a dataset of Config; true when accepted.
     virtual bool editSettings(TEMPRESA& company, SqliteDataset& config);
+    // Whether there is a users dialog at all; without one the users option
+    // says so before asking anything.
+    virtual bool usersDialogAvailable() const { return false; }
     // The users dialog; true when accepted and saved.
     virtual bool editUsers(TEMPRESA& company);
     // Rebuilds an older company file into the current schema, showing the

@@ -66,6 +66,8 @@ const Conversion kConversions[] = {
      u"UPDATE LibroIva SET NumDoc=concat('_'||substr(NumDoc,2,24)) WHERE substr(NumDoc,1,1)=' '"},
     {u"RegistroDatos", 18,
      u"UPDATE PagosIva SET NumDoc=concat('_'||substr(NumDoc,2,24)) WHERE substr(NumDoc,1,1)=' '"},
+    // Up to 20 an invoice without a number of invoices got an empty text.
+    {u"LibroIva", 20, u"UPDATE LibroIva SET NumFacturas=0 WHERE NumFacturas=''"},
 };
 
 // Right-aligned in 11 characters, "." between thousands.

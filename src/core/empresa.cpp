@@ -2,6 +2,7 @@
 
 #include "core/companycodes.h"
 #include "core/companyui.h"
+#include "core/features.h"
 #include "core/empresas.h"
 #include "core/exclusivelock.h"
 #include "core/programstate.h"
@@ -12,6 +13,7 @@
 #include "core/passwordhash.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/filereadahead.h"
 #include "platform/prompter.h"
 
 #include <QDeadlineTimer>
@@ -179,7 +181,9 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         return false;
     };
     CCODIGO = code;
-    LLOGENABLED = true;  // a template opened before by this object turned it off
+    // Templates never get a log line, not even the opening one; a template
+    // opened before by this object does not keep the log off.
+    LLOGENABLED = !isTemplateCode(code);
     try {
         if (!openConnection(code))
             return fail();
@@ -301,26 +305,13 @@ bool TEMPRESA::CHKCREAR()
 
 void TEMPRESA::FORCECACHE()
 {
-    // Read through SQLite's own file handle: opening and closing the file
-    // any other way would drop the locks of open connections.
+    // The system reads the file ahead in the background; reading it here
+    // through SQLite's handle would decipher every page of an enciphered
+    // company only to throw it away.
     if (!ODATABASE || cachedCodes().contains(CCODIGO.toUpper()))
         return;
     cachedCodes().insert(CCODIGO.toUpper());
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(ODATABASE->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
-        return;
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        return;
-    const BusyScope busy;
-    constexpr int kBlock = 1 << 20;
-    QByteArray buffer(kBlock, '\0');
-    for (sqlite3_int64 offset = 0; offset < size; offset += kBlock) {
-        const int n = int(qMin<sqlite3_int64>(kBlock, size - offset));
-        if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
-            break;
-    }
+    adviseReadAhead(ODATABASE->CDATABASE());
 }
 
 void TEMPRESA::COMPACTAR()
@@ -454,6 +445,10 @@ void TEMPRESA::USUARIOS()
 {
     if (!LOPENED)
         return;
+    if (!companyUi().usersDialogAvailable()) {
+        MsgInfo(kNotAvailableYet);
+        return;
+    }
     const bool hasUsers = ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt() > 0;
     if (!hasUsers) {
         if (!MsgNoYes(QStringLiteral("La empresa no tiene usuarios. Si los crea, será necesario identificarse "
@@ -488,9 +483,12 @@ bool TEMPRESA::PEDIRUSUARIO()
             continue;
         if (!verifyPassword(answer->password, user.clave))
             return false;
+        const bool mustChange = user.cambiarClave == QLatin1String("S");
+        // An empty password is never stored: the change was not made.
+        if (mustChange && answer->newPassword.isEmpty())
+            return false;
         CUSUARIO = user.usuario;
         LSOLOLECTURA = !user.nivel.trimmed().isEmpty();
-        const bool mustChange = user.cambiarClave == QLatin1String("S");
         if (mustChange || isLegacyHash(user.clave)) {
             const QString password = mustChange ? answer->newPassword : answer->password;
             ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),

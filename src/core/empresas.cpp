@@ -250,6 +250,26 @@ QString SELEMPRESA(const QString& title, bool deleteMode, int fiscalYear)
     return chosen.isEmpty() ? QStringLiteral("   ") : chosen.left(3);
 }
 
+namespace {
+
+NewCompanyChart& newCompanyChart()
+{
+    static NewCompanyChart fill;
+    return fill;
+}
+
+bool hasReferenceChart(const QString& planMarker)
+{
+    return planMarker == QLatin1String("S") || planMarker == QLatin1String("G");
+}
+
+}  // namespace
+
+void setNewCompanyChart(NewCompanyChart fill)
+{
+    newCompanyChart() = std::move(fill);
+}
+
 bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
                        const QString& folder)
 {
@@ -267,6 +287,8 @@ bool createCompanyFile(const QString& code, const QString& name, int year, const
         if (db.CONNECT(file) && (!isEncipheredCode(code) || db.ENCRYPT())) {
             try {
                 TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1), Value(planMarker));
+                if (newCompanyChart() && hasReferenceChart(planMarker))
+                    newCompanyChart()(db, planMarker == QLatin1String("S"));
                 done = true;
             } catch (const Error& e) {
                 reportSqlError(e);

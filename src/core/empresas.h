@@ -5,12 +5,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace lodrix {
 
 class TEMPRESA;
+class SqliteDataSource;
 
 // The separator between a company's code and its name in lists.
 inline const QString kCompanySeparator = QStringLiteral(" - ");
@@ -51,9 +53,16 @@ struct CompanyFileInfo {
 CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear = 0);
 void ORDENAREMPRESAS(QStringList& entries);
 
+// Fills a new company's chart from the reference chart of its plan (the
+// small-company chart when the flag is true). The chart lives above this
+// layer, which only calls it.
+using NewCompanyChart = std::function<void(SqliteDataSource& db, bool smallCompany)>;
+void setNewCompanyChart(NewCompanyChart fill);
+
 // Builds a new company file (in the working folder unless another is given),
 // enciphered when its code says so, and completes its settings row as the
-// wizard does: first day 1 January of the year, the plan marker given.
+// wizard does: first day 1 January of the year, the plan marker given. A
+// 2008 plan ("S" or "G") also gets its chart when one is installed.
 bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
                        const QString& folder = {});
 

@@ -83,22 +83,28 @@ Error unknownError()
     return Error(QStringLiteral("C++"), QStringLiteral("Excepción desconocida"));
 }
 
+std::optional<Error> runCatching(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return std::nullopt;
+    } catch (const Error& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return errorFromException(e);
+    } catch (...) {
+        return unknownError();
+    }
+}
+
 bool runGuarded(const std::function<void()>& operation)
 {
     for (;;) {
         // The error is handled once its exception is over, so the window's
         // own event loop never runs inside a catch block.
-        std::optional<Error> failure;
-        try {
-            operation();
+        const std::optional<Error> failure = runCatching(operation);
+        if (!failure)
             return true;
-        } catch (const Error& e) {
-            failure = e;
-        } catch (const std::exception& e) {
-            failure = errorFromException(e);
-        } catch (...) {
-            failure = unknownError();
-        }
         switch (handleError(*failure)) {
         case ErrorChoice::Reintentar: continue;
         case ErrorChoice::Salir: return false;

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace lodrix {
 
@@ -46,6 +47,9 @@ QString errorReportText(const Error& error);
 // An error of any other kind as the program's Error.
 Error errorFromException(const std::exception& e);
 Error unknownError();
+
+// Runs an operation; the error that escaped it, as the program's Error.
+std::optional<Error> runCatching(const std::function<void()>& operation);
 
 // Runs an operation as a guarded sequence of last resort: an error that
 // escapes it goes to the handler, and the operation runs again while the

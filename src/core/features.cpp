@@ -29,7 +29,7 @@ void runFeature(const QString& name, TEMPRESA* company)
 {
     const auto it = features().constFind(name);
     if (it == features().constEnd()) {
-        MsgInfo(QStringLiteral("Esta opción todavía no está disponible."));
+        MsgInfo(kNotAvailableYet);
         return;
     }
     // A copy: the feature may replace itself in the map while it runs.

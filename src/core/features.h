@@ -13,6 +13,9 @@ namespace lodrix {
 
 class TEMPRESA;
 
+// What an option that is still to come says.
+inline const QString kNotAvailableYet = QStringLiteral("Esta opción todavía no está disponible.");
+
 // The company a feature works on; none means the active company.
 using Feature = std::function<void(TEMPRESA* company)>;
 

@@ -1,6 +1,7 @@
 #include "core/pictures.h"
 
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardPaths>
@@ -41,7 +42,7 @@ const QHash<QString, QString>& themeNames()
         {"candado", "system-lock-screen"},   {"xa_bmp_ok", "emblem-ok"},
         {"registrodatos", "document-properties"}, {"ayuda", "help-browser"},
         {"internet", "network-workgroup"},   {"info", "dialog-information"},
-        {"install", "folder-download"},
+        {"install", "folder-download"},      {"pedirclave", "dialog-password"},
     };
     return names;
 }
@@ -90,6 +91,47 @@ void useDesktopIconTheme()
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
 
+// Symbolic pictures are grey already, so the style's grey disabled look
+// would not differ from the normal one: a disabled picture is faded out.
+class FadedWhenDisabled : public QIconEngine {
+public:
+    explicit FadedWhenDisabled(QIcon icon) : icon_(std::move(icon)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode != QIcon::Disabled)
+            return icon_.pixmap(size, mode, state);
+        const QPixmap normal = icon_.pixmap(size, QIcon::Normal, state);
+        if (normal.isNull())
+            return normal;
+        QPixmap faded(normal.size());
+        faded.setDevicePixelRatio(normal.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(kDisabledOpacity);
+        painter.drawPixmap(0, 0, normal);
+        return faded;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon_.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon_.availableSizes(mode, state);
+    }
+    QString iconName() override { return icon_.name(); }
+    QIconEngine* clone() const override { return new FadedWhenDisabled(icon_); }
+
+private:
+    static constexpr qreal kDisabledOpacity = 0.35;
+    QIcon icon_;
+};
+
 }  // namespace
 
 QIcon pictureIcon(const QString& name)
@@ -108,6 +150,7 @@ QIcon pictureIcon(const QString& name)
     }
     if (icon.isNull())
         icon = drawnPicture(name);
+    icon = QIcon(new FadedWhenDisabled(icon));
     cache.insert(key, icon);
     return icon;
 }

@@ -243,7 +243,7 @@ QList<ColumnDef> libroIvaColumns()
         {u"TipoRec5"_s, 'N', 5, 2, kZero},
         {u"Iva5"_s, 'N', 13, 2, kZero},
         {u"Rec5"_s, 'N', 13, 2, kZero},
-        {u"NumFacturas"_s, 'N', 3, 0, kEmpty},
+        {u"NumFacturas"_s, 'N', 3, 0, kZero},
         {u"PriFactura"_s, 'C', 15, 0, kEmpty},
         {u"UltFactura"_s, 'C', 15, 0, kEmpty},
         {u"TipoFacRectif"_s, 'C', 1, 0, kEmpty},

@@ -46,9 +46,18 @@ QByteArray databaseKey()
     return key.size() == 16 ? key : QByteArray(kDefaultKey);
 }
 
+int databasePageCacheMB()
+{
+    QSettings settings;
+    bool valid = false;
+    const int mb = settings.value(QStringLiteral("Config/CacheBaseDatos")).toInt(&valid);
+    return valid && mb > 0 ? mb : SqliteDataSource::kDefaultPageCacheMB;
+}
+
 TSQLITEDATASOURCE::TSQLITEDATASOURCE()
 {
     setKey(databaseKey());
+    setPageCacheMB(databasePageCacheMB());
 }
 
 bool TSQLITEDATASOURCE::isEnciphered(const QString& fileName)

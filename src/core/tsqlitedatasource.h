@@ -39,5 +39,8 @@ private:
 
 // The 16-character database key: an installation setting with a built-in default.
 QByteArray databaseKey();
+// The page cache of each company connection in MB: an installation setting;
+// the data source's default when it is missing or not a positive number.
+int databasePageCacheMB();
 
 }  // namespace lodrix

@@ -46,7 +46,9 @@ int DatasetGridSource::size() const
 
 const Row* DatasetGridSource::cells(int row) const
 {
-    return &table_.rowAt(row - 1);
+    // Read-only: the grid writes through store(), and rows it only shows
+    // are not stored again.
+    return &std::as_const(table_).rowAt(row - 1);
 }
 
 bool DatasetGridSource::position(int row)

@@ -120,6 +120,23 @@ void TEditBrowse::ApplyBorderStyle()
     setMidLineWidth(0);
 }
 
+void TEditBrowse::FitHeaderTexts()
+{
+    constexpr int kTextMargins = 6;  // the text's 2 pixels on each side and the column line
+    constexpr int kSortMarkRoom = 16;
+    const QFontMetrics metrics(oFontHeader().value_or(oFont));
+    for (TEditBrwCol* column : aColumns()) {
+        if (!column->lVisible || column->nWidth <= 0)
+            continue;
+        int text = 0;
+        for (const QString& line : column->cTitle())
+            text = qMax(text, metrics.horizontalAdvance(line));
+        const int needed = text + kTextMargins + (column->lAllowClick ? kSortMarkRoom : 0);
+        column->nWidth = qMax(column->nWidth, needed);
+    }
+    AdjustBars();
+}
+
 void TEditBrowse::placeBands()
 {
     setViewportMargins(0, nHeaderHeight, 0, nFooterHeight);

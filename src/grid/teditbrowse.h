@@ -40,6 +40,9 @@ public:
     GridPaintState paintState() const;
     // Applies nBorderStyle to the frame.
     void ApplyBorderStyle();
+    // Widens the columns whose header text, with room for the sort mark of
+    // a clickable header, would be cut at the current font.
+    void FitHeaderTexts();
 
     // --- Called by the cell editors ---
     void editorChanged(TBrowseEdit& editor);

@@ -105,6 +105,7 @@ void XEditBrowse::AdjustBars(bool redraw)
 
 void XEditBrowse::AdjustPos()
 {
+    const int firstRowBefore = firstRow_;
     const int count = qMax(1, nRowCount());
     if (nLenView() > count) {
         if (row_ < firstRow_)
@@ -148,6 +149,10 @@ void XEditBrowse::AdjustPos()
     positionSource(row_);
     if (firstCol_ != firstColBefore)
         fire(OnHScroll);
+    // Every visible row moved; the callers' refresh covers only the rows
+    // they changed.
+    if (firstRow_ != firstRowBefore)
+        Refresh();
 }
 
 void XEditBrowse::LoadData(std::optional<int> first, bool adjust)

@@ -5,11 +5,48 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace lodrix {
+
+namespace {
+
+// Tab stops on paper, as the text functions count them.
+constexpr int kTabSize = 4;
+
+// A printer draws a tab as a box or nothing: blanks up to the next stop.
+QString expandTabs(const QString& text)
+{
+    if (!text.contains(u'\t'))
+        return text;
+    QString out;
+    qsizetype column = 0;
+    for (const QChar c : text) {
+        if (c == u'\t') {
+            const qsizetype blanks = kTabSize - column % kTabSize;
+            out += QString(blanks, u' ');
+            column += blanks;
+            continue;
+        }
+        out += c;
+        column = c == u'\n' || c == u'\r' ? 0 : column + 1;
+    }
+    return out;
+}
+
+// A number that is no number (NaN, infinite) prints as a blank.
+bool isPrintable(const Value& value)
+{
+    return !value.isNil() && !(value.type() == Value::Type::Number && !std::isfinite(value.toNumber()));
+}
+
+}  // namespace
 
 QString rowCellText(const Value& value, const ListingColumn& column)
 {
-    return value.isNil() ? QString() : TRANSFORM(value, column.picture);
+    if (!isPrintable(value))
+        return {};
+    return TRANSFORM(value.isText() ? Value(expandTabs(value.toText())) : value, column.picture);
 }
 
 QString totalCellText(const Value& value, const ListingColumn& column)
@@ -46,7 +83,7 @@ QStringList cellLines(const Value& value, const ListingColumn& column)
 {
     if (!column.isLongText() || value.isNil())
         return {rowCellText(value, column)};
-    const QString text = value.toText();
+    const QString text = expandTabs(value.toText());
     const int width = qMax(1, column.width);
     const int count = MLCOUNT(text, width);
     QStringList lines;

@@ -5,7 +5,6 @@
 #include "platform/dates.h"
 #include "printing/tprinter.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
 
@@ -149,13 +148,15 @@ void PrintedListing::placeColumns()
 void PrintedListing::setFont(const QFont& font)
 {
     currentFont_ = font;
+    currentMetrics_ = QFontMetrics(font);
+    rawFont_ = QRawFont::fromFont(font);
     if (canvas_)
         canvas_->setFont(font);
 }
 
 int PrintedListing::say(int x, int y, const QString& text, int width, Qt::Alignment align, bool wrap)
 {
-    const QFontMetrics metrics(currentFont_);
+    const QFontMetrics& metrics = currentMetrics_;
     if (width <= 0)
         width = metrics.horizontalAdvance(text);
     const int flags = int(align | Qt::AlignTop) | (wrap ? Qt::TextWordWrap : 0);
@@ -163,18 +164,44 @@ int PrintedListing::say(int x, int y, const QString& text, int width, Qt::Alignm
     const QRect box(x, y, width, boxHeight);
     const int height = wrap ? metrics.boundingRect(box, flags, text).height() : metrics.height();
     if (printing_ && canvas_ && !text.isEmpty())
-        wrap ? canvas_->drawText(box, flags, text) : drawLine(box, align, text, metrics);
+        wrap ? canvas_->drawText(box, flags, text) : drawLine(box, align, text);
     return height;
+}
+
+// The glyphs of a one-line text with their places, shaped once: the width
+// that places the text is the width of what is drawn. Empty when the font
+// lacks a character, which the general text drawing takes from another font.
+PrintedListing::ShapedLine PrintedListing::shape(const QString& text) const
+{
+    ShapedLine shaped;
+    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(text);
+    if (!rawFont_.isValid() || glyphs.contains(0u))
+        return shaped;
+    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(
+        glyphs, QRawFont::SeparateAdvances | QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions << QPointF(x, 0);
+        x += advance.x();
+    }
+    shaped.run.setRawFont(rawFont_);
+    shaped.run.setGlyphIndexes(glyphs);
+    shaped.run.setPositions(positions);
+    shaped.width = x;
+    shaped.valid = true;
+    return shaped;
 }
 
 // One line of text in its box: the common case of a listing's cells, drawn
 // without the general text layout; text wider than the box is cut off at
 // the box's edges.
-void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QString& text,
-                              const QFontMetrics& metrics)
+void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QString& text)
 {
-    const int width = metrics.horizontalAdvance(text);
-    int x = box.left();
+    const ShapedLine shaped = shape(text);
+    const qreal width = shaped.valid ? shaped.width : currentMetrics_.horizontalAdvance(text);
+    qreal x = box.left();
     if (align & Qt::AlignRight)
         x = box.right() + 1 - width;
     else if (align & Qt::AlignHCenter)
@@ -184,7 +211,11 @@ void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QStri
         canvas_->save();
         canvas_->setClipRect(box);
     }
-    canvas_->drawText(QPoint(x, box.top() + metrics.ascent()), text);
+    const QPointF baseline(x, box.top() + currentMetrics_.ascent());
+    if (shaped.valid)
+        canvas_->drawGlyphRun(baseline, shaped.run);
+    else
+        canvas_->drawText(baseline, text);
     if (clip)
         canvas_->restore();
 }
@@ -218,6 +249,7 @@ void PrintedListing::startPage()
     // Pages outside the range are laid out (to number the rest) but drawn
     // on no sheet of paper.
     if (printing_) {
+        ++pagesPrinted_;
         if (!printer_.lPage())
             printer_.StartPage();
         canvas_ = printer_.oCanvas();

@@ -10,12 +10,14 @@
 #include "platform/value.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPoint>
 #include <QList>
 #include <QStringList>
 #include <optional>
 
-class QFontMetrics;
 class QPainter;
 
 namespace lodrix {
@@ -39,6 +41,9 @@ public:
     // The end of the listing: a listing that printed nothing still gets its
     // page with the column header; the last page is closed.
     void finish();
+    // The pages that reached the paper: none when the page range lies past
+    // the listing's end.
+    int pagesPrinted() const { return pagesPrinted_; }
 
     int page() const { return page_; }
     // The data font's size in points chosen for the current section.
@@ -67,7 +72,13 @@ private:
     void setFont(const QFont& font);
     int lineHeightOf(const QFont& font) const;
     int say(int x, int y, const QString& text, int width, Qt::Alignment align, bool wrap = false);
-    void drawLine(const QRect& box, Qt::Alignment align, const QString& text, const QFontMetrics& metrics);
+    struct ShapedLine {
+        QGlyphRun run;
+        qreal width = 0;
+        bool valid = false;
+    };
+    ShapedLine shape(const QString& text) const;
+    void drawLine(const QRect& box, Qt::Alignment align, const QString& text);
     void line(int x1, int y1, int x2, int y2);
 
     TPrinter& printer_;
@@ -85,9 +96,13 @@ private:
     int lineHeight_ = 0, headHeight_ = 0, titleHeight_ = 0;
     int fontSize_ = 11;
     QFont dateFont_, titleFont_, headFont_, dataFont_, currentFont_;
+    // Of the current font, taken once when it is set.
+    QFontMetrics currentMetrics_{QFont()};
+    QRawFont rawFont_;
 
     int page_ = 1;
     int pagesLaidOut_ = 0;
+    int pagesPrinted_ = 0;  // inside the page range
     bool measured_ = false;
     bool pageOpen_ = false;
     bool printing_ = false;  // the current page lies inside the page range

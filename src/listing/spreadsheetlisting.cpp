@@ -195,6 +195,9 @@ void SpreadsheetListing::writeValue(int col, const Value& value)
         noteWidth(col, 10);
         return;
     case Value::Type::Number: {
+        // Spreadsheet programs refuse a file holding NaN or an infinity.
+        if (!std::isfinite(value.toNumber()))
+            return;
         const double number = column.type == u'%' ? roundAmount(value.toNumber() / 100, qMax(4, column.decimals + 2))
                                                   : roundAmount(value.toNumber(), qMax(0, column.decimals));
         worksheet_write_number(sheet_, lxw_row_t(row_), lxw_col_t(col), number,

@@ -17,6 +17,8 @@ namespace lodrix {
 namespace {
 
 const QString cannotOpenSpreadsheet = QStringLiteral("No se puede abrir Excel");
+const QString kNothingPrinted =
+    QStringLiteral("El listado no tiene ninguna página en el intervalo elegido. No se ha impreso nada.");
 
 }  // namespace
 
@@ -190,7 +192,11 @@ void TListado::End()
     });
     if (printed_) {
         printed_->finish();
-        if (ownsDocument_) {
+        // An empty document is dropped by the guard, and the user told why
+        // nothing came out.
+        if (ownsDocument_ && printed_->pagesPrinted() == 0) {
+            MsgInfo(kNothingPrinted);
+        } else if (ownsDocument_) {
             documentEnded = true;
             PRINTER().EndDoc(true);
         }

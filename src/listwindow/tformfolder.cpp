@@ -116,6 +116,9 @@ void TFormFolder::ArrangeColumns()
 {
     if (!oLineas)
         return;
+    // The widths given for the desktop's old font cut some titles ("Código"
+    // beside its sort mark).
+    oLineas->FitHeaderTexts();
     const QHash<QString, int> widths = storedColumnWidths(Caption(), displayScale());
     if (widths.isEmpty())
         return;

@@ -55,7 +55,7 @@ bool SqliteDataset::Open()
 void SqliteDataset::Close()
 {
     open_ = false;
-    rows_.clear();
+    rows_.clear(0);
     rowIds_.clear();
     recNo_ = 0;
     eof_ = bof_ = true;
@@ -91,14 +91,13 @@ void SqliteDataset::load()
     if (!hasRowIds_)
         table_.clear();
 
-    rows_.clear();
+    std::vector<bool> isDate;
+    for (int i = first; i < n; ++i)
+        isDate.push_back(isDateColumn(h, i));
+    rows_.clear(int(names_.size()));
     rowIds_.clear();
     while (st.step()) {
-        Row r;
-        r.reserve(n - first);
-        for (int i = first; i < n; ++i)
-            r.append(columnValue(h, i));
-        rows_.append(std::move(r));
+        rows_.appendFrom(h, first, isDate);
         rowIds_.append(hasRowIds_ ? sqlite3_column_int64(h, 0) : 0);
     }
     pending_ = Pending::None;
@@ -165,7 +164,7 @@ Value SqliteDataset::FieldGet(int index) const
     const int row = currentIndex();
     if (row < 0 || index < 0 || index >= names_.size())
         return {};
-    return rows_[row].value(index);
+    return rows_.value(row, index);
 }
 
 Value SqliteDataset::FieldGet(const QString& name) const
@@ -184,10 +183,10 @@ void SqliteDataset::FieldPut(int index, const Value& value)
     if (index < 0 || index >= names_.size())
         return;
     if (pending_ == Pending::None) {
-        saved_ = rows_[currentIndex()];
+        saved_ = rows_.row(currentIndex());
         pending_ = Pending::Edit;
     }
-    rows_[currentIndex()][index] = value;
+    rows_.editableRow(currentIndex())[index] = value;
     changed_[index] = true;
 }
 
@@ -220,7 +219,7 @@ void SqliteDataset::FastEdit()
     requireCurrent("FastEdit");
     if (pending_ != Pending::None)
         return;
-    saved_ = rows_[currentIndex()];
+    saved_ = rows_.row(currentIndex());
     pending_ = Pending::Edit;
     changed_.fill(false, names_.size());
 }
@@ -248,7 +247,7 @@ bool SqliteDataset::FastUpdate()
     const QStringList fields = changedWritableFields(indexes);
     ValueList params;
     for (int i : indexes)
-        params << rows_[row][i];
+        params << rows_.value(row, i);
 
     if (pending_ == Pending::Insert) {
         QString sql;
@@ -294,8 +293,9 @@ void SqliteDataset::rereadCurrent()
     const Row fresh = source_.QueryRow(QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                            + table_ + QStringLiteral(" WHERE rowid=?"),
                                        {Value(rowIds_[row])});
+    Row& cells = rows_.editableRow(row);
     for (int k = 0; k < idx.size() && k < fresh.size(); ++k)
-        rows_[row][idx[k]] = fresh[k];
+        cells[idx[k]] = fresh[k];
 }
 
 bool SqliteDataset::FieldChanged(int index) const
@@ -313,11 +313,11 @@ Value SqliteDataset::FieldOldValue(int index) const
 void SqliteDataset::Cancel()
 {
     if (pending_ == Pending::Insert) {
-        rows_.removeLast();
+        rows_.removeAt(rows_.size() - 1);
         rowIds_.removeLast();
         GoTo(recNo_);
     } else if (pending_ == Pending::Edit && currentIndex() >= 0) {
-        rows_[currentIndex()] = saved_;
+        rows_.editableRow(currentIndex()) = saved_;
     }
     pending_ = Pending::None;
     changed_.fill(false, names_.size());

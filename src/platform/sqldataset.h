@@ -2,7 +2,9 @@
 // The rows of a table or query held in memory, with a current position and
 // writes back to the table they came from. Every row keeps the row id it has
 // in its table (field "_RowId_"). The grid works on these rows in place.
+// Rows are held packed (see PackedRows): a whole journal fits in memory.
 
+#include "platform/packedrows.h"
 #include "platform/value.h"
 
 #include <QStringList>
@@ -23,7 +25,7 @@ public:
     // Reads the rows again and keeps the position where it can.
     void Refresh();
 
-    int RecCount() const { return int(rows_.size()); }
+    int RecCount() const { return rows_.size(); }
     int RecNo() const { return recNo_; }  // 1-based; RecCount()+1 past the end
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
@@ -60,9 +62,11 @@ public:
     const QString& TableName() const { return table_; }
     const QString& Statement() const { return statement_; }
 
-    // In-place access for views of the rows (0-based).
-    const Row& rowAt(int index) const { return rows_[index]; }
-    Row& rowAt(int index) { return rows_[index]; }
+    // In-place access for views of the rows (0-based). The reference is
+    // good until rows far away are asked for: a view takes what it needs
+    // from it at once. A change made through the second is kept.
+    const Row& rowAt(int index) const { return rows_.row(index); }
+    Row& rowAt(int index) { return rows_.editableRow(index); }
     qint64 rowIdAt(int index) const { return rowIds_[index]; }
 
 private:
@@ -82,7 +86,7 @@ private:
     QStringList names_;
     QVector<bool> writable_;
     QString table_;
-    QVector<Row> rows_;
+    PackedRows rows_;
     QVector<qint64> rowIds_;
     int recNo_ = 0;
     bool eof_ = true;

@@ -54,17 +54,22 @@ bool isDateDecl(const char* decl)
 
 }  // namespace
 
+bool isDateColumn(sqlite3_stmt* stmt, int i)
+{
+    return isDateDecl(sqlite3_column_decltype(stmt, i));
+}
+
 Value columnValue(sqlite3_stmt* stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        if (isDateDecl(sqlite3_column_decltype(stmt, i)))
+        if (isDateColumn(stmt, i))
             return Value(dateFromDayNumber(sqlite3_column_int64(stmt, i)));
         return Value(double(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT:
-        if (isDateDecl(sqlite3_column_decltype(stmt, i)))
+        if (isDateColumn(stmt, i))
             return Value(dateFromDayNumber(std::llround(sqlite3_column_double(stmt, i))));
         return Value(sqlite3_column_double(stmt, i));
     default: {
@@ -100,6 +105,10 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA recursive_triggers = OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(qMax(1, pageCacheMB_) * 1024);
+        rc = sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
         lastConnectError_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);

@@ -30,6 +30,11 @@ struct ColumnDef {
 
 class SqliteDataSource {
 public:
+    // SQLite's own default (about 2 MB) makes an enciphered file decipher
+    // the same pages again and again on any report over the journal. The
+    // cache is filled only as pages are read, so a small file costs no more.
+    static constexpr int kDefaultPageCacheMB = 256;
+
     SqliteDataSource();
     virtual ~SqliteDataSource();
     SqliteDataSource(const SqliteDataSource&) = delete;
@@ -39,6 +44,10 @@ public:
     void setKey(const QByteArray& key) { key_ = key; }
     const QByteArray& key() const { return key_; }
     void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+    // The most memory each connection keeps of the file's pages, in MB; taken
+    // at Connect.
+    void setPageCacheMB(int mb) { pageCacheMB_ = mb; }
+    int pageCacheMB() const { return pageCacheMB_; }
 
     // Opens (and creates when missing) the file; false when it cannot be opened.
     bool Connect(const QString& fileName, bool useKey);
@@ -95,12 +104,15 @@ private:
     QString lastConnectError_;
     QByteArray key_;
     int busyTimeoutMs_ = 1000;
+    int pageCacheMB_ = kDefaultPageCacheMB;
     QHash<QString, sqlite3_stmt*> cache_;
 };
 
 // The value of column i of the current row: DATE columns as dates, text
 // decoded from Windows-1252.
 Value columnValue(sqlite3_stmt* stmt, int i);
+// Whether column i is declared DATE (its numbers are day numbers).
+bool isDateColumn(sqlite3_stmt* stmt, int i);
 
 // A prepared statement with its parameters bound, reset on destruction.
 class Statement {

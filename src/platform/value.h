@@ -1,6 +1,6 @@
 #pragma once
-// The dynamic value of the program's runtime: nil, text, number, date or
-// logical. Rows of datasets, grid cells, audit texts and settings carry it.
+// A dynamically typed value: nil, text, number, date or logical. Rows of
+// datasets, grid cells, audit texts and settings carry it.
 
 #include <QDate>
 #include <QList>
@@ -30,8 +30,8 @@ public:
     bool isDate() const { return type() == Type::Date; }
     bool isLogical() const { return type() == Type::Logical; }
 
-    // Conversions are lenient, as the runtime's were: a nil reads as an empty
-    // text, zero, an empty date or false.
+    // Conversions are lenient, never failing: a nil reads as an empty text,
+    // zero, an empty date or false.
     QString toText() const;
     double toNumber() const;
     qint64 toInt() const;

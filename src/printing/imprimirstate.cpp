@@ -65,7 +65,6 @@ bool ImprimirState::destinationVisible(PrintDestination destination) const
 {
     switch (destination) {
     case PrintDestination::EMail: return !printer_.cEMail.isEmpty() && printer_.CanPrintToPdf();
-    case PrintDestination::Pdf: return !hasPrinters();
     default: return true;
     }
 }
@@ -83,15 +82,14 @@ bool ImprimirState::destinationEnabled(PrintDestination destination) const
 bool ImprimirState::acceptEnabled() const
 {
     // Without printers only the destinations that need none can be accepted.
-    return hasPrinters() || destination_ == PrintDestination::Excel || destination_ == PrintDestination::EMail ||
-           destination_ == PrintDestination::Pdf;
+    return hasPrinters() || destination_ == PrintDestination::Excel || destination_ == PrintDestination::EMail;
 }
 
 bool ImprimirState::accept(const std::function<QString()>& choosePdfFile)
 {
     if (!acceptEnabled())
         return false;
-    if (destination_ == PrintDestination::Pdf) {
+    if (destination_ == PrintDestination::Impresora && printer_.isPdfPrinter()) {
         QString file = choosePdfFile ? choosePdfFile() : QString();
         if (file.isEmpty())
             return false;

@@ -12,7 +12,7 @@ namespace lodrix {
 
 class TPrinter;
 
-enum class PrintDestination { Impresora, Pantalla, Excel, EMail, Pdf };
+enum class PrintDestination { Impresora, Pantalla, Excel, EMail };
 
 class ImprimirState {
 public:
@@ -44,8 +44,8 @@ public:
     bool destinationEnabled(PrintDestination destination) const;
     bool acceptEnabled() const;
 
-    // Hands the choices to the printer. The PDF destination asks for its
-    // file first; false (nothing changed) when none is given.
+    // Hands the choices to the printer. Printing on the PDF printer asks for
+    // the file first; false (nothing changed) when none is given.
     bool accept(const std::function<QString()>& choosePdfFile);
     bool excelChosen() const { return destination_ == PrintDestination::Excel; }
 

@@ -16,34 +16,54 @@ void applyPageFormat(QPagedPaintDevice& device, const PageFormat& format)
 
 PageSink::~PageSink()
 {
+    if (pageOpen_)
+        endPage();
     if (painter_.isActive())
         painter_.end();
 }
 
 bool PageSink::add(const RecordedPage& page)
 {
-    if (failed_)
+    QPainter* painter = beginPage(page.format);
+    if (!painter)
         return false;
+    drawRecordedPicture(*painter, QPoint(0, 0), page.picture);
+    endPage();
+    return true;
+}
+
+QPainter* PageSink::beginPage(const PageFormat& format)
+{
+    if (failed_)
+        return nullptr;
     // The sheet of a page must be set before its page starts: before the
     // painter begins for the first page, before newPage for the others.
     if (pages_ == 0) {
-        applyPageFormat(device_, page.format);
+        applyPageFormat(device_, format);
         if (!painter_.begin(&device_)) {
             failed_ = true;
             error_ = QStringLiteral("La impresora no acepta el documento.");
-            return false;
+            return nullptr;
         }
     } else {
-        device_.setPageLayout(page.format.layout);
+        device_.setPageLayout(format.layout);
         if (!device_.newPage()) {
             failed_ = true;
             error_ = QStringLiteral("La impresora no acepta una página nueva.");
-            return false;
+            return nullptr;
         }
     }
-    drawRecordedPicture(painter_, QPoint(0, 0), page.picture);
+    // Each page starts from the state the painter began with.
+    painter_.save();
+    pageOpen_ = true;
+    return &painter_;
+}
+
+void PageSink::endPage()
+{
+    painter_.restore();
+    pageOpen_ = false;
     ++pages_;
-    return true;
 }
 
 bool PageSink::finish()

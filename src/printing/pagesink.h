@@ -19,6 +19,10 @@ public:
     PageSink& operator=(const PageSink&) = delete;
 
     bool add(const RecordedPage& page);
+    // A page drawn straight onto the device: the painter, at a fresh
+    // painter's state, until endPage(); nullptr when the device refused it.
+    QPainter* beginPage(const PageFormat& format);
+    void endPage();
     // Ends the document; false when a page could not be written.
     bool finish();
     const QString& error() const { return error_; }
@@ -28,6 +32,7 @@ private:
     QPagedPaintDevice& device_;
     QPainter painter_;
     int pages_ = 0;
+    bool pageOpen_ = false;
     bool failed_ = false;
     QString error_;
 };

@@ -31,8 +31,14 @@ public:
     virtual bool documentSetup(PrinterSettings& settings, QWidget* parent) = 0;
 };
 
+// The printer that writes a PDF file, always in the printer list beside the
+// system's printers (the platform the program was made for has one too).
+inline const QString kPdfPrinterName = QStringLiteral("Imprimir a PDF");
+
 // The sheet of a PDF document made without a printer.
 PageFormat pdfPageFormat(const PrinterSettings& settings);
+// The page set-up of the PDF printer; true when accepted.
+bool pdfPageSetup(PrinterSettings& settings, QWidget* parent);
 
 std::unique_ptr<PrinterBackend> makeSystemPrinterBackend();
 

@@ -9,7 +9,26 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <malloc.h>
+
 namespace lodrix {
+
+namespace {
+
+// The PDF writer compresses every page through large buffers that it frees
+// at once. With glibc's adaptive thresholds they go back to the system after
+// each page and come back as new pages the system must clear, which cost
+// more than writing the page; kept in the heap, they are reused.
+void keepPageBuffersInTheHeap()
+{
+    [[maybe_unused]] static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+}
+
+}  // namespace
 
 PrintJob::PrintJob(Output output, const QString& title, const PrinterSettings& settings)
     : output_(output), document_(std::make_shared<RecordedDocument>())
@@ -72,11 +91,14 @@ std::unique_ptr<PrintJob> PrintJob::toEMail(const QString& title, const PrinterS
 void PrintJob::attachPdf(std::unique_ptr<QIODevice> file)
 {
     file_ = std::move(file);
+    keepPageBuffersInTheHeap();
     auto writer = std::make_unique<QPdfWriter>(file_.get());
     writer->setTitle(document_->title);
     writer->setCreator(QStringLiteral("Lodrix"));
     device_ = std::move(writer);
     sink_ = std::make_unique<PageSink>(*device_);
+    // Recording a page only to replay it into the file would draw it twice.
+    direct_ = true;
 }
 
 QString PrintJob::pdfFileName() const
@@ -88,26 +110,44 @@ QString PrintJob::pdfFileName() const
 
 QPainter* PrintJob::beginPage(const PageFormat& format)
 {
-    if (page_)
+    if (current_)
         endPage();
-    page_ = std::make_unique<PagePicture>(format);
-    canvas_.begin(page_.get());
-    if (stateSaved_) {
-        canvas_.setFont(font_);
-        canvas_.setPen(pen_);
-        canvas_.setBrush(brush_);
+    current_ = direct_ ? sink_->beginPage(format) : nullptr;
+    // A page the PDF refused is recorded and dropped at its end, which
+    // reports the failure.
+    if (!current_) {
+        page_ = std::make_unique<PagePicture>(format);
+        canvas_.begin(page_.get());
+        current_ = &canvas_;
     }
-    return &canvas_;
+    carryState(*current_);
+    return current_;
+}
+
+void PrintJob::carryState(QPainter& painter) const
+{
+    if (!stateSaved_)
+        return;
+    painter.setFont(font_);
+    painter.setPen(pen_);
+    painter.setBrush(brush_);
 }
 
 bool PrintJob::endPage()
 {
-    if (!page_)
+    if (!current_)
         return true;
-    font_ = canvas_.font();
-    pen_ = canvas_.pen();
-    brush_ = canvas_.brush();
+    font_ = current_->font();
+    pen_ = current_->pen();
+    brush_ = current_->brush();
     stateSaved_ = true;
+    if (!page_) {
+        current_ = nullptr;
+        sink_->endPage();
+        ++pageCount_;
+        return true;
+    }
+    current_ = nullptr;
     canvas_.end();
     RecordedPage page{*page_, page_->format()};
     page_.reset();

@@ -1,7 +1,8 @@
 #pragma once
-// A document in progress. Every page is drawn once, on a recorded picture
-// that reports the printer's sheet; when the page ends it is written to the
-// job's device (paper, PDF file, e-mail PDF) or kept for the preview.
+// A document in progress. Every page is drawn once: straight onto the PDF
+// of a file or e-mail output, else on a recorded picture that reports the
+// printer's sheet, which is kept for the preview or written to the paper
+// when the page ends.
 
 #include "printing/pagepicture.h"
 
@@ -41,8 +42,8 @@ public:
     // The canvas of a new page; the font, pen and brush carry over from the
     // page before.
     QPainter* beginPage(const PageFormat& format);
-    bool pageOpen() const { return page_ != nullptr; }
-    QPainter* canvas() { return page_ ? &canvas_ : nullptr; }
+    bool pageOpen() const { return current_ != nullptr; }
+    QPainter* canvas() { return current_; }
     bool endPage();
     // Ends the document on its device; false when it could not be written.
     bool finish();
@@ -57,6 +58,7 @@ public:
 private:
     PrintJob(Output output, const QString& title, const PrinterSettings& settings);
     void attachPdf(std::unique_ptr<QIODevice> file);
+    void carryState(QPainter& painter) const;
 
     Output output_;
     std::shared_ptr<RecordedDocument> document_;
@@ -65,6 +67,8 @@ private:
     std::unique_ptr<PageSink> sink_;
     std::unique_ptr<class PagePicture> page_;
     QPainter canvas_;
+    QPainter* current_ = nullptr;  // the open page's painter
+    bool direct_ = false;          // the PDF is drawn on without recording
     QFont font_;
     QPen pen_;
     QBrush brush_;

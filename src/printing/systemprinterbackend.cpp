@@ -18,6 +18,18 @@ PageFormat pdfPageFormat(const PrinterSettings& settings)
 
 namespace {
 
+bool runPageSetup(QPrinter& printer, PrinterSettings& settings, QWidget* parent)
+{
+    QPageSetupDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings.pageSize = printer.pageLayout().pageSize();
+    settings.orientation = printer.pageLayout().orientation();
+    settings.copies = printer.copyCount();
+    settings.collate = printer.collateCopies();
+    return true;
+}
+
 void configure(QPrinter& printer, const PrinterSettings& settings)
 {
     printer.setPrinterName(settings.printerName);
@@ -62,18 +74,20 @@ public:
             return false;
         QPrinter printer(QPrinter::HighResolution);
         configure(printer, settings);
-        QPageSetupDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        settings.pageSize = printer.pageLayout().pageSize();
-        settings.orientation = printer.pageLayout().orientation();
-        settings.copies = printer.copyCount();
-        settings.collate = printer.collateCopies();
-        return true;
+        return runPageSetup(printer, settings, parent);
     }
 };
 
 }  // namespace
+
+bool pdfPageSetup(PrinterSettings& settings, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(settings.pageSize.isValid() ? settings.pageSize : QPageSize(QPageSize::A4));
+    printer.setPageOrientation(settings.orientation);
+    return runPageSetup(printer, settings, parent);
+}
 
 std::unique_ptr<PrinterBackend> makeSystemPrinterBackend() { return std::make_unique<SystemPrinterBackend>(); }
 

@@ -35,7 +35,6 @@ struct DestinationCaption {
 constexpr DestinationCaption kDestinations[] = {
     {PrintDestination::Impresora, "&Impresora"},  {PrintDestination::Pantalla, "&Pantalla"},
     {PrintDestination::Excel, "&Excel"},          {PrintDestination::EMail, "Enviar por e&mail"},
-    {PrintDestination::Pdf, "P&DF"},
 };
 
 }  // namespace

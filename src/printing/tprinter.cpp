@@ -27,7 +27,7 @@ double millimetresToPixels(double mm, int dpi) { return mm * dpi / 25.4; }
 
 TPrinter::TPrinter(std::unique_ptr<PrinterBackend> backend)
     : backend_(std::move(backend)),
-      printerNames_(backend_->printerNames()),
+      printerNames_(backend_->printerNames() << kPdfPrinterName),
       presenter_(showPreviewWindow),
       characters_(std::make_unique<CharacterLayer>(*this))
 {
@@ -36,6 +36,8 @@ TPrinter::TPrinter(std::unique_ptr<PrinterBackend> backend)
 }
 
 TPrinter::~TPrinter() = default;
+
+bool TPrinter::isPdfPrinter() const { return settings_.printerName == kPdfPrinterName; }
 
 int TPrinter::nPrinterIndex() const { return int(printerNames_.indexOf(settings_.printerName)); }
 
@@ -69,7 +71,7 @@ void TPrinter::setOrientation(int orientation)
 PageFormat TPrinter::pageFormat() const
 {
     if (!format_)
-        format_ = backend_->pageFormat(settings_);
+        format_ = isPdfPrinter() ? pdfPageFormat(settings_) : backend_->pageFormat(settings_);
     return *format_;
 }
 
@@ -87,7 +89,7 @@ QRect TPrinter::PrintableRes() const { return pageFormat().printablePixels(); }
 
 bool TPrinter::DocumentSetup(QWidget* parent)
 {
-    const bool accepted = backend_->documentSetup(settings_, parent);
+    const bool accepted = isPdfPrinter() ? pdfPageSetup(settings_, parent) : backend_->documentSetup(settings_, parent);
     format_.reset();
     return accepted;
 }
@@ -134,6 +136,10 @@ std::unique_ptr<PrintJob> TPrinter::openJob(const QString& title, const QString&
         return PrintJob::toPdfFile(cPdfDestination, title, settings_, error);
     if (lPreview)
         return PrintJob::toPreview(title, settings_);
+    if (isPdfPrinter()) {
+        *error = QStringLiteral("No se ha elegido el archivo PDF.");
+        return nullptr;
+    }
     return PrintJob::toPaper(*backend_, title, settings_, error);
 }
 

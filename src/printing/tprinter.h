@@ -48,6 +48,8 @@ public:
     int nPreviewShowMode = 3;
     bool IsPrinting() const { return job_ != nullptr; }
     bool CanPrintToPdf() const { return true; }
+    // The current printer is the PDF printer (kPdfPrinterName).
+    bool isPdfPrinter() const;
 
     // The sheet of the current settings: dots per inch, the paper in tenths
     // of a millimetre and in device pixels, and the printable area.
@@ -88,8 +90,8 @@ public:
     // E-mail destination: the document as a PDF handed to OnEMail.
     QString cEMail;
     bool lEMail = false;
-    // PDF destination, offered when no printer is installed: the file the
-    // next document is written to.
+    // The file the next document is written to, as the PDF printer's print
+    // dialog asked for it.
     QString cPdfDestination;
 
     std::function<void(TPrinter&)> OnStartPage;

@@ -1,4 +1,5 @@
 #include "accounts/accountforms.h"
+#include "accounts/acummeses.h"
 #include "accounts/countries.h"
 #include "accounts/cuentas.h"
 #include "accounts/fichasubcuentas.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace lodrix;
 
@@ -126,6 +128,45 @@ TEST_F(AccountFormsTest, ANewSubaccountIsExpandedTakesTheNatureAndNeverAsksAbout
                       "WHERE Codigo='4750000009'"),
               "HS2ESSPagar antes del 20");
     EXPECT_EQ(valueOf("SELECT Titulo FROM Subcuentas WHERE Codigo='4750000009'"), "Hacienda IRPF");
+}
+
+TEST_F(AccountFormsTest, ANewRecordFormTakesTypingInItsCode)
+{
+    const struct {
+        const char* table;
+        std::function<TMaskEdit*(TStdForm&)> code;
+    } forms[] = {{"Cuentas", [](TStdForm& f) { return dynamic_cast<TFichaCuentas&>(f).oCodigo; }},
+                 {"Subcuentas", [](TStdForm& f) { return dynamic_cast<TFichaSubcuentas&>(f).oCodigo; }}};
+    for (const auto& c : forms) {
+        SCOPED_TRACE(c.table);
+        auto session = open(QStringLiteral("TFicha") + c.table, c.table, {});
+        TStdForm& form = *session->form();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, "430");
+        EXPECT_EQ(c.code(form)->GetValue().toText().trimmed(), "430");
+        form.close();
+    }
+}
+
+TEST_F(AccountFormsTest, AltAOpensTheMonthlyBalances)
+{
+    auto session = open("TFichaSubcuentas", "Subcuentas", "4300000001");
+    TStdForm& form = *session->form();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    bool opened = false;
+    test::whenModal<TAcumMeses>([&opened](TAcumMeses& monthly) {
+        opened = true;
+        monthly.reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(opened);
+    form.close();
 }
 
 TEST_F(AccountFormsTest, SubaccountCodeMessages)

@@ -14,7 +14,8 @@ protected:
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('100','Capital social','H'),"
                                     "('430','Clientes','D'),('4300','Clientes euros','D'),('572','Bancos','D'),"
                                     "('6','Compras y gastos','D'),('600','Compras de mercaderías','D'),"
-                                    "('700','Ventas de mercaderías','H'),('705','Peña''s servicios','H')"));
+                                    "('700','Ventas de mercaderías','H'),('705','Peña''s servicios','H'),"
+                                    "('709','Rappels 5% sobre ventas','H'),('629','Trabajos_servicios','D')"));
         rows = db().OPENTABLE(QStringLiteral("SELECT Codigo, Titulo, Tipo FROM Cuentas ORDER BY Titulo"));
     }
     QStringList found(const ListSearchFields& fields)
@@ -39,7 +40,7 @@ TEST(SearchCondition, OnlyTheFilledFields)
 {
     EXPECT_TRUE(searchCondition({}).isEmpty());
     const SqlCondition c = searchCondition({QStringLiteral(" 430 "), {}, QStringLiteral("cli"), QStringLiteral("o's")});
-    EXPECT_EQ(c.text, "Codigo>=? AND Upper(Titulo) LIKE ? AND Upper(Titulo) LIKE ?");
+    EXPECT_EQ(c.text, "Codigo>=? AND Upper(Titulo) LIKE ? ESCAPE '\\' AND Upper(Titulo) LIKE ? ESCAPE '\\'");
     EXPECT_EQ(c.params, (ValueList{Value("430"), Value("CLI%"), Value("%O'S%")}));
 }
 
@@ -55,6 +56,10 @@ TEST_F(ListSearchTest, MatchesComeInTheListsOrder)
         {{{}, {}, {}, QStringLiteral("peña's")}, {"705"}},
         {{QStringLiteral("7"), {}, {}, QStringLiteral("mercader")}, {"700"}},
         {{QStringLiteral("9")}, {}},
+        {{{}, {}, {}, QStringLiteral("%")}, {"709"}},          // "%" and "_" are what was typed
+        {{{}, {}, {}, QStringLiteral("5% s")}, {"709"}},
+        {{{}, {}, QStringLiteral("trabajos_")}, {"629"}},
+        {{{}, {}, {}, QStringLiteral("s_s")}, {"629"}},         // not "Peña's servicios"
     };
     for (const auto& c : cases)
         EXPECT_EQ(found(c.fields), c.codes);

@@ -92,6 +92,15 @@ TEST_F(LookupsTest, F3SavesTheRecordFormAndAuditsOnlyAccountsAndSubaccounts)
     }
 }
 
+TEST_F(LookupsTest, F3ExpandsAShortSubaccountCodeBeforeOpeningItsForm)
+{
+    answerForm(QStringLiteral("Cambiado"));
+    EXPECT_TRUE(pressF3(BUSCASUBCUENTA, QStringLiteral("430.1")));
+    EXPECT_EQ(edit.GetValue().toText(), QStringLiteral("4300000001"));
+    EXPECT_EQ(valueOf("SELECT Titulo FROM Subcuentas WHERE Codigo='4300000001'"), QStringLiteral("Cambiado"));
+    EXPECT_EQ(count("Subcuentas"), 1);
+}
+
 TEST_F(LookupsTest, F3OnAnEmptyConceptCreatesOneNumberedAndShowsItsText)
 {
     answerForm(QStringLiteral("Devolución"));

@@ -37,6 +37,9 @@ TEST_F(NewCodeCheckTest, AccountCodes)
         {"44", true, "", "H"},
         {"5", false, "La cuenta  no existe en el plan contable", ""},
         {"6290", false, "La cuenta 629 no existe en el plan contable", ""},
+        {"43a", false, "El código de cuenta sólo puede tener 1, 2, 3, 4 o 6 dígitos.", ""},
+        {"43 1", false, "El código de cuenta sólo puede tener 1, 2, 3, 4 o 6 dígitos.", ""},
+        {"4300001", false, "El código de cuenta sólo puede tener 1, 2, 3, 4 o 6 dígitos.", ""},
     };
     for (const auto& c : cases) {
         const NewCodeCheck check = checkNewAccountCode(db(), QString::fromLatin1(c.typed));
@@ -62,6 +65,10 @@ TEST_F(NewCodeCheckTest, SubaccountCodesAreExpandedBeforeTheChecks)
         {"4751009999", true, "4751009999", "", "D"},  // first 6 digits are an account
         {"4759", true, "4759000000", "", "H"},      // only the first 3 digits
         {"6290", false, "6290000000", "La cuenta 629 no existe en el plan contable", ""},
+        {"430 1", false, "430 1", "El código de subcuenta debe tener 10 dígitos.", ""},
+        {"430+1", false, "430+1", "El código de subcuenta debe tener 10 dígitos.", ""},
+        {"430-1", false, "430-1", "El código de subcuenta debe tener 10 dígitos.", ""},
+        {"43000000011", false, "43000000011", "El código de subcuenta debe tener 10 dígitos.", ""},
     };
     for (const auto& c : cases) {
         const NewCodeCheck check = checkNewSubaccountCode(db(), QString::fromLatin1(c.typed));

@@ -35,7 +35,19 @@ INSTANTIATE_TEST_SUITE_P(Codes, ValidCtaTest,
                                            Expansion{"4300.000001", "4300000001"}, // a point counts at any length
                                            Expansion{"4300000001", "4300000001"},  // complete codes stay
                                            Expansion{"43000000012", "43000000012"},
+                                           Expansion{"430 1", "430 1"},            // only digits and one point expand
+                                           Expansion{"430+1", "430+1"},
+                                           Expansion{"430-1", "430-1"},
+                                           Expansion{"43.5.1", "43.5.1"},
+                                           Expansion{"4a.1", "4a.1"},
                                            Expansion{"", ""}));
+
+TEST(ValidCta, ASubaccountCodeIsExactlyTenDigits)
+{
+    EXPECT_TRUE(isSubaccountCode("4300000001"));
+    for (const char* code : {"430000001", "43000000011", "430 000001", "430+000001", "430-000001", "43000000.1", ""})
+        EXPECT_FALSE(isSubaccountCode(QString::fromLatin1(code))) << code;
+}
 
 TEST(ValidCta, ShowsTheExpandedCodeAndAsksToLeaveAgain)
 {

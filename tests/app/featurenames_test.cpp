@@ -78,11 +78,13 @@ TEST(FeatureNames, EveryNameOpenedIsRegisteredOrListedAsNotBuilt)
     EMPABRIR("001");
     FeatureRecordingPanel panel;
     setTaskPanel(&panel);
-    for (QAction* entry : window.oMenu1.maestros->actions()) {
-        const QString name = entry->property(kFeatureProperty).toString();
-        if (hasFeature(name))
-            runFeature(name);
-    }
+    // Every list window built so far opens from these two menus.
+    for (QMenu* menu : {window.oMenu1.diario, window.oMenu1.maestros})
+        for (QAction* entry : menu->actions()) {
+            const QString name = entry->property(kFeatureProperty).toString();
+            if (hasFeature(name))
+                runFeature(name);
+        }
     ASSERT_GT(window.oPages->count(), 0);
     for (int i = 0; i < window.oPages->count(); ++i)
         window.oPages->page(i)->UpdateTasks();

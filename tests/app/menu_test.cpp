@@ -66,6 +66,25 @@ TEST_F(MenuTest, PlainStyleHasNoCaptionedSeparatorsAndLongImportCaptions)
     EXPECT_TRUE(find(m1.utilidades, QStringLiteral("Importar datos externos")));
 }
 
+TEST_F(MenuTest, SectionTitlesFitTheirMenu)
+{
+    QMenuBar extended;
+    BUILDMENU(&extended, 4);
+    for (QAction* top : extended.actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        QFont bold = menu->font();
+        bold.setBold(true);
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() && !a->text().isEmpty()) {
+                EXPECT_GT(menu->sizeHint().width(), QFontMetrics(bold).horizontalAdvance(a->text()) + 20)
+                    << a->text().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(MenuTest, CompanyMenusFollowTheOpenCompanyAndTheUsersRights)
 {
     QMenuBar bar;

@@ -1,3 +1,5 @@
+#include "admin/ui/tpedirclave.h"
+#include "admin/ui/tusuarios.h"
 #include "app/principal.h"
 #include "app/taskgroup.h"
 #include "core/ui/displayscale.h"
@@ -6,14 +8,24 @@
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "recordingprompter.h"
+#include "platform/workdir.h"
 #include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -70,6 +82,47 @@ TEST_F(PrincipalTest, CompanyControlsFollowTheOpenCompany)
     EXPECT_TRUE(window->oEmpresaPanel->text().isEmpty());
 }
 
+TEST_F(PrincipalTest, CompanyMenusStayDisabledWhenTheSplashEnablesTheWindow)
+{
+    window->setEnabled(false);
+    window->setEnabled(true);
+    for (QMenu* m : {window->oMenu1.diario, window->oMenu1.maestros, window->oMenu1.listados})
+        EXPECT_FALSE(m->menuAction()->isEnabled()) << m->title().toStdString();
+    EXPECT_TRUE(window->oMenu1.archivo->menuAction()->isEnabled());
+}
+
+// Answers the modal windows of type W as they come, until the test ends.
+template <class W>
+void answerEach(QObject* context, std::function<void(W&)> answer)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, [answer] {
+        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible())
+            answer(*w);
+    });
+    timer->start(5);
+}
+
+TEST_F(PrincipalTest, TheUsersEntryCreatesTheAdministratorAndLogsInAgain)
+{
+    ASSERT_TRUE(test::createTestCompany("001", QStringLiteral("Uno"), 2024));
+    EMPABRIR("001");
+    QObject context;
+    answerEach<TUSUARIOS>(&context, [](TUSUARIOS& users) {
+        users.users().applyEdit(0, {{}, false, PasswordChoice::Use, QStringLiteral("clave-admin")});
+        users.accept();
+    });
+    answerEach<TPedirClave>(&context, [](TPedirClave& login) {
+        login.oUser->setText(QStringLiteral("administrador"));
+        login.oPassword->setText(QStringLiteral("clave-admin"));
+        login.BtnOkClick();
+    });
+    EMPUSUARIOS();
+    ASSERT_NE(OEMPRE(), nullptr) << "the login failed and the company was closed";
+    EXPECT_EQ(OEMPRE()->CUSUARIO, QStringLiteral("Administrador"));
+    EXPECT_EQ(prompts.questions.size(), 2) << "the two questions of a company without users";
+}
+
 TEST_F(PrincipalTest, ClosingAsksAndThenClosesEveryCompany)
 {
     ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
@@ -121,6 +174,66 @@ TEST_F(PrincipalTest, ClosingTheLastTabShowsTheCompanyTasksOnly)
     EXPECT_FALSE(window->taskGroup(1)->isVisible());
     EXPECT_FALSE(window->taskGroup(2)->isVisible());
     EXPECT_TRUE(window->taskGroup(3)->isExpanded());
+}
+
+TEST_F(PrincipalTest, ATabCloseButtonClosesOneTabAndASwitchRefreshesThePageOnce)
+{
+    ASSERT_TRUE(test::createTestCompany("001", QStringLiteral("Uno"), 2024));
+    EMPABRIR("001");
+    struct Counting : TFormFolder {
+        using TFormFolder::TFormFolder;
+        void GetFocus() override { ++focusCalls; }
+        int focusCalls = 0;
+    };
+    QList<Counting*> pages;
+    for (const char* name : {"TUno", "TDos", "TTres"}) {
+        pages << new Counting(window->oPages, OEMPRE(), QString::fromLatin1(name));
+        pages.last()->New();
+    }
+    window->show();
+    ASSERT_EQ(window->oPages->count(), 3);
+    window->oPages->setCurrentIndex(1);
+    for (Counting* p : pages)
+        p->focusCalls = 0;
+    window->oPages->setCurrentIndex(0);
+    EXPECT_EQ(pages[0]->focusCalls, 1);
+
+    QWidget* close = window->oPages->tabBar()->tabButton(0, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(window->oPages->count(), 2);
+}
+
+TEST_F(PrincipalTest, TheWebViewsStoredDataGoesWithTheWindow)
+{
+    const QString stored = workingFile(QStringLiteral("WebView/Cookies"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).path()));
+    QFile cookies(stored);
+    ASSERT_TRUE(cookies.open(QIODevice::WriteOnly));
+    cookies.write("sesion=1");
+    cookies.close();
+    window.reset();
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_FALSE(QDir(workingFile(QStringLiteral("WebView"))).exists());
+}
+
+TEST_F(PrincipalTest, TheSidePanelScrollsToItsLastTaskInALowWindow)
+{
+    QList<TaskItem> tasks;
+    for (int i = 1; i <= 8; ++i)
+        tasks.append({QStringLiteral("Tarea %1").arg(i), 4, [] {}});
+    window->setGroup(1, QStringLiteral("Prueba"), tasks);
+    window->setGroup(2, QStringLiteral("Otras tareas"), tasks);
+    window->showNormal();
+    window->resize(800, 450);
+    QApplication::processEvents();
+    auto* scroll = window->oPanel1->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* lastGroup = window->taskGroup(3);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(lastGroup));
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0)
+        << "the tasks do not fit and can be scrolled to: window " << window->height() << ", area "
+        << scroll->height() << ", tasks " << scroll->widget()->sizeHint().height();
 }
 
 TEST_F(PrincipalTest, ToolbarPicturesGrowWithTheScale)

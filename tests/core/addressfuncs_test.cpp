@@ -28,9 +28,10 @@ struct FakeSender : MailSender {
     bool send(const MailMessage& m) override
     {
         sent << m.to;
-        return false;  // a failure of the mail program is not reported
+        return works;
     }
     QStringList sent;
+    bool works = true;
 };
 
 }  // namespace
@@ -115,6 +116,11 @@ TEST(SendMail, OnlyValidMailAddressesReachTheMailProgram)
     EXPECT_FALSE(SENDMAIL(QStringLiteral("http://example.com")));
     EXPECT_EQ(sender.sent, QStringList{QStringLiteral("ana@example.com")});
     EXPECT_EQ(prompter.messages.size(), 2);  // the two invalid addresses
+
+    sender.works = false;  // the desktop has no mail program
+    EXPECT_FALSE(SENDMAIL(QStringLiteral("ana@example.com")));
+    EXPECT_EQ(prompter.messages.value(2),
+              QStringLiteral("No se puede enviar el correo: el escritorio no tiene ningún programa de correo."));
 }
 
 TEST(WebNavigate, OnlyHttpAndHttpsAddressesAreOpened)

@@ -73,6 +73,24 @@ QStringList logInfos(SqliteDataSource& db)
 
 }  // namespace
 
+TEST(RebuildCompany, AnEmptyNumberOfInvoicesOfVersion20BecomesZero)
+{
+    TestFolder folder;
+    makeOldFile(companyFile(folder, "011"),
+                statements({oldConfig("1.50", 20),
+                            "CREATE TABLE LibroIva(Tipo VARCHAR(1), NumDoc VARCHAR(25), NumFacturas INTEGER DEFAULT '');"
+                            "INSERT INTO LibroIva(Tipo,NumDoc) VALUES('S','F1');"
+                            "INSERT INTO LibroIva(Tipo,NumDoc,NumFacturas) VALUES('S','F2',3)"}));
+    const BuildOutcome built = buildCompany(folder, "011", 20);
+    ASSERT_TRUE(built.ok) << built.text.toStdString();
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(folder, "011")));
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumFacturas=0 AND typeof(NumFacturas)='integer'"), 1);
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumFacturas=3"), 1);
+    db.Execute("INSERT INTO LibroIva(Tipo,NumDoc) VALUES('R','F3')");
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumDoc='F3' AND typeof(NumFacturas)='integer'"), 1);
+}
+
 TEST(RebuildCompany, Version18RowsArriveConvertedWithDefaults)
 {
     TestFolder folder;

@@ -148,6 +148,8 @@ TEST_F(CompanyTest, TemplateCodesOpenReadOnlyWithoutLogOrAudit)
     company.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario"), QStringLiteral("k"), QStringLiteral("i"));
     EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logRows);
     EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos")).toInt(), 0);
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info LIKE 'Apertura%'")).toInt(),
+              0) << "opening writes nothing into a template";
 }
 
 TEST_F(CompanyTest, ANewerSchemaIsRefusedAndLeftUntouched)
@@ -358,6 +360,38 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
     ASSERT_TRUE(company.OPEN("H01"));
     EXPECT_TRUE(company.LSOLOLECTURA);
     EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
+}
+
+TEST_F(CompanyTest, UsersSayTheyAreNotAvailableBeforeAskingAnything)
+{
+    makeCompany("H02", QStringLiteral("Sin usuarios"));
+    TEMPRESA company;
+    ASSERT_TRUE(company.OPEN("H02"));
+    prompts.messages.clear();
+    company.USUARIOS();
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
+}
+
+TEST_F(CompanyTest, AUserWhoMustChangeThePasswordIsRefusedWithoutANewOne)
+{
+    makeCompany("H02", QStringLiteral("Usuarios"));
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("H02")));
+        db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave,CambiarClave) VALUES('Ana','',?,'S')"),
+                   {Value(HASHCLAVE("temporal"))});
+    }
+    TEMPRESA company;
+    ui.loginAnswer = LoginAnswer{"ana", "temporal", {}};
+    EXPECT_FALSE(company.OPEN("H02"));
+
+    ui.loginAnswer = LoginAnswer{"ana", "temporal", "definitiva"};
+    ASSERT_TRUE(company.OPEN("H02"));
+    const Row row =
+        company.ODATABASE->QueryRow(QStringLiteral("SELECT Clave, CambiarClave FROM Usuarios WHERE Usuario='Ana'"));
+    EXPECT_TRUE(verifyPassword("definitiva", row.value(0).toText()));
+    EXPECT_EQ(row.value(1).toText(), QString());
 }
 
 TEST_F(CompanyTest, AuditRowsCarryTheUserAndTheTruncatedTexts)

@@ -1,5 +1,6 @@
 #include "core/msgprogress.h"
 
+#include "core/errorhandler.h"
 #include "platform/error.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,21 @@ TEST(MsgProgress, AListingStopsAtItsNextCheckAfterCancel)
     EXPECT_EQ(runner.values, (QList<qint64>{100, 200, 300}));
 }
 
-TEST(MsgProgress, AnErrorEndsTheActionSilently)
+TEST(MsgProgress, AnErrorReachesTheErrorHandlerBeforeTheTaskEnds)
 {
     TestProgressRunner runner;
-    MSGPROGRESS([](Progress&) { throw Error(QStringLiteral("SQLITE"), QStringLiteral("fallo")); });
-    EXPECT_TRUE(runner.actionFailed);
+    QStringList handled;
+    const ErrorHandler previous = setErrorHandler([&](const Error& e, bool) {
+        handled << e.description();
+        return ErrorChoice::Salir;
+    });
+    bool after = false;
+    MSGPROGRESS([&](Progress&) {
+        throw Error(QStringLiteral("SQLITE"), QStringLiteral("fallo"));
+        after = true;
+    });
+    setErrorHandler(previous);
+    EXPECT_EQ(handled, QStringList{QStringLiteral("fallo")});
+    EXPECT_FALSE(after);
     EXPECT_EQ(runner.runs, 1);
 }

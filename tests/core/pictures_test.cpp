@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 using namespace lodrix;
 
@@ -29,4 +32,30 @@ TEST(Pictures, ComeFromTheDesktopIconThemeWhenItIsThere)
     if (!QFile::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")))
         GTEST_SKIP() << "no icon theme installed";
     EXPECT_EQ(pictureIcon(QStringLiteral("Abrir")).name(), QStringLiteral("document-open-symbolic"));
+}
+
+namespace {
+
+// The summed opacity of a picture's pixels.
+qint64 ink(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+}  // namespace
+
+TEST(Pictures, ADisabledPictureLooksFadedOut)
+{
+    for (const char* name : {"Diario", "Cuentas", "XA_BMP_OK"}) {
+        const QIcon icon = pictureIcon(QString::fromLatin1(name));
+        const qint64 normal = ink(icon.pixmap(32, 32, QIcon::Normal));
+        const qint64 disabled = ink(icon.pixmap(32, 32, QIcon::Disabled));
+        ASSERT_GT(normal, 0) << name;
+        EXPECT_LT(disabled, normal / 2) << name;
+    }
 }

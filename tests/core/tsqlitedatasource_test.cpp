@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 
 using namespace lodrix;
 
@@ -109,4 +110,29 @@ TEST(TSqliteDataSource, OpenQueryGivesADatasetWithRowIds)
     ASSERT_TRUE(ds);
     EXPECT_EQ(ds->FieldGet(QStringLiteral("_RowId_")).toInt(), 1);
     EXPECT_THROW(db.OPENTABLE(QStringLiteral("SELECT * FROM nada")), Error);
+}
+
+TEST(TSqliteDataSource, ThePageCacheOfEachConnectionComesFromTheSetting)
+{
+    test::TestFolder folder;
+    const QString file = folder.file(QStringLiteral("Conta001.db"));
+    auto cacheKiB = [&file] {
+        TSQLITEDATASOURCE db;
+        EXPECT_TRUE(db.CONNECT(file));
+        return db.QueryValue(QStringLiteral("PRAGMA cache_size")).toInt();
+    };
+    const struct {
+        QVariant setting;
+        qint64 kib;
+    } cases[] = {
+        {QVariant(), -qint64(SqliteDataSource::kDefaultPageCacheMB) * 1024},
+        {QVariant(64), -64 * 1024},
+        {QVariant(QStringLiteral("mucho")), -qint64(SqliteDataSource::kDefaultPageCacheMB) * 1024},
+        {QVariant(0), -qint64(SqliteDataSource::kDefaultPageCacheMB) * 1024},
+    };
+    for (const auto& c : cases) {
+        QSettings().setValue(QStringLiteral("Config/CacheBaseDatos"), c.setting);
+        EXPECT_EQ(cacheKiB(), c.kib) << c.setting.toString().toStdString();
+    }
+    QSettings().remove(QStringLiteral("Config/CacheBaseDatos"));
 }

@@ -41,6 +41,29 @@ TEST(GridNavigation, DownOnTheLastRowBeepsWhenNoRowCanBeAdded)
     EXPECT_EQ(empty.log, QStringList{QStringLiteral("OnNoData")});
 }
 
+// Every visible row moves when the first row changes: a refresh of the old
+// and new current rows alone leaves stale rows on the screen.
+TEST(GridNavigation, MovingPastTheVisibleRowsRepaintsThemAll)
+{
+    Grid grid(RecordingGrid::rows(30));
+    ASSERT_EQ(grid.nRowCount(), 10);
+    grid.GoTo(10);
+    grid.wholeRefreshes.clear();
+    grid.GoDown();
+    ASSERT_EQ(grid.nFirstRow(), 2);
+    EXPECT_EQ(grid.wholeRefreshes, QList<int>{2});
+
+    grid.GoTo(11);
+    ASSERT_EQ(grid.nFirstRow(), 2);
+    grid.wholeRefreshes.clear();
+    for (int i = 0; i < 9; ++i)
+        grid.GoUp();
+    EXPECT_TRUE(grid.wholeRefreshes.isEmpty()) << "moves inside the view repaint two rows only";
+    grid.GoUp();
+    ASSERT_EQ(grid.nFirstRow(), 1);
+    EXPECT_EQ(grid.wholeRefreshes, QList<int>{1});
+}
+
 TEST(GridNavigation, UpOnTheFirstRowBeeps)
 {
     Grid grid(RecordingGrid::rows(3));

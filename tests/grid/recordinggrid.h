@@ -41,9 +41,16 @@ public:
 
     QStringList log;
     int beeps = 0;
+    // The first row each whole refresh found.
+    QList<int> wholeRefreshes;
 
 protected:
     void Beep() override { ++beeps; }
+    void Refresh(bool whole) override
+    {
+        if (whole)
+            wholeRefreshes << nFirstRow();
+    }
 };
 
 }  // namespace lodrix::test

@@ -68,3 +68,19 @@ TEST(TEditBrowseWindow, AnEmptyGridTabbedIntoStartsANewRow)
     EXPECT_EQ(grid->nNewRecord(), 1);
     EXPECT_EQ(editing, 1);
 }
+
+TEST(TEditBrowseWindow, HeaderTextsAreNeverCutNorCoveredByTheSortMark)
+{
+    TEditBrowse grid(nullptr, 100);
+    grid.AddCol(Value(1), {}, QStringLiteral("Código"), 20);
+    grid.AddCol(Value(2), {}, QStringLiteral("Tipo"), 17);
+    grid.AddCol(Value(3), {}, QStringLiteral("Título"), 450);
+    grid.column(1)->nSort = bsASCENDING;
+    grid.column(2)->lAllowClick = false;
+    grid.FitHeaderTexts();
+    const QFontMetrics metrics(grid.oFont);
+    EXPECT_GE(grid.column(1)->nWidth, metrics.horizontalAdvance(QStringLiteral("Código")) + 16 + 4);
+    EXPECT_GE(grid.column(2)->nWidth, metrics.horizontalAdvance(QStringLiteral("Tipo")) + 4);
+    EXPECT_LT(grid.column(2)->nWidth, metrics.horizontalAdvance(QStringLiteral("Tipo")) + 16);
+    EXPECT_EQ(grid.column(3)->nWidth, 450) << "a wide column keeps its width";
+}

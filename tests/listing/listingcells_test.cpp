@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lodrix {
 namespace {
 
@@ -41,6 +43,26 @@ TEST(ListingCells, RowAndTotalTexts)
     EXPECT_EQ(totalCellText(QStringLiteral("Suma"), amounts), QStringLiteral("Suma"));
     EXPECT_EQ(totalCellText(7.0, amounts), QStringLiteral("      7,00"));
     EXPECT_EQ(totalCellText(7.5, column("C", 10)), QStringLiteral("7.5"));
+}
+
+TEST(ListingCells, ANumberThatIsNoNumberPrintsBlank)
+{
+    const ListingColumn amounts = column("N", 0, "@E 999,999.99");
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(rowCellText(bad, amounts), QString()) << bad;
+        EXPECT_EQ(totalCellText(bad, amounts), QString()) << bad;
+        EXPECT_EQ(rowCellText(bad, column("C", 10)), QString()) << bad;
+    }
+}
+
+TEST(ListingCells, TabsInTextsBecomeBlanksToTheNextStop)
+{
+    EXPECT_EQ(rowCellText(QStringLiteral("a\tb\tfin"), column("C", 20)), QStringLiteral("a   b   fin"));
+    EXPECT_EQ(rowCellText(QStringLiteral("abcd\te"), column("C", 20)), QStringLiteral("abcd    e"));
+    QStringList lines = cellLines(QStringLiteral("uno\tdos\r\n\ttres"), column("M", 40));
+    for (QString& line : lines)
+        line = line.trimmed();  // trailing blanks are not seen on paper
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("uno dos"), QStringLiteral("tres")}));
 }
 
 TEST(ListingCells, GroupLinesSkipEmptyEntriesAndSplit)

@@ -2,6 +2,7 @@
 #include "listing/tlistado.h"
 #include "listingfixture.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,20 @@ TEST_F(PrintedListingTest, PageRangePrintsOnlyItsPagesNumberedAsInTheWhole)
     EXPECT_EQ(pageNumberText(3), QStringLiteral("Página    5"));
     EXPECT_FALSE(pages.join(QString()).contains(QStringLiteral("línea 1 ")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Listado de pruebas")));
+}
+
+TEST_F(PrintedListingTest, APageRangePastTheEndPrintsNothingAndSaysSo)
+{
+    TListado lst;
+    start(lst);
+    lst.nFromPage = 4;
+    lst.AddColumn(QStringLiteral("Línea"), QStringLiteral("C"), 20);
+    lst.AddRow({QStringLiteral("única")});
+    lst.End();
+    EXPECT_FALSE(QFile::exists(pdfFile()));
+    EXPECT_EQ(prompter.messages, QStringList{QStringLiteral(
+                                     "El listado no tiene ninguna página en el intervalo elegido. No se ha impreso nada.")});
+    prompter.messages.clear();
 }
 
 TEST_F(PrintedListingTest, LongTextWrapsAndOtherCellsStandOnItsFirstLine)

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lodrix {
 namespace {
 
@@ -86,6 +88,22 @@ TEST_F(SpreadsheetListingTest, CellsAreTypedWithTheirColumnsFormats)
     EXPECT_EQ(value(s, 0, "F6").toString(), QStringLiteral("N"));
     EXPECT_TRUE(value(s, 0, "G6").isUndefined());
     EXPECT_TRUE(value(s, 0, "B7").isUndefined()) << "a text with line breaks stays in its row";
+}
+
+TEST_F(SpreadsheetListingTest, ANumberThatIsNoNumberLeavesItsCellEmpty)
+{
+    TListado lst;
+    start(lst);
+    lst.AddColumn(QStringLiteral("Importe"), QStringLiteral("N"), {}, {}, QStringLiteral("@E 999,999.99"));
+    lst.AddRow({std::nan("")});
+    lst.AddRow({HUGE_VAL});
+    lst.AddRow({2.5});
+    lst.End();
+    ASSERT_TRUE(lst.lOk);
+    const QJsonArray s = sheets();
+    EXPECT_TRUE(value(s, 0, "B5").isUndefined());
+    EXPECT_TRUE(value(s, 0, "B6").isUndefined());
+    EXPECT_DOUBLE_EQ(value(s, 0, "B7").toDouble(), 2.5);
 }
 
 TEST_F(SpreadsheetListingTest, TwentySeventhColumnIsAA)

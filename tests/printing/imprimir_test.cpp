@@ -59,7 +59,7 @@ TEST_F(ImprimirFixture, TheDialogShowsEveryControl)
 {
     TImprimir dialog(*printer, true);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Imprimir"));
-    EXPECT_EQ(dialog.printerList()->count(), 2);
+    EXPECT_EQ(dialog.printerList()->count(), 3) << "two printers and the PDF printer";
     EXPECT_EQ(dialog.printerList()->currentText(), QStringLiteral("Laser"));
     EXPECT_EQ(dialog.configureButton()->text(), QStringLiteral("C&onfigurar"));
     EXPECT_EQ(dialog.destinationButton(PrintDestination::Impresora)->text(), QStringLiteral("&Impresora"));
@@ -68,7 +68,6 @@ TEST_F(ImprimirFixture, TheDialogShowsEveryControl)
     EXPECT_EQ(dialog.destinationButton(PrintDestination::EMail)->text(), QStringLiteral("Enviar por e&mail"));
     EXPECT_TRUE(dialog.destinationButton(PrintDestination::Impresora)->isChecked());
     EXPECT_TRUE(dialog.destinationButton(PrintDestination::EMail)->isHidden());
-    EXPECT_TRUE(dialog.destinationButton(PrintDestination::Pdf)->isHidden());
     EXPECT_EQ(dialog.copiesEdit()->minimum(), 1);
     EXPECT_EQ(dialog.copiesEdit()->maximum(), 99);
     EXPECT_EQ(dialog.collateCheck()->text(), QStringLiteral("Intercaladas"));
@@ -82,24 +81,37 @@ TEST_F(ImprimirFixture, TheDialogShowsEveryControl)
     EXPECT_FALSE(dialog.configureButton()->isEnabled());
 }
 
-TEST_F(ImprimirFixture, WithoutPrintersTheDialogOffersThePdfDestination)
+// The PDF printer is there with or without other printers, and follows the
+// dialog's rules like any printer.
+TEST_F(ImprimirFixture, ThePdfPrinterPrintsIntoAFileAndPreviewsWithoutOtherPrinters)
 {
     makePrinter({});
     TImprimir dialog(*printer, true);
-    EXPECT_EQ(dialog.printerList()->currentText(), QStringLiteral("< No hay impresoras instaladas >"));
-    EXPECT_FALSE(dialog.printerList()->isEnabled());
-    EXPECT_FALSE(dialog.configureButton()->isEnabled());
-    EXPECT_FALSE(dialog.destinationButton(PrintDestination::Impresora)->isEnabled());
-    EXPECT_FALSE(dialog.destinationButton(PrintDestination::Pantalla)->isEnabled());
-    EXPECT_FALSE(dialog.acceptButton()->isEnabled());
-    QRadioButton* pdf = dialog.destinationButton(PrintDestination::Pdf);
-    EXPECT_FALSE(pdf->isHidden());
-    pdf->click();
+    EXPECT_EQ(dialog.printerList()->currentText(), QStringLiteral("Imprimir a PDF"));
+    EXPECT_TRUE(dialog.printerList()->isEnabled());
+    EXPECT_TRUE(dialog.destinationButton(PrintDestination::Impresora)->isEnabled());
+    EXPECT_TRUE(dialog.destinationButton(PrintDestination::Pantalla)->isEnabled());
     EXPECT_TRUE(dialog.acceptButton()->isEnabled());
-    dialog.pdfFileChooser = [this](QWidget*) { return folder.file(QStringLiteral("salida.pdf")); };
+    int asked = 0;
+    dialog.pdfFileChooser = [this, &asked](QWidget*) {
+        ++asked;
+        return folder.file(QStringLiteral("salida"));
+    };
+    dialog.destinationButton(PrintDestination::Impresora)->click();
     dialog.acceptButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(printer->cPdfDestination, folder.file(QStringLiteral("salida.pdf")));
+
+    printer->cPdfDestination.clear();
+    TImprimir preview(*printer, true);
+    preview.pdfFileChooser = dialog.pdfFileChooser;
+    preview.destinationButton(PrintDestination::Pantalla)->click();
+    preview.acceptButton()->click();
+    EXPECT_EQ(preview.result(), QDialog::Accepted);
+    EXPECT_EQ(asked, 1) << "the preview needs no file";
+    EXPECT_TRUE(printer->lPreview);
+    EXPECT_TRUE(printer->cPdfDestination.isEmpty());
 }
 
 TEST_F(ImprimirFixture, AcceptedCopiesLastUntilTheJobRestores)
@@ -120,8 +132,8 @@ TEST_F(ImprimirFixture, AcceptedCopiesLastUntilTheJobRestores)
 TEST_F(ImprimirFixture, ChoosingAPrinterInTheDialogLastsOnlyUntilRestore)
 {
     answerWith([](TImprimir& dialog) {
-        dialog.printerList()->setCurrentIndex(1);
-        emit dialog.printerList()->activated(1);
+        dialog.printerList()->setCurrentIndex(2);  // after "Imprimir a PDF" and "Laser"
+        emit dialog.printerList()->activated(2);
     });
     ASSERT_TRUE(IMPRIMIR(nullptr, QStringLiteral("Laser")));
     EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Oficina"));

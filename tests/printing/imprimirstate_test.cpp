@@ -32,11 +32,12 @@ struct StateFixture : ::testing::Test {
 TEST_F(StateFixture, ListsThePrintersSortedWithTheCurrentOneSelected)
 {
     ImprimirState state(*printer, true);
-    EXPECT_EQ(state.printerList(), (QStringList{QStringLiteral("Éxito"), QStringLiteral("laser"), QStringLiteral("Oficina")}));
-    EXPECT_EQ(state.printerRow(), 1);
-    state.choosePrinter(2);
-    EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Oficina"));
+    EXPECT_EQ(state.printerList(), (QStringList{QStringLiteral("Éxito"), QStringLiteral("Imprimir a PDF"),
+                                                QStringLiteral("laser"), QStringLiteral("Oficina")}));
     EXPECT_EQ(state.printerRow(), 2);
+    state.choosePrinter(3);
+    EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Oficina"));
+    EXPECT_EQ(state.printerRow(), 3);
 }
 
 TEST_F(StateFixture, DestinationSetsThePrinterFlagsAndTheEnabledControls)
@@ -46,7 +47,6 @@ TEST_F(StateFixture, DestinationSetsThePrinterFlagsAndTheEnabledControls)
     EXPECT_EQ(state.destination(), PrintDestination::Impresora);
     EXPECT_TRUE(state.printerControlsEnabled());
     EXPECT_TRUE(state.destinationVisible(PrintDestination::EMail));
-    EXPECT_FALSE(state.destinationVisible(PrintDestination::Pdf));
 
     struct Case {
         PrintDestination destination;
@@ -122,20 +122,14 @@ TEST_F(StateFixture, ConfigureReloadsCopiesFromThePrinter)
     EXPECT_EQ(printer->nOrientation(), 2);
 }
 
-TEST_F(StateFixture, WithoutPrintersOnlyThePdfDestinationCanBeAccepted)
+TEST_F(StateFixture, WithoutOtherPrintersThePdfPrinterIsChosenAndAsksForItsFile)
 {
     makePrinter({});
     ImprimirState state(*printer, false);
-    EXPECT_EQ(state.printerList(), QStringList{QStringLiteral("< No hay impresoras instaladas >")});
-    EXPECT_FALSE(state.printerControlsEnabled());
-    EXPECT_FALSE(state.destinationEnabled(PrintDestination::Impresora));
-    EXPECT_FALSE(state.destinationEnabled(PrintDestination::Pantalla));
-    EXPECT_TRUE(state.destinationVisible(PrintDestination::Pdf));
-    EXPECT_TRUE(state.destinationEnabled(PrintDestination::Pdf));
-    EXPECT_FALSE(state.acceptEnabled());
-    EXPECT_FALSE(state.accept({}));
-
-    state.setDestination(PrintDestination::Pdf);
+    EXPECT_EQ(state.printerList(), QStringList{QStringLiteral("Imprimir a PDF")});
+    EXPECT_TRUE(printer->isPdfPrinter());
+    EXPECT_TRUE(state.printerControlsEnabled());
+    EXPECT_TRUE(state.destinationEnabled(PrintDestination::Pantalla));
     EXPECT_TRUE(state.acceptEnabled());
     EXPECT_FALSE(state.accept([] { return QString(); }));  // no file chosen
     EXPECT_TRUE(printer->cPdfDestination.isEmpty());

@@ -60,7 +60,8 @@ struct PrinterFixture : ::testing::Test {
 
 TEST_F(PrinterFixture, StartsOnTheDefaultPrinterWithItsSheet)
 {
-    EXPECT_EQ(printer->aPrinterNames().size(), 3);
+    EXPECT_EQ(printer->aPrinterNames().size(), 4);
+    EXPECT_EQ(printer->aPrinterNames().last(), QStringLiteral("Imprimir a PDF"));
     EXPECT_EQ(printer->nPrinterIndex(), 1);
     EXPECT_EQ(printer->cPrinterName(), QStringLiteral("Laser"));
     EXPECT_EQ(printer->nPaperSizeType(), 9);
@@ -250,17 +251,22 @@ TEST_F(PrinterFixture, ADocumentWithoutPagesLeavesAnOldFileAlone)
     EXPECT_EQ(pdfPageTexts(file).size(), 3);
 }
 
-TEST_F(PrinterFixture, PdfDestinationWithoutPrinters)
+TEST_F(PrinterFixture, WithoutPrintersThePdfPrinterWritesTheChosenFileAndPreviews)
 {
     makePrinter({});
-    EXPECT_EQ(printer->nPrinterIndex(), -1);
-    EXPECT_TRUE(printer->cPrinterName().isEmpty());
+    EXPECT_EQ(printer->nPrinterIndex(), 0);
+    EXPECT_TRUE(printer->isPdfPrinter());
     printer->Backup();
     printer->cPdfDestination = folder.file(QStringLiteral("destino.pdf"));
     ASSERT_TRUE(printThreePages());
     printer->Restore();
     EXPECT_EQ(pdfPageTexts(folder.file(QStringLiteral("destino.pdf"))).size(), 3);
     EXPECT_TRUE(printer->cPdfDestination.isEmpty());
+
+    printer->lPreview = true;
+    ASSERT_TRUE(printThreePages());
+    ASSERT_EQ(previews.size(), 1u);
+    printer->lPreview = false;
 }
 
 namespace {

@@ -5,10 +5,12 @@
 //              [--lines N] [--seed S] [--bulk-from N]
 //
 // The company is made as the program makes one: built in the current schema,
-// enciphered when its code says so, its settings row written for the year.
-// With --lines it gets a realistic year of about N journal lines, which must
-// then pass the books' invariant check.
+// enciphered when its code says so, its settings row written for the year,
+// its chart the small-company chart of the 2008 plan from 2008 on. With
+// --lines it gets a realistic year of about N journal lines, which must then
+// pass the books' invariant check.
 
+#include "accounts/chartfill.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "journal/invariants.h"
@@ -128,6 +130,7 @@ int main(int argc, char* argv[])
     });
 
     const QString name = parser.isSet(nameOption) ? parser.value(nameOption) : QStringLiteral("Empresa ") + code;
+    installNewCompanyChart();
     const QString plan = year >= 2008 ? QStringLiteral("S") : QString();
     if (!createCompanyFile(code, name, year, plan, folder)) {
         printError(QStringLiteral("no se ha podido crear la empresa ") + code);

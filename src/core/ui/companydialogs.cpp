@@ -13,11 +13,12 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QInputDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -28,38 +29,12 @@ namespace {
 // The list's OK button carries the title, cut before this character.
 constexpr QChar kCaptionCut = u'.';
 
+constexpr int kFirstYearOf2008Plan = 2008;
+
 }  // namespace
 
-std::optional<LoginAnswer> CompanyDialogs::login(TEMPRESA& company, const QList<UserRow>& users)
-{
-    TForm dialog(OPRINCIPAL());
-    dialog.setWindowTitle(QStringLiteral("Empresa ") + company.CCODIGO);
-    auto* form = new QFormLayout(dialog.client());
-    auto* user = new QLineEdit(dialog.client());
-    auto* password = new QLineEdit(dialog.client());
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Usuario"), user);
-    form->addRow(QStringLiteral("Contraseña"), password);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    LoginAnswer answer{user->text(), password->text(), {}};
-    for (const UserRow& row : users)
-        if (row.usuario.compare(answer.user, Qt::CaseInsensitive) == 0 && row.cambiarClave == QLatin1String("S")) {
-            bool ok = false;
-            answer.newPassword = QInputDialog::getText(OPRINCIPAL(), dialog.windowTitle(),
-                                                       QStringLiteral("Nueva contraseña"), QLineEdit::Password, {}, &ok);
-            if (!ok)
-                return std::nullopt;
-        }
-    return answer;
-}
-
-// Until the new-company wizard arrives: code, name and fiscal year, and an
-// empty chart of accounts (the 2008 small-company plan marker from 2008 on).
+// Until the new-company wizard arrives: code, name, fiscal year and the
+// 2008 chart the company starts with (small or general companies).
 bool CompanyDialogs::createCompany(TEMPRESA& company, const QString& name, int year)
 {
     TForm dialog(OPRINCIPAL());
@@ -69,13 +44,25 @@ bool CompanyDialogs::createCompany(TEMPRESA& company, const QString& name, int y
     code->setMaxLength(3);
     auto* companyName = new QLineEdit(name, dialog.client());
     companyName->setMaxLength(50);
+    companyName->setMinimumWidth(QFontMetrics(companyName->font()).averageCharWidth() * 40);
     auto* fiscalYear = new QSpinBox(dialog.client());
-    fiscalYear->setRange(1990, 2099);
-    fiscalYear->setValue(year > 0 ? year : currentDate().year());
+    // A chart of the 2008 plan needs a fiscal year from 2008 on.
+    fiscalYear->setRange(year > 0 ? qMin(year, kFirstYearOf2008Plan) : kFirstYearOf2008Plan, 2099);
+    fiscalYear->setValue(year > 0 ? year : qMax(currentDate().year(), kFirstYearOf2008Plan));
     fiscalYear->setEnabled(year <= 0);
+    auto* chart = new QWidget(dialog.client());
+    auto* chartRow = new QHBoxLayout(chart);
+    chartRow->setContentsMargins(0, 0, 0, 0);
+    auto* small = new QRadioButton(QStringLiteral("&PYMEs"), chart);
+    auto* general = new QRadioButton(QStringLiteral("&General"), chart);
+    small->setChecked(true);
+    chartRow->addWidget(small);
+    chartRow->addWidget(general);
+    chartRow->addStretch();
     form->addRow(QStringLiteral("Código"), code);
     form->addRow(QStringLiteral("Nombre"), companyName);
     form->addRow(QStringLiteral("Ejercicio"), fiscalYear);
+    form->addRow(QStringLiteral("Tipo"), chart);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -89,7 +76,9 @@ bool CompanyDialogs::createCompany(TEMPRESA& company, const QString& name, int y
             MsgStop(QStringLiteral("Ya existe una empresa con el código ") + typed + QStringLiteral("."));
             return;
         }
-        const QString plan = fiscalYear->value() >= 2008 ? QStringLiteral("S") : QString();
+        const QString plan = fiscalYear->value() < kFirstYearOf2008Plan ? QString()
+                             : small->isChecked()                        ? QStringLiteral("S")
+                                                                         : QStringLiteral("G");
         if (createCompanyFile(typed, companyName->text().trimmed(), fiscalYear->value(), plan)) {
             company.CCODIGO = typed;
             dialog.accept();

@@ -1,5 +1,8 @@
 #include "core/ui/help.h"
 
+#include "core/features.h"
+#include "platform/prompter.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -19,8 +22,12 @@ HelpViewer& viewer()
 
 void openHelp(const QString& topic, const QString& title)
 {
-    if (viewer())
-        viewer()(kHelpFile, topic.isEmpty() ? kHomeTopic : topic, title);
+    // Until the help viewer exists, asking for help is answered, not ignored.
+    if (!viewer()) {
+        MsgInfo(kNotAvailableYet);
+        return;
+    }
+    viewer()(kHelpFile, topic.isEmpty() ? kHomeTopic : topic, title);
 }
 
 void setHelpViewer(HelpViewer v)

@@ -2,6 +2,7 @@
 
 #include "core/programstate.h"
 #include "core/ui/tform.h"
+#include "platform/prompter.h"
 #include "platform/urlopener.h"
 #include "platform/ui/webview.h"
 
@@ -83,7 +84,8 @@ void GOOGLEMAPS(const QString& address, const QString& destination)
         return;
     const QUrl url = googleMapsUrl(address, destination);
     if (!webViewAvailable()) {
-        urlOpener().openUrl(url);
+        if (!urlOpener().openUrl(url))
+            MsgStop(QStringLiteral("No se puede mostrar el mapa: el escritorio no tiene ningún navegador."));
         return;
     }
     MapWindow window(OPRINCIPAL());

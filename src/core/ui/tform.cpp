@@ -3,9 +3,11 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/help.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -93,6 +95,9 @@ TForm::TForm(QWidget* parent, const FormStyle& style)
         setMouseTracking(true);
     }
     placeClient();
+    // Setting the window flags counts as a move, which would keep Qt from
+    // centring the form on its parent; only a position its creator gives counts.
+    setAttribute(Qt::WA_Moved, false);
 }
 
 TForm::~TForm() = default;
@@ -210,11 +215,35 @@ void TForm::resizeEvent(QResizeEvent* e)
     placeClient();
 }
 
+void TForm::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Resized))
+        fitContent();
+    QDialog::setVisible(visible);
+}
+
+void TForm::fitContent()
+{
+    const QSize content = client_->layout() ? client_->layout()->totalSizeHint() : client_->childrenRect().size();
+    if (content.isEmpty())
+        return;
+    const QMargins m = lSpecial_ ? metrics_.clientMargins() : QMargins();
+    const int width = qMax(content.width() + m.left() + m.right(), lSpecial_ ? captionWidth() : 0);
+    const QSize size(width, content.height() + m.top() + m.bottom());
+    if (metrics_.sizeable)
+        resize(size);
+    else
+        setFixedSize(size);
+    placeClient();
+}
+
+// Qt centres a form that was given no position on its parent first; then
+// the form is kept inside its monitor.
 void TForm::showEvent(QShowEvent* e)
 {
+    QDialog::showEvent(e);
     if (isWindow() && !e->spontaneous())
         placeBeforeShow();
-    QDialog::showEvent(e);
 }
 
 // A position the form was given is taken on the parent's monitor; a form
@@ -249,6 +278,14 @@ void TForm::keyPressEvent(QKeyEvent* e)
             TControl::WMHelp(focus);
         else
             WMHelp();
+        return;
+    }
+    // The program's rule for Enter: it moves on like Tab. A button takes it
+    // itself; an Enter that a control left to the form is never an OK.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && !qobject_cast<QAbstractButton*>(focusWidget())) {
+        focusNextChild();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -399,15 +436,38 @@ void TForm::paintIcons(QPainter& p)
     }
 }
 
+namespace {
+
+QFont captionFont()
+{
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setPixelSize(QFontInfo(f).pixelSize() + 1);
+    return f;
+}
+
+// Room right of the caption for the help and close buttons.
+constexpr int kCaptionButtonsWidth = 60;
+
+}  // namespace
+
+int TForm::captionLeft() const
+{
+    return bigIcon_.isNull() ? 64 : 90;
+}
+
+int TForm::captionWidth() const
+{
+    return captionLeft() + QFontMetrics(captionFont()).horizontalAdvance(windowTitle()) + kCaptionButtonsWidth;
+}
+
 void TForm::paintCaptionText(QPainter& p)
 {
     const QString caption = windowTitle();
     if (caption.isEmpty())
         return;
-    QFont f = QApplication::font("QMdiSubWindowTitleBar");
-    f.setPixelSize(QFontInfo(f).pixelSize() + 1);
+    const QFont f = captionFont();
     p.setFont(f);
-    const int left = bigIcon_.isNull() ? 64 : 90;
+    const int left = captionLeft();
     const QRect box(left, 5, width() - 33 - left, metrics_.captionHeight - 10);
     const QString shown = QFontMetrics(f).elidedText(caption, Qt::ElideRight, box.width());
     p.setPen(QColor(0, 0, 128));

@@ -67,6 +67,10 @@ public:
     // own frame).
     FrameHit hitTest(const QPoint& pos) const;
 
+    // A form that was never given a size gets its content's size, so Qt
+    // centres it on its parent at that size.
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +88,9 @@ protected:
 private:
     void applyWindowFlags();
     void placeBeforeShow();
+    void fitContent();
+    int captionLeft() const;
+    int captionWidth() const;
     void paintFrame(class QPainter& p);
     void paintCaptionBand(QPainter& p);
     void paintIcons(QPainter& p);

@@ -1,7 +1,9 @@
 #include "platform/ui/webview.h"
 
 #include "platform/urlopener.h"
+#include "platform/workdir.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +98,13 @@ bool isWebViewAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void clearWebViewData()
+{
+    if (installedEngine().clearData)
+        installedEngine().clearData();
+    QDir(workingFile(kWebViewFolder)).removeRecursively();
 }
 
 QString webViewMissingText()

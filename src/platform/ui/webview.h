@@ -19,7 +19,11 @@ namespace lodrix {
 struct WebEngine {
     std::function<QWidget*(QWidget* parent)> makeView;
     std::function<bool(QWidget* view, const QUrl& url)> load;  // false: not a view
+    std::function<void()> clearData;                           // cookies, caches, visited links
 };
+
+// The folder of the working folder where web pages keep what they store.
+inline const QString kWebViewFolder = QStringLiteral("WebView");
 void setWebEngine(WebEngine engine);
 
 // Whether web views can be made (the build has the engine and no test
@@ -39,6 +43,10 @@ QWidget* WEBVIEW(QWidget* parent, const QVariantMap& properties = {});
 // Loads the address in a view made by WEBVIEW; false for an address a web
 // view may not show or a widget that is not one.
 bool webViewLoad(QWidget* view, const QUrl& url);
+
+// Forgets what web pages stored (cookies, cache, local data); the program
+// does it when it ends.
+void clearWebViewData();
 
 // The band's text and the page its link opens.
 QString webViewMissingText();

@@ -5,6 +5,7 @@
 #ifdef LODRIX_HAVE_WEBENGINE
 #include "platform/workdir.h"
 
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -17,17 +18,32 @@ namespace lodrix {
 
 namespace {
 
+QWebEngineProfile*& madeProfile()
+{
+    static QWebEngineProfile* profile = nullptr;
+    return profile;
+}
+
 // One profile for every view, stored in the working folder, so the web
 // pages' cookies and caches stay with the program's other files.
 QWebEngineProfile* programProfile()
 {
-    static QWebEngineProfile* profile = [] {
-        auto* p = new QWebEngineProfile(QStringLiteral("Lodrix"));
-        p->setPersistentStoragePath(workingFile(QStringLiteral("WebView")));
-        p->setCachePath(workingFile(QStringLiteral("WebView/cache")));
-        return p;
-    }();
+    QWebEngineProfile*& profile = madeProfile();
+    if (!profile) {
+        profile = new QWebEngineProfile(QStringLiteral("Lodrix"));
+        profile->setPersistentStoragePath(workingFile(kWebViewFolder));
+        profile->setCachePath(workingFile(kWebViewFolder + QStringLiteral("/cache")));
+    }
     return profile;
+}
+
+void clearProfileData()
+{
+    if (QWebEngineProfile* profile = madeProfile()) {
+        profile->cookieStore()->deleteAllCookies();
+        profile->clearHttpCache();
+        profile->clearAllVisitedLinks();
+    }
 }
 
 class ProgramWebPage : public QWebEnginePage {
@@ -62,7 +78,7 @@ bool loadInView(QWidget* view, const QUrl& url)
 
 void installWebEngine()
 {
-    setWebEngine({makeView, loadInView});
+    setWebEngine({makeView, loadInView, clearProfileData});
 }
 
 #else

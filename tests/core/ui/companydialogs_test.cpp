@@ -1,5 +1,6 @@
 #include "core/ui/companydialogs.h"
 #include "core/empresa.h"
+#include "core/empresas.h"
 #include "recordingprompter.h"
 #include "testfolder.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 using namespace lodrix;
@@ -69,4 +71,37 @@ TEST(NewCompany, TheDefaultDialogMakesACompanyFileWithItsSettings)
     EXPECT_EQ(company.CNOMBRE, QStringLiteral("Talleres Peña"));
     EXPECT_EQ(company.DFECHA, QDate(2024, 1, 1));
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST(NewCompany, TheDialogGivesTheChosenChartOfThe2008Plan)
+{
+    test::WorkingFolder folder;
+    test::RecordingPrompter prompts;
+    QList<bool> charts;
+    setNewCompanyChart([&charts](SqliteDataSource&, bool smallCompany) { charts << smallCompany; });
+    CompanyDialogs ui;
+    const struct {
+        const char* code;
+        const char* button;  // empty: the default choice
+        const char* plan;
+    } cases[] = {{"011", "", "S"}, {"012", "&General", "G"}};
+    for (const auto& c : cases) {
+        TEMPRESA company;
+        QTimer::singleShot(0, [&c] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChildren<QLineEdit*>()[0]->setText(QString::fromLatin1(c.code));
+            dialog->findChildren<QLineEdit*>()[1]->setText(QStringLiteral("Nueva"));
+            for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                if (radio->text() == QString::fromLatin1(c.button))
+                    radio->click();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(ui.createCompany(company, {}, 2024));
+        ASSERT_TRUE(company.OPEN());
+        EXPECT_EQ(company.config(QStringLiteral("PGC2008")).toText(), QString::fromLatin1(c.plan));
+        company.CLOSE();
+    }
+    setNewCompanyChart({});
+    EXPECT_EQ(charts, (QList<bool>{true, false}));
 }

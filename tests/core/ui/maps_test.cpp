@@ -2,6 +2,7 @@
 #include "platform/urlopener.h"
 #include "platform/ui/webview.h"
 
+#include "recordingprompter.h"
 #include "recordingurlopener.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +46,19 @@ TEST(GoogleMaps, WithoutAWebViewTheMapOpensInTheBrowserAndAnEmptyAddressDoesNoth
     setWebViewDisabledForTesting(false);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0], googleMapsUrl(QStringLiteral("Gran Vía 1, Madrid")));
+}
+
+TEST(GoogleMaps, ADesktopWithoutABrowserIsReported)
+{
+    struct NoBrowser : UrlOpener {
+        NoBrowser() { setUrlOpener(this); }
+        ~NoBrowser() override { setUrlOpener(nullptr); }
+        bool openUrl(const QUrl&) override { return false; }
+    } opener;
+    test::RecordingPrompter prompter;
+    setWebViewDisabledForTesting(true);
+    GOOGLEMAPS(QStringLiteral("Gran Vía 1, Madrid"));
+    setWebViewDisabledForTesting(false);
+    EXPECT_EQ(prompter.messages,
+              QStringList{QStringLiteral("No se puede mostrar el mapa: el escritorio no tiene ningún navegador.")});
 }

@@ -4,11 +4,15 @@
 #include "core/pictures.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tform.h"
+#include "recordingprompter.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -228,4 +232,66 @@ TEST(TForm, HelpOpensAtTheFormsTopicOrAtTheNearestControlTopic)
     QTest::keyClick(edit, Qt::Key_F1);
     EXPECT_EQ(help.calls, (QStringList{"Lodrix.xhlp|home|Subcuentas", "Lodrix.xhlp|subcuentas|Subcuentas",
                                        "Lodrix.xhlp|subcuentas|", "Lodrix.xhlp|datos|"}));
+}
+
+TEST(TForm, AFormWithoutASizeFitsItsContentCentredOnItsParent)
+{
+    QWidget parent;
+    parent.setGeometry(200, 150, 900, 700);
+    parent.show();
+    TForm dialog(&parent);
+    dialog.setWindowTitle("Crear empresa");
+    auto* form = new QFormLayout(dialog.client());
+    form->addRow("Nombre", new QLineEdit(dialog.client()));
+    form->addRow(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client()));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QSize content = form->totalSizeHint();
+    EXPECT_GE(dialog.client()->width(), content.width());
+    EXPECT_EQ(dialog.client()->height(), content.height());
+    EXPECT_GT(dialog.width(), 200);
+    const QPoint offset = dialog.frameGeometry().center() - parent.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << "centred on the parent: " << dialog.frameGeometry().x() << ","
+                                           << dialog.frameGeometry().y() << " " << dialog.width() << "x"
+                                           << dialog.height() << " parent " << parent.frameGeometry().x() << ","
+                                           << parent.frameGeometry().y();
+}
+
+// Enter moves on like Tab; only a focused button takes it.
+TEST(TForm, EnterMovesToTheNextControlAndOnlyAButtonAcceptsWithIt)
+{
+    TForm dialog;
+    auto* form = new QFormLayout(dialog.client());
+    auto* title = new QLineEdit(dialog.client());
+    auto* name = new QLineEdit(dialog.client());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
+    form->addRow("Titulo", title);
+    form->addRow("Nombre", name);
+    form->addRow(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    title->setFocus();
+    QTest::keyClicks(title, "Bancos");
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), buttons->button(QDialogButtonBox::Ok));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(TForm, HelpWithoutAViewerSaysItIsNotAvailable)
+{
+    test::RecordingPrompter prompts;
+    TForm dialog;
+    dialog.SetClientSize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }

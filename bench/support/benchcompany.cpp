@@ -1,0 +1,99 @@
+#include "benchcompany.h"
+
+#include "core/companycodes.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/tsqlitedatasource.h"
+#include "platform/error.h"
+#include "yeargen.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace lodrix::bench {
+
+namespace {
+
+// Also the run's working folder, where the companies are opened from.
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    [[maybe_unused]] static const bool working = qputenv("LODRIX_DIR", dir.path().toLocal8Bit());
+    return dir;
+}
+
+// The journal engine's year generator writes the lines, as the program
+// would: a realistic year with its invoices, bills and payroll. It works on
+// an open company, which this process then counts as opened once; the
+// benchmarks get copies that it never opened.
+bool generate(const JournalShape& shape, const QString& code)
+{
+    if (!createCompanyFile(code, QStringLiteral("Empresa de pruebas"), 2024, QStringLiteral("S"), benchFolder()))
+        return false;
+    TEMPRESA company;
+    if (!company.OPEN(code, true))
+        return false;
+    YearOptions options;
+    options.lines = shape.lines;
+    options.thirdParties = shape.subaccounts / 2;
+    generateYear(company, options);
+    return company.CLOSE();
+}
+
+// A copy of the generated file; enciphered in place when asked (each page
+// enciphered once).
+QString copyOf(const QString& generated, const QString& code, bool enciphered)
+{
+    const QString file = companyFile(code, benchFolder());
+    if (!QFile::copy(companyFile(generated, benchFolder()), file))
+        return {};
+    TSQLITEDATASOURCE db;
+    return !enciphered || (db.CONNECT(file) && db.ENCRYPT()) ? code : QString();
+}
+
+// Generated "GEA", "GEB"...; plain copies "AAA", "AAB"...; enciphered ones
+// "001", "002"...
+QString codeFor(int index, const QString& prefix)
+{
+    return prefix.isEmpty() ? QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0')) : prefix + QChar(u'A' + index);
+}
+
+}  // namespace
+
+QString benchFolder()
+{
+    return folder().path();
+}
+
+QString benchCompany(const JournalShape& shape, bool enciphered)
+{
+    static QMap<QPair<int, int>, QPair<QString, QString>> made;
+    const QPair<int, int> key{shape.lines, shape.subaccounts};
+    if (!made.contains(key)) {
+        const int index = int(made.size());
+        QPair<QString, QString> codes;
+        try {
+            const QString generated = codeFor(index, QStringLiteral("GE"));
+            if (generate(shape, generated)) {
+                codes.first = copyOf(generated, codeFor(index, QStringLiteral("AA")), false);
+                codes.second = copyOf(generated, codeFor(index, {}), true);
+            }
+            QFile::remove(companyFile(generated, benchFolder()));
+        } catch (const Error& e) {
+            std::fprintf(stderr, "the benchmark company could not be made: %s\n", qPrintable(e.description()));
+        }
+        made.insert(key, codes);
+    }
+    return enciphered ? made[key].second : made[key].first;
+}
+
+QString benchCompanyFile(const JournalShape& shape, bool enciphered)
+{
+    const QString code = benchCompany(shape, enciphered);
+    return code.isEmpty() ? QString() : companyFile(code, benchFolder());
+}
+
+}  // namespace lodrix::bench

@@ -1,0 +1,27 @@
+#pragma once
+// Company files for benchmarks: a year of any number of journal lines, made
+// by the journal engine's year generator, built once per process run into a
+// temporary folder (the run's working folder) and handed out by code. The
+// same data is kept plain and enciphered, so a benchmark can compare the two
+// in one run.
+
+#include <QString>
+
+namespace lodrix::bench {
+
+struct JournalShape {
+    int lines = 1000000;      // at least: the year ends with a whole entry
+    int subaccounts = 3000;   // customers and suppliers, half each
+};
+
+// The folder the companies are made in (the working folder of the run).
+QString benchFolder();
+
+// The company code of a shape (plain or enciphered); its file is
+// companyFile(code, benchFolder()). Empty when the build failed.
+QString benchCompany(const JournalShape& shape, bool enciphered);
+
+// The file of benchCompany(shape, enciphered).
+QString benchCompanyFile(const JournalShape& shape, bool enciphered);
+
+}  // namespace lodrix::bench

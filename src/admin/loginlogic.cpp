@@ -1,0 +1,98 @@
+#include "admin/loginlogic.h"
+
+#include "admin/loginthrottle.h"
+#include "core/passwordhash.h"
+#include "platform/inifile.h"
+
+namespace lodrix {
+
+namespace {
+
+const QString kMustChange = QStringLiteral("S");
+
+// Checked when no user has the typed name, so that an unknown name takes as
+// long as a wrong password and the time does not tell which was wrong.
+const QString& decoyHash()
+{
+    static const QString hash = HASHCLAVE(QStringLiteral("decoy"));
+    return hash;
+}
+
+}  // namespace
+
+LoginLogic::LoginLogic(QString companyCode, QList<UserRow> users, bool passwordAlone)
+    : companyCode_(std::move(companyCode)), users_(std::move(users)), passwordAlone_(passwordAlone)
+{
+}
+
+bool LoginLogic::passwordAloneSetting()
+{
+    return IniFile::program().get(QStringLiteral("USUARIOS"), QStringLiteral("SoloClave"), false).toBool();
+}
+
+const UserRow* LoginLogic::userOfPassword(const QString& password) const
+{
+    for (const UserRow& user : users_)
+        if (verifyPassword(password, user.clave))
+            return &user;
+    return nullptr;
+}
+
+const UserRow* LoginLogic::userNamed(const QString& name) const
+{
+    for (const UserRow& user : users_)
+        if (user.usuario.compare(name, Qt::CaseInsensitive) == 0)
+            return &user;
+    return nullptr;
+}
+
+LoginLogic::Result LoginLogic::identify(const QString& userField, const QString& passwordField)
+{
+    if (const qint64 wait = LoginThrottle::remainingMs(companyCode_); wait > 0)
+        return {Outcome::Wait, {}, {}, wait};
+    QString name = userField;
+    QString password = passwordField;
+    if (passwordAlone_) {
+        if (!name.isEmpty() && password.isEmpty() && name.size() >= kPasswordAloneLength) {
+            if (const UserRow* user = userOfPassword(name)) {
+                password = name;
+                name = user->usuario;
+            }
+        } else if (name.isEmpty() && password.size() >= kPasswordAloneLength) {
+            if (const UserRow* user = userOfPassword(password))
+                name = user->usuario;
+        }
+    }
+    const UserRow* user = userNamed(name);
+    if (!user) {
+        verifyPassword(password, decoyHash());
+        return failure();
+    }
+    if (!verifyPassword(password, user->clave))
+        return failure();
+    LoginThrottle::succeeded(companyCode_);
+    currentPassword_ = password;
+    const Outcome outcome = user->cambiarClave == kMustChange ? Outcome::ChangePassword : Outcome::LoggedIn;
+    return {outcome, user->usuario, password, 0};
+}
+
+LoginLogic::Result LoginLogic::failure()
+{
+    LoginThrottle::failed(companyCode_);
+    const bool last = attempts_ >= kMaxAttempts;
+    ++attempts_;
+    return {last ? Outcome::Refused : Outcome::Failed, {}, {}, 0};
+}
+
+LoginLogic::NewPassword LoginLogic::checkNewPassword(const QString& nueva, const QString& repetir) const
+{
+    if (nueva != repetir)
+        return NewPassword::Different;
+    if (nueva.size() < kMinimumNewPassword)
+        return NewPassword::TooShort;
+    if (nueva == currentPassword_)
+        return NewPassword::SameAsCurrent;
+    return NewPassword::Accepted;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,29 @@
+#include "admin/ui/buttonbar.h"
+
+#include "core/pictures.h"
+#include "core/ui/tbtnbmp.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+
+namespace lodrix {
+
+ButtonBar makeButtonBar(QWidget* parent)
+{
+    ButtonBar bar;
+    bar.bevel = new QFrame(parent);
+    bar.bevel->setAutoFillBackground(true);
+    bar.bevel->setBackgroundRole(QPalette::Button);
+    bar.bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bar.ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), bar.bevel);
+    bar.ok->setDefault(true);
+    bar.cancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), bar.bevel);
+    auto* row = new QHBoxLayout(bar.bevel);
+    row->addStretch(1);
+    row->addWidget(bar.ok);
+    row->addWidget(bar.cancel);
+    row->addStretch(1);
+    return bar;
+}
+
+}  // namespace lodrix

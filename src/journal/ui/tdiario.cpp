@@ -1,0 +1,815 @@
+#include "journal/ui/tdiario.h"
+
+#include "accounts/lookups.h"
+#include "core/ui/displayscale.h"
+#include "core/empresa.h"
+#include "core/features.h"
+#include "core/pictures.h"
+#include "core/ui/tcontrols.h"
+#include "core/utilfuncs.h"
+#include "grid/tbrowseedit.h"
+#include "grid/teditbrowse.h"
+#include "journal/ui/copydialog.h"
+#include "listwindow/mainfolder.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "platform/sqldataset.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace lodrix {
+
+namespace {
+
+const QString kAmountPicture = QStringLiteral("@EZ ##,###,###.##");
+const QString kAmountCellPicture = QStringLiteral("@KEZ ##,###,###.##");
+const QString kCuentaPicture = QStringLiteral("@K ##########");
+const QString kNotAvailable = QStringLiteral("Esta opción todavía no está disponible.");
+
+QString amountText(const Amount& amount)
+{
+    return amount.isZero() ? QString() : TRANSFORM(amount.toValue(), kAmountPicture).trimmed();
+}
+
+}  // namespace
+
+std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest&)
+{
+    MsgInfo(kNotAvailable);
+    return std::nullopt;
+}
+
+std::optional<BillAnswer> WindowForms::editBill(const BillRequest&)
+{
+    MsgInfo(kNotAvailable);
+    return std::nullopt;
+}
+
+std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva&)
+{
+    MsgInfo(kNotAvailable);
+    return std::nullopt;
+}
+
+TDiario::TDiario(TNewFolder* folder, TEMPRESA* empresa)
+    : TFormFolder(folder, empresa, QStringLiteral("TDiario")), model_(std::make_unique<EntryModel>(*empresa))
+{
+    cIcon = QStringLiteral("Diario");
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    extraColumns_ = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
+}
+
+TDiario::~TDiario() = default;
+
+void TDiario::New()
+{
+    TFormFolder::New();
+    bindGridEvents();
+    oLineas->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TDiario::focusChanged);
+    saveOnBalance_ = oEmpresa->OCONFIG && oEmpresa->OCONFIG->FieldGet("SaveDiario").toText() == QLatin1String("S");
+    oBtnSave->setVisible(!saveOnBalance_);
+    if (!oEmpresa->ACCEDER(QStringLiteral("Diario"))) {
+        oLineas->lCanAppend = false;
+        oLineas->lCanInsert = false;
+        oLineas->lCanEdit = false;
+        oLineas->lCanDelete = false;
+    }
+    Load(currentDate(), QStringLiteral("??????"));
+}
+
+void TDiario::CreateForm()
+{
+    setWindowTitle(QStringLiteral("Diario"));
+    XHtmlHelp = QStringLiteral("Diario");
+    createSearchPanel();
+    createHeader();
+    createGrid();
+    createFooter();
+}
+
+void TDiario::createSearchPanel()
+{
+    oBusqueda = new QGroupBox(QStringLiteral("Búsqueda avanzada"), this);
+    auto* grid = new QGridLayout(oBusqueda);
+    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), oBusqueda); };
+    oDesdeFecha = new TDateEdit(oBusqueda);
+    oHastaFecha = new TDateEdit(oBusqueda);
+    oDesdeCuenta = new TEditBtn(oBusqueda, kCuentaPicture, Value::Type::Text, 10);
+    oHastaCuenta = new TEditBtn(oBusqueda, kCuentaPicture, Value::Type::Text, 10);
+    for (TEditBtn* edit : {oDesdeCuenta, oHastaCuenta})
+        edit->bAction = [this, edit] { BUSCASUBCUENTA(*edit, oEmpresa); };
+    oDesdeImporte = new TMaskEdit(oBusqueda, kAmountPicture, Value::Type::Number);
+    oHastaImporte = new TMaskEdit(oBusqueda, kAmountPicture, Value::Type::Number);
+    oDesdeImporte->SetValue(Value(0));
+    oHastaImporte->SetValue(Value(0));
+    oEmpiezaPor = new TMaskEdit(oBusqueda, {}, Value::Type::Text, 50);
+    oContiene = new TMaskEdit(oBusqueda, {}, Value::Type::Text, 50);
+    oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
+    oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
+    oBtnSiguiente->setEnabled(false);
+    const std::tuple<const char*, QWidget*, const char*, QWidget*> rows[] = {
+        {"Desde fecha", oDesdeFecha, "hasta fecha", oHastaFecha},
+        {"Desde subcuenta", oDesdeCuenta, "hasta subcuenta", oHastaCuenta},
+        {"Desde importe", oDesdeImporte, "hasta importe", oHastaImporte},
+        {"Concepto empieza por", oEmpiezaPor, "Y contiene", oContiene}};
+    int r = 0;
+    for (const auto& [fromText, from, toText, to] : rows) {
+        grid->addWidget(label(fromText), r, 0);
+        grid->addWidget(from, r, 1);
+        grid->addWidget(label(toText), r, 2);
+        grid->addWidget(to, r++, 3);
+    }
+    grid->addWidget(oBtnBuscar, 0, 4);
+    grid->addWidget(oBtnSiguiente, 1, 4);
+    connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });
+    connect(oBtnSiguiente, &QPushButton::clicked, this, [this] { BtnSiguienteClick(); });
+    pageLayout()->addWidget(oBusqueda);
+}
+
+void TDiario::createHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 4, 6, 4);
+    oFecha = new TDateEdit(header);
+    oFechaTexto = new QLabel(header);
+    oAsiento = new TMaskEdit(header, QStringLiteral("@K XXXXXX"), Value::Type::Text, 6);
+    oBtnSave = new QPushButton(QStringLiteral("&Guardar asiento"), header);
+    oBtnSave->setEnabled(false);
+    row->addWidget(new QLabel(QStringLiteral("Fecha"), header));
+    row->addWidget(oFecha);
+    row->addWidget(oFechaTexto, 1);
+    row->addWidget(new QLabel(QStringLiteral("Nº asiento"), header));
+    row->addWidget(oAsiento);
+    row->addWidget(oBtnSave);
+    oFecha->installEventFilter(this);
+    oAsiento->installEventFilter(this);
+    connect(oBtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(true); });
+    pageLayout()->addWidget(header);
+}
+
+void TDiario::createGrid()
+{
+    oLineas = new TEditBrowse(this, displayScale());
+    oLineas->lCanInsert = true;
+    oLineas->lAllowColSizing = true;
+    oLineas->AddImage(QStringLiteral("Marca"));
+    auto add = [this](int cell, const char* picture, const char* title, int width) {
+        TEditBrwCol* c = oLineas->AddCol(Value(cell), QString::fromUtf8(picture), QString::fromUtf8(title), width);
+        c->lAllowSizing = false;
+        return c;
+    };
+    add(colCuenta, "@K ##########", "Subcuenta", 80);
+    add(colDH, "!", "D/H", 26);
+    add(colConcepto, "@K", "Concepto", 280)->lAllowSizing = true;
+    add(colDebe, "@KEZ ##,###,###.##", "Debe", 80)->nAlignment = taRIGHT;
+    add(colHaber, "@KEZ ##,###,###.##", "Haber", 80)->nAlignment = taRIGHT;
+    add(col347, "!", "347", 26)->lImage = true;
+    add(colPunteo, "!", "P", 18);
+    add(colEnlace, "XX", "", 36)->lEditable = false;
+    if (extraColumns_) {
+        add(colNumDoc, "@K", "NumDoc", 100);
+        add(colApunte, "@K", "Apunte", 50);
+    }
+    pageLayout()->addWidget(oLineas, 1);
+}
+
+void TDiario::createFooter()
+{
+    footer_ = new QWidget(this);
+    footer_->setFixedHeight(scaledSize(42));
+    oTitulo = new QLabel(footer_);
+    oDebe = new QLabel(footer_);
+    oHaber = new QLabel(footer_);
+    oSaldo = new QLabel(footer_);
+    for (QLabel* total : {oDebe, oHaber, oSaldo})
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    oSaldo->setStyleSheet(QStringLiteral("color: red"));
+    placeFooter(280);
+    pageLayout()->addWidget(footer_);
+}
+
+// The totals sit under the amount columns, which follow the concept column.
+void TDiario::placeFooter(int conceptWidth)
+{
+    const int h = scaledSize(20);
+    oTitulo->setGeometry(scaledSize(2), 0, scaledSize(conceptWidth + 98), h);
+    oDebe->setGeometry(scaledSize(conceptWidth + 107), 0, scaledSize(80), h);
+    oHaber->setGeometry(scaledSize(conceptWidth + 188), 0, scaledSize(80), h);
+    refreshFooter();
+}
+
+void TDiario::bindGridEvents()
+{
+    oLineas->OnEdit = [this](XEditBrowse&, int newRecord) { return EditLin(newRecord); };
+    oLineas->OnEditing = [this](XEditBrowse&, int newRecord) { LineasEditing(newRecord); };
+    oLineas->OnSave = [this](XEditBrowse&, int newRecord) { return SaveLin(newRecord); };
+    oLineas->OnDelete = [this](XEditBrowse&) { return BorraLin(); };
+    oLineas->OnChange = [this](XEditBrowse&) {
+        const int line = currentLine();
+        oTitulo->setText(line >= 0 ? model_->lines().at(line).Titulo : QString());
+    };
+    oLineas->OnColSizing = [this](XEditBrowse&, int column, int width) {
+        if (column == colConcepto)
+            placeFooter(width * 100 / displayScale());
+    };
+    for (int column = 1; column <= oLineas->nColumns(); ++column)
+        if (TBrowseEdit* editor = oLineas->oEdit(column))
+            editor->installEventFilter(this);
+    oLineas->oEdit(colCuenta)->bAction = [this](TBrowseEdit& e) { BUSCASUBCUENTA(e, oEmpresa); };
+    oLineas->oEdit(colConcepto)->bAction = [this](TBrowseEdit& e) { BUSCACONCEPTO(e, oEmpresa); };
+    oLineas->oEdit(colCuenta)->nEditMode = emBUTTON;
+    oLineas->oEdit(colConcepto)->nEditMode = emBUTTON;
+}
+
+void TDiario::UpdateTasks()
+{
+    const QList<TaskItem> own = {
+        {QStringLiteral("Nuevo asiento"), kPicNew, [this] { Nuevo(); }},
+        {QStringLiteral("Eliminar el asiento"), kPicDelete, [this] { Borrar(); }},
+        {QStringLiteral("Asiento de IVA"), kPicEdit, [this] { Iva(); }},
+        {QStringLiteral("Apunte en cartera"), kPicEdit, [this] { Cartera(); }},
+        {QStringLiteral("Copiar asiento"), kPicNew, [this] { Copiar(); }},
+        {},
+        {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { oBusqueda->setVisible(!oBusqueda->isVisible()); }},
+        {},
+        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
+    };
+    const QList<TaskItem> related = {
+        {QStringLiteral("Extracto"), kPicStatements, [this] { Extracto(); }},
+        featureTask(QStringLiteral("Libro de IVA"), kPicListing, QStringLiteral("LIBROIVA"), oEmpresa),
+        featureTask(QStringLiteral("Cartera de efectos"), kPicListing, QStringLiteral("CARTERA"), oEmpresa),
+        featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
+    };
+    ShowTasks(own, related);
+}
+
+// --- Loading and showing ---
+
+void TDiario::Load()
+{
+    Load(oFecha->GetDate(), oAsiento->GetValue().toText());
+}
+
+void TDiario::Load(const QDate& fecha, const QString& asiento, const QString& apunte)
+{
+    loadEntry(fecha, asiento, apunte);
+    if (apunte.isEmpty())
+        oFecha->setFocus();
+    else
+        oLineas->setFocus();
+}
+
+void TDiario::loadEntry(const QDate& fecha, const QString& asiento, const QString& apunte)
+{
+    if (loading_)
+        return;
+    loading_ = true;
+    const auto done = qScopeGuard([this] { loading_ = false; });
+    oBtnSiguiente->setEnabled(false);
+    model_->Load(fecha, asiento.isEmpty() ? QStringLiteral("??????") : asiento);
+    showLines(apunte);
+}
+
+void TDiario::showLines(const QString& apunte, int row)
+{
+    const EntryState& s = model_->state();
+    oFecha->SetDate(s.fecha);
+    oAsiento->SetValue(Value(s.asiento));
+    FechaExit();
+    int selected = row;
+    for (int i = 0; i < model_->lineCount(); ++i)
+        if (!apunte.isEmpty() && model_->lines().at(i).Apunte == apunte)
+            selected = i + 1;
+    fillGrid();
+    oLineas->Reload();
+    if (model_->lineCount() > 0)
+        oLineas->GoTo(qBound(1, selected, model_->lineCount()));
+    refreshFooter();
+    oBtnSave->setEnabled(model_->lModificado() && model_->isBalanced());
+}
+
+void TDiario::fillGrid()
+{
+    GridRows rows;
+    for (const JournalLine& l : model_->lines())
+        rows << GridRow{Value(l.Cuenta),   Value(l.DH),           Value(l.Concepto),
+                        l.Debe.toValue(),  l.Haber.toValue(),     Value(l.Ctrl347 ? 1 : 0),
+                        Value(l.Punteo),   Value(l.Enlace.left(2)), Value(l.NumDoc),
+                        Value(l.Apunte)};
+    oLineas->SetData(rows);
+}
+
+void TDiario::refreshFooter()
+{
+    if (!oDebe)
+        return;
+    oDebe->setText(amountText(model_->nDebe()));
+    oHaber->setText(amountText(model_->nHaber()));
+    const Amount saldo = model_->nSaldo();
+    oSaldo->setText(amountText(saldo < Amount() ? -saldo : saldo));
+    // The difference shows under the side that is short.
+    // The difference goes under the total of the side that is short.
+    const QRect total = saldo > Amount() ? oHaber->geometry() : oDebe->geometry();
+    oSaldo->setGeometry(total.translated(0, total.height()));
+}
+
+void TDiario::SetModificado()
+{
+    if (!model_->lModificado()) {
+        oBtnSave->setEnabled(false);
+        return;
+    }
+    if (!model_->isBalanced()) {
+        oBtnSave->setEnabled(false);
+        return;
+    }
+    if (saveOnBalance_) {
+        model_->BtnSaveClick(false);
+        oBtnSave->setEnabled(false);
+        return;
+    }
+    oBtnSave->setEnabled(true);
+}
+
+void TDiario::FechaExit()
+{
+    const QDate d = oFecha->GetDate();
+    const bool inYear = d.isValid() && d >= oEmpresa->DFECHA && d <= oEmpresa->DFECHAFIN;
+    oFechaTexto->setText(inYear ? DIASEMANA(d).trimmed() + QStringLiteral(", ") + QString::number(d.day()) + QStringLiteral(" de ") +
+                                      CMES(d).trimmed() + QStringLiteral(" de ") + QString::number(d.year())
+                                : QStringLiteral("La fecha no corresponde al ejercicio"));
+}
+
+bool TDiario::AsientoExit()
+{
+    QString number = oAsiento->GetValue().toText().trimmed();
+    if (number.isEmpty())
+        number = QStringLiteral("??????");
+    if (number != QLatin1String("??????")) {
+        bool numeric = false;
+        const int value = number.toInt(&numeric);
+        if (!numeric || value < 0)
+            return false;
+        if (value == 0 && oFecha->GetDate() != oEmpresa->DFECHA)
+            return false;
+        number = CEROS(value, 6);
+    }
+    // The focus goes on where the user sent it.
+    loadEntry(oFecha->GetDate(), number);
+    return true;
+}
+
+// --- Commands ---
+
+bool TDiario::Siguiente(bool last)
+{
+    if (!model_->Siguiente(last))
+        return false;
+    showLines();
+    return true;
+}
+
+bool TDiario::Anterior(bool first)
+{
+    if (!model_->Anterior(first))
+        return false;
+    showLines();
+    return true;
+}
+
+void TDiario::Nuevo()
+{
+    if (!model_->isBalanced())
+        return;
+    if (model_->lModificado() && !model_->BtnSaveClick(false))
+        return;
+    Load(currentDate(), QStringLiteral("??????"));
+}
+
+void TDiario::BtnSaveClick(bool reload)
+{
+    if (!model_->isBalanced())
+        return;
+    model_->BtnSaveClick(reload);
+    showLines();
+    if (reload)
+        oFecha->setFocus();
+}
+
+void TDiario::Borrar()
+{
+    if (model_->Borrar())
+        showLines();
+}
+
+void TDiario::Copiar()
+{
+    if (model_->lines().isEmpty() || !model_->isBalanced() || !oEmpresa->ACCEDER(QStringLiteral("Diario")))
+        return;
+    const std::optional<QDate> target = askCopyTarget(oEmpresa->DFECHA, oEmpresa->DFECHAFIN, this);
+    if (!target)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    model_->Copiar(*target);
+    showLines();
+}
+
+void TDiario::Iva()
+{
+    const int line = qMax(0, currentLine());
+    if (model_->Iva(line, 0, *forms_)) {
+        showLines({}, line + 1);
+        SetModificado();
+    }
+}
+
+// "I" in the subaccount cell of a new row starts an invoice there.
+void TDiario::newInvoice()
+{
+    const int newRecord = oLineas->nNewRecord();
+    const int line = editLine(newRecord);
+    oLineas->CancelEdit();
+    if (model_->Iva(line, newRecord, *forms_)) {
+        showLines({}, line + 1);
+        SetModificado();
+    }
+}
+
+void TDiario::Cartera()
+{
+    const int line = currentLine();
+    if (line >= 0 && model_->Cartera(line, *forms_)) {
+        showLines({}, line + 1);
+        SetModificado();
+    }
+}
+
+// The statement opens through the feature map; it is placed on the row's
+// subaccount once that window takes one.
+void TDiario::Extracto()
+{
+    runFeature(QStringLiteral("EXTRACTOS"), oEmpresa);
+}
+
+void TDiario::Listado()
+{
+    runFeature(QStringLiteral("LSTDIARIO"), oEmpresa);
+}
+
+void TDiario::BtnBuscarClick()
+{
+    SearchCriteria c;
+    c.desdeFecha = oDesdeFecha->GetDate();
+    c.hastaFecha = oHastaFecha->GetDate();
+    c.desdeCuenta = oDesdeCuenta->GetValue().toText().trimmed();
+    c.hastaCuenta = oHastaCuenta->GetValue().toText().trimmed();
+    for (auto [edit, bound] : {std::pair{oDesdeImporte, &c.desdeImporte}, std::pair{oHastaImporte, &c.hastaImporte}}) {
+        const Amount a = Amount::fromValue(edit->GetValue());
+        if (!a.isZero())
+            *bound = a;
+    }
+    c.empiezaPor = oEmpiezaPor->GetValue().toText().trimmed();
+    c.contiene = oContiene->GetValue().toText().trimmed();
+    const std::optional<QString> apunte = model_->Buscar(c);
+    oBtnSiguiente->setEnabled(apunte.has_value());
+    showLines(apunte.value_or(QString()));
+    if (apunte)
+        oLineas->setFocus();
+}
+
+void TDiario::BtnSiguienteClick()
+{
+    const int line = currentLine();
+    const std::optional<QString> apunte = model_->BuscarSiguiente(line >= 0 ? model_->lines().at(line).Apunte : QString());
+    oBtnSiguiente->setEnabled(apunte.has_value());
+    if (apunte) {
+        showLines(*apunte);
+        oLineas->setFocus();
+    }
+}
+
+// --- Closing and focus ---
+
+bool TDiario::Delete()
+{
+    if (!model_->isBalanced()) {
+        MsgStop(QStringLiteral("El asiento está descuadrado!"));
+        return false;
+    }
+    if (model_->lModificado()) {
+        const int answer = prompter().choose(MsgKind::Question,
+                                             QStringLiteral("El asiento no ha sido guardado\r\n\r\n¿Desea guardarlo ahora?"),
+                                             Caption(), {QStringLiteral("&Sí"), QStringLiteral("&No"), QStringLiteral("&Cancelar")}, 0);
+        if (answer == 2)
+            return false;
+        if (answer == 0 && !model_->BtnSaveClick(false))
+            return false;
+        model_->setModificado(false);
+    }
+    disconnect(qApp, &QApplication::focusChanged, this, &TDiario::focusChanged);
+    return TFormFolder::Delete();
+}
+
+void TDiario::GetFocus()
+{
+    if (!model_->lModificado())
+        Load();
+}
+
+bool TDiario::inGrid(const QWidget* widget) const
+{
+    return widget && (widget == oLineas || oLineas->isAncestorOf(widget));
+}
+
+void TDiario::focusChanged(QWidget* previous, QWidget* now)
+{
+    if (inGrid(previous) && now && !inGrid(now) && isAncestorOf(now))
+        LineasExit();
+}
+
+// Leaving the grid saves a balanced entry; an unbalanced one keeps the focus.
+void TDiario::LineasExit()
+{
+    if (!model_->isBalanced()) {
+        // At once: a key already on its way must not reach the header.
+        oLineas->setFocus();
+        return;
+    }
+    if (model_->lModificado()) {
+        model_->BtnSaveClick(true);
+        showLines({}, oLineas->nRow());
+    }
+}
+
+bool TDiario::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    QWidget* focus = QApplication::focusWidget();
+    switch (key) {
+    case Qt::Key_Escape:
+        if (focus == oFecha) {
+            Close();
+        } else if (model_->isBalanced()) {
+            if (model_->lModificado())
+                model_->BtnSaveClick(false);
+            showLines({}, oLineas->nRow());
+            oFecha->setFocus();
+        }
+        return true;
+    case Qt::Key_F5:
+        Borrar();
+        return true;
+    case Qt::Key_F8:
+        Copiar();
+        return true;
+    case Qt::Key_F6:
+        Extracto();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (focus != oFecha)
+            return false;
+        if (key == Qt::Key_PageUp)
+            Anterior(ctrl);
+        else
+            Siguiente(ctrl);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDiario::GridChar(QChar c)
+{
+    const int line = currentLine();
+    if (line < 0)
+        return false;
+    switch (c.toUpper().unicode()) {
+    case 'I':
+        if (model_->lines().at(line).isInvoiceLine())
+            Iva();
+        return true;
+    case 'C':
+        Cartera();
+        return true;
+    case '3':
+    case '5':
+        if (model_->toggle347(line)) {
+            showLines({}, line + 1);
+            SetModificado();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDiario::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool leaving = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == oAsiento && leaving && !AsientoExit())
+            return true;
+        if (watched == oFecha && leaving)
+            FechaExit();
+        auto* editor = dynamic_cast<TBrowseEdit*>(watched);
+        if (editor && leaving && editor->isVisible() && !validCell(*editor, key->key() == Qt::Key_Backtab))
+            return true;
+        if (editor && editor->column() == colCuenta && oLineas->nNewRecord() != 0 &&
+            key->text().compare(QLatin1String("I"), Qt::CaseInsensitive) == 0) {
+            newInvoice();
+            return true;
+        }
+        if (watched == oFecha || watched == oAsiento)
+            if (FormKeyDown(key->key(), key->modifiers()) || WMKeyDown(key->key(), key->modifiers()))
+                return true;
+    }
+    return TFormFolder::eventFilter(watched, event);
+}
+
+// --- Grid handlers ---
+
+int TDiario::currentLine() const
+{
+    const int row = oLineas->nNewRecord() ? 0 : oLineas->dataRow(oLineas->nRow());
+    return row > 0 && row <= model_->lineCount() ? row - 1 : -1;
+}
+
+int TDiario::editLine(int newRecord) const
+{
+    if (newRecord == 1)
+        return model_->lineCount();
+    if (newRecord == 2)
+        return oLineas->newRowAt() - 1;
+    return currentLine();
+}
+
+Value TDiario::EditLin(int newRecord)
+{
+    const int line = editLine(newRecord);
+    const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    switch (model_->EditLin(line, newRecord == 2, ctrl, *forms_)) {
+    case EntryModel::EditAnswer::Refuse:
+        return Value(0);
+    case EntryModel::EditAnswer::Handled:
+        showLines({}, line + 1);
+        SetModificado();
+        return Value(2);
+    case EntryModel::EditAnswer::Edit:
+        break;
+    }
+    return {};
+}
+
+LineCells TDiario::editCells() const
+{
+    return {oLineas->editValue(colCuenta).toText().trimmed(), oLineas->editValue(colDH).toText().trimmed(),
+            oLineas->editValue(colConcepto).toText().trimmed(), Amount::fromValue(oLineas->editValue(colDebe)),
+            Amount::fromValue(oLineas->editValue(colHaber)), oLineas->editValue(col347).toText(),
+            oLineas->editValue(colPunteo).toText()};
+}
+
+void TDiario::loadEditCells(const LineCells& cells)
+{
+    const std::pair<int, Value> values[] = {{colCuenta, Value(cells.cuenta)}, {colDH, Value(cells.dh)},
+                                            {colConcepto, Value(cells.concepto)}, {colDebe, cells.debe.toValue()},
+                                            {colHaber, cells.haber.toValue()}, {col347, Value(cells.ctrl347)},
+                                            {colPunteo, Value(cells.punteo)}};
+    for (const auto& [column, value] : values) {
+        oLineas->setEditValue(column, value);
+        if (TBrowseEdit* editor = oLineas->oEdit(column))
+            editor->Load(value, column == col347 ? QStringLiteral("!") : oLineas->column(column)->cPicture);
+    }
+    const bool debe = cells.dh == QLatin1String("D");
+    oLineas->oEdit(colDebe)->setEnabled(debe);
+    oLineas->oEdit(colHaber)->setEnabled(!debe);
+}
+
+void TDiario::LineasEditing(int newRecord)
+{
+    loadEditCells(model_->LineasEditing(editLine(newRecord)));
+}
+
+Value TDiario::SaveLin(int newRecord)
+{
+    const int line = editLine(newRecord);
+    if (!model_->SaveLin(line, newRecord, editCells()))
+        return Value(0);
+    const int row = newRecord == 1 ? model_->lineCount() : line + 1;
+    SetModificado();
+    fillGrid();
+    // The grid finishes its save first; then the row is shown and, after an
+    // append, the next new row opens.
+    QTimer::singleShot(0, this, [this, row, newRecord] {
+        showLines({}, row);
+        if (newRecord == 1 && oLineas->isGridFocused()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(oLineas, &down);
+        }
+    });
+    return Value(2);
+}
+
+Value TDiario::BorraLin()
+{
+    const int line = currentLine();
+    if (line < 0 || !model_->BorraLin(line, *forms_))
+        return {};
+    showLines({}, line + 1);
+    SetModificado();
+    if (model_->lines().isEmpty())
+        QTimer::singleShot(0, this, [this] { Nuevo(); });
+    return Value(false);
+}
+
+bool TDiario::validCell(TBrowseEdit& editor, bool backwards)
+{
+    switch (editor.column()) {
+    case colCuenta:
+        return ValidCuenta(editor, backwards);
+    case colConcepto:
+        return ValidConcepto(editor);
+    case colDH:
+    case colDebe:
+    case colHaber:
+        return ValidLinea(editor.column() == colDH);
+    case col347: {
+        const QString mark = editor.value().toText().trimmed();
+        return mark.isEmpty() || QStringLiteral("S35N-").contains(mark);
+    }
+    case colPunteo: {
+        const QString tick = editor.value().toText().trimmed();
+        return tick.isEmpty() || (tick.size() == 1 && tick.at(0) >= QLatin1Char('A') && tick.at(0) <= QLatin1Char('Z'));
+    }
+    default:
+        return true;
+    }
+}
+
+bool TDiario::ValidCuenta(TBrowseEdit& editor, bool toSaveButton)
+{
+    QString code = editor.value().toText().trimmed();
+    const EntryModel::CuentaCheck check = model_->ValidCuenta(code, toSaveButton);
+    oTitulo->setText(check.titulo);
+    if (!check.accepted)
+        return false;
+    editor.Load(Value(code), kCuentaPicture);
+    oLineas->setEditValue(colCuenta, Value(code));
+    if (!check.dh.isEmpty()) {
+        LineCells cells = editCells();
+        cells.dh = check.dh;
+        EntryModel::ValidLinea(cells);
+        loadEditCells(cells);
+    }
+    return true;
+}
+
+bool TDiario::ValidConcepto(TBrowseEdit& editor)
+{
+    QString text = editor.value().toText();
+    bool replaced = false;
+    const bool accepted = model_->ValidConcepto(text, replaced);
+    if (replaced) {
+        editor.Load(Value(text), QStringLiteral("@K"));
+        oLineas->setEditValue(colConcepto, Value(text));
+        editor.setCursorPosition(int(text.size()));
+        return false;
+    }
+    return accepted;
+}
+
+bool TDiario::ValidLinea(bool leavingDH)
+{
+    LineCells cells = editCells();
+    const bool accepted = EntryModel::ValidLinea(cells);
+    if (!accepted && leavingDH)
+        return false;
+    loadEditCells(cells);
+    return true;
+}
+
+TDiario* DIARIO(TEMPRESA* company, const QDate& fecha, const QString& asiento, const QString& apunte)
+{
+    TDiario* window = openListWindow<TDiario>(company);
+    if (window && fecha.isValid())
+        window->Load(fecha, asiento, apunte);
+    return window;
+}
+
+}  // namespace lodrix

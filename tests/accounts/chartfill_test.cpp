@@ -1,0 +1,69 @@
+#include "accounts/chartfill.h"
+#include "accounts/newcodecheck.h"
+#include "companyfixture.h"
+#include "core/companycodes.h"
+#include "core/tsqlitedatasource.h"
+
+using namespace lodrix;
+
+namespace {
+
+class ChartFillTest : public test::CompanyFixture {};
+
+}  // namespace
+
+TEST(AccountLevelSubaccounts, PadEveryCodeOfTwoOrMoreDigitsAndTheLastInCodeOrderWins)
+{
+    const QList<ChartRow> chart = {{"4", "ACREEDORES", "H"},
+                                   {"43", "CLIENTES", "D"},
+                                   {"430", "Clientes", "D"},
+                                   {"4300", "Clientes (euros)", "D"},
+                                   {"762", "Ingresos de créditos", "H"},
+                                   {"7620", "Ingresos de créditos a largo plazo", "H"},
+                                   {"762000", "Ingresos de créditos a largo plazo, empresas del grupo", "H"}};
+    const QList<ChartRow> subaccounts = accountLevelSubaccounts(chart);
+    QStringList shown;
+    for (const ChartRow& r : subaccounts)
+        shown << r.code + u'|' + r.title + u'|' + r.nature;
+    EXPECT_EQ(shown, (QStringList{"4300000000|Clientes (euros)|D",
+                                  "7620000000|Ingresos de créditos a largo plazo, empresas del grupo|H"}));
+}
+
+TEST_F(ChartFillTest, BothChartsFillAccountsAndTheirSubaccounts)
+{
+    const struct {
+        bool small;
+        qint64 subaccounts;
+    } cases[] = {{true, 659}, {false, 759}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.small ? "small companies" : "general");
+        db().Execute(QStringLiteral("DELETE FROM Cuentas"));
+        db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
+        fillChartFrom2008(db(), c.small);
+        EXPECT_EQ(count("Cuentas"), PGC2008(c.small).size());
+        EXPECT_EQ(count("Subcuentas"), c.subaccounts);
+        EXPECT_EQ(valueOf("SELECT Titulo||'/'||Tipo FROM Subcuentas WHERE Codigo='5720000000'"), "Bancos e instituciones de crédito c/c vista, euros/D");
+        EXPECT_EQ(count("Subcuentas", "length(Codigo)<>10"), 0);
+    }
+}
+
+// What a new user does first: a company from the menu's dialog, then a
+// customer under 430.
+TEST(NewCompanyChart, ACreatedCompanyTakesSubaccountsAtOnce)
+{
+    test::WorkingFolder folder;
+    test::RecordingPrompter prompts;
+    installNewCompanyChart();
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("005"), QStringLiteral("Nueva"), 2025, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("006"), QStringLiteral("Antigua"), 2007, QString()));
+    setNewCompanyChart({});
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(QStringLiteral("005"))));
+    const NewCodeCheck check = checkNewSubaccountCode(db, QStringLiteral("430.1"));
+    EXPECT_TRUE(check.accepted) << check.message.toStdString();
+    EXPECT_EQ(check.code, QStringLiteral("4300000001"));
+    EXPECT_EQ(check.nature, QStringLiteral("D"));
+    db.Disconnect();
+    ASSERT_TRUE(db.CONNECT(companyFile(QStringLiteral("006"))));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas")).toInt(), 0) << "the 1990 plan has no reference chart";
+}

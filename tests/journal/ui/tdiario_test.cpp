@@ -1,0 +1,465 @@
+#include "core/features.h"
+#include "journal/ui/copydialog.h"
+#include "journal/ui/journalfeatures.h"
+#include "journal/ui/tdiario.h"
+#include "journalfixture.h"
+
+#include "core/ui/tcontrols.h"
+#include "grid/tbrowseedit.h"
+#include "grid/teditbrowse.h"
+#include "listwindow/mainfolder.h"
+#include "listwindow/tnewfolder.h"
+#include "platform/clock.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace lodrix;
+
+namespace {
+
+class TDiarioTest : public test::JournalFixture {
+protected:
+    void SetUp() override
+    {
+        JournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        setClockForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        setMainFolder(tabs);
+        tabs->resize(900, 500);
+    }
+    void TearDown() override
+    {
+        setMainFolder(nullptr);
+        delete tabs;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setClockForTesting({});
+        JournalFixture::TearDown();
+    }
+
+    TDiario* open()
+    {
+        TDiario* w = DIARIO(company);
+        tabs->show();
+        QApplication::setActiveWindow(tabs);
+        QApplication::processEvents();
+        return w;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // Keys go to whatever has the focus, as a user's typing does.
+    static void type(const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        settle();
+    }
+    static TBrowseEdit* focusedEditor() { return TBrowseEdit::editorOf(QApplication::focusWidget()); }
+
+    // From the date field into the grid's new row.
+    static void enterGrid(TDiario& w)
+    {
+        w.oFecha->setFocus();
+        settle();
+        key(Qt::Key_Tab);  // the number
+        key(Qt::Key_Tab);  // past the save button or into the grid
+        if (QApplication::focusWidget() == w.oBtnSave)
+            key(Qt::Key_Tab);
+    }
+    // Types a line: subaccount, side, concept and amount, then Tab to the row's end.
+    static void typeLine(const QString& cuenta, const QString& dh, const QString& concepto, const QString& importe)
+    {
+        for (const QString& cell : {cuenta, dh, concepto, importe}) {
+            if (!cell.isNull()) {
+                QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (edit)
+                    edit->selectAll();
+                type(cell);
+            }
+            key(Qt::Key_Tab);
+        }
+        key(Qt::Key_Tab);  // 347
+        key(Qt::Key_Tab);  // P: the row is saved
+    }
+
+    TNewFolder* tabs = new TNewFolder;
+};
+
+TEST_F(TDiarioTest, AThreeLineEntryTypedByKeyboardIsBalancedByTheProposalSavedAndShownAgain)
+{
+    TDiario* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->oFechaTexto->text(), "Viernes, 15 de Marzo de 2024");
+    EXPECT_EQ(w->oAsiento->GetValue().toText(), "??????");
+    enterGrid(*w);
+    ASSERT_NE(focusedEditor(), nullptr) << "an empty entry opens a new row";
+
+    typeLine("6000000000", "D", "Compra", "100");
+    ASSERT_EQ(w->model().lineCount(), 1);
+    typeLine("4720000000", "D", QString(), "21");
+    ASSERT_EQ(w->model().lineCount(), 2);
+    EXPECT_EQ(w->oDebe->text(), "121,00");
+    EXPECT_EQ(w->oSaldo->text(), "121,00");
+    // The third line takes the side, concept and amount that balance the entry.
+    typeLine("4000000001", QString(), QString(), QString());
+    ASSERT_EQ(w->model().lineCount(), 3);
+    const JournalLine& third = w->model().lines().at(2);
+    EXPECT_EQ(third.DH, "H");
+    EXPECT_EQ(third.Concepto, "Compra");
+    EXPECT_EQ(third.Haber, eur(12100));
+    EXPECT_TRUE(w->model().isBalanced());
+    EXPECT_TRUE(w->oBtnSave->isEnabled());
+
+    w->oBtnSave->click();
+    settle();
+    EXPECT_FALSE(w->model().lModificado());
+    EXPECT_EQ(w->oAsiento->GetValue().toText(), "000001");
+    EXPECT_EQ(count("Diario"), 3);
+
+    w->Load(day(3, 15), QStringLiteral("000001"));
+    ASSERT_EQ(w->oLineas->nLen(), 3);
+    const QStringList shown = {w->oLineas->cellDisplayText(1, 1), w->oLineas->cellDisplayText(3, 1),
+                               w->oLineas->cellDisplayText(3, 5).trimmed()};
+    EXPECT_EQ(shown, (QStringList{"6000000000", "4000000001", "121,00"}));
+    EXPECT_EQ(numbers(w->model()), (QStringList{"000002", "000004", "000006"}));
+    EXPECT_EQ(w->oHaber->text(), "121,00");
+    EXPECT_TRUE(checkBookInvariants(db()).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TDiarioTest, AnUnbalancedEntryHoldsTheFocusAndRefusesToCloseAModifiedOneAsks)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    ASSERT_EQ(w->model().lineCount(), 1);
+    key(Qt::Key_Escape);  // leaves the new row
+    w->oFecha->setFocus();
+    settle();
+    EXPECT_TRUE(w->oLineas->isGridFocused()) << "an unbalanced entry keeps the focus in the grid";
+    EXPECT_FALSE(w->Close());
+    EXPECT_EQ(prompts.messages, QStringList{"El asiento está descuadrado!"});
+
+    key(Qt::Key_Down);  // a new row
+    typeLine("5720000000", QString(), QString(), QString());
+    ASSERT_TRUE(w->model().isBalanced());
+    prompts.answers << 2;  // Cancelar
+    EXPECT_FALSE(w->Close());
+    EXPECT_EQ(prompts.questions.last(), "El asiento no ha sido guardado\r\n\r\n¿Desea guardarlo ahora?");
+    prompts.answers << 1;  // No
+    EXPECT_TRUE(w->Close());
+    EXPECT_EQ(count("Diario"), 0) << "no discards the changes";
+}
+
+TEST_F(TDiarioTest, YesSavesTheEntryOnClosing)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    typeLine("5720000000", QString(), QString(), QString());
+    prompts.answers << 0;
+    EXPECT_TRUE(w->Close());
+    EXPECT_EQ(count("Diario"), 2);
+}
+
+TEST_F(TDiarioTest, AConceptCodeIsReplacedByItsTextAndAnApostropheIsPlainText)
+{
+    db().Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('07','Pago de nóminas')"));
+    TDiario* w = open();
+    enterGrid(*w);
+    type(QStringLiteral("6000000000"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedEditor()->column(), TDiario::colConcepto);
+    type(QStringLiteral("7"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedEditor()->column(), TDiario::colConcepto) << "the replaced concept keeps the focus";
+    EXPECT_EQ(focusedEditor()->value().toText().trimmed(), "Pago de nóminas");
+
+    focusedEditor()->selectAll();
+    type(QStringLiteral("1'"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedEditor()->column(), TDiario::colDebe);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
+}
+
+TEST_F(TDiarioTest, WithSaveOnBalanceTheButtonIsHiddenAndTheBalancingLineWritesTheEntry)
+{
+    db().Execute(QStringLiteral("UPDATE Config SET SaveDiario='S'"));
+    company->OCONFIG->Refresh();
+    TDiario* w = open();
+    EXPECT_FALSE(w->oBtnSave->isVisible());
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    EXPECT_EQ(count("Diario"), 0);
+    typeLine("5720000000", QString(), QString(), QString());
+    EXPECT_EQ(count("Diario"), 2);
+    EXPECT_FALSE(w->model().lModificado());
+}
+
+TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedTo)
+{
+    TDiario* w = open();
+    w->oFecha->SetDate(QDate(2023, 12, 31));
+    w->oFecha->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->oFechaTexto->text(), "La fecha no corresponde al ejercicio");
+    key(Qt::Key_Tab);
+    if (QApplication::focusWidget() == w->oBtnSave)
+        key(Qt::Key_Tab);
+    type(QStringLiteral("6000000000"));
+    EXPECT_EQ(focusedEditor(), nullptr);
+    EXPECT_EQ(w->model().lineCount(), 0);
+}
+
+TEST_F(TDiarioTest, PageKeysInTheDateFieldWalkTheEntriesAndF5DeletesOneAfterTwoQuestions)
+{
+    const QString first = saveSimpleEntry(day(3, 1), 1000);
+    saveSimpleEntry(day(3, 10), 2000);
+    saveSimpleEntry(day(3, 20), 3000);
+    TDiario* w = open();
+    w->oFecha->setFocus();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QDate shown;
+    };
+    for (const Step& s : {Step{Qt::Key_PageUp, Qt::NoModifier, day(3, 10)}, Step{Qt::Key_PageUp, Qt::NoModifier, day(3, 1)},
+                          Step{Qt::Key_PageUp, Qt::NoModifier, day(3, 1)}, Step{Qt::Key_PageDown, Qt::ControlModifier, day(3, 20)},
+                          Step{Qt::Key_PageUp, Qt::ControlModifier, day(3, 1)}}) {
+        key(s.key, s.modifiers);
+        EXPECT_EQ(w->oFecha->GetDate(), s.shown);
+    }
+    EXPECT_EQ(w->oAsiento->GetValue().toText(), first);
+
+    prompts.answers << 0 << 1;  // yes, then no at "¿Está seguro?"
+    key(Qt::Key_F5);
+    EXPECT_EQ(count("Diario"), 6);
+    prompts.answers << 0 << 0;
+    key(Qt::Key_F5);
+    EXPECT_EQ(count("Diario"), 4);
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 10)) << "the next entry is shown";
+}
+
+TEST_F(TDiarioTest, ThreeInTheGridTogglesTheMarkOfTheRow)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"), QStringLiteral("000004"));
+    settle();
+    ASSERT_TRUE(w->oLineas->hasFocus());
+    key(Qt::Key_3);
+    EXPECT_EQ(w->model().lines().at(1).Ctrl347, 1);
+    EXPECT_TRUE(w->model().lModificado());
+    EXPECT_EQ(w->oLineas->cellValue(2, TDiario::col347).toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TDiarioTest, TheSearchPanelFindsALineAndSiguienteGoesOn)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    saveSimpleEntry(day(3, 10), 2000);
+    TDiario* w = open();
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(w->oBusqueda->isVisible());
+    w->oDesdeCuenta->SetValue(Value("5720000000"));
+    w->oHastaCuenta->SetValue(Value("5720000000"));
+    w->oBtnBuscar->click();
+    settle();
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 1));
+    EXPECT_EQ(w->oLineas->nRow(), 2) << "on the line found";
+    EXPECT_TRUE(w->oBtnSiguiente->isEnabled());
+    w->oBtnSiguiente->click();
+    settle();
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 10));
+    w->oBtnSiguiente->click();
+    settle();
+    EXPECT_FALSE(w->oBtnSiguiente->isEnabled());
+    EXPECT_EQ(prompts.messages, QStringList{"No se han encontrado más registros."});
+}
+
+TEST_F(TDiarioTest, F8CopiesTheEntryToTheDateOfTheDialog)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"));
+    settle();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Copiar asiento a...");
+        dialog->findChild<TDateEdit*>()->SetDate(QDate(2024, 5, 2));
+        dialog->accept();
+    });
+    key(Qt::Key_F8);
+    EXPECT_EQ(w->oFecha->GetDate(), QDate(2024, 5, 2));
+    EXPECT_EQ(w->oAsiento->GetValue().toText(), "000001");
+    EXPECT_EQ(count("Diario"), 4);
+}
+
+TEST_F(TDiarioTest, ACopyIsProposedOnTodayMovedIntoTheFiscalYear)
+{
+    const QDate first(2024, 1, 1), last(2024, 12, 31);
+    EXPECT_EQ(copyTargetProposal(QDate(2023, 7, 1), first, last), first);
+    EXPECT_EQ(copyTargetProposal(QDate(2024, 7, 1), first, last), QDate(2024, 7, 1));
+    EXPECT_EQ(copyTargetProposal(QDate(2025, 2, 1), first, last), last);
+}
+
+TEST_F(TDiarioTest, AReadOnlyUserMovesAndLooksButChangesNothing)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    company->LSOLOLECTURA = true;
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"), QStringLiteral("000002"));
+    settle();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_3, Qt::Key_Delete, Qt::Key_Insert, Qt::Key_F5, Qt::Key_F8})
+        key(k);
+    EXPECT_EQ(focusedEditor(), nullptr);
+    EXPECT_FALSE(w->model().lModificado());
+    EXPECT_EQ(count("Diario"), 2);
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    w->oFecha->setFocus();
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(w->oFecha->GetDate(), day(3, 1));
+}
+
+TEST_F(TDiarioTest, EscOnABalancedEntrySavesItAndGoesToTheDateEscThereCloses)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    typeLine("5720000000", QString(), QString(), QString());
+    key(Qt::Key_Escape);  // leaves the new row
+    key(Qt::Key_Escape);
+    EXPECT_EQ(count("Diario"), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->oFecha);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tabs->count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TDiarioTest, InsertedAndDeletedRowsByKeyboard)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    TDiario* w = DIARIO(company, day(3, 1), QStringLiteral("000001"), QStringLiteral("000004"));
+    ASSERT_NE(w, nullptr);
+    tabs->show();
+    QApplication::setActiveWindow(tabs);
+    settle();
+    ASSERT_EQ(w->oLineas->nRow(), 2) << "opened on the line asked for";
+    ASSERT_TRUE(w->oLineas->isGridFocused());
+
+    key(Qt::Key_Insert);
+    ASSERT_NE(focusedEditor(), nullptr);
+    typeLine("4720000000", "D", "Insertada", "5");
+    EXPECT_EQ(numbers(w->model()), (QStringList{"000002", "000004", "000005"}));
+    EXPECT_EQ(w->oSaldo->text(), "5,00");
+
+    key(Qt::Key_Escape);
+    w->oLineas->GoTo(2);
+    prompts.answers << 0;
+    key(Qt::Key_Delete);
+    EXPECT_EQ(prompts.questions.last(), "¿ Desea eliminar este apunte ?");
+    EXPECT_EQ(numbers(w->model()), (QStringList{"000002", "000005"}));
+    EXPECT_TRUE(w->model().isBalanced());
+    EXPECT_TRUE(w->oBtnSave->isEnabled());
+}
+
+TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
+{
+    TDiario* w = open();
+    struct Case {
+        QDate fecha;
+        const char* typed;
+        bool accepted;
+        const char* shown;
+    };
+    for (const Case& c : {Case{day(3, 15), "000000", false, "000000"}, Case{day(1, 1), "000000", true, "000000"},
+                          Case{day(3, 15), "", true, "??????"}, Case{day(3, 15), "abc", false, "abc"},
+                          Case{day(3, 15), "7", true, "??????"}}) {
+        w->oLineas->CancelEdit();  // the empty entry's new row, entered by the last Tab
+        w->oFecha->SetDate(c.fecha);
+        w->oAsiento->setFocus();
+        w->oAsiento->SetValue(Value(QString::fromLatin1(c.typed)));
+        settle();
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() != w->oAsiento, c.accepted) << c.typed;
+        EXPECT_EQ(w->oAsiento->GetValue().toText().trimmed(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(TDiarioTest, AFailedSaveSaysSoAndKeepsEveryChange)
+{
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON Diario BEGIN "
+                                "SELECT RAISE(ABORT,'fallo inyectado'); END"));
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    typeLine("5720000000", QString(), QString(), QString());
+    w->oBtnSave->click();
+    settle();
+    EXPECT_TRUE(prompts.messages.contains("El asiento no ha sido guardado."));
+    EXPECT_EQ(w->model().lineCount(), 2);
+    EXPECT_EQ(w->oLineas->nLen(), 2);
+    EXPECT_TRUE(w->model().lModificado());
+    EXPECT_EQ(count("Diario"), 0);
+
+    db().Execute(QStringLiteral("DROP TRIGGER temp.injected"));
+    w->oBtnSave->click();
+    settle();
+    EXPECT_EQ(count("Diario"), 2);
+}
+
+TEST_F(TDiarioTest, TheMenuOpensTheWindowThroughTheFeatureMap)
+{
+    registerJournalFeatures();
+    runFeature(QStringLiteral("DIARIO"), company);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Diario");
+}
+
+// Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
+// window with a real entry is written to that PNG file for the README.
+TEST_F(TDiarioTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    TDiario* w = open();
+    tabs->resize(1000, 420);
+    enterGrid(*w);
+    typeLine("6000000000", "D", QStringLiteral("Fra. 24-118 Proveedor L'Olivar"), "1250");
+    typeLine("4720000000", "D", QString(), "262.5");
+    typeLine("4000000001", QString(), QString(), QString());
+    w->oBtnSave->click();
+    settle();
+    w->Load(day(3, 15), QStringLiteral("000001"), QStringLiteral("000004"));
+    settle();
+    EXPECT_TRUE(tabs->grab().save(target));
+}
+
+}  // namespace
