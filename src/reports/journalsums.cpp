@@ -10,9 +10,11 @@ void LineCondition::add(const QString& clause, const ValueList& values)
     params += values;
 }
 
-LineCondition periodCondition(const QDate& from, const QDate& to)
+LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& yearFrom, const QDate& yearTo)
 {
     LineCondition condition;
+    condition.wholeJournal = yearFrom.isValid() && yearTo.isValid() && (!from.isValid() || from <= yearFrom)
+                             && (!to.isValid() || to >= yearTo);
     if (from.isValid())
         condition.add(QStringLiteral("Fecha>=?"), {Value(from)});
     if (to.isValid())
@@ -29,7 +31,8 @@ QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineConditio
 {
     QList<SubaccountSums> sums;
     Statement query(db,
-                    QStringLiteral("SELECT Cuenta,Sum(Debe),Sum(Haber) FROM ") + table + condition.where()
+                    QStringLiteral("SELECT Cuenta,Sum(Debe),Sum(Haber) FROM ") + table
+                        + (condition.wholeJournal ? QStringLiteral(" NOT INDEXED") : QString()) + condition.where()
                         + QStringLiteral(" GROUP BY Cuenta ORDER BY Cuenta"),
                     condition.params);
     while (query.step())

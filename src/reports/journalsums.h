@@ -25,16 +25,23 @@ struct SubaccountSums {
 struct LineCondition {
     QString text;
     ValueList params;
+    // Most of the journal is read: the table in its own order beats any
+    // index, whose row look-ups jump all over the file (and decipher each
+    // page again on an enciphered one).
+    bool wholeJournal = false;
 
     void add(const QString& clause, const ValueList& values = {});
     QString where() const { return text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + text; }
 };
 
-// `Fecha` within the dates that are given (both bounds inclusive).
-LineCondition periodCondition(const QDate& from, const QDate& to);
+// `Fecha` within the dates that are given (both bounds inclusive); a period
+// that covers the fiscal year [yearFrom, yearTo] reads the whole journal.
+LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& yearFrom = {},
+                              const QDate& yearTo = {});
 
 // "SELECT Cuenta,Sum(Debe),Sum(Haber) FROM <table> WHERE ... GROUP BY
-// Cuenta", read into cents in subaccount order.
+// Cuenta", read into cents in subaccount order. Conditions on `Cuenta` are
+// written "+Cuenta" so that a period is found through the date index.
 QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineCondition& condition,
                                         const QString& table = QStringLiteral("Diario"));
 

@@ -20,12 +20,12 @@ namespace {
 const QString kSecond = QStringLiteral("Empresa2");
 const QString kAmountPicture = QStringLiteral("@EZ 999,999,999.99");
 
-LineCondition lineCondition(const TrialBalanceOptions& o)
+LineCondition lineCondition(const TEMPRESA& company, const TrialBalanceOptions& o)
 {
-    LineCondition condition = periodCondition(o.from, o.to);
+    LineCondition condition = periodCondition(o.from, o.to, company.DFECHA, company.DFECHAFIN);
     if (!o.fromAccount.trimmed().isEmpty())
-        condition.add(QStringLiteral("Cuenta>=?"), {Value(o.fromAccount.trimmed())});
-    condition.add(QStringLiteral("Cuenta<=?"),
+        condition.add(QStringLiteral("+Cuenta>=?"), {Value(o.fromAccount.trimmed())});
+    condition.add(QStringLiteral("+Cuenta<=?"),
                   {Value(o.toAccount.trimmed().leftJustified(10, QLatin1Char('9'), true))});
     return condition;
 }
@@ -59,7 +59,7 @@ QList<SubaccountSums> mergedSums(const QList<SubaccountSums>& first, const QList
 QList<SubaccountSums> gatherSums(TEMPRESA& company, const TrialBalanceOptions& o)
 {
     SqliteDataSource& db = *company.ODATABASE;
-    const LineCondition condition = lineCondition(o);
+    const LineCondition condition = lineCondition(company, o);
     if (o.mode == TrialBalanceMode::OneCompany || !o.second)
         return sumsPerSubaccount(db, condition);
     const AttachedCompany attached(db, o.second->ODATABASE->CDATABASE(), kSecond);
