@@ -24,7 +24,8 @@ inline std::unique_ptr<QTemporaryDir> benchFolder()
 }
 
 // A code with a leading number makes an enciphered company.
-inline std::unique_ptr<TEMPRESA> generatedCompany(const QString& folder, const QString& code, qint64 lines, quint64 seed)
+inline std::unique_ptr<TEMPRESA> generatedCompany(const QString& folder, const QString& code, qint64 lines, quint64 seed,
+                                                  int thirdParties = 40)
 {
     if (!createCompanyFile(code, QStringLiteral("Banco de pruebas"), 2024, QStringLiteral("S"), folder))
         std::abort();
@@ -34,6 +35,7 @@ inline std::unique_ptr<TEMPRESA> generatedCompany(const QString& folder, const Q
     YearOptions options;
     options.lines = lines;
     options.seed = seed;
+    options.thirdParties = thirdParties;
     generateYear(*company, options);
     return company;
 }

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
+#include "reports/cuentaresultado.h"
 #include "reports/sumasaldos.h"
 
 #include "generatedcompany.h"
@@ -22,6 +23,9 @@ using namespace lodrix;
 namespace {
 
 constexpr qint64 kLines = 1000000;
+// Customers and as many suppliers: with the chart's own, about 3,000
+// subaccounts.
+constexpr int kThirdParties = 1450;
 
 std::unique_ptr<QTemporaryDir> folder;
 std::unique_ptr<TEMPRESA> companies[2];
@@ -33,7 +37,7 @@ TEMPRESA& company(int which)
         folder = bench::benchFolder();
     if (!companies[which])
         companies[which] = bench::generatedCompany(folder->path(), which ? QStringLiteral("001") : QStringLiteral("BEN"),
-                                                   kLines, 11 + which);
+                                                   kLines, 11 + which, kThirdParties);
     return *companies[which];
 }
 
@@ -100,12 +104,27 @@ void BM_TrialBalanceConsolidated(benchmark::State& state)
     listTrialBalance(state, c, o);
 }
 
+void BM_ProfitLoss(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    ProfitLossOptions o;
+    o.from = c.DFECHA;
+    o.to = c.DFECHAFIN;
+    NoProgress progress;
+    for (auto _ : state) {
+        RecordingListingSink sink;
+        writeProfitLoss(sink, computeProfitLoss(c, o), progress);
+        benchmark::DoNotOptimize(sink.entries.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReferenceGroupBy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialBalanceLevel10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialBalanceLevels10To1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialBalanceConsolidated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfitLoss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
