@@ -9,6 +9,7 @@
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
 #include "reports/cuentaresultado.h"
+#include "reports/lstdiarioresumido.h"
 #include "reports/sumasaldos.h"
 
 #include "generatedcompany.h"
@@ -118,6 +119,17 @@ void BM_ProfitLoss(benchmark::State& state)
     }
 }
 
+void BM_JournalSummaryLevel3(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    NoProgress progress;
+    for (auto _ : state) {
+        RecordingListingSink sink;
+        writeJournalSummary(sink, computeJournalSummary(c, 3, progress), 3, progress);
+        benchmark::DoNotOptimize(sink.entries.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReferenceGroupBy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -125,6 +137,7 @@ BENCHMARK(BM_TrialBalanceLevel10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TrialBalanceLevels10To1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialBalanceConsolidated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfitLoss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalSummaryLevel3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -15,6 +15,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+namespace lodrix {
+inline void PrintTo(const Amount& amount, std::ostream* os)
+{
+    *os << amount.toFixed().toStdString();
+}
+}  // namespace lodrix
+
 namespace lodrix::test {
 
 class ReportFixture : public CompanyFixture {
@@ -32,6 +39,8 @@ protected:
     static void fillChart(SqliteDataSource& d)
     {
         for (const auto& [code, title, tipo] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+                 {"1", "Financiación básica", "H"}, {"12", "Resultados pendientes", "H"},
+                 {"129", "Resultado del ejercicio", "H"},
                  {"4", "Acreedores y deudores", "D"}, {"43", "Clientes", "D"}, {"430", "Clientes", "D"},
                  {"4300", "Clientes (euros)", "D"}, {"430000", "Clientes nacionales", "D"},
                  {"5", "Cuentas financieras", "D"}, {"57", "Tesorería", "D"}, {"572", "Bancos", "D"},
@@ -42,7 +51,7 @@ protected:
             d.Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
                       {Value(QString::fromUtf8(code)), Value(QString::fromUtf8(title)), Value(QString::fromUtf8(tipo))});
         for (const auto& [code, title, tipo] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
-                 {"4300000001", "Cliente Peña", "D"}, {"4300000002", "Cliente L'Olivar", "D"},
+                 {"1290000000", "Resultado del ejercicio", "H"}, {"4300000001", "Cliente Peña", "D"}, {"4300000002", "Cliente L'Olivar", "D"},
                  {"5720000000", "Banco", "D"}, {"6000000000", "Compras", "D"}, {"6210000000", "Alquiler", "D"},
                  {"7000000000", "Ventas", "H"}, {"7050000001", "Servicios", "H"}})
             d.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
