@@ -16,10 +16,11 @@ namespace {
 
 const QString kAmountPicture = QStringLiteral("@EZ 999,999,999.99");
 
-LineCondition groupCondition(TEMPRESA& company, const ProfitLossOptions& o, QChar group)
+// Groups 6 and 7 in one reading of the journal.
+LineCondition resultCondition(TEMPRESA& company, const ProfitLossOptions& o)
 {
     LineCondition condition = periodCondition(o.from, o.to, company.DFECHA, company.DFECHAFIN);
-    condition.add(QStringLiteral("+Cuenta>=? AND +Cuenta<?"), {Value(QString(group)), Value(QString(QChar(group.unicode() + 1)))});
+    condition.add(QStringLiteral("+Cuenta>='6' AND +Cuenta<'8'"));
     if (o.nivel >= 2 && (o.desdeSeccion != u"00" || o.hastaSeccion != u"99"))
         condition.add(QStringLiteral("Substr(Cuenta,2,2) BETWEEN ? AND ?"), {Value(o.desdeSeccion), Value(o.hastaSeccion)});
     YearEndEntries::of(company).exclude(condition);
@@ -27,12 +28,15 @@ LineCondition groupCondition(TEMPRESA& company, const ProfitLossOptions& o, QCha
 }
 
 // One side: the group's sums per subaccount folded into the accounts of the
-// level; an account whose debit equals its credit is left out.
-QList<ProfitLossRow> side(TEMPRESA& company, const ProfitLossOptions& o, const LevelAccounts& accounts, QChar group)
+// level (lines no account holds share a row without code); an account whose
+// debit equals its credit is left out. The sign comes from the side.
+QList<ProfitLossRow> side(const QList<SubaccountSums>& sums, const LevelAccounts& accounts, QChar group)
 {
     const bool expenses = group == u'6';
     std::map<QString, ProfitLossRow> rows;
-    for (const SubaccountSums& s : sumsPerSubaccount(*company.ODATABASE, groupCondition(company, o, group))) {
+    for (const SubaccountSums& s : sums) {
+        if (!s.cuenta.startsWith(group))
+            continue;
         const AccountInfo* account = accounts.holder(s.cuenta);
         ProfitLossRow& row = rows[account ? account->code : QString()];
         if (account) {
@@ -66,8 +70,9 @@ ProfitLoss computeProfitLoss(TEMPRESA& company, const ProfitLossOptions& o)
     const LevelAccounts accounts(*company.ODATABASE, o.nivel);
     ProfitLoss result;
     result.codeWidth = o.nivel;
-    result.gastos = side(company, o, accounts, u'6');
-    result.ingresos = side(company, o, accounts, u'7');
+    const QList<SubaccountSums> sums = sumsPerSubaccount(*company.ODATABASE, resultCondition(company, o));
+    result.gastos = side(sums, accounts, u'6');
+    result.ingresos = side(sums, accounts, u'7');
     return result;
 }
 
