@@ -5,6 +5,7 @@
 #include "core/empresas.h"
 #include "core/features.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
+#include "reports/ui/reportfeatures.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,6 +46,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
     registerLifecycleFeatures();
+    registerReportFeatures();
 }
 
 }  // namespace lodrix
