@@ -14,7 +14,7 @@ TCtaResultado::TCtaResultado(QWidget* parent, TEMPRESA* company) : TForm(parent)
 {
     setWindowTitle(QStringLiteral("Cuenta de resultados"));
     SetHelpTopic(QStringLiteral("cuentaresultados"));
-    SetClientSize(420, 250);
+    SetClientSize(440, 250);
     auto* layout = new QVBoxLayout(client());
     auto* seleccion = new QGroupBox(QStringLiteral("Selección"), client());
     auto* grid = new QGridLayout(seleccion);

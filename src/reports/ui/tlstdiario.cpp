@@ -35,7 +35,7 @@ TLstDiario::TLstDiario(QWidget* parent, TEMPRESA* company) : TForm(parent), oEmp
 {
     setWindowTitle(QStringLiteral("Listado de diario"));
     SetHelpTopic(QStringLiteral("lstdiario"));
-    SetClientSize(420, 300);
+    SetClientSize(440, 380);
     auto* layout = new QVBoxLayout(client());
     auto* seleccion = new QGroupBox(QStringLiteral("Selección"), client());
     auto* grid = new QGridLayout(seleccion);

@@ -34,7 +34,7 @@ TSumaSaldos::TSumaSaldos(QWidget* parent, TEMPRESA* company) : TForm(parent), oE
 {
     setWindowTitle(QStringLiteral("Sumas y Saldos"));
     SetHelpTopic(QStringLiteral("sumasaldos"));
-    SetClientSize(520, 420);
+    SetClientSize(560, 540);
     auto* layout = new QVBoxLayout(client());
 
     auto* seleccion = new QGroupBox(QStringLiteral("Selección"), client());
