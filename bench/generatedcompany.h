@@ -5,10 +5,13 @@
 
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/sqlerrorhook.h"
+#include "platform/error.h"
 #include "yeargen.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -21,6 +24,15 @@ inline std::unique_ptr<QTemporaryDir> benchFolder()
     auto folder = std::make_unique<QTemporaryDir>(base);
     qputenv("LODRIX_DIR", folder->path().toLocal8Bit());
     return folder;
+}
+
+// A failed statement says why on stderr instead of opening a window.
+inline void reportSqlErrorsOnStderr()
+{
+    setSqlErrorWindow([] {
+        if (OSQLERROR())
+            std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
+    });
 }
 
 // A code with a leading number makes an enciphered company.

@@ -4,8 +4,6 @@
 // profit and loss account. Each runs beside the bare
 // "SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta" on the
 // same file, the floor every report here stands on.
-#include "core/sqlerrorhook.h"
-#include "platform/error.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
 #include "reports/cuentaresultado.h"
@@ -17,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <cstdio>
 
 using namespace lodrix;
 
@@ -143,10 +140,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    setSqlErrorWindow([] {
-        if (OSQLERROR())
-            std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
-    });
+    bench::reportSqlErrorsOnStderr();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -74,6 +74,13 @@ protected:
         line(db(), date, asiento, apunte, cuenta, debeCents, haberCents);
     }
 
+    // The opening entry: the bank against a customer, 1,000.00.
+    void openingEntry()
+    {
+        line(day(1, 1), "000000", "000002", "5720000000", 100000, 0);
+        line(day(1, 1), "000000", "000004", "4300000001", 0, 100000);
+    }
+
     static QDate day(int month, int d) { return QDate(2024, month, d); }
     static Amount cents(qint64 c) { return Amount::fromCents(c); }
     static Amount amount(const Value& v) { return Amount::fromValue(v); }

@@ -56,6 +56,19 @@ QWidget* reportDialogParent();
 // The company given, else the active one; nullptr when none is open.
 TEMPRESA* reportCompany(TEMPRESA* company);
 
+// The menu entry of a report: its dialog for the company (the active one
+// when none is given), then the listing when accepted.
+template <class Dialog>
+void runReportDialog(TEMPRESA* company)
+{
+    company = reportCompany(company);
+    if (!company)
+        return;
+    Dialog dialog(reportDialogParent(), company);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.Listar();
+}
+
 // A listing titled `title` (printed or spreadsheet, as chosen in the print
 // dialog) with the company's heading; `write` runs inside the progress
 // window and gets a test for "past the last page". A database error is

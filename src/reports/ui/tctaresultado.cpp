@@ -75,12 +75,7 @@ void TCtaResultado::Listar()
 
 void CUENTARESULTADO(TEMPRESA* company)
 {
-    company = reportCompany(company);
-    if (!company)
-        return;
-    TCtaResultado dialog(reportDialogParent(), company);
-    if (dialog.exec() == QDialog::Accepted)
-        dialog.Listar();
+    runReportDialog<TCtaResultado>(company);
 }
 
 }  // namespace lodrix

@@ -18,17 +18,6 @@ namespace {
 
 const QString kPagePicture = QStringLiteral("@E ###,###");
 
-template <class Dialog>
-void runDialog(TEMPRESA* company)
-{
-    company = reportCompany(company);
-    if (!company)
-        return;
-    Dialog dialog(reportDialogParent(), company);
-    if (dialog.exec() == QDialog::Accepted)
-        dialog.Listar();
-}
-
 }  // namespace
 
 TLstDiario::TLstDiario(QWidget* parent, TEMPRESA* company) : TForm(parent), oEmpresa(company)
@@ -122,12 +111,12 @@ void TLstDiarioResumido::Listar()
 
 void LSTDIARIO(TEMPRESA* company)
 {
-    runDialog<TLstDiario>(company);
+    runReportDialog<TLstDiario>(company);
 }
 
 void LSTDIARIORESUMIDO(TEMPRESA* company)
 {
-    runDialog<TLstDiarioResumido>(company);
+    runReportDialog<TLstDiarioResumido>(company);
 }
 
 }  // namespace lodrix

@@ -171,12 +171,7 @@ void TSumaSaldos::Listar()
 
 void SUMASALDOS(TEMPRESA* company)
 {
-    company = reportCompany(company);
-    if (!company)
-        return;
-    TSumaSaldos dialog(reportDialogParent(), company);
-    if (dialog.exec() == QDialog::Accepted)
-        dialog.Listar();
+    runReportDialog<TSumaSaldos>(company);
 }
 
 }  // namespace lodrix
