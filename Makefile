@@ -2,11 +2,12 @@
 # make run    set up, build and start the program
 # make test   set up, build and run every test
 # make bench  set up, build and run the benchmarks
+# make fuzz   build the fuzz targets with clang and sanitizers and run them
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench clean fuzz
 
 all: build
 
@@ -14,7 +15,7 @@ setup:
 	@scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -30,3 +31,23 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Fuzz targets: built with clang and sanitizers in their own folder. Each
+# runs once over every seed (fuzz/seeds/<name>/ and the large ones that
+# fuzz/large_seeds.py writes), then for FUZZ_RUNS mutated inputs of at most
+# FUZZ_MAX_LEN bytes. Not part of `make test`.
+FUZZ_DIR ?= build-fuzz
+FUZZ_RUNS ?= 20000
+FUZZ_MAX_LEN ?= 131072
+
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DLODRIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target lodrix_fuzz
+	@set -e; for b in $(FUZZ_DIR)/fuzz/fuzz_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  name=$${b##*/fuzz_}; corpus=$(FUZZ_DIR)/corpus/$$name; large=$(FUZZ_DIR)/large-seeds/$$name; \
+	  mkdir -p $$corpus $$large $(FUZZ_DIR)/artifacts; python3 fuzz/large_seeds.py $$name $$large; \
+	  echo "== $$name"; \
+	  $$b $$(find fuzz/seeds/$$name $$large -type f); \
+	  $$b -runs=$(FUZZ_RUNS) -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
+	    $$corpus fuzz/seeds/$$name; \
+	done

@@ -6,6 +6,7 @@
 #include "listing/tlistado.h"
 #include "platform/urlopener.h"
 #include "printing/tprinter.h"
+#include "measure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,36 +19,14 @@
 #include <map>
 
 using namespace lodrix;
+using lodrix::bench::Measure;
+using lodrix::bench::measureRuns;
 
 namespace {
 
 constexpr int kRows = 50000;
 
-struct Measure {
-    double seconds = 0;
-    double peakMB = 0;
-};
 std::map<std::string, Measure> measures;
-
-// The process's peak resident memory is reset before each run, so every
-// case reports its own peak.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double peakMemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 void writeListing(ListingSink& sink)
 {
@@ -77,20 +56,10 @@ struct KeepClosed : UrlOpener {
 template <typename Body>
 void measure(benchmark::State& state, const std::string& name, Body body)
 {
-    Measure m;
-    int runs = 0;
-    for (auto _ : state) {
+    measures[name] = measureRuns(state, [&] {
         QTemporaryDir dir;
-        resetPeakMemory();
-        const auto start = std::chrono::steady_clock::now();
         body(dir);
-        m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakMB = std::max(m.peakMB, peakMemoryMB());
-        ++runs;
-    }
-    m.seconds /= runs;
-    measures[name] = m;
-    state.counters["peak_MB"] = m.peakMB;
+    });
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 

@@ -19,5 +19,5 @@ target_compile_definitions(sqlite3mc PRIVATE
   SQLITE_USER_AUTHENTICATION=0)
 target_compile_options(sqlite3mc PRIVATE -w)
 set_target_properties(sqlite3mc PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries(sqlite3mc PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)
 find_package(Threads REQUIRED)
+target_link_libraries(sqlite3mc PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)

@@ -2,7 +2,7 @@
 
 #include "accounts/cuentas.h"
 #include "accounts/fichasubcuentas.h"
-#include "core/recordforms.h"
+#include "core/ui/recordforms.h"
 
 namespace lodrix {
 

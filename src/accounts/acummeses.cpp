@@ -1,8 +1,8 @@
 #include "accounts/acummeses.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/pictures.h"
-#include "core/tbtnbmp.h"
+#include "core/ui/tbtnbmp.h"
 #include "grid/teditbrowse.h"
 
 #include <QLabel>
@@ -18,8 +18,8 @@ GridRows gridRows(const QList<MonthlyBalance>& rows)
 {
     GridRows result;
     for (const MonthlyBalance& row : rows)
-        result << GridRow{Value(row.label), Value(row.figures.debit), Value(row.figures.credit),
-                          Value(row.figures.balance)};
+        result << GridRow{Value(row.label), row.figures.debit.toValue(), row.figures.credit.toValue(),
+                          row.figures.balance.toValue()};
     return result;
 }
 

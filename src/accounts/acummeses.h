@@ -2,7 +2,7 @@
 // The dialog "Acumulados por meses": a subaccount's twelve monthly periods.
 
 #include "accounts/saldosmensuales.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 class QLabel;
 class QLineEdit;

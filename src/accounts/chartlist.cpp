@@ -1,8 +1,8 @@
 #include "accounts/chartlist.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"

@@ -2,7 +2,7 @@
 
 #include "accounts/conceptos.h"
 #include "accounts/estados.h"
-#include "core/recordforms.h"
+#include "core/ui/recordforms.h"
 
 namespace lodrix {
 

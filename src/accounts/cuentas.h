@@ -3,7 +3,7 @@
 // record form TFichaCuentas of one account.
 
 #include "accounts/chartlist.h"
-#include "core/tstdform.h"
+#include "core/ui/tstdform.h"
 
 class QGroupBox;
 class QLabel;

@@ -10,12 +10,12 @@
 #include "accounts/subaccountbalances.h"
 #include "core/features.h"
 #include "core/addressfuncs.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
-#include "core/maps.h"
+#include "core/ui/maps.h"
 #include "core/sqlerrorhook.h"
-#include "core/tbtnbmp.h"
-#include "core/tcontrols.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
@@ -235,9 +235,16 @@ void TFichaSubcuentas::Load()
     Ctrl347Click();
 }
 
+// Asked before the save's transaction; the lines then change with the row.
+bool TFichaSubcuentas::askBeforeSave()
+{
+    update347_ = !lNewRecord && oTable->FieldGet(QStringLiteral("Ctrl347")).toText() != ctrl347()
+                 && MsgYesNo(k347Question);
+    return TStdForm::askBeforeSave();
+}
+
 bool TFichaSubcuentas::Save()
 {
-    const QString stored = oTable->FieldGet(QStringLiteral("Ctrl347")).toText();
     const QString code = text(oCodigo).trimmed();
     oEmpresa->SAVELOG(QStringLiteral("Save subcuenta ") + code);
     const auto put = [this](const char* name, const Value& value) { oTable->FieldPut(QString::fromLatin1(name), value); };
@@ -257,16 +264,9 @@ bool TFichaSubcuentas::Save()
     put("Web", oWeb->GetValue());
     put("Observaciones", Value(oObservaciones->toPlainText()));
     put("Avisar", Value(oAvisar->isChecked() ? QStringLiteral("S") : QString()));
-    asked347(stored);
+    if (update347_)
+        updateJournal347Marks(*oEmpresa->ODATABASE, code, oCtrl347->isChecked());
     return TStdForm::Save();
-}
-
-// Runs inside the save's transaction, so the lines change with the row.
-void TFichaSubcuentas::asked347(const QString& stored)
-{
-    if (lNewRecord || stored == ctrl347() || !MsgYesNo(k347Question))
-        return;
-    updateJournal347Marks(*oEmpresa->ODATABASE, text(oCodigo).trimmed(), oCtrl347->isChecked());
 }
 
 void TFichaSubcuentas::Listado()
@@ -314,9 +314,9 @@ void TFichaSubcuentas::FormShow()
                                     {oDebeAcu, oHaberAcu, oSaldoAcu},
                                     {oDebeActual, oHaberActual, oSaldoActual}};
         for (int r = 0; r < 3; ++r) {
-            figures[r][0]->SetValue(Value(rows[r]->debit));
-            figures[r][1]->SetValue(Value(rows[r]->credit));
-            figures[r][2]->SetValue(Value(rows[r]->balance));
+            figures[r][0]->SetValue(rows[r]->debit.toValue());
+            figures[r][1]->SetValue(rows[r]->credit.toValue());
+            figures[r][2]->SetValue(rows[r]->balance.toValue());
         }
     } catch (const Error& e) {
         reportSqlError(e);

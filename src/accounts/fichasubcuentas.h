@@ -3,7 +3,7 @@
 // balances computed from the journal, its third party's fiscal data, and
 // remarks.
 
-#include "core/tstdform.h"
+#include "core/ui/tstdform.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +23,7 @@ public:
 
     void Nuevo(const ValueList& initialValues = {}) override;
     void Load() override;
+    bool askBeforeSave() override;
     bool Save() override;
     void Listado();
     // The exit check of a new subaccount's code: false keeps the focus in it.
@@ -79,7 +80,7 @@ private:
     void buildRemarksPage(QWidget* page);
     void TituloChange();
     QString ctrl347() const;
-    void asked347(const QString& stored);
+    bool update347_ = false;  // the lines follow a changed 347 mark
 
     QString acceptedCode_;
 };

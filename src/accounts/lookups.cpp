@@ -4,7 +4,7 @@
 #include "accounts/tbuscar.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "platform/error.h"
 
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 #include "accounts/exitcheck.h"
 #include "accounts/lookups.h"
 #include "accounts/validcta.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/pictures.h"
-#include "core/tbtnbmp.h"
-#include "core/tcontrols.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // one shape, set by their listing's kind.
 
 #include "accounts/masterlisting.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 class QComboBox;
 class QGroupBox;

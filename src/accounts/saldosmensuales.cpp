@@ -48,7 +48,7 @@ QList<MonthlyBalance> monthlyBalances(SqliteDataSource& db, const QString& code,
             QStringLiteral("SELECT Sum(Debe),Sum(Haber) FROM Diario WHERE Cuenta=? AND Fecha BETWEEN ? AND ?"),
             {Value(code), Value(period.first), Value(period.last)});
         rows << MonthlyBalance{periodLabel(period.first),
-                               balanceFigures(sums.value(0).toNumber(), sums.value(1).toNumber(), debitNature)};
+                               balanceFigures(sums, debitNature)};
     }
     return rows;
 }

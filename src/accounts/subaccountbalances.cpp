@@ -1,6 +1,5 @@
 #include "accounts/subaccountbalances.h"
 
-#include "platform/amounts.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {
@@ -14,17 +13,19 @@ BalanceFigures sums(SqliteDataSource& db, const QString& code, const QString& en
     const Row row = db.QueryRow(QStringLiteral("SELECT Sum(Debe),Sum(Haber) FROM Diario WHERE Cuenta=? AND Asiento")
                                     + entryCondition,
                                 {Value(code), Value(kOpeningEntry)});
-    return balanceFigures(row.value(0).toNumber(), row.value(1).toNumber(), debitNature);
+    return balanceFigures(row, debitNature);
 }
 
 }  // namespace
 
-BalanceFigures balanceFigures(double debit, double credit, bool debitNature)
+BalanceFigures balanceFigures(Amount debit, Amount credit, bool debitNature)
 {
-    const qint64 debitCents = toCents(debit);
-    const qint64 creditCents = toCents(credit);
-    const qint64 balance = debitNature ? debitCents - creditCents : creditCents - debitCents;
-    return {fromCents(debitCents), fromCents(creditCents), fromCents(balance)};
+    return {debit, credit, debitNature ? debit - credit : credit - debit};
+}
+
+BalanceFigures balanceFigures(const Row& sums, bool debitNature)
+{
+    return balanceFigures(Amount::fromValue(sums.value(0)), Amount::fromValue(sums.value(1)), debitNature);
 }
 
 SubaccountBalances subaccountBalances(SqliteDataSource& db, const QString& code, bool debitNature)

@@ -2,6 +2,9 @@
 // A subaccount's balances, computed from the journal when shown: the
 // opening entry, the rest of the year, and both together.
 
+#include "platform/amount.h"
+#include "platform/value.h"
+
 #include <QString>
 
 namespace lodrix {
@@ -9,13 +12,15 @@ namespace lodrix {
 class SqliteDataSource;
 
 struct BalanceFigures {
-    double debit = 0;
-    double credit = 0;
-    double balance = 0;  // debit - credit for debit nature, else credit - debit
+    Amount debit;
+    Amount credit;
+    Amount balance;  // debit - credit for debit nature, else credit - debit
 };
 
-// The figures of two sums, rounded to cents, the balance by the nature.
-BalanceFigures balanceFigures(double debit, double credit, bool debitNature);
+// The figures of two sums, the balance by the nature.
+BalanceFigures balanceFigures(Amount debit, Amount credit, bool debitNature);
+// The figures of a row of Sum(Debe),Sum(Haber), rounded to cents.
+BalanceFigures balanceFigures(const Row& sums, bool debitNature);
 
 struct SubaccountBalances {
     BalanceFigures inicial;    // lines of the opening entry "000000"

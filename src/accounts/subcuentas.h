@@ -3,7 +3,7 @@
 // rule and the transfer of postings to another subaccount.
 
 #include "accounts/chartlist.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 #include <functional>
 

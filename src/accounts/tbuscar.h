@@ -4,7 +4,7 @@
 // chosen gives its code (or another field) to the edit that opened it.
 
 #include "accounts/lookupsearch.h"
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 #include <QStringList>
 #include <functional>

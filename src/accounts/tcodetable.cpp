@@ -1,7 +1,7 @@
 #include "accounts/tcodetable.h"
 
 #include "core/features.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
 #include "core/taskpanel.h"

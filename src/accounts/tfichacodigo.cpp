@@ -1,10 +1,10 @@
 #include "accounts/tfichacodigo.h"
 
 #include "accounts/codetables.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
-#include "core/tbtnbmp.h"
-#include "core/tcontrols.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 

@@ -2,7 +2,7 @@
 // The record form of a code table (a bill state or an entry concept): a
 // two-digit code, "??" for the next free number, and a description.
 
-#include "core/tstdform.h"
+#include "core/ui/tstdform.h"
 
 class QGroupBox;
 class QLabel;
@@ -19,6 +19,7 @@ public:
     void Nuevo(const ValueList& initialValues = {}) override;
     void Load() override;
     bool Save() override;
+    QString typedKey() const override { return codigo(); }
     // The exit check of a new record's code: an empty code is refused
     // silently, an existing one with a message; "??" passes.
     bool CodigoExit();

@@ -1,6 +1,6 @@
 #include "accounts/validcta.h"
 
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "core/utilfuncs.h"
 
 namespace lodrix {

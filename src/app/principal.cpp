@@ -1,9 +1,10 @@
 #include "app/principal.h"
+#include "platform/ui/progresswindow.h"
 
 #include "app/acercade.h"
 #include "app/taskgroup.h"
 #include "core/features.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
@@ -441,6 +442,8 @@ TPrincipal* createPrincipal()
     auto* window = new TPrincipal;
     window->setAttribute(Qt::WA_DeleteOnClose);
     OPRINCIPAL() = window;
+    // Progress windows belong to the main window once there is one.
+    setProgressOwner(window);
     setTaskPanel(window);
     setCompanyUi(window);
     setMainFolder(window->oPages);

@@ -6,7 +6,7 @@
 
 #include "app/menu.h"
 #include "app/principaltimer.h"
-#include "core/companyui.h"
+#include "core/ui/companydialogs.h"
 #include "core/taskpanel.h"
 
 #include <QMainWindow>
@@ -23,7 +23,7 @@ namespace lodrix {
 class TNewFolder;
 class TaskGroup;
 
-class TPrincipal : public QMainWindow, public TaskPanel, public CompanyUi {
+class TPrincipal : public QMainWindow, public TaskPanel, public CompanyDialogs {
 public:
     TPrincipal();
     ~TPrincipal() override;

@@ -3,13 +3,14 @@
 #include "app/principal.h"
 #include "app/programfeatures.h"
 #include "core/backupreminder.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresas.h"
-#include "core/errorwindows.h"
-#include "core/guardedapplication.h"
+#include "core/ui/errorwindows.h"
+#include "core/ui/guardedapplication.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
 #include "core/tparametros.h"
+#include "platform/ui/widgetseams.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -51,6 +52,7 @@ void prepareApplication()
 void START(const QStringList& arguments)
 {
     applyRuntimeDefaults();
+    installWidgetSeams();
     installErrorWindows();
     registerProgramFeatures();
     applyWorkstationSettings();

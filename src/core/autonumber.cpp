@@ -43,15 +43,39 @@ std::optional<qint64> lowestFreeBelowTopRun(SqliteDataSource& db, const QString&
     return free.toInt();
 }
 
-std::optional<QString> automaticKey(SqliteDataSource& db, const QString& table, const QString& keyField, int length)
+namespace {
+
+QString highestKey(SqliteDataSource& db, const QString& table, const QString& keyField)
 {
-    const QString highest =
-        db.QueryValue(QStringLiteral("SELECT Max( %1 ) FROM %2").arg(keyField, table)).toText();
+    return db.QueryValue(QStringLiteral("SELECT Max( %1 ) FROM %2").arg(keyField, table)).toText();
+}
+
+bool isTop(const QString& highest, int length)
+{
+    return !highest.isEmpty() && highest >= QString(length, QLatin1Char('9'));
+}
+
+}  // namespace
+
+bool numberingIsFull(SqliteDataSource& db, const QString& table, const QString& keyField, int length)
+{
+    return isTop(highestKey(db, table, keyField), length);
+}
+
+bool askGapSearch()
+{
+    return MsgYesNo(kGapQuestion);
+}
+
+std::optional<QString> automaticKey(SqliteDataSource& db, const QString& table, const QString& keyField, int length,
+                                    bool gapSearch)
+{
+    const QString highest = highestKey(db, table, keyField);
     if (highest.isEmpty())
         return zeroFilled(1, length);
-    if (highest < QString(length, QLatin1Char('9')))
+    if (!isTop(highest, length))
         return zeroFilled(Value(highest).toInt() + 1, length);
-    if (!MsgYesNo(kGapQuestion))
+    if (!gapSearch)
         return std::nullopt;
     const auto free = lowestFreeBelowTopRun(db, table, keyField, length);
     if (!free)

@@ -1,8 +1,9 @@
 #pragma once
 // The windows the company operations need: the main window, the login, the
 // new-company wizard, the settings and users dialogs, the compaction window.
-// The later windows install their own implementation; the defaults here keep
-// every operation working until then.
+// The company object reaches the screen only through this interface. The
+// defaults here show nothing (an engine run without windows); the dialogs of
+// core/ui and the main window install theirs.
 
 #include "core/crearficheros.h"
 #include "core/empresa.h"
@@ -51,10 +52,25 @@ public:
     virtual QString chooseCompany(const QString& title, bool deleteMode, const QStringList& entries);
     // The code-change dialog: the new code, or none.
     virtual std::optional<QString> askNewCode(TEMPRESA& company);
+    // The wait cursor while the program works without a window of its own.
+    virtual void setBusy(bool busy);
+    // Waits until the splash window has closed or the main window is
+    // enabled: logins, rebuilds and notices never overlap the splash.
+    virtual void waitForSplash();
 };
 
 CompanyUi& companyUi();
 // Installs an implementation (not owned); nullptr restores the defaults.
 void setCompanyUi(CompanyUi* ui);
+
+// The program shows it is busy for the life of the object.
+class BusyScope {
+public:
+    BusyScope() { companyUi().setBusy(true); }
+    ~BusyScope() { companyUi().setBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
 
 }  // namespace lodrix

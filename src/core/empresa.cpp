@@ -14,8 +14,6 @@
 #include "platform/error.h"
 #include "platform/prompter.h"
 
-#include <QApplication>
-#include <QWidget>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
@@ -168,8 +166,8 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
     if (code.trimmed().isEmpty() || !isValidCompanyCode(code))
         return false;
     if (!force) {
-        for (TEMPRESA* other : openCompanies())
-            if (other != this && other->LOPENED && other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
+        for (const auto& other : openCompanies())
+            if (other.get() != this && other->LOPENED && other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
                 MsgAlert(QStringLiteral("La empresa ") + code + QStringLiteral(" ya está abierta."));
                 return false;
             }
@@ -247,7 +245,7 @@ void TEMPRESA::showImportNotice()
     const bool pending = (!journal.isEmpty() && QFile::exists(journal)) || (!accounts.isEmpty() && QFile::exists(accounts));
     if (!pending)
         return;
-    waitForSplash();
+    companyUi().waitForSplash();
     MsgInfo(QStringLiteral("Hay ficheros de datos pendientes de importar para la empresa ") + CCODIGO
             + QStringLiteral(".\r\nPuede importarlos desde el menú de importación de datos."));
 }
@@ -292,7 +290,7 @@ bool TEMPRESA::CHKCREAR()
     if (stored == kSchemaVersion)
         return true;
     releaseConnection();  // the rebuild takes the company's lock
-    waitForSplash();
+    companyUi().waitForSplash();
     const bool rebuilt = companyUi().rebuildCompany(CCODIGO, stored);
     cachedCodes().insert(CCODIGO.toUpper());
     if (!rebuilt || !openConnection(CCODIGO))
@@ -315,7 +313,7 @@ void TEMPRESA::FORCECACHE()
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyScope busy;
     constexpr int kBlock = 1 << 20;
     QByteArray buffer(kBlock, '\0');
     for (sqlite3_int64 offset = 0; offset < size; offset += kBlock) {
@@ -323,7 +321,6 @@ void TEMPRESA::FORCECACHE()
         if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
             break;
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TEMPRESA::COMPACTAR()
@@ -334,9 +331,6 @@ void TEMPRESA::COMPACTAR()
         return;
     SAVELOG(QStringLiteral("Compactar la base de datos"));
     companyUi().showCompaction(true);
-    if (OPRINCIPAL())
-        OPRINCIPAL()->setEnabled(false);
-    QCoreApplication::processEvents();
     bool done = false;
     try {
         vacuumOnWorker(ODATABASE->CDATABASE(), ODATABASE->key(), ODATABASE->LENCRYPTED);
@@ -344,8 +338,6 @@ void TEMPRESA::COMPACTAR()
     } catch (const Error& e) {
         reportSqlError(e);
     }
-    if (OPRINCIPAL())
-        OPRINCIPAL()->setEnabled(true);
     companyUi().showCompaction(false);
     if (done)
         MsgInfo(QStringLiteral("La base de datos se ha compactado correctamente."));
@@ -487,7 +479,7 @@ bool TEMPRESA::PEDIRUSUARIO()
         AUSERS << UserRow{r.value(0).toText(), r.value(1).toText(), r.value(2).toText(), r.value(3).toText()};
     if (AUSERS.isEmpty())
         return true;
-    waitForSplash();
+    companyUi().waitForSplash();
     const auto answer = companyUi().login(*this, AUSERS);
     if (!answer)
         return false;

@@ -22,51 +22,70 @@ QString entryOf(const TEMPRESA& company)
     return company.CCODIGO + kCompanySeparator + company.CNOMBRE;
 }
 
-TEMPRESA* findOpen(const QString& code)
+OpenCompanies& companies()
 {
-    for (TEMPRESA* c : openCompanies())
-        if (c->CCODIGO.compare(code, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
+    static OpenCompanies list;
+    return list;
+}
+
+OpenCompanies::iterator findOpen(const QString& code)
+{
+    return std::find_if(companies().begin(), companies().end(), [&](const std::unique_ptr<TEMPRESA>& c) {
+        return c->CCODIGO.compare(code, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool isOpen(const QString& code)
+{
+    return findOpen(code) != companies().end();
+}
+
+void addActive(std::unique_ptr<TEMPRESA> company)
+{
+    companies().insert(companies().begin(), std::move(company));
+}
+
+void remove(const TEMPRESA* company)
+{
+    std::erase_if(companies(), [company](const std::unique_ptr<TEMPRESA>& c) { return c.get() == company; });
 }
 
 }  // namespace
 
-QList<TEMPRESA*>& openCompanies()
+const OpenCompanies& openCompanies()
 {
-    static QList<TEMPRESA*> list;
-    return list;
+    return companies();
 }
 
 TEMPRESA* OEMPRE(int position)
 {
     const auto& list = openCompanies();
-    return position >= 1 && position <= list.size() ? list[position - 1] : nullptr;
+    return position >= 1 && std::size_t(position) <= list.size() ? list[position - 1].get() : nullptr;
 }
 
 bool HAYEMPRESAS()
 {
-    return !openCompanies().isEmpty();
+    return !openCompanies().empty();
 }
 
 QStringList AEMPRESAS(bool all)
 {
     QStringList entries;
     const auto& list = openCompanies();
-    for (qsizetype i = all ? 0 : 1; i < list.size(); ++i)
+    for (std::size_t i = all ? 0 : 1; i < list.size(); ++i)
         entries << entryOf(*list[i]);
     return entries;
 }
 
 void EMPABRIR(const QString& code)
 {
-    if (!code.isEmpty() && findOpen(code)) {
+    if (!code.isEmpty() && isOpen(code)) {
         SETEMPRESA(code);
         return;
     }
     auto company = std::make_unique<TEMPRESA>();
     if (company->OPEN(code))
-        openCompanies().prepend(company.release());
+        addActive(std::move(company));
     SETEMPRESA();
 }
 
@@ -74,8 +93,7 @@ bool EMPCERRAR()
 {
     bool closed = false;
     if (TEMPRESA* active = OEMPRE(); active && active->CLOSE()) {
-        openCompanies().removeFirst();
-        delete active;
+        remove(active);
         closed = true;
     }
     SETEMPRESA();
@@ -102,7 +120,7 @@ bool EMPCREAR(const QString& name, int year)
     auto company = std::make_unique<TEMPRESA>();
     const bool created = company->CREAR(name, year);
     if (created)
-        openCompanies().prepend(company.release());
+        addActive(std::move(company));
     SETEMPRESA();
     return created;
 }
@@ -111,7 +129,7 @@ void EMPBORRAR()
 {
     const QString code = SELEMPRESA(QStringLiteral("Borrar empresa"), true).trimmed();
     if (!code.isEmpty()) {
-        if (findOpen(code)) {
+        if (isOpen(code)) {
             MsgAlert(QStringLiteral("La empresa ") + code + QStringLiteral(" está abierta y no se puede borrar."));
         } else {
             bool allowed = false;
@@ -137,10 +155,8 @@ void EMPCAMBIAR()
     if (TEMPRESA* active = OEMPRE()) {
         active->CAMBIAR();
         // A company that could not be opened again under either code leaves the list.
-        if (!active->LOPENED) {
-            openCompanies().removeOne(active);
-            delete active;
-        }
+        if (!active->LOPENED)
+            remove(active);
     }
     SETEMPRESA();
 }
@@ -166,15 +182,10 @@ void EMPCOMPACTAR()
 bool SETEMPRESA(const QString& code)
 {
     if (!code.isEmpty()) {
-        auto& list = openCompanies();
-        const auto it = std::find_if(list.begin(), list.end(), [&](TEMPRESA* c) {
-            return c->CCODIGO.compare(code, Qt::CaseInsensitive) == 0;
-        });
-        if (it == list.end())
+        const auto it = findOpen(code);
+        if (it == companies().end())
             return false;
-        TEMPRESA* company = *it;
-        list.erase(it);
-        list.prepend(company);
+        std::rotate(companies().begin(), it, it + 1);
     }
     companyUi().companiesChanged();
     return true;
@@ -285,8 +296,8 @@ void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& n
         } catch (const Error&) {
             // The neighbour keeps its old link; opening it later clears a link to a missing file.
         }
-        if (TEMPRESA* open = findOpen(neighbour); open && open->OCONFIG)
-            open->OCONFIG->Refresh();
+        if (const auto open = findOpen(neighbour); open != companies().end() && (*open)->OCONFIG)
+            (*open)->OCONFIG->Refresh();
     }
 }
 

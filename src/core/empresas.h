@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace lodrix {
 
@@ -13,8 +15,10 @@ class TEMPRESA;
 // The separator between a company's code and its name in lists.
 inline const QString kCompanySeparator = QStringLiteral(" - ");
 
-// The open-company list itself (the active company first).
-QList<TEMPRESA*>& openCompanies();
+// The open-company list itself (the active company first); it owns the
+// companies.
+using OpenCompanies = std::vector<std::unique_ptr<TEMPRESA>>;
+const OpenCompanies& openCompanies();
 
 TEMPRESA* OEMPRE(int position = 1);
 bool HAYEMPRESAS();

@@ -1,8 +1,5 @@
 #include "core/programstate.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QWidget>
 
 namespace lodrix {
 
@@ -27,12 +24,6 @@ bool& debugMode()
 QString programVersion()
 {
     return QStringLiteral("2.00");
-}
-
-void waitForSplash()
-{
-    while (OACERCADE() && !(OPRINCIPAL() && OPRINCIPAL()->isEnabled()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 }  // namespace lodrix

@@ -19,8 +19,4 @@ bool& debugMode();
 // The four-character program version written to Config.Version.
 QString programVersion();
 
-// Waits, processing events, until the splash window has closed or the main
-// window is enabled: logins, rebuilds and notices never overlap the splash.
-void waitForSplash();
-
 }  // namespace lodrix

@@ -18,6 +18,19 @@ const QString kNoGapFound =
 
 }  // namespace
 
+bool StdFormRecord::askBeforeSave()
+{
+    gapSearch_ = false;
+    const QString typed = typedKey();
+    if (cKeyField.isEmpty() || !asksForNumber(typed)
+        || !numberingIsFull(*oEmpresa->ODATABASE, oTable->TableName(), cKeyField, int(typed.size())))
+        return true;
+    gapSearch_ = askGapSearch();
+    if (!gapSearch_)
+        MsgAlert(kNoGapFound);
+    return gapSearch_;
+}
+
 bool StdFormRecord::Save()
 {
     return numberKey();
@@ -30,9 +43,10 @@ bool StdFormRecord::numberKey()
     const QString typed = oTable->FieldGet(cKeyField).toText();
     if (!asksForNumber(typed))
         return true;
-    const auto key = automaticKey(*oEmpresa->ODATABASE, oTable->TableName(), cKeyField, int(typed.size()));
+    const auto key =
+        automaticKey(*oEmpresa->ODATABASE, oTable->TableName(), cKeyField, int(typed.size()), gapSearch_);
     if (!key) {
-        MsgAlert(kNoGapFound);
+        alertAfterSave(kNoGapFound);
         return false;
     }
     oTable->FieldPut(cKeyField, *key);
@@ -44,6 +58,18 @@ bool StdFormRecord::Aceptar()
     LODRIX_PROCEDURE();
     if (!oEmpresa || !oTable || !oEmpresa->ODATABASE || !oEmpresa->ACCEDER())
         return false;
+    if (!askBeforeSave())
+        return false;
+    alerts_.clear();
+    const bool saved = saveInTransaction();
+    for (const QString& text : std::as_const(alerts_))
+        MsgAlert(text);
+    alerts_.clear();
+    return saved;
+}
+
+bool StdFormRecord::saveInTransaction()
+{
     bool written = false;
     try {
         TransactionGuard transaction(*oEmpresa->ODATABASE, TransactionGuard::Mode::Immediate);

@@ -3,6 +3,7 @@
 // one transaction, the automatic numbering of the key and the audit row.
 
 #include <QString>
+#include <QStringList>
 
 namespace lodrix {
 
@@ -26,9 +27,18 @@ public:
     bool lNewRecord = false;
     QString cKeyField;                // numbered when typed as question marks
 
+    // Every question the save needs, asked before its transaction locks the
+    // company file (none may be asked inside it); each form's override ends
+    // by calling this base, which asks about a gap in the numbering. False:
+    // the save is given up.
+    virtual bool askBeforeSave();
+    // The key as the user typed it, before Save writes it: question marks
+    // ask for a number.
+    virtual QString typedKey() const { return {}; }
     // Writes the form's fields into oTable; each form's override ends by
     // calling this base, which numbers the key. False: the record must not
-    // be stored (the key could not be numbered).
+    // be stored (the key could not be numbered). Runs inside the save's
+    // transaction: it asks nothing, and tells through alertAfterSave.
     virtual bool Save();
     // Saves the record in one transaction: the row, the audit row and
     // whatever the form's Save writes all stay, or none of them. False when
@@ -39,8 +49,16 @@ public:
     void RegistrarCambios();
     QString KeyValues() const;
 
+protected:
+    // A message shown once the save's transaction has ended.
+    void alertAfterSave(const QString& text) { alerts_ << text; }
+
 private:
     bool numberKey();
+    bool saveInTransaction();
+
+    bool gapSearch_ = false;
+    QStringList alerts_;
 };
 
 }  // namespace lodrix

@@ -7,9 +7,10 @@ namespace lodrix {
 
 TransactionGuard::TransactionGuard(SqliteDataSource& db, Mode mode) : db_(db)
 {
-    if (mode == Mode::Immediate)
+    if (mode == Mode::Immediate) {
         db_.BeginImmediate();
-    else
+        writing_.emplace();
+    } else
         db_.BeginTrans();
 }
 
@@ -29,6 +30,7 @@ void TransactionGuard::commit()
 {
     db_.CommitTrans();
     committed_ = true;
+    writing_.reset();
 }
 
 }  // namespace lodrix

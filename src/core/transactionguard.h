@@ -1,6 +1,11 @@
 #pragma once
 // A transaction that rolls back unless committed, so no early return or
-// error leaves half of a change in the company file.
+// error leaves half of a change in the company file. An immediate one holds
+// the file for writing: no question may be asked while it is open.
+
+#include "platform/prompter.h"
+
+#include <optional>
 
 namespace lodrix {
 
@@ -19,6 +24,7 @@ public:
 private:
     SqliteDataSource& db_;
     bool committed_ = false;
+    std::optional<OpenWriteTransaction> writing_;
 };
 
 }  // namespace lodrix

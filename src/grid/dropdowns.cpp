@@ -1,6 +1,6 @@
 #include "grid/dropdowns.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "grid/celleditlogic.h"
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"

@@ -1,6 +1,6 @@
 #include "grid/gridpainter.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "grid/celltext.h"
 #include "grid/gridcolors.h"
 #include "grid/gridglyphs.h"

@@ -4,7 +4,7 @@
 // entry. Keys that end or move the edit go to the grid; the grid owns one
 // per column and one hidden editor that ends the row in the tab order.
 
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "grid/celleditlogic.h"
 
 #include <QPixmap>

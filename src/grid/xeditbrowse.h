@@ -35,6 +35,12 @@ constexpr int hsDEFAULT = 0;
 constexpr int hsCLASSIC = 1;
 constexpr int hsFLAT = 2;
 
+// What an OnEdit, OnSave, OnAppend or OnInsert handler answers; nil lets
+// the grid do the work itself.
+constexpr int kAnswerRefused = 0;  // nothing was kept
+constexpr int kAnswerHandled = 1;  // the handler did the work; the grid redraws
+constexpr int kAnswerReload = 2;   // the handler changed the source: read it again
+
 class XEditBrowse {
 public:
     using Notify = std::function<void(XEditBrowse&)>;

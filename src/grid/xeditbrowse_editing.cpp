@@ -81,12 +81,12 @@ void XEditBrowse::Edit()
     fire(OnEditing, newRecord_);
 }
 
-// OnEdit answered: 0 refuses, 2 asks for a full reload, anything else says
-// the handler edited the row itself.
+// OnEdit answered: refused, reload, or anything else: the handler edited the
+// row itself.
 void XEditBrowse::answerHandledEdit(const Value& answer)
 {
     const qint64 n = answer.toInt();
-    if (n == 0) {
+    if (n == kAnswerRefused) {
         Refresh(false);
         if (newRecord_ != 0) {
             dropPendingRow();
@@ -99,7 +99,7 @@ void XEditBrowse::answerHandledEdit(const Value& answer)
     newRowAt_ = 0;
     editRow_ = 0;
     followSourceRecord();
-    if (n == 2) {
+    if (n == kAnswerReload) {
         Reload();
         if (isGroupRow(row_))
             SetRow(qMax(1, SkipRow(0)));
@@ -142,12 +142,12 @@ void XEditBrowse::Save(bool confirm)
         } else if (reportedNew != 0 && sourceSize() == lengthBefore) {
             reportedNew = 0;
         }
-        if (!answer.isNil() && answer.toInt() == 1) {
+        if (!answer.isNil() && answer.toInt() == kAnswerHandled) {
             newRecord_ = 0;
             newRowAt_ = 0;
             Refresh(false);
         } else {
-            if (!answer.isNil() && answer.toInt() == 0 && newRecord_ == 1)
+            if (!answer.isNil() && answer.toInt() == kAnswerRefused && newRecord_ == 1)
                 SetRow(nearestDataRow(newRowAt_ - 1));
             newRecord_ = 0;
             newRowAt_ = 0;
@@ -175,7 +175,7 @@ XEditBrowse::AddLineOutcome XEditBrowse::AddLine()
     const Value answer = ask(OnAppend);
     if (answer.isNil())
         return AddLineOutcome::NewRow;
-    if (answer.toInt() == 2) {
+    if (answer.toInt() == kAnswerReload) {
         Reload();
     } else {
         AdjustBars(false);
@@ -206,7 +206,7 @@ void XEditBrowse::Insert()
         startNewRow(2, row_);
         AdjustBars();
         Edit();
-    } else if (answer.toInt() == 2) {
+    } else if (answer.toInt() == kAnswerReload) {
         Reload();
     } else {
         AdjustBars(false);

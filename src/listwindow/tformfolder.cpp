@@ -1,14 +1,14 @@
 #include "listwindow/tformfolder.h"
 
 #include "core/compararcampos.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresa.h"
-#include "core/help.h"
+#include "core/ui/help.h"
 #include "core/programstate.h"
-#include "core/recordforms.h"
+#include "core/ui/recordforms.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "core/tstdform.h"
+#include "core/ui/tstdform.h"
 #include "grid/teditbrowse.h"
 #include "listwindow/gridwidths.h"
 #include "listwindow/tnewfolder.h"
@@ -218,7 +218,7 @@ Value TFormFolder::Edit(XEditBrowse& grid, int newRecord, const ValueList& initi
     if (!oTable || !oEmpresa || !hasRecordForm(formName))
         return {};
     if (oFicha)
-        return Value(1);
+        return Value(kAnswerHandled);
     // The grid has put oTable on its current row.
     const qint64 rowId = newRecord == 0 && grid.sourceSize() > 0 ? oTable->RowId() : 0;
     auto session = RecordFormSession::open(formName, window(), *this, *oEmpresa, oTable->TableName(), rowId,
@@ -236,9 +236,9 @@ Value TFormFolder::Edit(XEditBrowse& grid, int newRecord, const ValueList& initi
         oTable->Skip(-1);
     if (oTable->RecCount() == 0) {
         Close();
-        return Value(0);
+        return Value(kAnswerRefused);
     }
-    return Value(2);
+    return Value(kAnswerReload);
 }
 
 void TFormFolder::goToRowId(qint64 rowId)

@@ -8,12 +8,15 @@ namespace lodrix {
 
 namespace {
 
+// GCC's 128-bit integer holds every product of an amount and a scale.
+__extension__ typedef __int128 Wide;
+
 // n / d with halves away from zero; d > 0.
-__int128 divideRounded(__int128 n, __int128 d)
+Wide divideRounded(Wide n, Wide d)
 {
-    const __int128 q = n / d;
-    const __int128 r = n % d;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
+    const Wide q = n / d;
+    const Wide r = n % d;
+    const Wide twice = (r < 0 ? -r : r) * 2;
     if (twice >= d)
         return n < 0 ? q - 1 : q + 1;
     return q;
@@ -35,7 +38,7 @@ std::optional<Amount> Amount::fromText(QStringView text)
     bool negative = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
         negative = t[i++] == u'-';
-    __int128 units = 0;
+    Wide units = 0;
     int digits = 0;
     for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
         units = units * 10 + t[i].digitValue();
@@ -43,8 +46,8 @@ std::optional<Amount> Amount::fromText(QStringView text)
             return std::nullopt;
     }
     // Fraction digits past the second only decide the rounding.
-    __int128 fraction = 0;
-    __int128 scale = 1;
+    Wide fraction = 0;
+    Wide scale = 1;
     int fractionDigits = 0;
     if (i < t.size() && (t[i] == u'.' || t[i] == u',')) {
         for (++i; i < t.size() && t[i].isDigit(); ++i, ++fractionDigits) {
@@ -56,8 +59,8 @@ std::optional<Amount> Amount::fromText(QStringView text)
     }
     if (i != t.size() || digits + fractionDigits == 0)
         return std::nullopt;
-    const __int128 scaled = units * scale + fraction;  // value x scale
-    __int128 cents = divideRounded(scaled * 100, scale);
+    const Wide scaled = units * scale + fraction;  // value x scale
+    Wide cents = divideRounded(scaled * 100, scale);
     return Amount(qint64(negative ? -cents : cents));
 }
 
@@ -90,8 +93,8 @@ QString Amount::toText() const
 Amount Amount::percent(double ratePercent) const
 {
     // The rate in ten-thousandths, so 5.2 and 1.75 are whole numbers.
-    const __int128 rate = std::llround(ratePercent * 10000.0);
-    return Amount(qint64(divideRounded(__int128(cents_) * rate, 1000000)));
+    const Wide rate = std::llround(ratePercent * 10000.0);
+    return Amount(qint64(divideRounded(Wide(cents_) * rate, 1000000)));
 }
 
 }  // namespace lodrix

@@ -1,121 +1,32 @@
 #include "platform/progress.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDialog>
-#include <QFrame>
-#include <QLabel>
-#include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStyle>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <limits>
-
 namespace lodrix {
 
 namespace {
 
-class ProgressDialog : public QDialog, public Progress {
+// Runs a task where there is no window to show: nobody can cancel it.
+class WindowlessRunner : public ProgressRunner, public Progress {
 public:
-    ProgressDialog(QWidget* owner, const QString& caption, const QString& text) : QDialog(owner)
+    void run(const QString&, const QString& text, const ProgressAction& action) override
     {
-        setWindowTitle(caption);
-        setModal(true);
-        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        auto* layout = new QVBoxLayout(this);
-        auto* frame = new QFrame(this);
-        frame->setFrameShape(QFrame::StyledPanel);
-        auto* inner = new QVBoxLayout(frame);
-        label_ = new QLabel(text, frame);
-        label_->setWordWrap(true);
-        label_->setMinimumWidth(360);
-        bar_ = new QProgressBar(frame);
-        bar_->setRange(0, 100);
-        bar_->setValue(0);
-        inner->addWidget(label_);
-        inner->addWidget(bar_);
-        layout->addWidget(frame);
-        auto* cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                       QStringLiteral("Cancelar"), this);
-        cancel->setObjectName(QStringLiteral("cancelButton"));
-        layout->addWidget(cancel, 0, Qt::AlignHCenter);
-        connect(cancel, &QPushButton::clicked, this, [this] { cancelNow(); });
-        layout->setSizeConstraint(QLayout::SetFixedSize);
+        text_ = text;
+        try {
+            action(*this);
+        } catch (...) {
+            // As under the window: the error handler has reported it.
+        }
     }
 
-    void runModal(const ProgressAction& action)
-    {
-        QTimer::singleShot(0, this, [this, &action] {
-            try {
-                action(*this);
-            } catch (...) {
-                // The error handler has already reported it; the task just ends.
-            }
-            finished_ = true;
-            done(0);
-        });
-        exec();
-    }
-
-    void setMaximum(qint64 maximum) override
-    {
-        scale_ = maximum > std::numeric_limits<int>::max() ? double(std::numeric_limits<int>::max()) / double(maximum)
-                                                             : 1.0;
-        bar_->setMaximum(int(double(maximum) * scale_));
-    }
-    void setValue(qint64 value) override { bar_->setValue(int(double(value) * scale_)); }
-    void setText(const QString& text) override { label_->setText(text); }
-    QString text() const override { return label_->text(); }
-    void processEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-    bool cancelled() const override { return cancelled_; }
-    void setCancelHandler(std::function<void()> handler) override { cancelHandler_ = std::move(handler); }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (!finished_)
-            cancelNow();
-        event->accept();
-    }
-    void reject() override
-    {
-        if (!finished_)
-            cancelNow();
-        else
-            QDialog::reject();
-    }
+    void setMaximum(qint64) override {}
+    void setValue(qint64) override {}
+    void setText(const QString& text) override { text_ = text; }
+    QString text() const override { return text_; }
+    void processEvents() override {}
+    bool cancelled() const override { return false; }
+    void setCancelHandler(std::function<void()>) override {}
 
 private:
-    void cancelNow()
-    {
-        if (cancelled_)
-            return;
-        cancelled_ = true;
-        // The window goes at once; the task stops at its next check.
-        hide();
-        if (cancelHandler_)
-            cancelHandler_();
-    }
-
-    QLabel* label_;
-    QProgressBar* bar_;
-    double scale_ = 1.0;
-    bool cancelled_ = false;
-    bool finished_ = false;
-    std::function<void()> cancelHandler_;
-};
-
-class DialogProgressRunner : public ProgressRunner {
-public:
-    void run(const QString& caption, const QString& text, const ProgressAction& action) override
-    {
-        ProgressDialog dialog(owner(), caption, text);
-        dialog.runModal(action);
-    }
-
-    static QWidget* owner();
+    QString text_;
 };
 
 ProgressRunner*& installed()
@@ -124,23 +35,20 @@ ProgressRunner*& installed()
     return runner;
 }
 
-QPointer<QWidget>& ownerWidget()
+ProgressRunner*& standard()
 {
-    static QPointer<QWidget> owner;
-    return owner;
-}
-
-QWidget* DialogProgressRunner::owner()
-{
-    return ownerWidget() ? ownerWidget().data() : QApplication::activeWindow();
+    static ProgressRunner* runner = nullptr;
+    return runner;
 }
 
 }  // namespace
 
 ProgressRunner& progressRunner()
 {
-    static DialogProgressRunner dialog;
-    return installed() ? *installed() : dialog;
+    static WindowlessRunner windowless;
+    if (installed())
+        return *installed();
+    return standard() ? *standard() : windowless;
 }
 
 void setProgressRunner(ProgressRunner* runner)
@@ -148,9 +56,9 @@ void setProgressRunner(ProgressRunner* runner)
     installed() = runner;
 }
 
-void setProgressOwner(QWidget* owner)
+void setStandardProgressRunner(ProgressRunner* runner)
 {
-    ownerWidget() = owner;
+    standard() = runner;
 }
 
 void TestProgressRunner::run(const QString& caption, const QString& text, const ProgressAction& action)

@@ -11,8 +11,6 @@
 #include <QtGlobal>
 #include <functional>
 
-class QWidget;
-
 namespace lodrix {
 
 class Progress {
@@ -51,14 +49,14 @@ public:
     virtual void run(const QString& caption, const QString& text, const ProgressAction& action) = 0;
 };
 
-// The runner in use: the modal window unless a test installed its own.
+// The runner in use: the one a test installed, else the standard one (the
+// modal window, once the program's windows installed it), else a runner
+// without a window.
 ProgressRunner& progressRunner();
-// Installs a runner (not owned); nullptr restores the window.
+// Installs a runner (not owned); nullptr restores the standard one.
 void setProgressRunner(ProgressRunner* runner);
-
-// The owner of the progress window: the active window unless set (the main
-// window sets itself once it exists).
-void setProgressOwner(QWidget* owner);
+// The runner used when none is installed (not owned).
+void setStandardProgressRunner(ProgressRunner* runner);
 
 // A runner for tests: no window; records what the action showed and cancels
 // at the given periodic check (0: never).

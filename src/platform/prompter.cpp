@@ -1,54 +1,29 @@
 #include "platform/prompter.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QDebug>
 
 namespace lodrix {
 
 namespace {
 
-QMessageBox::Icon iconOf(MsgKind kind)
-{
-    switch (kind) {
-    case MsgKind::Info: return QMessageBox::Information;
-    case MsgKind::Alert: return QMessageBox::Warning;
-    case MsgKind::Stop: return QMessageBox::Critical;
-    case MsgKind::Question: return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
-
-QString titleOr(const QString& title)
-{
-    return title.isEmpty() ? QApplication::applicationName() : title;
-}
-
-class MessageBoxPrompter : public Prompter {
+// Without windows (an engine run by a tool or a test) a message goes to the
+// log and a question takes its default answer, so nothing waits for a screen.
+class LogPrompter : public Prompter {
 public:
-    void message(MsgKind kind, const QString& text, const QString& title) override
+    void message(MsgKind, const QString& text, const QString& title) override
     {
-        choose(kind, text, title, {QStringLiteral("&Aceptar")}, 0);
+        qWarning().noquote() << title << text;
     }
-
     bool ask(const QString& text, const QString& title, bool defaultYes) override
     {
-        return choose(MsgKind::Question, text, title, {QStringLiteral("&Sí"), QStringLiteral("&No")},
-                      defaultYes ? 0 : 1)
-               == 0;
+        qWarning().noquote() << title << text << (defaultYes ? "-> Sí" : "-> No");
+        return defaultYes;
     }
-
-    int choose(MsgKind kind, const QString& text, const QString& title, const QStringList& buttons,
+    int choose(MsgKind kind, const QString& text, const QString& title, const QStringList&,
                int defaultButton) override
     {
-        QMessageBox box(iconOf(kind), titleOr(title), text, QMessageBox::NoButton, QApplication::activeWindow());
-        QList<QPushButton*> pushButtons;
-        for (const QString& caption : buttons)
-            pushButtons << box.addButton(caption, QMessageBox::AcceptRole);
-        if (defaultButton >= 0 && defaultButton < pushButtons.size())
-            box.setDefaultButton(pushButtons[defaultButton]);
-        box.exec();
-        return int(pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+        message(kind, text, title);
+        return defaultButton;
     }
 };
 
@@ -58,17 +33,68 @@ Prompter*& installed()
     return p;
 }
 
+Prompter*& standard()
+{
+    static Prompter* p = nullptr;
+    return p;
+}
+
+int& openWriteTransactions()
+{
+    static int open = 0;
+    return open;
+}
+
+PromptInTransactionHandler& promptInTransactionHandler()
+{
+    static PromptInTransactionHandler handler;
+    return handler;
+}
+
+void checkNoWriteTransaction()
+{
+    if (openWriteTransactions() == 0)
+        return;
+    if (promptInTransactionHandler())
+        promptInTransactionHandler()();
+    else
+        qWarning("A question was asked while a write transaction held the company file");
+}
+
 }  // namespace
+
+OpenWriteTransaction::OpenWriteTransaction()
+{
+    ++openWriteTransactions();
+}
+
+OpenWriteTransaction::~OpenWriteTransaction()
+{
+    --openWriteTransactions();
+}
+
+void setPromptInTransactionHandler(PromptInTransactionHandler handler)
+{
+    promptInTransactionHandler() = std::move(handler);
+}
 
 Prompter& prompter()
 {
-    static MessageBoxPrompter boxes;
-    return installed() ? *installed() : boxes;
+    static LogPrompter log;
+    checkNoWriteTransaction();
+    if (installed())
+        return *installed();
+    return standard() ? *standard() : log;
 }
 
 void setPrompter(Prompter* p)
 {
     installed() = p;
+}
+
+void setStandardPrompter(Prompter* p)
+{
+    standard() = p;
 }
 
 void MsgInfo(const QString& text, const QString& title) { prompter().message(MsgKind::Info, text, title); }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace lodrix {
 
@@ -22,10 +23,29 @@ public:
                        int defaultButton) = 0;
 };
 
-// The prompter in use: message boxes unless a test installed its own.
+// The prompter in use: the one a test installed, else the standard one (the
+// message boxes, once the program's windows installed them), else the log.
 Prompter& prompter();
-// Installs a prompter (not owned); nullptr restores the message boxes.
+// Installs a prompter (not owned); nullptr restores the standard one.
 void setPrompter(Prompter* p);
+// The prompter used when none is installed (not owned).
+void setStandardPrompter(Prompter* p);
+
+// A question waits for the user, and a write transaction must never wait
+// with it: the company file would stay locked for every other workstation.
+// Write transactions mark themselves open for their lifetime; a prompt while
+// one is open is a programming error, passed to the handler (tests fail on
+// it; the program logs it).
+class OpenWriteTransaction {
+public:
+    OpenWriteTransaction();
+    ~OpenWriteTransaction();
+    OpenWriteTransaction(const OpenWriteTransaction&) = delete;
+    OpenWriteTransaction& operator=(const OpenWriteTransaction&) = delete;
+};
+using PromptInTransactionHandler = std::function<void()>;
+// An empty handler restores the log.
+void setPromptInTransactionHandler(PromptInTransactionHandler handler);
 
 // The program's message functions; the title defaults to the program's name.
 void MsgInfo(const QString& text, const QString& title = {});

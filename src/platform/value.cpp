@@ -1,5 +1,6 @@
 #include "platform/value.h"
 
+#include "platform/amount.h"
 #include "platform/dates.h"
 
 #include <cmath>
@@ -74,6 +75,12 @@ static QString numberText(double n)
 {
     if (std::isfinite(n) && n == std::trunc(n) && std::fabs(n) < 1e15)
         return QString::number(qint64(n));
+    // An amount is written exactly: 1234567.89 is held as 1234567.8899999999...
+    if (std::isfinite(n) && std::fabs(n) < 1e15) {
+        const Amount amount = Amount::fromDouble(n);
+        if (amount.toDouble() == n)
+            return amount.toText();
+    }
     QString s = QString::number(n, 'f', 10);
     while (s.endsWith(u'0'))
         s.chop(1);

@@ -4,10 +4,10 @@
 #include "accounts/fichasubcuentas.h"
 #include "accounts/natureradio.h"
 #include "companyfixture.h"
-#include "core/recordforms.h"
+#include "core/ui/recordforms.h"
 #include "core/stdformrecord.h"
-#include "core/tbtnbmp.h"
-#include "core/tcontrols.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
 #include "platform/sqldataset.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "accounts/saldosmensuales.h"
 #include "accounts/subaccountbalances.h"
 #include "companyfixture.h"
-#include "platform/amounts.h"
+#include "platform/amount.h"
 
 using namespace lodrix;
 
@@ -22,9 +22,9 @@ protected:
     }
     static void expectFigures(const BalanceFigures& f, double debit, double credit, double balance)
     {
-        EXPECT_EQ(toCents(f.debit), toCents(debit));
-        EXPECT_EQ(toCents(f.credit), toCents(credit));
-        EXPECT_EQ(toCents(f.balance), toCents(balance));
+        EXPECT_EQ(f.debit, Amount::fromDouble(debit));
+        EXPECT_EQ(f.credit, Amount::fromDouble(credit));
+        EXPECT_EQ(f.balance, Amount::fromDouble(balance));
     }
 
     int number_ = 0;
@@ -59,6 +59,16 @@ TEST_F(BalancesTest, OnlyAnOpeningLineOrNoLineAtAll)
     expectFigures(b.acumulado, 0, 0, 0);
     expectFigures(b.actual, 0, 3000.10, 3000.10);
     expectFigures(subaccountBalances(db(), QString(), true).actual, 0, 0, 0);
+}
+
+TEST_F(BalancesTest, LargeAmountsAddUpToTheCent)
+{
+    const QString code = QStringLiteral("5720000001");
+    for (int i = 0; i < 3; ++i)
+        line(QDate(2024, 3, 1), "000001", code, 99999999.99, 0.01);
+    const SubaccountBalances b = subaccountBalances(db(), code, true);
+    EXPECT_EQ(b.actual.debit, Amount::fromCents(29999999997));
+    EXPECT_EQ(b.actual.balance, Amount::fromCents(29999999994));
 }
 
 TEST(FiscalPeriods, MonthsFromTheFirstDay)

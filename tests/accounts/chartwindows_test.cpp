@@ -1,7 +1,7 @@
 #include "accounts/cuentas.h"
 #include "accounts/subcuentas.h"
 #include "companyfixture.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"

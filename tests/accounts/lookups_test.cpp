@@ -5,9 +5,9 @@
 #include "accounts/tbuscar.h"
 #include "accounts/tfichacodigo.h"
 #include "companyfixture.h"
-#include "core/tbtnbmp.h"
-#include "core/tcontrols.h"
-#include "core/tstdform.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
+#include "core/ui/tstdform.h"
 #include "grid/teditbrowse.h"
 #include "platform/sqldataset.h"
 
@@ -86,8 +86,9 @@ TEST_F(LookupsTest, F3SavesTheRecordFormAndAuditsOnlyAccountsAndSubaccounts)
         EXPECT_EQ(edit.GetValue().toText(), QString::fromUtf8(c.shown));
         EXPECT_EQ(count(c.table, QStringLiteral("%1='Cambiado'").arg(c.field)), 1);
         EXPECT_EQ(count("RegistroDatos"), c.auditRows);
-        if (c.auditRows)
+        if (c.auditRows) {
             EXPECT_EQ(valueOf("SELECT Op FROM RegistroDatos"), QStringLiteral("Upd"));
+        }
     }
 }
 
@@ -107,12 +108,12 @@ TEST_F(LookupsTest, F3OnAnEmptyConceptCreatesOneNumberedAndShowsItsText)
 TEST_F(LookupsTest, AReadOnlyUserSeesTheRecordButF3ChangesNothing)
 {
     company->LSOLOLECTURA = true;
-    test::whenModal<TStdForm>([](TStdForm& form) {
-        EXPECT_TRUE(form.lReadonly());
-        EXPECT_FALSE(form.oOk()->isEnabled());
-        auto& code = dynamic_cast<TFichaCodigo&>(form);
+    test::whenModal<TStdForm>([](TStdForm& shown) {
+        EXPECT_TRUE(shown.lReadonly());
+        EXPECT_FALSE(shown.oOk()->isEnabled());
+        auto& code = dynamic_cast<TFichaCodigo&>(shown);
         code.oDescri->SetValue(Value(QStringLiteral("Cambiado")));
-        form.accept();  // even an OK that slipped through saves nothing
+        shown.accept();  // even an OK that slipped through saves nothing
     });
     EXPECT_FALSE(pressF3(BUSCAESTADO, QStringLiteral("01")));
     EXPECT_EQ(valueOf("SELECT Descri FROM Estados WHERE Codigo='01'"), QStringLiteral("Pendiente"));

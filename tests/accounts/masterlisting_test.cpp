@@ -2,7 +2,7 @@
 #include "accounts/lstmaestros.h"
 #include "accounts/masterlisting.h"
 #include "companyfixture.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "listing/recordinglistingsink.h"
 #include "listingfixture.h"
 #include "platform/progress.h"

@@ -1,8 +1,8 @@
 #include "accounts/lookups.h"
 #include "accounts/tbuscar.h"
 #include "companyfixture.h"
-#include "core/tbtnbmp.h"
-#include "core/tcontrols.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
 #include "platform/sqldataset.h"
 

@@ -1,5 +1,5 @@
 #include "accounts/validcta.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 
 #include <gtest/gtest.h>
 

@@ -106,13 +106,13 @@ TEST_F(MenuTest, MasterFileEntriesOpenTheirWindows)
     ASSERT_TRUE(createCompanyFile("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
     EMPABRIR("001");
     registerProgramFeatures();  // as start-up does
-    TNewFolder folder;
-    setMainFolder(&folder);
+    TNewFolder tabs;
+    setMainFolder(&tabs);
     QMenuBar bar;
     const MainMenu m = BUILDMENU(&bar, 4);
     for (const char* caption : {"&Cuentas", "&Subcuentas", "C&onceptos", "&Estados"})
         find(m.maestros, QString::fromUtf8(caption))->trigger();
-    EXPECT_EQ(folder.count(), 4);
+    EXPECT_EQ(tabs.count(), 4);
     EXPECT_TRUE(prompts.messages.isEmpty());
     closeAllCompanies();
     setMainFolder(nullptr);

@@ -1,6 +1,6 @@
 #include "app/principal.h"
 #include "app/taskgroup.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/empresas.h"
 #include "core/programstate.h"
 #include "listwindow/tformfolder.h"

@@ -1,5 +1,5 @@
 #include "app/start.h"
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/tparametros.h"
 
 #include <gtest/gtest.h>

@@ -19,8 +19,9 @@ void makeOldFile(const QString& file, const QStringList& statements, bool enciph
 {
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(file));
-    if (enciphered)
+    if (enciphered) {
         ASSERT_TRUE(db.ENCRYPT());
+    }
     for (const QString& sql : statements)
         db.Execute(sql);
 }
@@ -292,8 +293,9 @@ TEST(RebuildCompany, AFileNamedInAnotherCaseIsRebuiltInPlace)
             ASSERT_TRUE(db.CONNECT(companyFile(folder, "ABC")));
             db.Execute("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')");
         }
-        if (QString(c.onDisk) != companyFileName("ABC"))
+        if (QString(c.onDisk) != companyFileName("ABC")) {
             ASSERT_TRUE(QFile::rename(companyFile(folder, "ABC"), folder.file(c.onDisk)));
+        }
 
         const BuildOutcome built = buildCompany(folder, c.code);
         ASSERT_TRUE(built.ok) << built.text.toStdString();

@@ -202,8 +202,9 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
         ::kill(pid_t(backup.process().processId()), SIGKILL);
         backup.process().waitForFinished();
         const QByteArray after = readBytes(archive);
-        if (after != older)
+        if (after != older) {
             EXPECT_EQ(withoutDate(zipEntries(archive).value(0)), complete) << "run " << run;
+        }
         // A killed holder may leave its lock file; nothing else is left.
         QStringList left = folderEntries(copias());
         EXPECT_EQ(left, QStringList{"Lodrix001.zip"}) << "run " << run;

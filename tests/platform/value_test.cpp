@@ -10,6 +10,10 @@ TEST(Value, DisplayTextFollowsTheAuditRules)
     EXPECT_EQ(Value(12.50).toDisplayText(), QStringLiteral("12.5"));
     EXPECT_EQ(Value(-3.0).toDisplayText(), QStringLiteral("-3"));
     EXPECT_EQ(Value(0.1).toDisplayText(), QStringLiteral("0.1"));
+    EXPECT_EQ(Value(1234567.89).toDisplayText(), QStringLiteral("1234567.89"));
+    EXPECT_EQ(Value(-99999999.99).toDisplayText(), QStringLiteral("-99999999.99"));
+    EXPECT_EQ(Value(0.1 + 0.2).toDisplayText(), QStringLiteral("0.3"));
+    EXPECT_EQ(Value(4.1234).toDisplayText(), QStringLiteral("4.1234"));
     EXPECT_EQ(Value(QDate(2024, 3, 7)).toDisplayText(), QStringLiteral("07/03/2024"));
     EXPECT_EQ(Value(true).toDisplayText(), QStringLiteral(".T."));
     EXPECT_EQ(Value(false).toDisplayText(), QStringLiteral(".F."));

@@ -179,9 +179,9 @@ TEST_F(TrialBalanceTest, TwoCompaniesSideBySideOrConsolidatedAndNothingIsLeftAtt
         ASSERT_TRUE(createCompanyFile(second, QStringLiteral("Segunda"), 2024, QStringLiteral("S")));
         EMPABRIR(second);
         TEMPRESA* other = nullptr;
-        for (TEMPRESA* open : openCompanies())
+        for (const auto& open : openCompanies())
             if (open->CCODIGO == second)
-                other = open;
+                other = open.get();
         ASSERT_NE(other, nullptr);
         SqliteDataSource& d2 = *other->ODATABASE;
         for (const char* table : {"Cuentas", "Subcuentas", "Diario"})

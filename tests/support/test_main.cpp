@@ -1,9 +1,20 @@
+#include "promptrule.h"
+
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#ifdef LODRIX_ENGINE_TEST
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include "platform/ui/widgetseams.h"
+
+#include <QApplication>
+using TestApplication = QApplication;
+#endif
 
 int main(int argc, char** argv)
 {
@@ -18,12 +29,17 @@ int main(int argc, char** argv)
     qputenv("LODRIX_DIR", (home.path() + QStringLiteral("/work")).toUtf8());
     QStandardPaths::setTestModeEnabled(true);
 
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Varmelotica"));
-    QApplication::setApplicationName(QStringLiteral("Lodrix"));
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName(QStringLiteral("Varmelotica"));
+    TestApplication::setApplicationName(QStringLiteral("Lodrix"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path() + QStringLiteral("/settings/user"));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, home.path() + QStringLiteral("/settings/system"));
+#ifndef LODRIX_ENGINE_TEST
+    lodrix::installWidgetSeams();
+#endif
+
+    lodrix::test::failOnPromptInWriteTransaction();
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

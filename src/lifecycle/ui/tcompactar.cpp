@@ -1,6 +1,6 @@
 #include "lifecycle/ui/tcompactar.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/pictures.h"
 
 #include <QCloseEvent>

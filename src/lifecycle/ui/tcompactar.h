@@ -2,7 +2,7 @@
 // The waiting window shown while the active company's database is
 // compacted. The user cannot close it; its owner does, with forceClose().
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 class QLabel;
 class QTimer;

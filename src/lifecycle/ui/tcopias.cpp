@@ -1,10 +1,10 @@
 #include "lifecycle/ui/tcopias.h"
 
-#include "core/displayscale.h"
+#include "core/ui/displayscale.h"
 #include "core/backupreminder.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "core/tparametros.h"
 #include "lifecycle/backuprun.h"
 #include "platform/clock.h"

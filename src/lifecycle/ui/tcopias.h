@@ -3,7 +3,7 @@
 // mail (page 2), watch the copy (page 3) and read the result (page 4).
 // Pages only move forwards; the automatic backup starts at page 3.
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 #include "lifecycle/backupplan.h"
 #include "lifecycle/backupwriter.h"
 

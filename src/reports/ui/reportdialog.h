@@ -3,7 +3,7 @@
 // of "Impresión", the "Aceptar" and "Cancelar" row, and running the listing
 // in the progress window with the company's heading.
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 
 #include <QGroupBox>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // The profit and loss dialog "Cuenta de resultados" and its menu entry.
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 #include "reports/cuentaresultado.h"
 
 namespace lodrix {

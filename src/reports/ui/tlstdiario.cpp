@@ -1,7 +1,7 @@
 #include "reports/ui/tlstdiario.h"
 
 #include "core/empresa.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "reports/lstdiarioresumido.h"
 #include "reports/ui/reportdialog.h"
 

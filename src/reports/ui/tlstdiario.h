@@ -2,7 +2,7 @@
 // The journal listing dialogs "Listado de diario" and "Listado de diario
 // resumido", and their menu entries.
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 #include "reports/lstdiario.h"
 
 class QButtonGroup;

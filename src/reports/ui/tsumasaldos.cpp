@@ -3,7 +3,7 @@
 #include "accounts/lookups.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "reports/ui/reportdialog.h"
 
 #include <QComboBox>
@@ -75,11 +75,12 @@ TSumaSaldos::TSumaSaldos(QWidget* parent, TEMPRESA* company) : TForm(parent), oE
     oEmpresa2 = new QComboBox(opciones);
     const QStringList entries = AEMPRESAS(true);
     oEmpresa1->addItems(entries);
-    for (qsizetype i = 0; i < openCompanies().size(); ++i) {
-        if (openCompanies()[i] == company)
+    const auto& open = openCompanies();
+    for (qsizetype i = 0; i < qsizetype(open.size()); ++i) {
+        if (open[size_t(i)].get() == company)
             oEmpresa1->setCurrentIndex(int(i));
         else if (i < entries.size()) {
-            others_ << openCompanies()[i];
+            others_ << open[size_t(i)].get();
             oEmpresa2->addItem(entries[i]);
         }
     }

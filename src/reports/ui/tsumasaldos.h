@@ -1,7 +1,7 @@
 #pragma once
 // The trial balance dialog "Sumas y Saldos" and its menu entry.
 
-#include "core/tform.h"
+#include "core/ui/tform.h"
 #include "reports/sumasaldos.h"
 
 class QComboBox;

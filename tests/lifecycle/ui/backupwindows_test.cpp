@@ -4,7 +4,7 @@
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "core/tparametros.h"
 #include "core/tsqlitedatasource.h"
 #include "core/vacuumworker.h"

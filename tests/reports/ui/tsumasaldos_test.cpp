@@ -1,7 +1,7 @@
 #include "reportfixture.h"
 
 #include "core/empresas.h"
-#include "core/tcontrols.h"
+#include "core/ui/tcontrols.h"
 #include "reports/ui/reportdialog.h"
 #include "reports/ui/tctaresultado.h"
 #include "reports/ui/tsumasaldos.h"

@@ -1,0 +1,25 @@
+#!/usr/bin/env python3
+"""Writes the seeds too large to keep in git into a target's corpus folder."""
+import os
+import sys
+
+MB = 1024 * 1024
+
+
+def printform_load(folder):
+    with open(os.path.join(folder, 'large-text.qvfto'), 'wb') as f:
+        f.write(b'<Formato><Descripcion>' + b'x' * (10 * MB) + b'</Descripcion></Formato><Pagina/>')
+
+
+def rtf(folder):
+    with open(os.path.join(folder, 'deep-groups.rtf'), 'wb') as f:
+        f.write(b'{\\rtf1 ' + b'{\\b ' * MB + b'x' + b'}' * MB + b'y}')
+    with open(os.path.join(folder, 'long-binary.rtf'), 'wb') as f:
+        f.write(b'{\\rtf1 a{\\pict\\pngblip\\bin99999999999 ' + b'}{\\' * MB + b'}b}')
+
+
+if __name__ == '__main__':
+    name, folder = sys.argv[1], sys.argv[2]
+    generator = globals().get(name)
+    if callable(generator):
+        generator(folder)

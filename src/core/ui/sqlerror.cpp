@@ -1,0 +1,61 @@
+#include "core/ui/sqlerror.h"
+
+#include "core/errorhandler.h"
+#include "core/errorlogs.h"
+#include "core/ui/sqlerrorwindow.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+namespace lodrix {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool changesData(const QString& statement)
+{
+    return statement.startsWith(QLatin1String("INSERT ")) || statement.startsWith(QLatin1String("UPDATE "));
+}
+
+QString placeOf(const Error& error, const QString& callerProcedure)
+{
+    // The cargo's first entry is its heading; the stack follows, innermost first.
+    return error.cargo().size() > 1 ? error.cargo().at(1) : callerProcedure;
+}
+
+}  // namespace
+
+QString sqlErrorMessage(const Error& error, const QString& callerProcedure)
+{
+    const QString statement = error.statement();
+    QString text = QStringLiteral("Se ha producido un error al ejecutar una sentencia SQL");
+    if (changesData(statement))
+        text += QStringLiteral(". ¡ Los datos no serán guardados !");
+    return text + kCrLf + kCrLf + QStringLiteral("Descripción: ") + error.description() + kCrLf + kCrLf
+           + QStringLiteral("Procedimiento: ") + placeOf(error, callerProcedure) + kCrLf + kCrLf
+           + QStringLiteral("Sentencia: ") + statement;
+}
+
+QString sqlErrorLogBlock(const QString& message, const QDateTime& when)
+{
+    return when.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + kCrLf + kCrLf + message + kCrLf + kCrLf
+           + QString(80, u'-') + kCrLf + kCrLf;
+}
+
+void SQLERROR()
+{
+    const std::optional<Error> error = OSQLERROR();
+    if (!error)
+        return;
+    if (error->subsystem() != QLatin1String("SQLITE")) {
+        // Whatever the user chooses, the operation is already abandoned up
+        // to the caller's guarded sequence, which rolls back and goes on.
+        handleError(*error);
+        return;
+    }
+    const QString message = sqlErrorMessage(*error, currentProcedureStack().value(0));
+    showSqlErrorWindow(message);
+    appendToErrorLog(sqlErrorLogPath(), sqlErrorLogBlock(message, currentDateTime()));
+}
+
+}  // namespace lodrix

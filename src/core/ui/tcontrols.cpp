@@ -1,0 +1,194 @@
+#include "core/ui/tcontrols.h"
+
+#include "core/pictures.h"
+#include "core/windowscolor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QKeyEvent>
+
+namespace lodrix {
+
+int editBtnKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return key == Qt::Key_F3 && !(modifiers & Qt::ControlModifier) ? int(Qt::Key_F2) : key;
+}
+
+int dateEditKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return key == Qt::Key_F2 && !(modifiers & Qt::ControlModifier) ? int(Qt::Key_F4) : key;
+}
+
+// --- TMaskEdit -------------------------------------------------------------
+
+TMaskEdit::TMaskEdit(QWidget* parent, const QString& picture, Value::Type type, int maxLength)
+    : QLineEdit(parent), mask_(picture, type, maxLength)
+{
+    normalPalette_ = palette();
+    showDisplayText();
+}
+
+void TMaskEdit::SetValue(const Value& value)
+{
+    mask_.setValue(value);
+    if (hasFocus())
+        showMask();
+    else
+        showDisplayText();
+}
+
+void TMaskEdit::showMask()
+{
+    setText(mask_.text());
+    setCursorPosition(mask_.cursor());
+}
+
+void TMaskEdit::showDisplayText()
+{
+    setText(mask_.displayText());
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent* event)
+{
+    mask_.focusIn();
+    QPalette focused = normalPalette_;
+    focused.setColor(QPalette::Base, windowsColor(nClrPaneFocus));
+    setPalette(focused);
+    showMask();
+    QLineEdit::focusInEvent(event);
+    setCursorPosition(mask_.cursor());
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent* event)
+{
+    setPalette(normalPalette_);
+    QLineEdit::focusOutEvent(event);
+    showDisplayText();
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (specialKey(event))
+        return;
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (isReadOnly() || !editKey(event)) {
+        event->ignore();  // Enter, Esc, Tab and function keys belong to the form
+        return;
+    }
+    showMask();
+}
+
+// The picture decides what each key does to the text.
+bool TMaskEdit::editKey(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        mask_.typeText(QApplication::clipboard()->text());
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        mask_.backspace();
+        return true;
+    case Qt::Key_Delete:
+        mask_.deleteChar();
+        return true;
+    case Qt::Key_Home:
+        mask_.home();
+        return true;
+    case Qt::Key_End:
+        mask_.end();
+        return true;
+    case Qt::Key_Left:
+        mask_.left();
+        return true;
+    case Qt::Key_Right:
+        mask_.right();
+        return true;
+    case Qt::Key_Insert:
+        mask_.setInsertMode(!mask_.insertMode());
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !text.at(0).isPrint())
+        return false;
+    for (const QChar ch : text)
+        mask_.typeChar(ch);
+    return true;
+}
+
+// --- TEditBtn --------------------------------------------------------------
+
+TEditBtn::TEditBtn(QWidget* parent, const QString& picture, Value::Type type, int maxLength)
+    : TMaskEdit(parent, picture, type, maxLength)
+{
+    button_ = addAction(pictureIcon(QStringLiteral("Buscar")), QLineEdit::TrailingPosition);
+    QObject::connect(button_, &QAction::triggered, this, [this] { Press(); });
+}
+
+void TEditBtn::Press(bool byF3)
+{
+    byF3_ = byF3;
+    if (bAction)
+        bAction();
+    byF3_ = false;
+}
+
+bool TEditBtn::specialKey(QKeyEvent* event)
+{
+    if (editBtnKey(event->key(), event->modifiers()) != Qt::Key_F2)
+        return false;
+    Press(event->key() == Qt::Key_F3);
+    return true;
+}
+
+// --- TDateEdit -------------------------------------------------------------
+
+TDateEdit::TDateEdit(QWidget* parent) : TMaskEdit(parent, {}, Value::Type::Date) {}
+
+bool TDateEdit::specialKey(QKeyEvent* event)
+{
+    const int key = dateEditKey(event->key(), event->modifiers());
+    if (key == Qt::Key_F4 && !(event->modifiers() & Qt::ControlModifier)) {
+        DropDown();
+        return true;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && !isReadOnly()) {
+        const QDate date = GetDate();
+        if (!date.isValid())
+            return false;
+        const int days = event->modifiers() & Qt::ControlModifier ? 30 : 1;
+        SetDate(date.addDays(key == Qt::Key_Up ? days : -days));
+        return true;
+    }
+    return false;
+}
+
+void TDateEdit::DropDown()
+{
+    if (isReadOnly())
+        return;
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    if (GetDate().isValid())
+        calendar->setSelectedDate(GetDate());
+    QObject::connect(calendar, &QCalendarWidget::activated, this, [this, calendar](const QDate& date) {
+        SetDate(date);
+        calendar->close();
+    });
+    QObject::connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& date) {
+        SetDate(date);
+        calendar->close();
+    });
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+}
+
+}  // namespace lodrix

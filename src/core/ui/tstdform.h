@@ -1,0 +1,58 @@
+#pragma once
+// The base of every record form: the Aceptar/Cancelar bar, the read-only
+// mode, and (through StdFormRecord) the save, the numbering and the audit.
+// A form builds its controls in client(), then its opener calls New().
+
+#include "core/stdformrecord.h"
+#include "core/ui/tform.h"
+#include "platform/value.h"
+
+class QFrame;
+
+namespace lodrix {
+
+class TBtnBmp;
+
+class TStdForm : public TForm, public StdFormRecord {
+public:
+    explicit TStdForm(QWidget* parent = nullptr, const FormStyle& style = {});
+
+    // Completes the form: when its first control fills the client area,
+    // that control moves to the top and the button bar goes below it.
+    void New();
+
+    // Fills the controls for a new record (up to five values from the opener).
+    virtual void Nuevo(const ValueList& initialValues = {});
+    // Fills the controls from oTable.
+    virtual void Load();
+
+    // Shows the record without allowing changes: edits become read-only,
+    // labels stay, every other control (both buttons too) is disabled;
+    // containers are walked.
+    void Readonly();
+    bool lReadonly() const { return readonly_; }
+
+    // "Aceptar" may be pressed while a field with an exit check still has
+    // the focus: the form's own checks run first (AcceptChecks, which puts
+    // the focus where the refusal is), so a refused value never reaches the save.
+    void accept() override;
+    virtual bool AcceptChecks() { return true; }
+
+    TBtnBmp* oOk() const { return ok_; }
+    TBtnBmp* oCancel() const { return cancel_; }
+    QFrame* oButtonBar() const { return bar_; }
+    int nHelp = 0;
+
+private:
+    void addButtonBar(QWidget* filling);
+
+    bool readonly_ = false;
+    TBtnBmp* ok_ = nullptr;
+    TBtnBmp* cancel_ = nullptr;
+    QFrame* bar_ = nullptr;
+};
+
+// Makes a widget tree read-only as TStdForm::Readonly does.
+void makeReadOnly(QWidget* root);
+
+}  // namespace lodrix

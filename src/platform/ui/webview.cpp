@@ -1,0 +1,133 @@
+#include "platform/ui/webview.h"
+
+#include "platform/urlopener.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <unistd.h>
+
+
+namespace lodrix {
+
+namespace {
+
+bool& disabledForTesting()
+{
+    static bool disabled = false;
+    return disabled;
+}
+
+// The band colour 14219519 of the Windows colour value (red low byte).
+const QColor kBandColour(255, 248, 216);
+constexpr int kBandHeight = 30;
+
+void addMissingBand(QWidget* parent)
+{
+    auto* band = new QFrame(parent);
+    band->setObjectName(QStringLiteral("webViewMissingBand"));
+    band->setFrameShape(QFrame::NoFrame);
+    band->setAutoFillBackground(true);
+    QPalette palette = band->palette();
+    palette.setColor(QPalette::Window, kBandColour);
+    band->setPalette(palette);
+    band->setFixedHeight(kBandHeight);
+
+    auto* link = new QLabel(webViewMissingText(), band);
+    link->setFont(QFont(QStringLiteral("Verdana"), 11));
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    QObject::connect(link, &QLabel::linkActivated, [] { urlOpener().openUrl(webViewDownloadPage()); });
+
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(8, 4, 8, 0);
+    bandLayout->addWidget(link);
+
+    if (auto* layout = qobject_cast<QBoxLayout*>(parent->layout()))
+        layout->insertWidget(0, band);
+    else if (parent->layout())
+        parent->layout()->addWidget(band);
+    else
+        band->setGeometry(0, 0, parent->width(), kBandHeight);
+}
+
+void fillParent(QWidget* parent, QWidget* child)
+{
+    auto* layout = parent->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    layout->addWidget(child);
+}
+
+WebEngine& installedEngine()
+{
+    static WebEngine engine;
+    return engine;
+}
+
+}  // namespace
+
+void setWebEngine(WebEngine engine)
+{
+    installedEngine() = std::move(engine);
+}
+
+bool webViewAvailable()
+{
+    if (!installedEngine().makeView)
+        return false;
+    // The engine aborts the whole process when run as root with its sandbox
+    // on; the program then does without the web view instead.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    return !disabledForTesting();
+}
+
+void setWebViewDisabledForTesting(bool disabled)
+{
+    disabledForTesting() = disabled;
+}
+
+bool isWebViewAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString webViewMissingText()
+{
+    return QStringLiteral("Puede mejorar la visualización de páginas webs descargando el nuevo componente WebView "
+                          "desde <a href=\"%1\">aquí.</a>")
+        .arg(webViewDownloadPage().toString());
+}
+
+QUrl webViewDownloadPage()
+{
+    return QUrl(QStringLiteral("https://packages.debian.org/stable/libqt6webenginewidgets6"));
+}
+
+QWidget* WEBVIEW(QWidget* parent, const QVariantMap& properties)
+{
+    if (!webViewAvailable()) {
+        addMissingBand(parent);
+        return nullptr;
+    }
+    QWidget* view = installedEngine().makeView(parent);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        view->setProperty(it.key().toUtf8().constData(), it.value());
+    fillParent(parent, view);
+    return view;
+}
+
+bool webViewLoad(QWidget* view, const QUrl& url)
+{
+    if (!isWebViewAddress(url) || !installedEngine().load)
+        return false;
+    return installedEngine().load(view, url);
+}
+
+}  // namespace lodrix

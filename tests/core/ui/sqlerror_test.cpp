@@ -1,0 +1,156 @@
+#include "core/errorhandler.h"
+#include "core/errorlogs.h"
+#include "core/ui/sqlerror.h"
+#include "core/sqlerrorhook.h"
+#include "core/ui/sqlerrorwindow.h"
+#include "modalwindow.h"
+#include "owneronly.h"
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+#include "recordingprompter.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace lodrix;
+
+namespace {
+
+class SqlErrorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(sqlErrorLogPath());
+        setSqlErrorWindow(&SQLERROR);
+        ASSERT_TRUE(db.Connect(folder.file(QStringLiteral("t.db")), false));
+        db.Execute(QStringLiteral("CREATE TABLE Cuentas (Cuenta TEXT PRIMARY KEY)"));
+        db.Execute(QStringLiteral("INSERT INTO Cuentas VALUES ('430')"));
+    }
+    void TearDown() override
+    {
+        setSqlErrorWindow({});
+        setClockForTesting({});
+    }
+
+    // Runs a statement that fails, reports it as the program's windows do,
+    // and answers the window; the text it showed.
+    QString failAndReport(const QString& sql)
+    {
+        LODRIX_PROCEDURE();
+        QString shown;
+        test::onNextModalWindow([&](QWidget* window) {
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Error SQL"));
+            shown = window->findChild<QPlainTextEdit*>()->toPlainText();
+            window->findChild<QPushButton*>()->click();
+        });
+        try {
+            db.Execute(sql);
+            ADD_FAILURE() << "the statement did not fail";
+        } catch (const Error& e) {
+            reportSqlError(e);
+        }
+        return shown;
+    }
+
+    test::TestFolder folder;
+    SqliteDataSource db;
+};
+
+QString block(const QString& when, const QString& message)
+{
+    return when + QStringLiteral("\r\n\r\n") + message + QStringLiteral("\r\n\r\n") + QString(80, u'-')
+           + QStringLiteral("\r\n\r\n");
+}
+
+}  // namespace
+
+TEST_F(SqlErrorWindowTest, AFailingInsertWarnsThatNothingIsSavedAndLogsOneBlock)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)); });
+    const QString sql = QStringLiteral("INSERT INTO Cuentas VALUES ('430')");
+    const QString shown = failAndReport(sql);
+
+    const QString message = QStringLiteral(
+        "Se ha producido un error al ejecutar una sentencia SQL. ¡ Los datos no serán guardados !\r\n\r\n"
+        "Descripción: UNIQUE constraint failed: Cuentas.Cuenta\r\n\r\n"
+        "Procedimiento: %1\r\n\r\n"
+        "Sentencia: %2").arg(OSQLERROR()->cargo().at(1), sql);
+    EXPECT_TRUE(OSQLERROR()->cargo().at(1).startsWith(QStringLiteral("failAndReport (")));
+    EXPECT_EQ(shown, QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(readErrorLog(sqlErrorLogPath()), toWindows1252(block(QStringLiteral("05/03/2024 09:07:02"), message)));
+    EXPECT_TRUE(test::isOwnerOnly(sqlErrorLogPath()));
+}
+
+TEST_F(SqlErrorWindowTest, TwoErrorsLeaveTwoBlocksOldestFirstAndADeleteHasNoWarning)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0)); });
+    failAndReport(QStringLiteral("UPDATE Cuentas SET Nada = 1"));
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 6), QTime(11, 30, 0)); });
+    const QString shown = failAndReport(QStringLiteral("DELETE FROM Falta"));
+
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Se ha producido un error al ejecutar una sentencia SQL\n\n")));
+    const QString log = fromWindows1252(readErrorLog(sqlErrorLogPath()));
+    const qsizetype first = log.indexOf(QStringLiteral("05/03/2024 10:00:00\r\n\r\nSe ha producido un error al "
+                                                       "ejecutar una sentencia SQL. ¡ Los datos"));
+    const qsizetype second = log.indexOf(QStringLiteral("06/03/2024 11:30:00\r\n\r\nSe ha producido un error al "
+                                                        "ejecutar una sentencia SQL\r\n"));
+    EXPECT_EQ(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(log.count(QString(80, u'-')), 2);
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Sentencia: DELETE FROM Falta\r\n\r\n") + QString(80, u'-')
+                             + QStringLiteral("\r\n\r\n")));
+}
+
+TEST(SqlErrorMessage, TheWarningNeedsTheCapitalVerbAndItsBlank)
+{
+    struct Case {
+        const char* statement;
+        bool warns;
+    } cases[] = {
+        {"INSERT INTO Diario VALUES (1)", true},
+        {"UPDATE Diario SET Debe = 0", true},
+        {"insert into Diario values (1)", false},
+        {"INSERT\tINTO Diario VALUES (1)", false},
+        {"DELETE FROM Diario", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const Error error(QStringLiteral("SQLITE"), QStringLiteral("x"),
+                          c.statement[0] ? ValueList{Value(QString::fromUtf8(c.statement))} : ValueList{});
+        EXPECT_EQ(sqlErrorMessage(error, {}).contains(QStringLiteral("Los datos no serán guardados")), c.warns)
+            << c.statement;
+    }
+}
+
+TEST(SqlErrorMessage, WithoutAStackThePlaceIsTheCaller)
+{
+    const Error error(QStringLiteral("SQLITE"), QStringLiteral("x"), {Value(QStringLiteral("SELECT 1"))});
+    ASSERT_EQ(error.cargo().size(), 1);
+    EXPECT_TRUE(sqlErrorMessage(error, QStringLiteral("GRABAR (12)"))
+                    .contains(QStringLiteral("\r\n\r\nProcedimiento: GRABAR (12)\r\n\r\n")));
+}
+
+TEST(SqlErrorMessage, BoundValuesNeverReachTheWindow)
+{
+    const Error error(QStringLiteral("SQLITE"), QStringLiteral("x"),
+                      {Value(QStringLiteral("UPDATE Usuarios SET Clave = ?")), Value(QStringLiteral("secreto"))});
+    EXPECT_FALSE(sqlErrorMessage(error, {}).contains(QStringLiteral("secreto")));
+}
+
+TEST(SqlError, AnErrorOfAnotherSubsystemGoesToTheGeneralHandler)
+{
+    QFile::remove(sqlErrorLogPath());
+    test::RecordingPrompter prompter;
+    prompter.answers.enqueue(2);  // "&Ignorar"
+    OSQLERROR() = Error(QStringLiteral("DATASET"), QStringLiteral("No hay registro actual"));
+    SQLERROR();
+    ASSERT_EQ(prompter.questions.size(), 1);
+    EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("No hay registro actual")));
+    EXPECT_FALSE(QFile::exists(sqlErrorLogPath()));
+    OSQLERROR().reset();
+}

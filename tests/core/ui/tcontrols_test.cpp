@@ -1,0 +1,97 @@
+#include "core/ui/tcontrols.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QTest>
+
+using namespace lodrix;
+
+namespace {
+
+void giveFocus(QWidget* w)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &in);
+}
+
+void takeFocus(QWidget* w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+}  // namespace
+
+TEST(ControlKeys, F3ActsAsF2InEditsWithAButtonAndF2AsF4InDateEdits)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int editBtn, dateEdit;
+    };
+    const Case cases[] = {
+        {Qt::Key_F3, Qt::NoModifier, Qt::Key_F2, Qt::Key_F3},
+        {Qt::Key_F3, Qt::ShiftModifier, Qt::Key_F2, Qt::Key_F3},
+        {Qt::Key_F3, Qt::ControlModifier, Qt::Key_F3, Qt::Key_F3},
+        {Qt::Key_F2, Qt::NoModifier, Qt::Key_F2, Qt::Key_F4},
+        {Qt::Key_F2, Qt::ControlModifier, Qt::Key_F2, Qt::Key_F2},
+        {Qt::Key_F4, Qt::NoModifier, Qt::Key_F4, Qt::Key_F4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editBtnKey(c.key, c.modifiers), c.editBtn) << c.key << " " << int(c.modifiers);
+        EXPECT_EQ(dateEditKey(c.key, c.modifiers), c.dateEdit) << c.key << " " << int(c.modifiers);
+    }
+}
+
+TEST(TMaskEdit, TypingGoesThroughThePictureAndTheFocusColourShows)
+{
+    TMaskEdit edit(nullptr, QStringLiteral("@! XXXX"));
+    const QColor normal = edit.palette().color(QPalette::Base);
+    giveFocus(&edit);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(255, 255, 192));
+    QTest::keyClicks(&edit, "ab1");
+    EXPECT_EQ(edit.GetValue(), Value("AB1"));
+    EXPECT_TRUE(edit.lChanged());
+    takeFocus(&edit);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), normal);
+
+    TMaskEdit amount(nullptr, QStringLiteral("@EZ ##,###.##"), Value::Type::Number);
+    amount.SetValue(Value(1234.5));
+    EXPECT_EQ(amount.text(), " 1.234,50");
+    amount.setReadOnly(true);
+    giveFocus(&amount);
+    QTest::keyClicks(&amount, "9");
+    EXPECT_EQ(amount.GetValue(), Value(1234.5));
+}
+
+TEST(TEditBtn, F2AndF3PressTheButtonButCtrlF3DoesNot)
+{
+    TEditBtn edit(nullptr, QStringLiteral("@K ##########"));
+    QList<bool> presses;
+    edit.bAction = [&] { presses << edit.startedByF3(); };
+    QTest::keyClick(&edit, Qt::Key_F2);
+    QTest::keyClick(&edit, Qt::Key_F3);
+    QTest::keyClick(&edit, Qt::Key_F3, Qt::ControlModifier);
+    edit.oButton()->trigger();
+    EXPECT_EQ(presses, (QList<bool>{false, true, false}));
+}
+
+TEST(TDateEdit, ArrowsMoveTheDateAndF2OpensTheCalendar)
+{
+    TDateEdit edit;
+    edit.SetDate(QDate(2024, 3, 31));
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(edit.GetDate(), QDate(2024, 4, 1));
+    QTest::keyClick(&edit, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(edit.GetDate(), QDate(2024, 3, 2));
+    QTest::keyClick(&edit, Qt::Key_F2);
+    auto* calendar = edit.findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 2));
+    emit calendar->clicked(QDate(2024, 5, 6));
+    EXPECT_EQ(edit.GetDate(), QDate(2024, 5, 6));
+}

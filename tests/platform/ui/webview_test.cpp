@@ -1,0 +1,48 @@
+#include "platform/urlopener.h"
+#include "platform/ui/webview.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QWidget>
+#include "recordingurlopener.h"
+
+#include <gtest/gtest.h>
+
+using namespace lodrix;
+
+TEST(WebView, OnlyHttpAndHttpsAddressesAreShown)
+{
+    struct Case {
+        const char* url;
+        bool shown;
+    } cases[] = {{"https://www.example.com/", true}, {"HTTP://example.com/a?b=1", true},
+                 {"file:///etc/passwd", false},      {"javascript:alert(1)", false},
+                 {"data:text/html,hola", false},     {"ftp://example.com/", false},
+                 {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(isWebViewAddress(QUrl(QString::fromLatin1(c.url))), c.shown) << c.url;
+}
+
+TEST(WebView, WithoutTheWebViewTheParentGetsTheBandAndItsLinkOpensTheDownloadPage)
+{
+    setWebViewDisabledForTesting(true);
+    QWidget parent;
+    parent.resize(800, 600);
+    EXPECT_EQ(WEBVIEW(&parent), nullptr);
+    setWebViewDisabledForTesting(false);
+
+    auto* band = parent.findChild<QWidget*>(QStringLiteral("webViewMissingBand"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->height(), 30);
+    EXPECT_EQ(band->palette().color(QPalette::Window), QColor(255, 248, 216));
+    auto* link = band->findChild<QLabel*>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->font().family(), QStringLiteral("Verdana"));
+    EXPECT_TRUE(link->text().startsWith(QStringLiteral(
+        "Puede mejorar la visualización de páginas webs descargando el nuevo componente WebView desde <a ")));
+    EXPECT_TRUE(link->text().endsWith(QStringLiteral(">aquí.</a>")));
+
+    test::RecordingUrlOpener opener;
+    emit link->linkActivated(webViewDownloadPage().toString());
+    EXPECT_EQ(opener.opened, QList<QUrl>{webViewDownloadPage()});
+}
