@@ -7,6 +7,7 @@
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
+#include "reports/ui/reportfeatures.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -65,6 +66,7 @@ void registerProgramFeatures()
     registerAccountFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
+    registerReportFeatures();
 }
 
 }  // namespace lodrix

@@ -1,5 +1,6 @@
 #include "core/crearficheros.h"
 
+#include "core/attachdatabase.h"
 #include "core/companycodes.h"
 #include "core/exclusivelock.h"
 #include "core/schema.h"
@@ -244,24 +245,9 @@ bool CompanyFileBuilder::buildInGuardedBlock()
     }
 }
 
-// The file name and the key are bound, so neither is ever part of a
-// statement's text, nor of the error that reports it.
 void CompanyFileBuilder::attachOld()
 {
-    const QString sql = u"ATTACH DATABASE ? AS DBOld KEY ?"_s;
-    const QByteArray fileName = file_.toUtf8();
-    const QByteArray key = oldEnciphered_ ? new_.key() : QByteArray();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(new_.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, fileName.constData(), int(fileName.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt);
-    }
-    const QString message = QString::fromUtf8(sqlite3_errmsg(new_.handle()));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        throw Error(u"SQLITE"_s, message, {Value(sql)});
+    attachDatabase(new_, file_, u"DBOld"_s, oldEnciphered_ ? new_.key() : QByteArray());
 }
 
 void CompanyFileBuilder::closeNewFile()

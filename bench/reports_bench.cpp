@@ -1,0 +1,151 @@
+// The reports on companies of 1,000,000 generated lines, a plain one and an
+// enciphered one: the trial balance at level 10 and at levels 10 to 1, the
+// two companies consolidated, the summarized journal at level 3 and the
+// profit and loss account. Each runs beside the bare
+// "SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta" on the
+// same file, the floor every report here stands on.
+#include "listing/recordinglistingsink.h"
+#include "platform/progress.h"
+#include "reports/cuentaresultado.h"
+#include "reports/lstdiarioresumido.h"
+#include "reports/sumasaldos.h"
+
+#include "generatedcompany.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+using namespace lodrix;
+
+namespace {
+
+constexpr qint64 kLines = 1000000;
+// Customers and as many suppliers: with the chart's own, about 3,000
+// subaccounts.
+constexpr int kThirdParties = 1450;
+
+std::unique_ptr<QTemporaryDir> folder;
+std::unique_ptr<TEMPRESA> companies[2];
+
+// 0: plain, 1: enciphered; both made once.
+TEMPRESA& company(int which)
+{
+    if (!folder)
+        folder = bench::benchFolder();
+    if (!companies[which])
+        companies[which] = bench::generatedCompany(folder->path(), which ? QStringLiteral("001") : QStringLiteral("BEN"),
+                                                   kLines, 11 + which, kThirdParties);
+    return *companies[which];
+}
+
+class NoProgress : public Progress {
+public:
+    void setMaximum(qint64) override {}
+    void setValue(qint64) override {}
+    void setText(const QString&) override {}
+    QString text() const override { return {}; }
+    void processEvents() override {}
+    bool cancelled() const override { return false; }
+    void setCancelHandler(std::function<void()>) override {}
+};
+
+TrialBalanceOptions wholeYear(TEMPRESA& c, int desde, int hasta)
+{
+    TrialBalanceOptions o;
+    o.nNivel1 = desde;
+    o.nNivel2 = hasta;
+    o.from = c.DFECHA;
+    o.to = c.DFECHAFIN;
+    o.fromAccount = QStringLiteral("1");
+    o.toAccount = QStringLiteral("9");
+    return o;
+}
+
+void listTrialBalance(benchmark::State& state, TEMPRESA& c, const TrialBalanceOptions& o)
+{
+    NoProgress progress;
+    for (auto _ : state) {
+        RecordingListingSink sink;
+        writeTrialBalance(sink, o, computeTrialBalance(c, o), progress);
+        benchmark::DoNotOptimize(sink.entries.size());
+    }
+}
+
+void BM_ReferenceGroupBy(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            c.ODATABASE->QueryArray(QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta")).size());
+    state.counters["subaccounts"] = double(c.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas")).toInt());
+}
+
+void BM_TrialBalanceLevel10(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    listTrialBalance(state, c, wholeYear(c, 10, 10));
+}
+
+void BM_TrialBalanceLevels10To1(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    listTrialBalance(state, c, wholeYear(c, 10, 1));
+}
+
+void BM_TrialBalanceConsolidated(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    TrialBalanceOptions o = wholeYear(c, 10, 10);
+    o.mode = TrialBalanceMode::Consolidated;
+    o.second = &company(1 - int(state.range(0)));
+    listTrialBalance(state, c, o);
+}
+
+void BM_ProfitLoss(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    ProfitLossOptions o;
+    o.from = c.DFECHA;
+    o.to = c.DFECHAFIN;
+    NoProgress progress;
+    for (auto _ : state) {
+        RecordingListingSink sink;
+        writeProfitLoss(sink, computeProfitLoss(c, o), progress);
+        benchmark::DoNotOptimize(sink.entries.size());
+    }
+}
+
+void BM_JournalSummaryLevel3(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    NoProgress progress;
+    for (auto _ : state) {
+        RecordingListingSink sink;
+        writeJournalSummary(sink, computeJournalSummary(c, 3, progress), 3, progress);
+        benchmark::DoNotOptimize(sink.entries.size());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReferenceGroupBy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrialBalanceLevel10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrialBalanceLevels10To1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrialBalanceConsolidated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfitLoss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalSummaryLevel3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    bench::reportSqlErrorsOnStderr();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto& c : companies)
+        if (c)
+            c->CLOSE();
+    return 0;
+}

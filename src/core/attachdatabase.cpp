@@ -1,0 +1,42 @@
+#include "core/attachdatabase.h"
+
+#include "core/tsqlitedatasource.h"
+#include "platform/error.h"
+
+#include <sqlite3.h>
+
+namespace lodrix {
+
+void attachDatabase(SqliteDataSource& db, const QString& fileName, const QString& alias, const QByteArray& key)
+{
+    const QString sql = QStringLiteral("ATTACH DATABASE ? AS ") + alias + QStringLiteral(" KEY ?");
+    const QByteArray file = fileName.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw Error(QStringLiteral("SQLITE"), message, {Value(sql)});
+}
+
+AttachedCompany::AttachedCompany(SqliteDataSource& db, const QString& fileName, const QString& alias)
+    : db_(db), alias_(alias)
+{
+    attachDatabase(db, fileName, alias,
+                   TSQLITEDATASOURCE::isEnciphered(fileName) ? databaseKey() : QByteArray());
+}
+
+AttachedCompany::~AttachedCompany()
+{
+    try {
+        db_.Execute(QStringLiteral("DETACH DATABASE ") + alias_);
+    } catch (const Error&) {
+    }
+}
+
+}  // namespace lodrix

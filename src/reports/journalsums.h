@@ -1,0 +1,50 @@
+#pragma once
+// The journal summed per subaccount under a condition: the one heavy query
+// of every report here. Everything else works on its few thousand rows.
+
+#include "platform/amount.h"
+#include "platform/value.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace lodrix {
+
+class SqliteDataSource;
+
+struct SubaccountSums {
+    QString cuenta;
+    Amount debe;
+    Amount haber;
+    Amount debe2;  // the second company's, when two are listed side by side
+    Amount haber2;
+};
+
+// A WHERE condition with its bound values; empty text is "every line".
+struct LineCondition {
+    QString text;
+    ValueList params;
+    // Most of the journal is read: the table in its own order beats any
+    // index, whose row look-ups jump all over the file (and decipher each
+    // page again on an enciphered one).
+    bool wholeJournal = false;
+
+    void add(const QString& clause, const ValueList& values = {});
+    QString where() const { return text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + text; }
+};
+
+// `Fecha` within the dates that are given (both bounds inclusive); a period
+// that covers the fiscal year [yearFrom, yearTo] reads the whole journal.
+LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& yearFrom = {},
+                              const QDate& yearTo = {});
+
+// "SELECT Cuenta,Sum(Debe),Sum(Haber) FROM <table> WHERE ... GROUP BY
+// Cuenta", read into cents in subaccount order. Conditions on `Cuenta` are
+// written "+Cuenta" so that a period is found through the date index.
+QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineCondition& condition,
+                                        const QString& table = QStringLiteral("Diario"));
+
+Amount amountOf(const Value& value);
+
+}  // namespace lodrix

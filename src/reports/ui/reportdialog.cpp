@@ -1,0 +1,139 @@
+#include "reports/ui/reportdialog.h"
+
+#include "core/ui/displayscale.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/msgprogress.h"
+#include "core/pictures.h"
+#include "core/sqlerrorhook.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
+#include "core/tparametros.h"
+#include "listing/tlistado.h"
+#include "listwindow/mainfolder.h"
+#include "listwindow/tnewfolder.h"
+#include "platform/error.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace lodrix {
+
+LevelRadios::LevelRadios(const QString& title, const QList<int>& levels, int selected, QWidget* parent)
+    : QGroupBox(title, parent), group_(new QButtonGroup(this))
+{
+    new QHBoxLayout(this);
+    setLevels(levels, selected);
+    QObject::connect(group_, &QButtonGroup::idClicked, this, [this] {
+        if (onChange)
+            onChange();
+    });
+}
+
+int LevelRadios::level() const
+{
+    return group_->checkedId();
+}
+
+void LevelRadios::select(int level)
+{
+    if (QAbstractButton* button = group_->button(level))
+        button->setChecked(true);
+}
+
+void LevelRadios::setLevels(const QList<int>& levels, int selected)
+{
+    for (QAbstractButton* button : group_->buttons()) {
+        group_->removeButton(button);
+        delete button;
+    }
+    for (int level : levels) {
+        auto* button = new QRadioButton(QString::number(level), this);
+        group_->addButton(button, level);
+        layout()->addWidget(button);
+    }
+    select(selected);
+}
+
+PageFields::PageFields(QWidget* parent, const QString& picture, const QString& toLabel)
+    : QGroupBox(QStringLiteral("Impresión"), parent)
+{
+    auto* row = new QHBoxLayout(this);
+    oDesdePagina = new TMaskEdit(this, picture, Value::Type::Number);
+    oDesdePagina->SetValue(Value(1));
+    oHastaPagina = new TMaskEdit(this, picture, Value::Type::Number);
+    oHastaPagina->SetValue(Value(999999));
+    row->addWidget(new QLabel(QStringLiteral("Imprimir desde página"), this));
+    row->addWidget(oDesdePagina);
+    row->addWidget(new QLabel(toLabel, this));
+    row->addWidget(oHastaPagina);
+}
+
+PageRange PageFields::range() const
+{
+    PageRange pages;
+    pages.from = std::max(1, int(oDesdePagina->GetValue().toInt()));
+    pages.to = std::max(pages.from, int(oHastaPagina->GetValue().toInt()));
+    return pages;
+}
+
+void addAcceptCancel(TForm& form, QVBoxLayout* layout, QPushButton** accept, QPushButton** cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), form.client());
+    ok->setDefault(true);
+    auto* no = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), form.client());
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(no);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
+    QObject::connect(no, &QPushButton::clicked, &form, &QDialog::reject);
+    if (accept)
+        *accept = ok;
+    if (cancel)
+        *cancel = no;
+}
+
+QWidget* reportDialogParent()
+{
+    QWidget* folder = mainFolder();
+    return folder ? folder->window() : QApplication::activeWindow();
+}
+
+TEMPRESA* reportCompany(TEMPRESA* company)
+{
+    if (!company)
+        company = OEMPRE();
+    return company && company->ODATABASE ? company : nullptr;
+}
+
+void runReportListing(TEMPRESA& company, const QString& title, const PageRange& pages,
+                      const std::function<void(ListingSink&, Progress&, const std::function<bool()>&)>& write)
+{
+    TListado lst;
+    std::optional<bool> spreadsheet;
+    if (lst.New(title, &spreadsheet, OPARAMETROS().Impresora).lOk) {
+        lst.nFromPage = pages.from;
+        lst.nToPage = pages.to;
+        lst.setHeading(company.LSTCABECERA());
+        const auto pastLastPage = [&lst, &pages] { return !lst.lExcel && lst.nPage() > pages.to; };
+        MSGPROGRESS([&](Progress& progress) {
+            try {
+                write(lst, progress, pastLastPage);
+            } catch (const Error& e) {
+                reportSqlError(e);
+            }
+        });
+        lst.AddRow();
+    }
+    lst.End();
+}
+
+}  // namespace lodrix

@@ -1,0 +1,79 @@
+#pragma once
+// What the report dialogs share: a radio group of levels, the page fields
+// of "Impresión", the "Aceptar" and "Cancelar" row, and running the listing
+// in the progress window with the company's heading.
+
+#include "core/ui/tform.h"
+
+#include <QGroupBox>
+#include <QList>
+#include <functional>
+
+class QButtonGroup;
+class QPushButton;
+class QVBoxLayout;
+
+namespace lodrix {
+
+class ListingSink;
+class Progress;
+class TEMPRESA;
+class TMaskEdit;
+
+// Radio buttons "1", "2", ... in a row; levels are numbers.
+class LevelRadios : public QGroupBox {
+public:
+    LevelRadios(const QString& title, const QList<int>& levels, int selected, QWidget* parent);
+    int level() const;
+    void select(int level);
+    // Replaces the buttons, keeping `selected` chosen.
+    void setLevels(const QList<int>& levels, int selected);
+    std::function<void()> onChange;
+
+private:
+    QButtonGroup* group_;
+};
+
+struct PageRange {
+    int from = 1;
+    int to = 999999;
+};
+
+// "Imprimir desde página" and "hasta"; picture as the dialog gives it.
+class PageFields : public QGroupBox {
+public:
+    PageFields(QWidget* parent, const QString& picture, const QString& toLabel);
+    PageRange range() const;
+    TMaskEdit* oDesdePagina;
+    TMaskEdit* oHastaPagina;
+};
+
+// "Aceptar" (default) and "Cancelar", at the bottom of the layout.
+void addAcceptCancel(TForm& form, QVBoxLayout* layout, QPushButton** accept = nullptr, QPushButton** cancel = nullptr);
+
+// The parent of the report dialogs: the main window when there is one.
+QWidget* reportDialogParent();
+// The company given, else the active one; nullptr when none is open.
+TEMPRESA* reportCompany(TEMPRESA* company);
+
+// The menu entry of a report: its dialog for the company (the active one
+// when none is given), then the listing when accepted.
+template <class Dialog>
+void runReportDialog(TEMPRESA* company)
+{
+    company = reportCompany(company);
+    if (!company)
+        return;
+    Dialog dialog(reportDialogParent(), company);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.Listar();
+}
+
+// A listing titled `title` (printed or spreadsheet, as chosen in the print
+// dialog) with the company's heading; `write` runs inside the progress
+// window and gets a test for "past the last page". A database error is
+// shown through the error window; the listing still ends.
+void runReportListing(TEMPRESA& company, const QString& title, const PageRange& pages,
+                      const std::function<void(ListingSink&, Progress&, const std::function<bool()>&)>& write);
+
+}  // namespace lodrix

@@ -1,0 +1,42 @@
+#include "reports/yearendentries.h"
+
+#include "core/empresa.h"
+
+namespace lodrix {
+
+YearEndEntries YearEndEntries::of(TEMPRESA& company)
+{
+    return {company.config(QStringLiteral("FechaCierre")).toDate(),
+            company.config(QStringLiteral("AsientoPYG")).toText().trimmed(),
+            company.config(QStringLiteral("AsientoCierre")).toText().trimmed()};
+}
+
+bool YearEndEntries::isSet() const
+{
+    return fechaCierre.isValid() && (!asientoPyg.isEmpty() || !asientoCierre.isEmpty());
+}
+
+LineCondition YearEndEntries::lines() const
+{
+    LineCondition condition;
+    if (!isSet())
+        return condition;
+    ValueList params{Value(fechaCierre)};
+    QStringList marks;
+    for (const QString& number : {asientoPyg, asientoCierre})
+        if (!number.isEmpty()) {
+            params << Value(number);
+            marks << QStringLiteral("?");
+        }
+    condition.add(QStringLiteral("(Fecha=? AND Asiento IN (") + marks.join(u',') + QStringLiteral("))"), params);
+    return condition;
+}
+
+void YearEndEntries::exclude(LineCondition& condition) const
+{
+    const LineCondition entries = lines();
+    if (!entries.text.isEmpty())
+        condition.add(QStringLiteral("NOT ") + entries.text, entries.params);
+}
+
+}  // namespace lodrix

@@ -1,0 +1,78 @@
+#include "reportfixture.h"
+
+#include "core/empresas.h"
+#include "core/ui/tcontrols.h"
+#include "reports/ui/reportdialog.h"
+#include "reports/ui/tctaresultado.h"
+#include "reports/ui/tsumasaldos.h"
+
+#include <QComboBox>
+
+namespace lodrix::test {
+namespace {
+
+using ReportDialogsTest = ReportFixture;
+
+TEST_F(ReportDialogsTest, ChangingDesdeNivelLimitsHastaAndWidensTheAccountRange)
+{
+    TSumaSaldos dialog(nullptr, company);
+    EXPECT_EQ(dialog.oDesdeCuenta->GetValue().toText(), QStringLiteral("1000000000"));
+    EXPECT_FALSE(dialog.oModo->isEnabled());  // no other company open
+
+    dialog.oNivel1->select(3);
+    dialog.Nivel1Change(true);
+    EXPECT_EQ(dialog.nNivel2, 3);
+    EXPECT_EQ(dialog.oDesdeCuenta->GetValue().toText().trimmed(), QStringLiteral("100"));
+    EXPECT_EQ(dialog.oHastaCuenta->GetValue().toText().trimmed(), QStringLiteral("999"));  // groups 8 and 9 too
+    dialog.oNivel2->select(10);  // not offered any more
+    EXPECT_EQ(dialog.oNivel2->level(), 3);
+
+    dialog.oNivel2->select(1);
+    dialog.Nivel1Change(false);
+    const TrialBalanceOptions o = dialog.options();
+    EXPECT_EQ(o.nNivel1, 3);
+    EXPECT_EQ(o.nNivel2, 1);
+}
+
+TEST_F(ReportDialogsTest, ModeNeedsAnotherCompanyAndEqualLevelsAndLeavingAnAccountPads)
+{
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("ABC"), QStringLiteral("Segunda"), 2024, QStringLiteral("S")));
+    EMPABRIR(QStringLiteral("ABC"));
+    TSumaSaldos dialog(nullptr, company);
+    EXPECT_TRUE(dialog.oModo->isEnabled());
+    dialog.oModo->setCurrentIndex(2);
+    EXPECT_TRUE(dialog.oEmpresa2->isEnabled());
+    EXPECT_EQ(dialog.options().mode, TrialBalanceMode::Consolidated);
+    ASSERT_NE(dialog.options().second, nullptr);
+    EXPECT_EQ(dialog.options().second->CCODIGO, QStringLiteral("ABC"));
+
+    dialog.oNivel2->select(3);
+    dialog.Nivel1Change(false);
+    EXPECT_FALSE(dialog.oModo->isEnabled());
+    EXPECT_EQ(dialog.oModo->currentIndex(), 0);
+
+    dialog.oNivel2->select(10);
+    dialog.Nivel1Change(false);
+    dialog.oDesdeCuenta->SetValue(Value(QStringLiteral("43")));
+    dialog.DeCuentaExit(*dialog.oDesdeCuenta);
+    EXPECT_EQ(dialog.oDesdeCuenta->GetValue().toText(), QStringLiteral("4300000000"));
+    dialog.oHastaCuenta->SetValue(Value(QStringLiteral("43")));
+    dialog.DeCuentaExit(*dialog.oHastaCuenta);
+    EXPECT_EQ(dialog.oHastaCuenta->GetValue().toText(), QStringLiteral("4399999999"));
+}
+
+TEST_F(ReportDialogsTest, ProfitLossSectionsApplyOnlyUpToLevelFour)
+{
+    TCtaResultado dialog(nullptr, company);
+    EXPECT_FALSE(dialog.oDesdeSeccion->isEnabled());  // level 10
+    dialog.oNivel->select(3);
+    dialog.NivelExit();
+    EXPECT_TRUE(dialog.oDesdeSeccion->isEnabled());
+    dialog.oDesdeSeccion->SetValue(Value(QStringLiteral("20")));
+    EXPECT_EQ(dialog.options().desdeSeccion, QStringLiteral("20"));
+    EXPECT_EQ(dialog.options().hastaSeccion, QStringLiteral("99"));
+    EXPECT_EQ(dialog.options().nivel, 3);
+}
+
+}  // namespace
+}  // namespace lodrix::test
