@@ -7,7 +7,6 @@
 // enciphered/plain ratio. Times are the process's processor time, which a
 // busy machine disturbs less than the clock.
 #include "core/empresa.h"
-#include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
@@ -157,10 +156,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    setSqlErrorWindow([] {
-        if (OSQLERROR())
-            std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
-    });
+    lodrix::bench::reportSqlErrorsOnStderr();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     printSummary();

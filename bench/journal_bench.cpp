@@ -7,13 +7,13 @@
 // disk's flushes.
 #include "core/empresa.h"
 #include "core/empresas.h"
-#include "core/sqlerrorhook.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"
 #include "platform/error.h"
 #include "yeargen.h"
 
 #include "peakmemory.h"
+#include "support/benchcompany.h"
 
 #include <benchmark/benchmark.h>
 
@@ -152,10 +152,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    setSqlErrorWindow([] {
-        if (OSQLERROR())
-            std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
-    });
+    lodrix::bench::reportSqlErrorsOnStderr();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,7 +3,6 @@
 // peak memory of each rebuild is printed with the ratios.
 #include "core/crearficheros.h"
 #include "core/schema.h"
-#include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
 #include "core/companycodes.h"
 #include "platform/error.h"
@@ -93,10 +92,7 @@ int main(int argc, char** argv)
     // The company is made by the year generator on an open company.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    setSqlErrorWindow([] {
-        if (OSQLERROR())
-            std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
-    });
+    lodrix::bench::reportSqlErrorsOnStderr();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (const char* kind : {"plain", "enciphered"}) {

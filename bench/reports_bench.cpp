@@ -4,38 +4,39 @@
 // profit and loss account. Each runs beside the bare
 // "SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta" on the
 // same file, the floor every report here stands on.
+#include "core/empresa.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
 #include "reports/cuentaresultado.h"
 #include "reports/lstdiarioresumido.h"
 #include "reports/sumasaldos.h"
 
-#include "generatedcompany.h"
+#include "support/benchcompany.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
+#include <memory>
 
 using namespace lodrix;
 
 namespace {
 
-constexpr qint64 kLines = 1000000;
 // Customers and as many suppliers: with the chart's own, about 3,000
 // subaccounts.
-constexpr int kThirdParties = 1450;
+constexpr bench::JournalShape kShape{1000000, 2900};
 
-std::unique_ptr<QTemporaryDir> folder;
 std::unique_ptr<TEMPRESA> companies[2];
 
-// 0: plain, 1: enciphered; both made once.
+// 0: plain, 1: enciphered; both made once, with the same year.
 TEMPRESA& company(int which)
 {
-    if (!folder)
-        folder = bench::benchFolder();
-    if (!companies[which])
-        companies[which] = bench::generatedCompany(folder->path(), which ? QStringLiteral("001") : QStringLiteral("BEN"),
-                                                   kLines, 11 + which, kThirdParties);
+    if (!companies[which]) {
+        companies[which] = std::make_unique<TEMPRESA>();
+        if (!companies[which]->OPEN(bench::benchCompany(kShape, which == 1), true))
+            std::abort();
+    }
     return *companies[which];
 }
 

@@ -3,6 +3,7 @@
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
 #include "yeargen.h"
@@ -94,6 +95,14 @@ QString benchCompanyFile(const JournalShape& shape, bool enciphered)
 {
     const QString code = benchCompany(shape, enciphered);
     return code.isEmpty() ? QString() : companyFile(code, benchFolder());
+}
+
+void reportSqlErrorsOnStderr()
+{
+    setSqlErrorWindow([] {
+        if (OSQLERROR())
+            std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
+    });
 }
 
 }  // namespace lodrix::bench

@@ -24,4 +24,7 @@ QString benchCompany(const JournalShape& shape, bool enciphered);
 // The file of benchCompany(shape, enciphered).
 QString benchCompanyFile(const JournalShape& shape, bool enciphered);
 
+// A failed statement says why on stderr instead of opening a window.
+void reportSqlErrorsOnStderr();
+
 }  // namespace lodrix::bench
