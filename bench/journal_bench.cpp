@@ -9,6 +9,7 @@
 #include "core/empresas.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"
+#include "journal/linenumbers.h"
 #include "platform/error.h"
 #include "yeargen.h"
 
@@ -115,7 +116,7 @@ void BM_InsertAtTopOf200Lines(benchmark::State& state)
         m.lines() << benchLine("6290000000", true, 100 + i) << benchLine("5720000000", false, 100 + i);
     }
     for (int i = 0; i < m.lineCount(); ++i)
-        m.lines()[i].Apunte = QString::number(2 * (i + 1)).rightJustified(6, QLatin1Char('0'));
+        m.lines()[i].Apunte = sixDigits(2 * (i + 1));
     m.recomputeTotals();
     m.setModificado(true);
     m.BtnSaveClick(true);

@@ -42,6 +42,7 @@ public:
     QString CNOMBRE;
     QDate DFECHA;
     QDate DFECHAFIN;
+    bool inFiscalYear(const QDate& date) const { return date.isValid() && date >= DFECHA && date <= DFECHAFIN; }
     std::unique_ptr<TSQLITEDATASOURCE> ODATABASE;
     std::unique_ptr<SqliteDataset> OCONFIG;
     bool LOPENED = false;

@@ -21,7 +21,7 @@ bool EntryModel::Copiar(const QDate& target)
 {
     if (s_.aApuntes.isEmpty() || !isBalanced() || !company_.ACCEDER(QStringLiteral("Diario")))
         return false;
-    if (!target.isValid() || target < company_.DFECHA || target > company_.DFECHAFIN) {
+    if (!company_.inFiscalYear(target)) {
         MsgStop(QStringLiteral("La fecha no corresponde al ejercicio"));
         return false;
     }

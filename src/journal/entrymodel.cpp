@@ -37,7 +37,7 @@ QString EntryModel::Where() const
 
 bool EntryModel::inFiscalYear() const
 {
-    return s_.fecha.isValid() && s_.fecha >= company_.DFECHA && s_.fecha <= company_.DFECHAFIN;
+    return company_.inFiscalYear(s_.fecha);
 }
 
 void EntryModel::recomputeTotals()
@@ -358,15 +358,8 @@ bool EntryModel::askBillOfRemovedLine(const JournalLine& line, RemovedLine& remo
     }
     if (MsgNoYes(kAskRemoveBill)) {
         TEfecto stored;
-        const Row r = company_.ODATABASE->QueryRow(
-            QStringLiteral("SELECT rowid,") + TEfecto::fieldTable().columnList()
-                + QStringLiteral(" FROM Cartera WHERE FAsiento=? AND Asiento=? AND Apunte=? LIMIT 1"),
-            {Value(s_.fecha), Value(s_.asiento), Value(line.ApunteCargado)});
-        if (!r.isEmpty()) {
-            stored.RowId = r.value(0).toInt();
-            stored.setValues(r, 1);
+        if (stored.LoadFromAsiento(company_, s_.fecha, s_.asiento, line.ApunteCargado))
             removed.efecto = stored;
-        }
     } else {
         removed.clearBillLink = true;
     }
@@ -526,16 +519,8 @@ bool EntryModel::Cartera(int row, JournalForms& forms)
     if (l.efecto) {
         request.record = *l.efecto;
     } else {
-        const Row r = l.ApunteCargado.isEmpty()
-                          ? Row()
-                          : company_.ODATABASE->QueryRow(
-                                QStringLiteral("SELECT rowid,") + TEfecto::fieldTable().columnList()
-                                    + QStringLiteral(" FROM Cartera WHERE FAsiento=? AND Asiento=? AND Apunte=? LIMIT 1"),
-                                {Value(s_.fecha), Value(s_.asiento), Value(l.ApunteCargado)});
-        if (!r.isEmpty()) {
-            request.record.RowId = r.value(0).toInt();
-            request.record.setValues(r, 1);
-        } else {
+        if (l.ApunteCargado.isEmpty()
+            || !request.record.LoadFromAsiento(company_, s_.fecha, s_.asiento, l.ApunteCargado)) {
             request.isNew = true;
             TEfecto& b = request.record;
             b.set(QStringLiteral("Tipo"), Value(l.DH == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("P")));

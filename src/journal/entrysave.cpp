@@ -339,7 +339,8 @@ bool EntryModel::BtnSaveClick(bool reload)
         return false;
     }
     s_ = std::move(work);
-    if (company_.OCONFIG)
+    // Only an emptied entry writes to Config (its year-end reference).
+    if (company_.OCONFIG && s_.aApuntes.isEmpty())
         company_.OCONFIG->Refresh();
     if (reload)
         Load(s_.fecha, s_.asiento);

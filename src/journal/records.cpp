@@ -74,6 +74,20 @@ void FieldRecord::set(const QString& name, const Value& value)
     values_[i] = value;
 }
 
+bool FieldRecord::loadFromJournalLine(SqliteDataSource& db, const QDate& fAsiento, const QString& asiento,
+                                      const QString& apunte)
+{
+    const Row r = db.QueryRow(QStringLiteral("SELECT rowid,") + fields_->columnList() + QStringLiteral(" FROM ")
+                                  + fields_->table()
+                                  + QStringLiteral(" WHERE FAsiento=? AND Asiento=? AND Apunte=? LIMIT 1"),
+                              {Value(fAsiento), Value(asiento), Value(apunte)});
+    if (r.isEmpty())
+        return false;
+    RowId = r.value(0).toInt();
+    setValues(r, 1);
+    return true;
+}
+
 void FieldRecord::setValues(const Row& row, int first)
 {
     for (int i = 0; i < values_.size(); ++i) {
@@ -115,16 +129,8 @@ bool TIva::isCashBasis() const
 
 TIva& TIva::LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte)
 {
-    SqliteDataSource& db = *company.ODATABASE;
-    const QList<Row> rows = db.QueryArray(QStringLiteral("SELECT rowid,") + fieldTable().columnList()
-                                              + QStringLiteral(" FROM LibroIva WHERE FAsiento=? AND Asiento=? "
-                                                               "AND Apunte=? LIMIT 1"),
-                                          {Value(fAsiento), Value(asiento), Value(apunte)});
-    if (rows.isEmpty())
-        return *this;
-    RowId = rows.first().value(0).toInt();
-    setValues(rows.first(), 1);
-    loadPagos(db);
+    if (loadFromJournalLine(*company.ODATABASE, fAsiento, asiento, apunte))
+        loadPagos(*company.ODATABASE);
     return *this;
 }
 
@@ -140,6 +146,11 @@ void TIva::loadPagos(SqliteDataSource& db)
 }
 
 TEfecto::TEfecto() : FieldRecord(fieldTable()) {}
+
+bool TEfecto::LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte)
+{
+    return loadFromJournalLine(*company.ODATABASE, fAsiento, asiento, apunte);
+}
 
 const RecordFields& TEfecto::fieldTable()
 {

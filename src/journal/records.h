@@ -54,6 +54,10 @@ public:
     const QList<Value>& values() const { return values_; }
     // Takes the values of a row read with fields().columnList(), from `first` on.
     void setValues(const Row& row, int first = 0);
+    // Reads the row of fields().table() that points at the journal line;
+    // false, the record unchanged, when there is none.
+    bool loadFromJournalLine(SqliteDataSource& db, const QDate& fAsiento, const QString& asiento,
+                             const QString& apunte);
 
     qint64 RowId = 0;  // 0: not stored yet
 
@@ -109,6 +113,10 @@ public:
     QDate Fecha() const { return date(QStringLiteral("Fecha")); }
     QString NumDoc() const { return text(QStringLiteral("NumDoc")); }
     QString NEfecto() const { return text(QStringLiteral("NEfecto")); }
+
+    // Fills the record from the bill that points at the journal line; false,
+    // the defaults kept (RowId 0), when there is none.
+    bool LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte);
 };
 
 // Regime key "07" or operation key "Z", "1".."8" (an empty key is none).

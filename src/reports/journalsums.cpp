@@ -28,11 +28,6 @@ LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& y
     return condition;
 }
 
-Amount amountOf(const Value& value)
-{
-    return Amount::fromValue(value);
-}
-
 // The lines are summed here rather than by "GROUP BY Cuenta": SQLite would
 // sort every line to group them, while a few thousand running sums in a hash
 // cost one look-up a line. Each line is added in whole cents, so the sums

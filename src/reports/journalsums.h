@@ -45,6 +45,5 @@ LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& y
 QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineCondition& condition,
                                         const QString& table = QStringLiteral("Diario"));
 
-Amount amountOf(const Value& value);
 
 }  // namespace lodrix

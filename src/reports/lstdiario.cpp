@@ -105,8 +105,8 @@ JournalListingTotals writeJournalListing(ListingSink& sink, SqliteDataSource& db
             open = true;
             sink.AddGroup({heading(o.heading, ++totals.entries, fecha, asiento)});
         }
-        const Amount lineDebe = amountOf(query.value(2));
-        const Amount lineHaber = amountOf(query.value(3));
+        const Amount lineDebe = Amount::fromValue(query.value(2));
+        const Amount lineHaber = Amount::fromValue(query.value(3));
         ValueList values{query.value(0), query.value(1), lineDebe.toValue(), lineHaber.toValue()};
         if (o.mostrarPunteo)
             values << query.value(4);

@@ -28,8 +28,8 @@ QList<SummaryRow> entryLines(SqliteDataSource& db, const QDate& fecha, const QSt
                                    "Diario.Cuenta=Subcuentas.Codigo WHERE Fecha=? AND Asiento=? ORDER BY Apunte"),
                     {Value(fecha), Value(asiento)});
     while (query.step())
-        rows.append({query.value(0).toText().trimmed(), query.value(1).toText(), amountOf(query.value(2)),
-                     amountOf(query.value(3))});
+        rows.append({query.value(0).toText().trimmed(), query.value(1).toText(), Amount::fromValue(query.value(2)),
+                     Amount::fromValue(query.value(3))});
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/schema.h"
 #include "core/transactionguard.h"
+#include "core/utilfuncs.h"
 #include "journal/entrymodel.h"
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"
@@ -22,11 +23,6 @@ const QStringList kNames = {
     QStringLiteral("Construcciones Begoña, S.A."), QStringLiteral("Óptica Núñez"),
     QStringLiteral("Librería O'Donnell"),         QStringLiteral("Ferretería Güell"),
 };
-const QStringList kMonths = {QStringLiteral("enero"),   QStringLiteral("febrero"),  QStringLiteral("marzo"),
-                             QStringLiteral("abril"),   QStringLiteral("mayo"),     QStringLiteral("junio"),
-                             QStringLiteral("julio"),   QStringLiteral("agosto"),   QStringLiteral("septiembre"),
-                             QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
-
 const InvoiceAccounts kAccounts{QStringLiteral("4720000000"), QStringLiteral("4770000000"),
                                 QStringLiteral("4751000000"), QStringLiteral("4730000000")};
 
@@ -250,7 +246,7 @@ private:
         const Amount ssWorker = gross.percent(6.35);
         const Amount ssCompany = gross.percent(30);
         const Amount irpf = gross.percent(15);
-        const QString c = QStringLiteral("Nómina de ") + kMonths.at(e.fecha.month() - 1) + QStringLiteral(" - Ibáñez");
+        const QString c = QStringLiteral("Nómina de ") + CMES(e.fecha).trimmed().toLower() + QStringLiteral(" - Ibáñez");
         e.lines = {line(QStringLiteral("6400000000"), true, gross, c), line(QStringLiteral("6420000000"), true, ssCompany, c),
                    line(QStringLiteral("4760000000"), false, ssWorker + ssCompany, c),
                    line(QStringLiteral("4751000000"), false, irpf, c),

@@ -320,7 +320,6 @@ void TDiario::refreshFooter()
     oHaber->setText(amountText(model_->nHaber()));
     const Amount saldo = model_->nSaldo();
     oSaldo->setText(amountText(saldo < Amount() ? -saldo : saldo));
-    // The difference shows under the side that is short.
     // The difference goes under the total of the side that is short.
     const QRect total = saldo > Amount() ? oHaber->geometry() : oDebe->geometry();
     oSaldo->setGeometry(total.translated(0, total.height()));
@@ -347,7 +346,7 @@ void TDiario::SetModificado()
 void TDiario::FechaExit()
 {
     const QDate d = oFecha->GetDate();
-    const bool inYear = d.isValid() && d >= oEmpresa->DFECHA && d <= oEmpresa->DFECHAFIN;
+    const bool inYear = oEmpresa->inFiscalYear(d);
     oFechaTexto->setText(inYear ? DIASEMANA(d).trimmed() + QStringLiteral(", ") + QString::number(d.day()) + QStringLiteral(" de ") +
                                       CMES(d).trimmed() + QStringLiteral(" de ") + QString::number(d.year())
                                 : QStringLiteral("La fecha no corresponde al ejercicio"));
