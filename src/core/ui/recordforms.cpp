@@ -50,13 +50,13 @@ std::unique_ptr<RecordFormSession> RecordFormSession::open(const QString& classN
     if (!session->table_)
         return nullptr;
     // The session alone owns the form: a Qt parent would own it too, and
-    // delete it under the session when the parent goes first. The form
-    // stays above the parent's window all the same.
+    // delete it under the session when the parent goes first. The parent's
+    // window is the form's transient parent instead (see run()).
     const RecordContext context{&company, session->table_.get(), &caller, newRecord};
     session->form_.reset(createRecordForm(className, context, nullptr));
     TStdForm& form = *session->form_;
     form.setModal(true);
-    (void)parent;
+    session->owner_ = parent;
     form.New();
     if (newRecord) {
         if (form.oOk())
@@ -79,6 +79,12 @@ RecordFormSession::~RecordFormSession()
 
 bool RecordFormSession::run()
 {
+    // Kept above the parent's window and centred over it, as a child would be.
+    if (owner_) {
+        form_->winId();
+        if (QWindow* window = form_->windowHandle())
+            window->setTransientParent(owner_->window()->windowHandle());
+    }
     if (form_->exec() != QDialog::Accepted || !form_->Aceptar())
         return false;
     savedRowId_ = table_->RowId();

@@ -4,6 +4,7 @@
 
 #include "platform/value.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -55,6 +56,7 @@ private:
 
     std::unique_ptr<SqliteDataset> table_;
     std::unique_ptr<TStdForm> form_;
+    QPointer<QWidget> owner_;
     qint64 savedRowId_ = 0;
 };
 
