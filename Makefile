@@ -44,7 +44,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 FUZZ_MAX_LEN ?= 131072
 
-fuzz: setup
+fuzz:
+	@scripts/setup fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DLODRIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target lodrix_fuzz
 	@set -e; for b in $(FUZZ_DIR)/fuzz/fuzz_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \

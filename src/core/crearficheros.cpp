@@ -9,7 +9,6 @@
 #include "platform/error.h"
 #include "platform/workdir.h"
 
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>

@@ -307,9 +307,7 @@ bool BackupJob::copy(zipFile archive, const QString& file)
     // Held while the file is copied: nobody opens, rebuilds or renames the
     // company meanwhile, and an open company refuses it.
     ExclusiveLockFile lock(companyLockFile(file));
-    if (TSQLITEDATASOURCE::isConnected(file))
-        return fail(openText, kFileInUseCode);
-    if (lock.heldElsewhere())
+    if (TSQLITEDATASOURCE::isConnected(file) || lock.heldElsewhere())
         return fail(openText, kFileInUseCode);
     restoreInterruptedWrite(file);
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);

@@ -17,12 +17,12 @@ QString formatFormNumber(double value)
     const double r = roundedFormNumber(value);
     if (r == std::trunc(r) && std::abs(r) < 1e15)
         return QString::number(qint64(r));
-    QString s = QString::number(roundedFormNumber(value), 'f', 4);
+    QString s = QString::number(r, 'f', 4);
     while (s.endsWith(u'0'))
         s.chop(1);
     if (s.endsWith(u'.'))
         s.chop(1);
-    return s == u"-0" ? QStringLiteral("0") : s;
+    return s;
 }
 
 namespace {

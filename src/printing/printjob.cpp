@@ -141,17 +141,15 @@ bool PrintJob::endPage()
     pen_ = current_->pen();
     brush_ = current_->brush();
     stateSaved_ = true;
+    current_ = nullptr;
+    ++pageCount_;
     if (!page_) {
-        current_ = nullptr;
         sink_->endPage();
-        ++pageCount_;
         return true;
     }
-    current_ = nullptr;
     canvas_.end();
     RecordedPage page{*page_, page_->format()};
     page_.reset();
-    ++pageCount_;
     if (output_ == Output::Preview) {
         document_->pages.push_back(std::move(page));
         return true;
