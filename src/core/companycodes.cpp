@@ -51,6 +51,11 @@ bool companyFileExists(const QString& code, const QString& folder)
     return isValidCompanyCode(code) && QFileInfo::exists(companyFile(code, folder));
 }
 
+QString companyCodeOfFile(const QString& file)
+{
+    return QFileInfo(file).fileName().mid(5, 3);
+}
+
 QStringList companyCodesIn(const QString& folder)
 {
     QStringList codes;
@@ -59,7 +64,7 @@ QStringList companyCodesIn(const QString& folder)
         if (entry.size() != 11 || !entry.startsWith(QLatin1String("Conta"), Qt::CaseInsensitive)
             || !entry.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
             continue;
-        const QString code = entry.mid(5, 3);
+        const QString code = companyCodeOfFile(entry);
         if (isValidCompanyCode(code))
             codes << code;
     }

@@ -16,6 +16,9 @@ bool isEncipheredCode(const QString& code);
 // found without regard to case; the canonical name when there is none yet.
 QString companyFile(const QString& code, const QString& folder = {});
 bool companyFileExists(const QString& code, const QString& folder = {});
+// The code in a company file's name ("Conta" + code + ".db"), its folder
+// left aside.
+QString companyCodeOfFile(const QString& file);
 // The codes of every company file of the folder.
 QStringList companyCodesIn(const QString& folder = {});
 

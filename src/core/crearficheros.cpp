@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -141,7 +140,7 @@ CompanyFileBuilder::CompanyFileBuilder(const CompanyBuild& build, BuildProgress&
     // the build's own files follow that name, so every spelling of the code
     // shares one lock.
     file_ = companyFile(build.code, folder_);
-    const QString fileCode = QFileInfo(file_).fileName().mid(5, 3);
+    const QString fileCode = companyCodeOfFile(file_);
     temporary_ = inFolder(buildTemporaryFileName(fileCode));
     lockFile_ = inFolder(buildLockFileName(fileCode));
 }

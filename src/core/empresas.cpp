@@ -194,7 +194,7 @@ bool SETEMPRESA(const QString& code)
 CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
 {
     CompanyFileInfo info;
-    const QString code = QFileInfo(fileName).fileName().mid(5, 3);
+    const QString code = companyCodeOfFile(fileName);
     if (!isValidCompanyCode(code) || !companyFileExists(code, QFileInfo(fileName).absolutePath()))
         return info;
     TSQLITEDATASOURCE db;

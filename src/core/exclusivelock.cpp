@@ -1,5 +1,6 @@
 #include "core/exclusivelock.h"
 
+#include "core/companycodes.h"
 #include "core/crearficheros.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ void LockFile::release()
 QString companyLockFile(const QString& companyFile)
 {
     const QFileInfo info(companyFile);
-    return info.dir().filePath(buildLockFileName(info.fileName().mid(5, 3)));
+    return info.dir().filePath(buildLockFileName(companyCodeOfFile(info.fileName())));
 }
 
 QString companyInUseText(const QString& code)

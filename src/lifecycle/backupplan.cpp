@@ -36,7 +36,7 @@ QString proposedArchive(const QString& folder, const QStringList& files)
     if (!path.endsWith(u'/'))
         path += u'/';
     if (files.size() == 1)
-        return path + QStringLiteral("Lodrix") + QFileInfo(files.first()).fileName().mid(5, 3) + QStringLiteral(".zip");
+        return path + QStringLiteral("Lodrix") + companyCodeOfFile(files.first()) + QStringLiteral(".zip");
     return path + QStringLiteral("Lodrix.zip");
 }
 
