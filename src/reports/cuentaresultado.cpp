@@ -8,7 +8,6 @@
 #include "reports/levelaccounts.h"
 #include "reports/yearendentries.h"
 
-#include <map>
 
 namespace lodrix {
 
@@ -33,22 +32,17 @@ LineCondition resultCondition(TEMPRESA& company, const ProfitLossOptions& o)
 QList<ProfitLossRow> side(const QList<SubaccountSums>& sums, const LevelAccounts& accounts, QChar group)
 {
     const bool expenses = group == u'6';
-    std::map<QString, ProfitLossRow> rows;
-    for (const SubaccountSums& s : sums) {
-        if (!s.cuenta.startsWith(group))
-            continue;
-        const AccountInfo* account = accounts.holder(s.cuenta);
-        ProfitLossRow& row = rows[account ? account->code : QString()];
-        if (account) {
-            row.code = account->code;
-            row.title = account->title;
-        }
-        row.saldo += expenses ? s.debe - s.haber : s.haber - s.debe;
-    }
     QList<ProfitLossRow> list;
-    for (const auto& [code, row] : rows)
+    for (const AccountSums& f : foldIntoAccounts(sums, accounts, QString(group), true)) {
+        ProfitLossRow row;
+        if (f.account) {
+            row.code = f.account->code;
+            row.title = f.account->title;
+        }
+        row.saldo = expenses ? f.sums.debe - f.sums.haber : f.sums.haber - f.sums.debe;
         if (!row.saldo.isZero())
             list.append(row);
+    }
     return list;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/sqlitedatasource.h"
 
+#include <map>
+
 namespace lodrix {
 
 namespace {
@@ -72,6 +74,30 @@ QList<AccountInfo> chartAccounts(SqliteDataSource& db, int minLength, int maxLen
                                         {Value(minLength), Value(maxLength)}))
         accounts << accountOf(row);
     return accounts;
+}
+
+QList<AccountSums> foldIntoAccounts(const QList<SubaccountSums>& sums, const LevelAccounts& accounts,
+                                    const QString& prefix, bool keepUnheld)
+{
+    std::map<QString, AccountSums> folded;
+    for (const SubaccountSums& s : sums) {
+        if (!s.cuenta.startsWith(prefix))
+            continue;
+        const AccountInfo* account = accounts.holder(s.cuenta);
+        if (!account && !keepUnheld)
+            continue;
+        AccountSums& f = folded[account ? account->code : QString()];
+        f.account = account;
+        f.sums.cuenta = account ? account->code : QString();
+        f.sums.debe += s.debe;
+        f.sums.haber += s.haber;
+        f.sums.debe2 += s.debe2;
+        f.sums.haber2 += s.haber2;
+    }
+    QList<AccountSums> list;
+    for (const auto& [code, f] : folded)
+        list.append(f);
+    return list;
 }
 
 }  // namespace lodrix

@@ -4,6 +4,8 @@
 // those few thousand sums into accounts here, which is far cheaper than
 // joining every journal line to the chart by prefix.
 
+#include "reports/journalsums.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,6 +41,16 @@ private:
     QList<int> lengths_;  // the code lengths tried, longest first
     QHash<QString, AccountInfo> byCode_;
 };
+
+// Sums per subaccount folded into the accounts of a level, in code order.
+struct AccountSums {
+    const AccountInfo* account = nullptr;  // none: the lines no account holds
+    SubaccountSums sums;                   // cuenta: the account's code
+};
+// Only subaccounts that start with the prefix; those no account holds are
+// left out, or with keepUnheld share one entry without account (code "").
+QList<AccountSums> foldIntoAccounts(const QList<SubaccountSums>& sums, const LevelAccounts& accounts,
+                                    const QString& prefix = {}, bool keepUnheld = false);
 
 // The accounts of the chart whose code length is within [minLength,
 // maxLength], for listings of several levels.

@@ -9,7 +9,6 @@
 #include "reports/levelaccounts.h"
 #include "reports/yearendentries.h"
 
-#include <map>
 
 namespace lodrix {
 
@@ -38,20 +37,15 @@ QList<SummaryRow> entryLines(SqliteDataSource& db, const QDate& fecha, const QSt
 // join would leave them.
 QList<SummaryRow> foldedSums(SqliteDataSource& db, const LevelAccounts& accounts, const LineCondition& condition)
 {
-    std::map<QString, SummaryRow> rows;
-    for (const SubaccountSums& s : sumsPerSubaccount(db, condition)) {
-        const AccountInfo* account = accounts.holder(s.cuenta);
-        if (!account)
-            continue;
-        SummaryRow& row = rows[account->code];
-        row.code = account->code;
-        row.title = account->title;
-        row.debe += s.debe;
-        row.haber += s.haber;
-    }
     QList<SummaryRow> list;
-    for (const auto& [code, row] : rows)
+    for (const AccountSums& f : foldIntoAccounts(sumsPerSubaccount(db, condition), accounts)) {
+        SummaryRow row;
+        row.code = f.account->code;
+        row.title = f.account->title;
+        row.debe = f.sums.debe;
+        row.haber = f.sums.haber;
         list.append(row);
+    }
     return list;
 }
 

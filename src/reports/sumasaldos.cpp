@@ -97,18 +97,10 @@ void settleBalance(TrialBalanceRow& row)
 QList<TrialBalanceRow> singleLevelRows(SqliteDataSource& db, int level, const QList<SubaccountSums>& sums)
 {
     const LevelAccounts accounts(db, level);
-    std::map<QString, TrialBalanceRow> rows;
-    for (const SubaccountSums& s : sums) {
-        const AccountInfo* account = accounts.holder(s.cuenta);
-        if (!account)
-            continue;
-        auto it = rows.find(account->code);
-        if (it == rows.end())
-            it = rows.emplace(account->code, rowFor(*account)).first;
-        addSums(it->second, s);
-    }
     QList<TrialBalanceRow> list;
-    for (auto& [code, row] : rows) {
+    for (const AccountSums& f : foldIntoAccounts(sums, accounts)) {
+        TrialBalanceRow row = rowFor(*f.account);
+        addSums(row, f.sums);
         settleBalance(row);
         row.total = true;
         list.append(row);
