@@ -37,10 +37,10 @@ const QStringList& featuresNotYetBuilt()
 {
     // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
-        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"), QStringLiteral("CARTERA"),
+        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
         QStringLiteral("CONFIGLOCAL"), QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
         QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
-        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"), QStringLiteral("LSTCARTERA"),
+        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
         QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
         QStringLiteral("SIIWEB"), QStringLiteral("TBalances"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),

@@ -46,9 +46,11 @@ void unmarkJournalLine(SqliteDataSource& db, const TEfecto& bill)
 
 QString carteraStatement(const QString& where, const QString& order)
 {
-    return QStringLiteral("SELECT TipoEfecto, NEfecto, Fecha, NumDoc, Vto, Concepto, Importe, Subcuentas.Titulo AS "
-                          "NombreSujeto, Pagado, Cartera.Tipo, Sujeto, Banco, Cartera._RowId_ FROM Cartera LEFT JOIN "
-                          "Subcuentas ON Subcuentas.Codigo=Cartera.Sujeto WHERE ")
+    // The subject's title through a subquery, not a join: the list stays a
+    // view of Cartera alone, whose rows the dataset edits and deletes by row id.
+    return QStringLiteral("SELECT TipoEfecto, NEfecto, Fecha, NumDoc, Vto, Concepto, Importe, (SELECT Titulo FROM "
+                          "Subcuentas WHERE Subcuentas.Codigo=Cartera.Sujeto) AS NombreSujeto, Pagado, Cartera.Tipo, "
+                          "Sujeto, Banco FROM Cartera WHERE ")
            + where + QStringLiteral(" ORDER BY ") + order;
 }
 
