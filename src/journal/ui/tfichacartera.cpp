@@ -86,7 +86,7 @@ TFichaCartera::TFichaCartera(const RecordContext& context, QWidget* parent) : TS
         auto* t = new QLineEdit(box);
         t->setReadOnly(true);
         t->setFocusPolicy(Qt::NoFocus);
-        place(t, 220, y, 235);
+        place(t, 250, y, 205);
         return t;
     };
     oCobrar = new QRadioButton(QStringLiteral("Cobrar"), box);
@@ -111,11 +111,11 @@ TFichaCartera::TFichaCartera(const RecordContext& context, QWidget* parent) : TS
     place(oVto, 110, 140, 90);
     label(QStringLiteral("Sujeto"), 166);
     oSujeto = new TEditBtn(box, QStringLiteral("@K ##########"), Value::Type::Text, 10);
-    place(oSujeto, 110, 166, 105);
+    place(oSujeto, 110, 166, 135);
     oNombreSujeto = title(166);
     label(QStringLiteral("Banco"), 192);
     oBanco = new TEditBtn(box, QStringLiteral("@K ##########"), Value::Type::Text, 10);
-    place(oBanco, 110, 192, 105);
+    place(oBanco, 110, 192, 135);
     oNombreBanco = title(192);
     label(QStringLiteral("Concepto"), 218);
     oConcepto = new TEditBtn(box, QStringLiteral("@K"), Value::Type::Text, 50);
@@ -125,7 +125,7 @@ TFichaCartera::TFichaCartera(const RecordContext& context, QWidget* parent) : TS
     place(oImporte, 110, 244, 105);
     label(QStringLiteral("Estado"), 270);
     oEstado = new TEditBtn(box, QStringLiteral("@K 99"), Value::Type::Text, 2);
-    place(oEstado, 110, 270, 50);
+    place(oEstado, 110, 270, 70);
     oNombreEstado = title(270);
     oPagado = new QLabel(QStringLiteral("Pagado"), box);
     oPagado->setStyleSheet(QStringLiteral("color: red; border: 2px solid red; font-weight: bold;"));

@@ -219,4 +219,29 @@ TEST_F(TCarteraTest, DeletingFromTheListAsksThenDeletesInOneGo)
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='Del'")), 1);
 }
 
+// A look at the window and the bill form as a user sees them.
+TEST_F(TCarteraTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    addBill("C", "24-118", 125000, day(4, 1));
+    addBill("C", "24-119", 30050, day(4, 15), "S");
+    addBill("C", "24-120", 7525, day(5, 1));
+    TCartera* w = open();
+    tabs->resize(1000, 420);
+    QTest::mouseClick(w->oCobrar, Qt::LeftButton);
+    w->oPendientes->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(tabs->grab().save(target));
+    const QString formTarget = QString(target).replace(QStringLiteral(".png"), QStringLiteral("-ficha.png"));
+    whenModal<TFichaCartera>([formTarget](TFichaCartera& f) {
+        QApplication::processEvents();
+        EXPECT_TRUE(f.grab().save(formTarget));
+        f.reject();
+    });
+    w->oTable->GoTo(2);
+    w->oLineas->Edit();
+}
+
 }  // namespace
