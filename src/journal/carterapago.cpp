@@ -50,6 +50,7 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
         }
     } catch (const Error& e) {
         reportSqlError(e);
+        MsgStop(QStringLiteral("El cobro o pago del efecto no se ha registrado."));
         return std::nullopt;
     }
     // No question while the transaction holds the file.

@@ -228,6 +228,18 @@ TEST_F(CarteraTest, PayingPayablesAndRefusals)
     EXPECT_EQ(contents(), before);
 }
 
+TEST_F(CarteraTest, AFailedPaymentKeepsNothingAndSaysSo)
+{
+    const qint64 rowId = addBill("C", "F-F", 100);
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE UPDATE ON Cartera BEGIN "
+                                "SELECT RAISE(ABORT, 'disco lleno'); END"));
+    const QString before = contents();
+    EXPECT_FALSE(PagarEfecto(*company, {rowId, day(7, 3), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+    db().Execute(QStringLiteral("DROP TRIGGER temp.injected"));
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(prompts.messages.last(), QStringLiteral("El cobro o pago del efecto no se ha registrado."));
+}
+
 TEST_F(CarteraTest, PaymentDateIsTheDueDateMovedIntoTheYear)
 {
     EXPECT_EQ(proposedPaymentDate(*company, QDate(2023, 11, 5)), day(1, 1));

@@ -227,7 +227,8 @@ void TFichaCartera::fill(const TEfecto& bill)
     oConcepto->SetValue(bill.get(QStringLiteral("Concepto")));
     oImporte->SetValue(bill.amount(QStringLiteral("Importe")).toValue());
     oEstado->SetValue(bill.get(QStringLiteral("Estado")));
-    oPagado->setVisible(bill.text(QStringLiteral("Pagado")) == QLatin1String("S"));
+    lPagado_ = bill.text(QStringLiteral("Pagado")) == QLatin1String("S");
+    oPagado->setVisible(lPagado_);
     SujetoExit();
     BancoExit();
     EstadoExit();
@@ -270,7 +271,7 @@ TEfecto TFichaCartera::SaveMem() const
     bill.set(QStringLiteral("Concepto"), Value(textOf(oConcepto)));
     bill.set(QStringLiteral("Importe"), Amount::fromValue(oImporte->GetValue()).toValue());
     bill.set(QStringLiteral("Estado"), Value(textOf(oEstado).trimmed()));
-    bill.set(QStringLiteral("Pagado"), Value(oPagado->isVisible() ? QStringLiteral("S") : QString()));
+    bill.set(QStringLiteral("Pagado"), Value(lPagado_ ? QStringLiteral("S") : QString()));
     bill.set(QStringLiteral("NRemesa"), Value(nRemesa_));
     bill.set(QStringLiteral("PRemesa"), Value(pRemesa_));
     return bill;
@@ -394,10 +395,11 @@ bool TFichaCartera::GetAsiento()
 
 void TFichaCartera::QuitarPagado()
 {
-    if (!oPagado->isVisible() || lReadonly() || !MsgNoYes(kQuitarPagado))
+    if (!lPagado_ || lReadonly() || !MsgNoYes(kQuitarPagado))
         return;
     if (nRowId != 0 && !quitarMarcaPagado(*oEmpresa(), nRowId))
         return;
+    lPagado_ = false;
     oPagado->hide();
     if (TCartera* list = TCartera::fromCaller(oCaller())) {
         list->reloadOn(nRowId);

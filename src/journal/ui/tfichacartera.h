@@ -85,6 +85,7 @@ private:
     QString cTipo_ = QStringLiteral(" ");
     QString nRemesa_;
     QString pRemesa_;
+    bool lPagado_ = false;  // the stamp shows
 };
 
 // The bill form over a journal line, for the journal window.

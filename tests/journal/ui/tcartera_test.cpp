@@ -166,6 +166,22 @@ TEST_F(TCarteraTest, ABillFromTheJournalKeepsItsRemittanceAndNeverAsksToPostWhen
     EXPECT_EQ(answer->record.RowId, rowId);
 }
 
+TEST_F(TCarteraTest, RemovingThePaidMarkFromTheJournalHandsBackThePendingBill)
+{
+    const qint64 rowId = addBill("C", "F-6", 100, day(4, 1), "S");
+    const RecordContext context{company, nullptr, nullptr, false};
+    TFichaCartera f(context);
+    f.New();
+    f.LoadMem(loadBill(db(), rowId));
+    EXPECT_FALSE(f.oPagado->isHidden());
+    f.QuitarPagado();
+    EXPECT_TRUE(f.oPagado->isHidden());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.SaveMem().text(QStringLiteral("Pagado")), QString());
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Pagado FROM Cartera")), QString());
+    EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='Upd'")), 1);
+}
+
 TEST_F(TCarteraTest, PayingTheCurrentBillProposesTheYearAndItsBank)
 {
     addBill("C", "F-250", 25000, QDate(2023, 12, 1));
