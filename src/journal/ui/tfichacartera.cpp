@@ -11,6 +11,7 @@
 #include "journal/cartera.h"
 #include "journal/carteraposting.h"
 #include "journal/entrymodel.h"
+#include "journal/ui/subaccountfield.h"
 #include "journal/ui/tcartera.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
@@ -306,26 +307,15 @@ bool TFichaCartera::KeyExit()
 
 bool TFichaCartera::SujetoExit()
 {
-    const bool complete = textOf(oSujeto).trimmed().isEmpty() || VALIDCTA(*oSujeto);
-    const Value title = oEmpresa()->ODATABASE->QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
-                                                          {}, {Value(textOf(oSujeto).trimmed())});
-    oNombreSujeto->setText(title.toText());
+    const bool valid = checkSubaccountField(*oEmpresa(), *oSujeto, *oNombreSujeto);
     updateOk();
-    return complete && !title.isNil();
+    return valid;
 }
 
 bool TFichaCartera::BancoExit()
 {
-    const QString code = textOf(oBanco).trimmed();
-    if (code.isEmpty()) {
-        oNombreBanco->clear();
-        return true;
-    }
-    const bool complete = VALIDCTA(*oBanco);
-    const Value title = oEmpresa()->ODATABASE->QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
-                                                          {}, {Value(textOf(oBanco).trimmed())});
-    oNombreBanco->setText(title.toText());
-    return complete && !title.isNil();
+    // The bank may be left empty.
+    return checkSubaccountField(*oEmpresa(), *oBanco, *oNombreBanco) || textOf(oBanco).trimmed().isEmpty();
 }
 
 bool TFichaCartera::ConceptoExit()

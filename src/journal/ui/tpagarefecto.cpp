@@ -9,6 +9,7 @@
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "journal/carterapago.h"
+#include "journal/ui/subaccountfield.h"
 #include "journal/ui/tcartera.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
@@ -70,17 +71,9 @@ bool TPagarEfecto::FechaExit()
 
 bool TPagarEfecto::SubcuentaExit()
 {
-    const bool complete = oCuenta->GetValue().toText().trimmed().isEmpty() || VALIDCTA(*oCuenta);
-    const QString code = oCuenta->GetValue().toText().trimmed();
-    const QString title = code.isEmpty() ? QString()
-                                         : caller_.oEmpresa->ODATABASE
-                                               ->QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
-                                                            {}, {Value(code)})
-                                               .toText();
-    oTitulo->setText(title);
-    const bool found = !code.isEmpty() && !title.isEmpty();
-    oOk->setEnabled(found);
-    return complete && found;
+    const bool valid = checkSubaccountField(*caller_.oEmpresa, *oCuenta, *oTitulo);
+    oOk->setEnabled(valid);
+    return valid;
 }
 
 void TPagarEfecto::BtnOkClick()
