@@ -13,6 +13,7 @@
 #include "journal/entrymodel.h"
 #include "journal/ui/subaccountfield.h"
 #include "journal/ui/tcartera.h"
+#include "platform/dates.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
@@ -281,7 +282,7 @@ TEfecto TFichaCartera::SaveMem() const
 bool TFichaCartera::Save()
 {
     TEMPRESA& company = *oEmpresa();
-    company.SAVELOG(QStringLiteral("Save cartera ") + cTipo_ + QLatin1Char(' ') + oFecha->GetDate().toString(QStringLiteral("dd/MM/yyyy"))
+    company.SAVELOG(QStringLiteral("Save cartera ") + cTipo_ + QLatin1Char(' ') + dateToText(oFecha->GetDate())
                     + QLatin1Char(' ') + textOf(oNumDoc));
     TEfecto bill = SaveMem();
     if (lGenAsiento)

@@ -1,5 +1,6 @@
 #include "journal/cartera.h"
 #include "journal/ui/journalfeatures.h"
+#include "journal/ui/lstcartera.h"
 #include "journal/ui/tcartera.h"
 #include "journal/ui/tfichacartera.h"
 #include "journal/ui/tpagarefecto.h"
@@ -235,6 +236,50 @@ TEST_F(TCarteraTest, DeletingFromTheListAsksThenDeletesInOneGo)
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='Del'")), 1);
 }
 
+TEST_F(TCarteraTest, SearchFindsTheFirstMatchInTheListOrderThenTheNext)
+{
+    addBill("C", "A", 100, day(4, 1));
+    addBill("C", "B", 200, day(4, 2));
+    addBill("C", "C", 100, day(4, 3));
+    TCartera* w = open();
+    QTest::mouseClick(w->oCobrar, Qt::LeftButton);
+    w->oTable->GoTo(2);
+    w->oConcepto->SetValue(Value(QStringLiteral("nada")));
+    w->BtnBuscarClick();
+    EXPECT_EQ(prompts.messages.last(), QStringLiteral("No se ha encontrado ningún registro."));
+    EXPECT_EQ(w->oTable->RecNo(), 2);
+    EXPECT_FALSE(w->oBtnSiguiente->isEnabled());
+    w->oConcepto->SetValue(Value());
+    w->oDesdeVto->SetDate(day(4, 2));
+    w->BtnBuscarClick();
+    EXPECT_EQ(w->oTable->RecNo(), 2);
+    w->BtnSiguienteClick();
+    EXPECT_EQ(w->oTable->RecNo(), 3);
+    w->BtnSiguienteClick();
+    EXPECT_EQ(prompts.messages.last(), QStringLiteral("No se han encontrado más registros."));
+    EXPECT_FALSE(w->oBtnSiguiente->isEnabled());
+}
+
+TEST_F(TCarteraTest, ListingDialogStartsOnPendingReceivablesOfEveryKind)
+{
+    TLstCartera dialog(nullptr, company);
+    CarteraListingOptions o = dialog.options();
+    EXPECT_EQ(o.tipo, QStringLiteral("C"));
+    EXPECT_FALSE(o.desdeVto.isValid());
+    EXPECT_EQ(o.hastaVto, QDate::currentDate().addDays(30));
+    EXPECT_EQ(o.hastaSujeto, QStringLiteral("9999999999"));
+    EXPECT_EQ(o.hastaEstado, QStringLiteral("99"));
+    EXPECT_EQ(o.tipos, kTiposEfecto);
+    EXPECT_EQ(o.situacion, SituacionEfectos::Pendientes);
+    dialog.aTipos.last()->setChecked(false);  // "Otro"
+    dialog.oPagar->setChecked(true);
+    dialog.oTodos->setChecked(true);
+    o = dialog.options();
+    EXPECT_EQ(o.tipos, QStringLiteral("RGTPL"));
+    EXPECT_EQ(o.tipo, QStringLiteral("P"));
+    EXPECT_EQ(o.situacion, SituacionEfectos::Todos);
+}
+
 // A look at the window and the bill form as a user sees them.
 TEST_F(TCarteraTest, Screenshot)
 {
@@ -258,6 +303,15 @@ TEST_F(TCarteraTest, Screenshot)
     });
     w->oTable->GoTo(2);
     w->oLineas->Edit();
+    whenModal<TPagarEfecto>([target](TPagarEfecto& d) {
+        EXPECT_TRUE(d.grab().save(QString(target).replace(QStringLiteral(".png"), QStringLiteral("-pago.png"))));
+        d.reject();
+    });
+    w->Pagar();
+    TLstCartera listing(nullptr, company);
+    listing.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(listing.grab().save(QString(target).replace(QStringLiteral(".png"), QStringLiteral("-listado.png"))));
 }
 
 }  // namespace
