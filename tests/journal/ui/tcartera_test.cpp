@@ -2,6 +2,7 @@
 #include "journal/ui/journalfeatures.h"
 #include "journal/ui/lstcartera.h"
 #include "journal/ui/tcartera.h"
+#include "journal/ui/tdiario.h"
 #include "journal/ui/tfichacartera.h"
 #include "journal/ui/tpagarefecto.h"
 #include "journalfixture.h"
@@ -181,6 +182,26 @@ TEST_F(TCarteraTest, RemovingThePaidMarkFromTheJournalHandsBackThePendingBill)
     EXPECT_EQ(f.SaveMem().text(QStringLiteral("Pagado")), QString());
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Pagado FROM Cartera")), QString());
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='Upd'")), 1);
+}
+
+TEST_F(TCarteraTest, TheJournalWindowOpensTheBillFormOnANewBillOfItsLine)
+{
+    WindowForms forms;
+    forms.company = company;
+    BillRequest request;
+    request.isNew = true;
+    request.record.set(QStringLiteral("Tipo"), Value(QStringLiteral("P")));
+    request.record.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
+    request.record.set(QStringLiteral("Asiento"), Value(QStringLiteral("000001")));
+    request.record.set(QStringLiteral("Apunte"), Value(QStringLiteral("000002")));
+    request.record.set(QStringLiteral("Sujeto"), Value(QStringLiteral("4000000001")));
+    whenModal<TFichaCartera>([](TFichaCartera& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Cartera a pagar"));
+        EXPECT_EQ(f.oNombreSujeto->text(), QStringLiteral("Proveedor L'Olivar"));
+        EXPECT_EQ(f.oFecha->GetDate(), QDate(2024, 3, 1));
+        f.reject();
+    });
+    EXPECT_FALSE(forms.editBill(request));
 }
 
 TEST_F(TCarteraTest, PayingTheCurrentBillProposesTheYearAndItsBank)
