@@ -2,7 +2,6 @@
 
 #include "accounts/exitcheck.h"
 #include "accounts/lookups.h"
-#include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
 #include "core/ui/displayscale.h"
@@ -248,11 +247,6 @@ void TFichaCartera::applyRights()
     if (oEmpresa() && !oEmpresa()->ACCEDER(QStringLiteral("Cartera")))
         Readonly();
     updateOk();
-}
-
-QString TFichaCartera::keyText(TMaskEdit* edit) const
-{
-    return textOf(edit);
 }
 
 TEfecto TFichaCartera::SaveMem() const

@@ -80,7 +80,6 @@ private:
     void lockKey();
     void applyRights();
     bool isNewBill() const { return nRowId == 0 && lNewRecord(); }
-    QString keyText(TMaskEdit* edit) const;
 
     QString cTipo_ = QStringLiteral(" ");
     QString nRemesa_;

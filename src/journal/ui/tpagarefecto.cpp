@@ -2,7 +2,6 @@
 
 #include "accounts/exitcheck.h"
 #include "accounts/lookups.h"
-#include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
 #include "core/ui/displayscale.h"
