@@ -44,7 +44,7 @@ public:
     QString Descripcion;
     QMap<QString, Value> Campos;
     // Shared with the designer's copy of the form.
-    QMap<QString, std::shared_ptr<QVImpresoTabla>> Tablas;
+    QVImpresoTablas Tablas;
     QList<OpcionImpreso> aOpciones;
     bool lPrinting = false;
     QObject* oImpresoEditor = nullptr;
@@ -81,6 +81,18 @@ public:
     // Closes and releases every table of Tablas.
     void End();
 
+    // The text with every "[name]" field replaced by its value, formatted
+    // through the picture ("=" + name for a named one).
+    QString Evaluar(const QString& text, const QString& picture = {}) const;
+    // The value of an expression whose names are fields of Campos and
+    // Tablas; nil when it cannot be evaluated. Conditions pass true, so that
+    // "=" compares whole texts.
+    Value EvaluarExpresion(const QString& expression, std::optional<bool> exactComparison = {}) const;
+    // A field of Campos, a table field ("alias.field" or a full name), or
+    // else the name read as an expression of no fields ("Date()"); none
+    // when it has no value.
+    std::optional<Value> Expresion(const QString& name) const;
+
     // The file text of the form.
     QByteArray saveText() const;
 
@@ -90,6 +102,9 @@ public:
     static std::function<std::optional<QString>(QVImpreso&)>& saveAsChooser();
 
 private:
+    // Campos and Tablas only: what a name inside an expression may read.
+    std::optional<Value> fieldValue(const QString& name) const;
+
     QString cDir_;
     std::vector<std::unique_ptr<QVImpresoPagina>> pages_;
 };
