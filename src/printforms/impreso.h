@@ -10,8 +10,12 @@
 #include <optional>
 
 class QObject;
+class QRect;
 
 namespace lodrix {
+
+class PrintCanvas;
+struct PrintRect;
 
 // One form of a family: its name (a file name, or a built-in form's name),
 // its folder ("" for a built-in form) and its description.
@@ -49,6 +53,22 @@ public:
     bool lPrinting = false;
     QObject* oImpresoEditor = nullptr;
 
+    // Events of the print run; an empty one counts as answering nothing.
+    std::function<void(QVImpreso&)> OnBeforePrint;
+    std::function<void(QVImpreso&)> OnBeginPrint;
+    std::function<void(QVImpreso&)> OnEndPrint;
+    std::function<void(QVImpreso&, QVImpresoPagina&, const PrintRect&)> OnPrintPage;
+    std::function<void(QVImpreso&, QVImpresoPagina&)> OnPrintedPage;
+    std::function<void(QVImpreso&, QVImpresoBanda&, const PrintRect&)> OnPrintBand;
+    std::function<void(QVImpreso&, QVImpresoBanda&)> OnPrintedBand;
+    // The handler may change the item's rectangle (device pixels).
+    std::function<void(QVImpreso&, QVImpresoItem&, QRect&)> OnPrintItem;
+    // The table is null for a band without one. OnNextRecord's answer:
+    // nil moves the table on, true prints the band again, anything else
+    // ends it.
+    std::function<Value(QVImpreso&, QVImpresoBanda&, QVImpresoTabla*)> OnNewRecord;
+    std::function<Value(QVImpreso&, QVImpresoBanda&, QVImpresoTabla*)> OnNextRecord;
+
     // The form folder: the working folder at first. A new value is taken
     // only when a folder of that name exists, made absolute against the
     // working folder.
@@ -80,6 +100,21 @@ public:
 
     // Closes and releases every table of Tablas.
     void End();
+
+    // Prints the form on the printer (the workstation's when no name is
+    // given), through the print dialog unless `dialog` is false, or into the
+    // PDF file without dialog or preview. True when the document was
+    // produced.
+    bool Print(const QString& printerName = {}, bool dialog = true, const QString& pdfFile = {});
+    // The page and band loop on a canvas; false when the device failed.
+    bool DoPrint(PrintCanvas& canvas);
+
+    // How Print reaches a printer: the printing windows install the real
+    // one; without it only PDF files are written.
+    using Printer = std::function<bool(QVImpreso&, const QString& printerName, bool dialog, const QString& pdfFile)>;
+    static Printer& printer();
+    // Print into a PDF file without dialog: what the default printer does.
+    bool printToPdf(const QString& pdfFile);
 
     // The text with every "[name]" field replaced by its value, formatted
     // through the picture ("=" + name for a named one).
