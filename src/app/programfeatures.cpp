@@ -7,6 +7,7 @@
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
+#include "printforms/ui/formprinter.h"
 #include "reports/ui/reportfeatures.h"
 
 #include <QProcess>
@@ -65,6 +66,7 @@ void registerProgramFeatures()
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
+    installFormPrinter();
 }
 
 }  // namespace lodrix
