@@ -147,10 +147,15 @@ QString StockSimulation::natureOf(const QString& code)
     if (cached != natures_.constEnd())
         return *cached;
     const QString table = code.size() == 10 ? QStringLiteral("Subcuentas") : QStringLiteral("Cuentas");
-    const Value tipo = db_.QueryValue(QStringLiteral("SELECT Tipo FROM ") + table + QStringLiteral(" WHERE Codigo=?"),
-                                      {Value(code)});
+    const QList<Row> rows =
+        db_.QueryArray(QStringLiteral("SELECT Tipo FROM ") + table + QStringLiteral(" WHERE Codigo=?"), {Value(code)});
     // A code without a row (an unset setting too) is empty: ignored.
-    const QString nature = tipo.isNil() ? QString() : tipo.toText().trimmed().left(1).rightJustified(1, u'?');
+    QString nature;
+    if (!rows.isEmpty()) {
+        nature = rows.first().value(0).toText().trimmed();
+        if (nature.isEmpty())
+            nature = QStringLiteral("?");  // a row without nature is still there
+    }
     natures_.insert(code, nature);
     return nature;
 }

@@ -107,7 +107,7 @@ TEST_F(BalanceFormulaTest, AssignmentsKeepVariablesFromFormulaToFormula)
     EXPECT_EQ(var(QStringLiteral("A")), euros(1000));
     EXPECT_EQ(number(QStringLiteral("A /= #4")), euros(4));
     EXPECT_EQ(var(QStringLiteral("A")), euros(250));
-    EXPECT_EQ(number(QStringLiteral("B = -5")), -euros(5));  // "=" leaves the minus to the value
+    EXPECT_EQ(number(QStringLiteral("B = -#5")), -euros(5));  // "=" leaves the minus to the value
     EXPECT_EQ(number(QStringLiteral("NUEVA")), Amount());     // a new variable is 0
     EXPECT_EQ(number(QStringLiteral("_X + #1")), euros(1));
     EXPECT_EQ(number(QStringLiteral("AÑO = #3")), euros(3));
