@@ -140,6 +140,47 @@ TEST_F(BalancesWindowTest, TheBalanceSheetOfAGeneratedYearPrintsBalanced)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// The previous year beside the current one: its stock is not asked for,
+// its column is headed by its year, and "2 empresas" needs another open
+// company.
+TEST_F(BalancesWindowTest, ThePreviousYearIsComparedWithoutAskingForItsStock)
+{
+    ASSERT_TRUE(createTestCompany(QStringLiteral("002"), QStringLiteral("Anterior"), 2023, QStringLiteral("S")));
+    db().Execute(QStringLiteral("UPDATE Config SET Anterior='002'"));
+    company->OCONFIG->Refresh();
+    line(day(5, 1), "000001", "000002", "5720000000", 2500, 0);
+    line(day(5, 1), "000001", "000004", "7000000000", 0, 2500);
+    ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("ventas.bal")),
+                           "<BALANCE><TITULO>Ventas</TITULO><FORMULA>EXISTENCIAS</FORMULA><COLUMNA><LINEA>"
+                           "<TITULO>Ventas del año</TITULO><FORMULA>70</FORMULA></LINEA></COLUMNA></BALANCE>"));
+    PdfListingPrinter pdf;
+    pdf.printer->cPdfDestination = pdf.pdfFile();
+    setPrintDialogRunner([](TImprimir& dialog) {
+        dialog.state().setDestination(PrintDestination::Impresora);
+        return dialog.state().accept({});
+    });
+    TBalances window(nullptr, company);
+    EXPECT_TRUE(window.oAnterior->isEnabled());
+    EXPECT_FALSE(window.oDosEmpresas->isEnabled());
+    window.BtnSeguir1Click();
+    window.oAnterior->setChecked(true);
+    StockDialogAnswerer stock;
+    window.Balance();
+    setPrintDialogRunner({});
+    EXPECT_EQ(stock.titles, QStringList{QStringLiteral("Existencias")});
+    const QString text = pdf.pdfPages().join(u'\f');
+    EXPECT_TRUE(text.contains(QStringLiteral("2023"))) << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Ventas del año 25,00 0,00"))) << text.toStdString();
+
+    EMPABRIR(QStringLiteral("002"));
+    TBalances withTwo(nullptr, company);
+    EXPECT_TRUE(withTwo.oDosEmpresas->isEnabled());
+    EXPECT_FALSE(withTwo.oEmpresa2->isEnabled());
+    withTwo.oDosEmpresas->setChecked(true);
+    EXPECT_TRUE(withTwo.oEmpresa2->isEnabled());
+    EXPECT_EQ(withTwo.oEmpresa2->count(), 1);
+}
+
 // Year-end mode: the lines of the entry for what the user changed.
 TEST_F(BalancesWindowTest, TheStockDialogGivesTheYearEndLinesOfWhatChanged)
 {
