@@ -163,6 +163,21 @@ TEST_F(BalanceSheetTest, ItemsWrapUnderTheirPrefixTotalsAlignRightAndZeroIsAnAmo
     EXPECT_TRUE(rows.at(5).at(3).isNil());
 }
 
+// A spreadsheet gets numbers, with the picture the format's FORMATO names.
+TEST_F(BalanceSheetTest, ASpreadsheetTakesItsAmountPictureFromFormato)
+{
+    const TBalance format = readBalanceFormat("<BALANCE><FORMULA>FORMATO = \"999999.99\"</FORMULA><COLUMNA><LINEA>"
+                                              "<TITULO>x</TITULO><FORMULA>#5</FORMULA></LINEA></COLUMNA></BALANCE>");
+    RecordingListingSink sheet(true);
+    print(format, wholeYear(), sheet);
+    EXPECT_EQ(sheet.columns().at(1).picture, QStringLiteral("@E 999999.99"));
+    EXPECT_TRUE(sheet.rows().at(0).at(1).isNumber());
+    RecordingListingSink paper;
+    formulas = BalanceFormulas();
+    print(format, wholeYear(), paper);
+    EXPECT_EQ(paper.columns().at(1).picture, kBalanceAmountPicture);
+}
+
 TEST_F(BalanceSheetTest, PredefinedVariablesAndTheTitle)
 {
     const TBalance format = readBalanceFormat("<BALANCE><TITULO>Balance</TITULO></BALANCE>");

@@ -27,8 +27,10 @@ TExistencias::TExistencias(QWidget* parent, const QList<StockRow>& rows, const Q
     oBrowse->lCanAppend = false;
     oBrowse->lCanInsert = false;
     oBrowse->lCanDelete = false;
+    // "Cuenta" takes what the grid's width leaves beside "Importe" (less
+    // the margins and the vertical scroll bar).
     const int amountWidth = 90;
-    TEditBrwCol* cuenta = oBrowse->AddCol(Value(1), {}, QStringLiteral("Cuenta"), 500 - amountWidth);
+    TEditBrwCol* cuenta = oBrowse->AddCol(Value(1), {}, QStringLiteral("Cuenta"), 520 - 22 - 20 - amountWidth);
     cuenta->lEditable = false;
     oBrowse->AddCol(Value(2), kAmountPicture, QStringLiteral("Importe"), amountWidth);
     GridRows gridRows;
