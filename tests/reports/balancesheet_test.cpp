@@ -8,6 +8,7 @@
 #include "yeargen.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace lodrix::test {
 namespace {
@@ -247,6 +248,63 @@ TEST_F(BalanceSheetTest, ThePreviousYearColumnIsThatCompanysWholeYearWithoutItsC
     EXPECT_EQ(amount(part.rows().at(0).at(2)), cents(70000));
     EXPECT_EQ(comparisonPeriod(*company, previous, {day(3, 1), day(6, 30)}).from, QDate(2023, 3, 1));
     EXPECT_TRUE(previous.CLOSE());
+}
+
+}  // namespace
+}  // namespace lodrix::test
+
+namespace lodrix::test {
+namespace {
+
+QByteArray mutated(QByteArray bytes, QRandomGenerator& random)
+{
+    static const QByteArray pieces[] = {"<", ">", "</GRUPO>", "<LINEA>", "(", ")", "¿", "?", ",", "\"", "#", "=", "\n",
+                                        "a", "\xf1", "<!DOCTYPE x>", "&amp;", "&x;", "\0"};
+    const int edits = random.bounded(1, 8);
+    for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+        const int at = random.bounded(int(bytes.size()));
+        switch (random.bounded(3)) {
+        case 0:
+            bytes.remove(at, random.bounded(1, 40));
+            break;
+        case 1:
+            bytes.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+            break;
+        default:
+            bytes[at] = char(random.bounded(256));
+        }
+    }
+    return bytes;
+}
+
+// The fuzz target's rounds in small: mutated copies of the fixtures are
+// read and everything in them evaluated and laid out, and each ends.
+TEST(BalanceFormatRounds, MutatedFormatsAndFormulasAlwaysEnd)
+{
+    QRandomGenerator random(2028);
+    QList<QByteArray> seeds;
+    for (const char* name : {"balance-pymes.bal", "perdidas-ganancias-pymes.bal"}) {
+        QFile file(QStringLiteral(":/balances/") + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        seeds << file.readAll();
+    }
+    int rows = 0;
+    for (int round = 0; round < 400; ++round) {
+        const QByteArray bytes = mutated(seeds.at(round % 2), random);
+        BalanceFormulas f;
+        const TBalance format = readBalanceFormat(bytes);
+        for (const QString& line : format.formulaLines()) {
+            f.Calcula(line, false);
+            f.Calcula(QString::fromLatin1(mutated(line.toLatin1(), random)), true);
+        }
+        for (const TBalanceCol& col : format.aCols) {
+            QList<BalanceCell> cells;
+            for (const TBalanceItem& item : col.aItems)
+                ImprimirItem(f, item, cells, 0, col.nAncho1, true);
+            rows += int(cells.size());
+        }
+    }
+    EXPECT_GT(rows, 0);
 }
 
 }  // namespace
