@@ -202,6 +202,18 @@ TEST_F(BalancesWindowTest, TheStockDialogGivesTheYearEndLinesOfWhatChanged)
     EXPECT_EQ(lines.at(2).debe, cents(120000));
     EXPECT_EQ(lines.at(3).cuenta, QStringLiteral("6100000000"));
     EXPECT_EQ(lines.at(3).haber, cents(120000));
+
+    // Without the closing stock's account the entry is not made, and the
+    // user is told why.
+    db().Execute(QStringLiteral("UPDATE Config SET CtaFin30=''"));
+    company->OCONFIG->Refresh();
+    whenModal<TExistencias>([](TExistencias& dialog) {
+        dialog.oBrowse->aData()[0].cells()[1] = Value(1200.0);
+        dialog.accept();
+    });
+    EXPECT_TRUE(PIDEEXISTENCIAS(nullptr, *company).isEmpty());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.at(0).contains(QStringLiteral("(CtaFin30)"))) << prompts.messages.at(0).toStdString();
 }
 
 }  // namespace
