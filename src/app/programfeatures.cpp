@@ -44,7 +44,7 @@ const QStringList& featuresNotYetBuilt()
         QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
         QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
-        QStringLiteral("SIIWEB"), QStringLiteral("TBalances"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
+        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
     return names;
