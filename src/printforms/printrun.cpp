@@ -5,6 +5,7 @@
 
 #include "platform/keyboardstate.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace lodrix {
@@ -259,6 +260,10 @@ PrintRect PrintRun::printBand(QVImpresoBanda& band, PrintRect rect)
 {
     band.aPrintRect = {rect.left, rect.top, rect.right, rect.bottom};
     double growth = 0;
+    PaintContext context;
+    context.dotsPerInch = canvas_.resolution();
+    context.substitute = [this](const QString& text) { return form_.Evaluar(text); };
+    context.formFolder = form_.cFile.isEmpty() ? form_.cDir() : QFileInfo(form_.cFile).absolutePath();
     for (const auto& owned : band.Items()) {
         if (deviceFailed_)
             break;
@@ -271,7 +276,7 @@ PrintRect PrintRun::printBand(QVImpresoBanda& band, PrintRect rect)
         if (item.Expandir)
             pixels.setBottom(canvas_.pixels(band.aPrintRect[3] * 10));
         const QString text = item.Texto.isEmpty() ? QString() : form_.Evaluar(item.Texto, item.Picture);
-        const int reached = paintItem(canvas_.painter(), item, text, pixels, canvas_.resolution());
+        const int reached = paintItem(canvas_.painter(), item, text, pixels, context);
         if (item.Expandir) {
             const double reachedMm = std::round(reached * 254.0 / canvas_.resolution()) / 10;
             growth = std::max(growth, reachedMm - (rect.top + item.Y + item.Alto));
