@@ -15,6 +15,9 @@ namespace lodrix {
 
 namespace {
 
+constexpr double kUnbrokenWidth = 1e7;
+constexpr double kLayoutDpi = 720;
+
 // Laid-out lines of a text in a box of a given width.
 struct TextBlock {
     std::unique_ptr<QTextLayout> layout;
@@ -56,8 +59,8 @@ TextBlock layOut(const QString& text, const QFont& font, double width, Qt::Align
         QTextLine line = block.layout->createLine();
         if (!line.isValid())
             break;
-        if (wrap)
-            line.setLineWidth(width);
+        // An unbroken line still needs a width before it is measured.
+        line.setLineWidth(wrap ? width : kUnbrokenWidth);
         line.setPosition(QPointF(0, y));
         y += line.height();
         block.width = std::max(block.width, line.naturalTextWidth());
@@ -142,11 +145,12 @@ int paintTextItem(QPainter& painter, const QVImpresoItem& item, const QString& t
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return rect.top();
-    const ItemFont font = parseItemFont(item.Fuente, context.dotsPerInch);
+    // Laid out at one resolution and scaled to the device's, so that lines
+    // break alike on every page and at every zoom.
+    const ItemFont font = parseItemFont(item.Fuente, kLayoutDpi);
     const int tenths = font.angleTenths.value_or(orientationTenths(item.Orientacion)) % 3600;
     if (tenths != 0 && tenths != 900 && tenths != 1800 && tenths != 2700)
         return rect.top();
-    const QRectF area(rect);
     painter.save();
     if (const QColor fill = windowsColor(item.Color); fill.isValid())
         painter.fillRect(rect, fill);
@@ -156,14 +160,19 @@ int paintTextItem(QPainter& painter, const QVImpresoItem& item, const QString& t
     }
     painter.setClipRect(rect);
     painter.setRenderHint(QPainter::Antialiasing);
-    const TextStyle style{windowsColor(item.ColorTexto).isValid() ? windowsColor(item.ColorTexto) : QColor(Qt::black),
-                          windowsColor(item.ColorBorde), std::max(0.0, item.GrosorBorde) * context.dotsPerInch / 72};
+    const double scale = context.dotsPerInch / kLayoutDpi;
+    painter.translate(rect.topLeft());
+    painter.scale(scale, scale);
+    const QRectF area(0, 0, rect.width() / scale, rect.height() / scale);
+    const QColor color = windowsColor(item.ColorTexto);
+    const TextStyle style{color.isValid() ? color : QColor(Qt::black), windowsColor(item.ColorBorde),
+                          std::max(0.0, item.GrosorBorde) * kLayoutDpi / 72};
     int reached = rect.top();
     if (tenths == 0) {
         const TextBlock block = layOut(text, font.font, area.width(), horizontalAlignment(item.Justificacion), true);
-        const double top = area.top() + std::max(0.0, justified(area.height(), block.height, item.JustifVertical));
-        drawBlock(painter, block, QPointF(area.left(), top), style);
-        reached = int(std::ceil(top + block.height));
+        const double top = std::max(0.0, justified(area.height(), block.height, item.JustifVertical));
+        drawBlock(painter, block, QPointF(0, top), style);
+        reached = rect.top() + int(std::ceil((top + block.height) * scale));
     } else {
         const QSizeF box = rotateInto(painter, area, tenths);
         const TextBlock block = layOut(text, font.font, box.width(), Qt::AlignLeft, false);
