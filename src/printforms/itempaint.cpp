@@ -1,5 +1,6 @@
 #include "printforms/itempaint.h"
 
+#include "printforms/barcodepaint.h"
 #include "printforms/imagepaint.h"
 #include "printforms/items.h"
 #include "printforms/qrpaint.h"
@@ -35,10 +36,10 @@ int paintItem(QPainter& painter, const QVImpresoItem& item, const QString& text,
     case ItemKind::Forma: paintShapeItem(painter, item, rect, context); break;
     case ItemKind::Gradiente: paintGradientItem(painter, item, rect); break;
     case ItemKind::CodigoQR: paintQrItem(painter, item, text, rect); break;
+    case ItemKind::CodigoBarras: paintBarcodeItem(painter, item, text, rect); break;
     case ItemKind::Membrete:
     case ItemKind::TextoHtml:
-    case ItemKind::RichText:
-    case ItemKind::CodigoBarras: break;
+    case ItemKind::RichText: break;
     }
     return rect.top() + rect.height() - 1;
 }
