@@ -48,6 +48,17 @@ void append(Value& result, const Value& piece)
 
 QString QVImpreso::Evaluar(const QString& text, const QString& picture) const
 {
+    return substitute(text, picture, {});
+}
+
+QString QVImpreso::Evaluar(const QString& text, const std::function<QString(const QString&)>& escape) const
+{
+    return substitute(text, {}, escape);
+}
+
+QString QVImpreso::substitute(const QString& text, const QString& picture,
+                              const std::function<QString(const QString&)>& escape) const
+{
     Value result(QString{});
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -64,7 +75,10 @@ QString QVImpreso::Evaluar(const QString& text, const QString& picture) const
             break;
         append(result, Value(text.mid(pos, open - pos)));
         const Value v = EvaluarExpresion(text.mid(open + 1, close - open - 1));
-        append(result, v.isNil() ? Value(text.mid(open, close - open + 1)) : v);
+        if (v.isNil())
+            append(result, Value(text.mid(open, close - open + 1)));
+        else
+            append(result, escape ? Value(escape(plainText(v))) : v);
         pos = close + 1;
     }
     if (pos < text.size())

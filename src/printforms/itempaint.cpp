@@ -1,6 +1,7 @@
 #include "printforms/itempaint.h"
 
 #include "printforms/barcodepaint.h"
+#include "printforms/htmlpaint.h"
 #include "printforms/imagepaint.h"
 #include "printforms/items.h"
 #include "printforms/qrpaint.h"
@@ -30,6 +31,7 @@ int paintItem(QPainter& painter, const QVImpresoItem& item, const QString& text,
 {
     switch (item.kind()) {
     case ItemKind::Texto: return paintTextItem(painter, item, text, rect, context);
+    case ItemKind::TextoHtml: return paintHtmlItem(painter, item, text, rect, context);
     case ItemKind::Imagen: paintImageItem(painter, item, rect, context); break;
     case ItemKind::Linea: paintLineItem(painter, item, rect, context); break;
     case ItemKind::Rectangulo: paintRectangleItem(painter, item, rect, context); break;
@@ -38,7 +40,6 @@ int paintItem(QPainter& painter, const QVImpresoItem& item, const QString& text,
     case ItemKind::CodigoQR: paintQrItem(painter, item, text, rect); break;
     case ItemKind::CodigoBarras: paintBarcodeItem(painter, item, text, rect); break;
     case ItemKind::Membrete:
-    case ItemKind::TextoHtml:
     case ItemKind::RichText: break;
     }
     return rect.top() + rect.height() - 1;

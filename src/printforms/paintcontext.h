@@ -28,6 +28,10 @@ struct PaintContext {
     double pixels(double mm) const { return mm * dotsPerInch / 25.4; }
 };
 
+// Texts are laid out at this resolution and scaled to the device's, so
+// that lines break alike on every page and at every zoom.
+constexpr double kLayoutDpi = 720;
+
 // The context of the design canvas at a zoom: 1 mm is zoom / 25 pixels.
 PaintContext screenContext(int zoom);
 

@@ -2,6 +2,8 @@
 
 #include "printforms/impreso.h"
 #include "printforms/itempaint.h"
+#include "printforms/items.h"
+#include "printforms/minihtml.h"
 
 #include "platform/keyboardstate.h"
 
@@ -256,6 +258,15 @@ void PrintRun::closePage(QVImpresoPagina& page)
     canvas_.endPage();
 }
 
+QString PrintRun::substitutedText(const QVImpresoItem& item) const
+{
+    if (item.Texto.isEmpty())
+        return {};
+    if (item.kind() == ItemKind::TextoHtml)
+        return form_.Evaluar(item.Texto, escapeMiniHtml);
+    return form_.Evaluar(item.Texto, item.Picture);
+}
+
 PrintRect PrintRun::printBand(QVImpresoBanda& band, PrintRect rect)
 {
     band.aPrintRect = {rect.left, rect.top, rect.right, rect.bottom};
@@ -275,7 +286,7 @@ PrintRect PrintRun::printBand(QVImpresoBanda& band, PrintRect rect)
             form_.OnPrintItem(form_, item, pixels);
         if (item.Expandir)
             pixels.setBottom(canvas_.pixels(band.aPrintRect[3] * 10));
-        const QString text = item.Texto.isEmpty() ? QString() : form_.Evaluar(item.Texto, item.Picture);
+        const QString text = substitutedText(item);
         const int reached = paintItem(canvas_.painter(), item, text, pixels, context);
         if (item.Expandir) {
             const double reachedMm = std::round(reached * 254.0 / canvas_.resolution()) / 10;

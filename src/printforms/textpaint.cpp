@@ -16,7 +16,6 @@ namespace lodrix {
 namespace {
 
 constexpr double kUnbrokenWidth = 1e7;
-constexpr double kLayoutDpi = 720;
 
 // Laid-out lines of a text in a box of a given width.
 struct TextBlock {
