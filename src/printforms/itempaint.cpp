@@ -5,6 +5,7 @@
 #include "printforms/imagepaint.h"
 #include "printforms/items.h"
 #include "printforms/qrpaint.h"
+#include "printforms/richpaint.h"
 #include "printforms/shapepaint.h"
 #include "printforms/textpaint.h"
 
@@ -40,7 +41,7 @@ int paintItem(QPainter& painter, const QVImpresoItem& item, const QString& text,
     case ItemKind::CodigoQR: paintQrItem(painter, item, text, rect); break;
     case ItemKind::CodigoBarras: paintBarcodeItem(painter, item, text, rect); break;
     case ItemKind::Membrete:
-    case ItemKind::RichText: break;
+    case ItemKind::RichText: return paintRichTextItem(painter, item, text, rect, context);
     }
     return rect.top() + rect.height() - 1;
 }

@@ -4,6 +4,7 @@
 #include "printforms/itempaint.h"
 #include "printforms/items.h"
 #include "printforms/minihtml.h"
+#include "printforms/richpaint.h"
 
 #include "platform/keyboardstate.h"
 
@@ -264,6 +265,8 @@ QString PrintRun::substitutedText(const QVImpresoItem& item) const
         return {};
     if (item.kind() == ItemKind::TextoHtml)
         return form_.Evaluar(item.Texto, escapeMiniHtml);
+    if (item.kind() == ItemKind::RichText)
+        return item.Texto.startsWith(QStringLiteral("{\\rtf")) ? form_.Evaluar(item.Texto, escapeRtf) : form_.Evaluar(item.Texto);
     return form_.Evaluar(item.Texto, item.Picture);
 }
 
