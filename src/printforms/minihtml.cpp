@@ -34,8 +34,7 @@ QString tagHtml(const QString& tag, int& openColours)
     if (name == u"/a")
         return QStringLiteral("</span>");
     if (name == u"hr")
-        return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" bgcolor=\"#808080\">"
-                              "<tr><td height=\"2\"></td></tr></table>");
+        return QStringLiteral("<hr>");
     if (name == u"center")
         return QStringLiteral("<div align=\"center\">");
     if (name == u"/center")
