@@ -12,6 +12,7 @@
 #include "reports/sumasaldos.h"
 
 #include "support/benchcompany.h"
+#include "support/noprogress.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,16 +41,7 @@ TEMPRESA& company(int which)
     return *companies[which];
 }
 
-class NoProgress : public Progress {
-public:
-    void setMaximum(qint64) override {}
-    void setValue(qint64) override {}
-    void setText(const QString&) override {}
-    QString text() const override { return {}; }
-    void processEvents() override {}
-    bool cancelled() const override { return false; }
-    void setCancelHandler(std::function<void()>) override {}
-};
+using bench::NoProgress;
 
 TrialBalanceOptions wholeYear(TEMPRESA& c, int desde, int hasta)
 {
