@@ -35,13 +35,12 @@ void openCalculator()
 
 const QStringList& featuresNotYetBuilt()
 {
-    // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
         QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"), QStringLiteral("CARTERA"),
-        QStringLiteral("CONFIGLOCAL"), QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
+        QStringLiteral("CONFIGLOCAL"), QStringLiteral("IMPORTARDATOS"),
         QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
         QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"), QStringLiteral("LSTCARTERA"),
-        QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
+        QStringLiteral("LSTLIBROIVA"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
         QStringLiteral("SIIWEB"), QStringLiteral("TBalances"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
