@@ -340,11 +340,14 @@ Value TExtractos::SaveLin()
     return Value(kAnswerHandled);
 }
 
-// Keys "3" and "5" flip the 347 mark of the line at once.
+// Keys "3" and "5" flip the 347 mark of the line at once; the window's
+// keys come before the grid's own.
 Value TExtractos::LineasKeyDown(int key)
 {
-    if ((key != Qt::Key_3 && key != Qt::Key_5) || oLineas->nEditRow() != 0)
+    if (oLineas->nEditRow() != 0)
         return {};
+    if (key != Qt::Key_3 && key != Qt::Key_5)
+        return FormKeyDown(key, QGuiApplication::keyboardModifiers()) ? Value(true) : Value();
     const int line = currentLine();
     if (line < 0)
         return Value(true);
@@ -395,8 +398,7 @@ bool TExtractos::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool gridIdle = watched == oLineas && oLineas->nEditRow() == 0;
-        if ((watched == oCuenta || gridIdle) && FormKeyDown(key->key(), key->modifiers()))
+        if (watched == oCuenta && FormKeyDown(key->key(), key->modifiers()))
             return true;
     }
     return TFormFolder::eventFilter(watched, event);

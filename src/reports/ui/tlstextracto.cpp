@@ -55,12 +55,14 @@ TLstExtracto::TLstExtracto(QWidget* parent, TEMPRESA* company, bool ledger)
     oDosEmpresas = new QRadioButton(QStringLiteral("&2 empresas"), opciones);
     oUnaEmpresa->setChecked(true);
     oEmpresa2 = new QComboBox(opciones);
-    for (const QString& entry : AEMPRESAS(false))
-        for (const auto& open : openCompanies())
-            if (open.get() != company && open->CCODIGO == entry.left(3)) {
-                others_ << open.get();
-                oEmpresa2->addItem(entry);
-            }
+    // Every open company but this one, which need not be the active one.
+    const QStringList entries = AEMPRESAS(true);
+    const auto& open = openCompanies();
+    for (qsizetype i = 0; i < qsizetype(open.size()) && i < entries.size(); ++i)
+        if (open[size_t(i)].get() != company) {
+            others_ << open[size_t(i)].get();
+            oEmpresa2->addItem(entries[i]);
+        }
     oDosEmpresas->setEnabled(!others_.isEmpty());
     oPunteo = new QCheckBox(QStringLiteral("Mostrar punteo"), opciones);
     og->addWidget(oUnaEmpresa, 0, 0);
