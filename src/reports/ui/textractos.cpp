@@ -21,11 +21,11 @@
 #include "reports/ui/tlstextracto.h"
 
 #include <QApplication>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QTimer>
+#include <QVBoxLayout>
 
 namespace lodrix {
 
@@ -70,8 +70,12 @@ void TExtractos::CreateForm()
 void TExtractos::createHeader()
 {
     auto* header = new QWidget(this);
-    auto* grid = new QGridLayout(header);
-    grid->setContentsMargins(6, 4, 6, 4);
+    auto* rows = new QVBoxLayout(header);
+    rows->setContentsMargins(6, 4, 6, 4);
+    auto* first = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
+    rows->addLayout(first);
+    rows->addLayout(second);
     oCuenta = new TEditBtn(header, QStringLiteral("@K ##########"), Value::Type::Text, 10);
     oCuenta->bAction = [this] {
         if (BUSCASUBCUENTA(*oCuenta, oEmpresa))
@@ -85,18 +89,17 @@ void TExtractos::createHeader()
     oPunteo->SetValue(Value(QStringLiteral("*")));
     oSaldoAnterior = new QLabel(header);
     oSaldoAnterior->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Cuenta"), header), 0, 0);
-    grid->addWidget(oCuenta, 0, 1);
-    grid->addWidget(oTitulo, 0, 2, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Desde fecha"), header), 1, 0);
-    grid->addWidget(oDesdeFecha, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Hasta  fecha"), header), 1, 2);
-    grid->addWidget(oHastaFecha, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Punteo"), header), 1, 4);
-    grid->addWidget(oPunteo, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("Saldo anterior"), header), 1, 6);
-    grid->addWidget(oSaldoAnterior, 1, 7);
-    grid->setColumnStretch(2, 1);
+    oSaldoAnterior->setMinimumWidth(scaledSize(90));
+    first->addWidget(new QLabel(QStringLiteral("Cuenta"), header));
+    first->addWidget(oCuenta);
+    first->addWidget(oTitulo, 1);
+    for (const auto& [caption, control] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Desde fecha", oDesdeFecha}, {"Hasta  fecha", oHastaFecha}, {"Punteo", oPunteo},
+             {"Saldo anterior", oSaldoAnterior}}) {
+        second->addWidget(new QLabel(QString::fromUtf8(caption), header));
+        second->addWidget(control);
+    }
+    second->addStretch(1);
     oCuenta->installEventFilter(this);
     connect(oCuenta, &QLineEdit::editingFinished, this, [this] { CuentaExit(); });
     pageLayout()->addWidget(header);
@@ -130,25 +133,29 @@ void TExtractos::createGrid()
 
 void TExtractos::createFooter()
 {
-    auto* footer = new QWidget(this);
-    auto* row = new QGridLayout(footer);
-    row->setContentsMargins(6, 2, 6, 4);
-    oDebe = new QLabel(footer);
-    oHaber = new QLabel(footer);
-    oSaldo = new QLabel(footer);
-    row->addWidget(new QLabel(QStringLiteral("Saldo a la fecha"), footer), 0, 0);
-    row->setColumnStretch(0, 1);
-    int column = 1;
-    for (QLabel* total : {oDebe, oHaber}) {
+    footer_ = new QWidget(this);
+    footer_->setFixedHeight(scaledSize(42));
+    oDebe = new QLabel(footer_);
+    oHaber = new QLabel(footer_);
+    oSaldo = new QLabel(footer_);
+    for (QLabel* total : {oDebe, oHaber, oSaldo})
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        total->setMinimumWidth(scaledSize(84));
-        row->addWidget(total, 0, column++);
-    }
     oSaldo->setStyleSheet(QStringLiteral("color: red"));
-    oSaldo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    oSaldo->setMinimumWidth(scaledSize(84));
-    row->addWidget(oSaldo, 1, 1);
-    pageLayout()->addWidget(footer);
+    auto* caption = new QLabel(QStringLiteral("Saldo a la fecha"), footer_);
+    caption->setGeometry(scaledSize(6), 0, scaledSize(200), scaledSize(20));
+    placeFooter(280);
+    pageLayout()->addWidget(footer_);
+}
+
+// The totals sit under the debit and credit columns, which follow the
+// concept column; the balance under one of them, by its sign.
+void TExtractos::placeFooter(int conceptWidth)
+{
+    const int h = scaledSize(20);
+    const int debe = 68 + 47 + conceptWidth + 2;
+    oDebe->setGeometry(scaledSize(debe), 0, scaledSize(84), h);
+    oHaber->setGeometry(scaledSize(debe + 84), 0, scaledSize(84), h);
+    showTotals();
 }
 
 void TExtractos::bindGridEvents()
@@ -156,6 +163,10 @@ void TExtractos::bindGridEvents()
     if (!oEmpresa->ACCEDER(QStringLiteral("Extractos")))
         oLineas->lCanEdit = false;
     oLineas->OnEditing = [this](XEditBrowse&, int) { LineasEditing(); };
+    oLineas->OnColSizing = [this](XEditBrowse&, int column, int width) {
+        if (column == colConcepto)
+            placeFooter(width * 100 / displayScale());
+    };
     oLineas->OnSave = [this](XEditBrowse&, int) { return SaveLin(); };
     oLineas->lKeyDownPreview = true;
     oLineas->OnKeyDown = [this](XEditBrowse&, int key, int) { return LineasKeyDown(key); };
@@ -263,10 +274,8 @@ void TExtractos::showTotals()
     oHaber->setText(balanceText(s.haber));
     const Amount saldo = s.footerBalance();
     oSaldo->setText(balanceText(saldo.abs()));
-    // The balance sits under the credit total when it is negative.
-    auto* grid = static_cast<QGridLayout*>(oSaldo->parentWidget()->layout());
-    grid->removeWidget(oSaldo);
-    grid->addWidget(oSaldo, 1, saldo < Amount() ? 2 : 1);
+    const QRect under = saldo < Amount() ? oHaber->geometry() : oDebe->geometry();
+    oSaldo->setGeometry(under.translated(0, under.height()));
 }
 
 bool TExtractos::neighbour(Direction direction, bool outermost)

@@ -63,6 +63,7 @@ private:
     void createHeader();
     void createGrid();
     void createFooter();
+    void placeFooter(int conceptWidth);
     void bindGridEvents();
     StatementRequest request() const;
     bool neighbour(Direction direction, bool outermost);
@@ -73,6 +74,7 @@ private:
     Value SaveLin();
     Value LineasKeyDown(int key);
 
+    QWidget* footer_ = nullptr;
     AccountStatement statement_;
     bool loading_ = false;
 };
