@@ -27,17 +27,10 @@ namespace {
 constexpr bench::JournalShape kShape{1000000, 2900};
 constexpr int kStatementLines = 100000;
 
-std::unique_ptr<TEMPRESA> companies[2];
-
 // 0: plain, 1: enciphered; both made once, with the same year.
 TEMPRESA& company(int which)
 {
-    if (!companies[which]) {
-        companies[which] = std::make_unique<TEMPRESA>();
-        if (!companies[which]->OPEN(bench::benchCompany(kShape, which == 1), true))
-            std::abort();
-    }
-    return *companies[which];
+    return bench::openBenchCompany(kShape, which == 1);
 }
 
 // The busiest subaccount, up to the day its 100,000th line is dated.
@@ -134,8 +127,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto& c : companies)
-        if (c)
-            c->CLOSE();
+    bench::closeBenchCompanies();
     return 0;
 }

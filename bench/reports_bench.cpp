@@ -28,17 +28,10 @@ namespace {
 // subaccounts.
 constexpr bench::JournalShape kShape{1000000, 2900};
 
-std::unique_ptr<TEMPRESA> companies[2];
-
 // 0: plain, 1: enciphered; both made once, with the same year.
 TEMPRESA& company(int which)
 {
-    if (!companies[which]) {
-        companies[which] = std::make_unique<TEMPRESA>();
-        if (!companies[which]->OPEN(bench::benchCompany(kShape, which == 1), true))
-            std::abort();
-    }
-    return *companies[which];
+    return bench::openBenchCompany(kShape, which == 1);
 }
 
 using bench::NoProgress;
@@ -137,8 +130,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto& c : companies)
-        if (c)
-            c->CLOSE();
+    bench::closeBenchCompanies();
     return 0;
 }

@@ -35,13 +35,7 @@ protected:
         ReportFixture::SetUp();
         if (HasFatalFailure())
             return;
-        openingEntry();  // bank 1,000.00 D, customer 1 1,000.00 H on 1 January
-        line(day(2, 10), "000001", "000002", "4300000001", 12100, 0);
-        line(day(2, 10), "000001", "000004", "7000000000", 0, 12100);
-        line(day(3, 5), "000002", "000002", "5720000000", 0, 5000);
-        line(day(3, 5), "000002", "000004", "6000000000", 5000, 0);
-        line(day(4, 7), "000003", "000002", "5720000000", 12100, 0);
-        line(day(4, 7), "000003", "000004", "4300000001", 0, 12100);
+        openingAndThreeEntries();
         // The sales line is ticked A, the second bank line B.
         tick("7000000000", "000001", "A");
         tick("5720000000", "000003", "B");

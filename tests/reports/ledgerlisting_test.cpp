@@ -3,7 +3,6 @@
 #include "core/empresas.h"
 #include "platform/error.h"
 #include "reports/ledgerlisting.h"
-#include "yeargen.h"
 
 #include <QHash>
 
@@ -17,13 +16,7 @@ protected:
         ReportFixture::SetUp();
         if (HasFatalFailure())
             return;
-        openingEntry();  // bank 1,000.00 D, customer 1 1,000.00 H on 1 January
-        line(day(2, 10), "000001", "000002", "4300000001", 12100, 0);
-        line(day(2, 10), "000001", "000004", "7000000000", 0, 12100);
-        line(day(3, 5), "000002", "000002", "6000000000", 5000, 0);
-        line(day(3, 5), "000002", "000004", "5720000000", 0, 5000);
-        line(day(4, 7), "000003", "000002", "5720000000", 12100, 0);
-        line(day(4, 7), "000003", "000004", "4300000001", 0, 12100);
+        openingAndThreeEntries();
     }
 
     LedgerOptions period(const QDate& from, const QDate& to = day(12, 31))
@@ -40,18 +33,6 @@ protected:
         TestProgressRunner progress;
         writeLedgerListing(sink, *company, o, progress);
         return sink;
-    }
-
-    // Another company of the same year, open beside the first one.
-    static TEMPRESA* openSecond(const QString& code)
-    {
-        if (!createCompanyFile(code, QStringLiteral("Segunda"), 2024, QStringLiteral("S")))
-            return nullptr;
-        EMPABRIR(code);
-        for (const auto& open : openCompanies())
-            if (open->CCODIGO == code)
-                return open.get();
-        return nullptr;
     }
 
     static QStringList headings(const RecordingListingSink& sink)
@@ -139,12 +120,9 @@ TEST_F(LedgerListingTest, AccountBoundsTickColumnAndTheLedgersPages)
 TEST_F(LedgerListingTest, TwoCompaniesMergeUnderOneHeadingAndDetachOnEveryPath)
 {
     for (const char* code : {"ABC", "002"}) {
-        TEMPRESA* other = openSecond(QString::fromLatin1(code));
+        TEMPRESA* other = openSecondCompany(QString::fromLatin1(code));
         ASSERT_NE(other, nullptr);
         SqliteDataSource& d2 = *other->ODATABASE;
-        for (const char* table : {"Cuentas", "Subcuentas", "Diario"})
-            d2.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        fillChart(d2);
         line(d2, day(2, 1), "000001", "000002", "5720000000", 1000, 0);
         line(d2, day(2, 1), "000001", "000004", "7000000000", 0, 1000);
         line(d2, day(3, 20), "000002", "000002", "5720000000", 0, 200);
@@ -179,7 +157,7 @@ TEST_F(LedgerListingTest, TwoCompaniesMergeUnderOneHeadingAndDetachOnEveryPath)
 
 TEST_F(LedgerListingTest, AFailedStatementIsReportedAndNothingStaysAttached)
 {
-    TEMPRESA* other = openSecond(QStringLiteral("ABC"));
+    TEMPRESA* other = openSecondCompany(QStringLiteral("ABC"));
     ASSERT_NE(other, nullptr);
     LedgerOptions o = period(day(1, 1));
     o.second = other;
@@ -193,12 +171,7 @@ TEST_F(LedgerListingTest, AFailedStatementIsReportedAndNothingStaysAttached)
 
 TEST_F(LedgerListingTest, OnAGeneratedYearEachClosingBalanceIsTheSumOfItsLines)
 {
-    db().Execute(QStringLiteral("DELETE FROM Diario"));
-    db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
-    YearOptions year;
-    year.lines = 3000;
-    year.bulkFrom = 0;
-    generateYear(*company, year);
+    generatedYear(3000);
     QHash<QString, qint64> expected;
     for (const Row& r : db().QueryArray(QStringLiteral("SELECT Cuenta,Sum(Debe*100-Haber*100) FROM Diario GROUP BY Cuenta")))
         expected.insert(r.value(0).toText().trimmed(), qRound64(r.value(1).toNumber()));

@@ -31,11 +31,7 @@ protected:
         setClockForTesting([] { return QDateTime(QDate(2024, 12, 31), QTime(10, 0)); });
         setMainFolder(tabs);
         tabs->resize(1000, 500);
-        openingEntry();  // bank 1,000.00 D, customer 1 1,000.00 H on 1 January
-        line(day(2, 10), "000001", "000002", "4300000001", 12100, 0);
-        line(day(2, 10), "000001", "000004", "7000000000", 0, 12100);
-        line(day(3, 5), "000002", "000002", "6000000000", 5000, 0);
-        line(day(3, 5), "000002", "000004", "5720000000", 0, 5000);
+        openingAndThreeEntries();
     }
     void TearDown() override
     {
@@ -79,11 +75,12 @@ TEST_F(TExtractosTest, OpensOnASubaccountWithItsBalanceAndTotals)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->oTitulo->text(), QStringLiteral("Banco"));
     EXPECT_EQ(w->oSaldoAnterior->text(), QStringLiteral("1.000,00"));
-    ASSERT_EQ(w->oLineas->nLen(), 1);
+    ASSERT_EQ(w->oLineas->nLen(), 2);
     EXPECT_EQ(w->oLineas->cellDisplayText(1, TExtractos::colSaldo).trimmed(), QStringLiteral("950,00"));
-    EXPECT_EQ(w->oDebe->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w->oLineas->cellDisplayText(2, TExtractos::colSaldo).trimmed(), QStringLiteral("1.071,00"));
+    EXPECT_EQ(w->oDebe->text(), QStringLiteral("121,00"));
     EXPECT_EQ(w->oHaber->text(), QStringLiteral("50,00"));
-    EXPECT_EQ(w->oSaldo->text(), QStringLiteral("950,00"));
+    EXPECT_EQ(w->oSaldo->text(), QStringLiteral("1.071,00"));
     EXPECT_TRUE(w->oLineas->isGridFocused());
     EXPECT_EQ(w->oHastaFecha->GetDate(), day(12, 31));  // today, not given
 }
@@ -181,8 +178,7 @@ TEST_F(TExtractosTest, TheDialogOffersTheSecondCompanyOnlyWithTwoCompanies)
         EXPECT_EQ(alone.options().from, company->DFECHA);
         EXPECT_TRUE(alone.options().ledger);
     }
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("ABC"), QStringLiteral("Segunda"), 2024, QStringLiteral("S")));
-    EMPABRIR(QStringLiteral("ABC"));
+    ASSERT_NE(openSecondCompany(QStringLiteral("ABC")), nullptr);
     TLstExtracto dialog(nullptr, company);
     EXPECT_TRUE(dialog.oDosEmpresas->isEnabled());
     EXPECT_FALSE(dialog.oEmpresa2->isEnabled());
