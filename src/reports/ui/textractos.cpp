@@ -409,6 +409,14 @@ bool TExtractos::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == oCuenta && FormKeyDown(key->key(), key->modifiers()))
             return true;
+        // Tab and Enter lead to the next control of the header: a code with
+        // no subaccount keeps the focus there.
+        const bool forward = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == oCuenta && forward) {
+            CuentaExit();
+            if (oTitulo->text().isEmpty())
+                return true;
+        }
     }
     return TFormFolder::eventFilter(watched, event);
 }

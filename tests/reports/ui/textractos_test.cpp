@@ -104,6 +104,41 @@ TEST_F(TExtractosTest, PageKeysInTheCodeFieldMoveToSubaccountsWithLines)
     EXPECT_EQ(w->oSaldo->text(), QStringLiteral("121,00"));  // under the credit display
 }
 
+TEST_F(TExtractosTest, ATypedCodeIsExpandedAndOneWithoutSubaccountKeepsTheFocus)
+{
+    TExtractos* w = open(QStringLiteral("5720000000"));
+    w->oCuenta->setFocus();
+    w->oCuenta->selectAll();
+    QTest::keyClicks(w->oCuenta, QStringLiteral("43.1"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->oCuenta->GetValue().toText(), QStringLiteral("4300000001"));
+    EXPECT_EQ(w->oTitulo->text(), QStringLiteral("Cliente Peña"));
+    EXPECT_NE(QApplication::focusWidget(), w->oCuenta);
+
+    w->oCuenta->setFocus();
+    w->oCuenta->selectAll();
+    QTest::keyClicks(w->oCuenta, QStringLiteral("44.9"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->oCuenta->GetValue().toText(), QStringLiteral("4400000009"));
+    EXPECT_TRUE(w->oTitulo->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->oCuenta);
+}
+
+TEST_F(TExtractosTest, EditingALineWritesItsTickAndRefusesAnUnknown347Mark)
+{
+    TExtractos* w = open(QStringLiteral("6000000000"));
+    ASSERT_TRUE(w->oLineas->isGridFocused());
+    w->oLineas->setEditValue(TExtractos::colPunteo, Value(QStringLiteral("B")));
+    w->oLineas->setEditValue(TExtractos::col347, Value(QStringLiteral("X")));
+    EXPECT_EQ(w->oLineas->OnSave(*w->oLineas, 0).toInt(), 0);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Punteo FROM Diario WHERE Cuenta='6000000000'")), QStringLiteral(" "));
+    w->oLineas->setEditValue(TExtractos::col347, Value(QStringLiteral("5")));
+    EXPECT_EQ(w->oLineas->OnSave(*w->oLineas, 0).toInt(), 1);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Punteo FROM Diario WHERE Cuenta='6000000000'")), QStringLiteral("B"));
+    EXPECT_EQ(mark347("6000000000"), QStringLiteral("S"));
+    EXPECT_EQ(w->oLineas->cellValue(1, TExtractos::colPunteo).toText(), QStringLiteral("B"));
+}
+
 TEST_F(TExtractosTest, KeysThreeAndFiveFlipTheMarkOnlyWithWriteAccess)
 {
     TExtractos* w = open(QStringLiteral("6000000000"));
