@@ -48,6 +48,7 @@ TExtractos::TExtractos(TNewFolder* folder, TEMPRESA* empresa) : TFormFolder(fold
 void TExtractos::New()
 {
     TFormFolder::New();
+    ArrangeColumns();
     bindGridEvents();
     oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* previous, QWidget* now) {
@@ -118,7 +119,7 @@ void TExtractos::createGrid()
         c->lEditable = editable;
         return c;
     };
-    add(colFecha, "", "Fecha", 68, false);
+    add(colFecha, "", "Fecha", 68, false)->nSort = bsASCENDING;
     add(colAsiento, "", "Asiento", 47, false);
     add(colConcepto, "", "Concepto", 280, false);
     add(colDebe, "@EZ ###,###,###.##", "Debe", 84, false)->nAlignment = taRIGHT;
