@@ -3,13 +3,15 @@
 // subaccount with 100,000 lines, and the whole ledger written into the
 // recording sink, for one company and for both together. The ledger's
 // closing balance of every subaccount is checked against an independent
-// SQL sum; a difference fails the benchmark.
+// SQL sum; a difference fails the benchmark. The bare ordered read of the
+// lines is the floor they stand on.
 #include "core/empresa.h"
 #include "listing/recordinglistingsink.h"
 #include "reports/accountstatement.h"
 #include "reports/ledgerlisting.h"
 
 #include "measure.h"
+#include "platform/sqlitedatasource.h"
 #include "support/benchcompany.h"
 #include "support/noprogress.h"
 
@@ -71,6 +73,24 @@ int closingMismatches(const RecordingListingSink& sink, const QList<TEMPRESA*>& 
     return mismatches + int(std::abs(expected.size() - checked));
 }
 
+// The floor of the ledger: its lines in its order, each stepped over and
+// nothing read.
+void BM_ReferenceOrderedLines(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    qint64 rows = 0;
+    bench::measureRuns(state, [&] {
+        rows = 0;
+        Statement query(*c.ODATABASE,
+                        QStringLiteral("SELECT Fecha,Asiento,Concepto,Debe,Haber,Cuenta,Punteo,Apunte FROM Diario "
+                                       "WHERE Cuenta<=? ORDER BY Cuenta,Fecha,Asiento,Apunte"),
+                        {Value(QStringLiteral("9999999999"))});
+        while (query.step())
+            ++rows;
+    });
+    state.counters["lines"] = double(rows);
+}
+
 void BM_StatementOf100000Lines(benchmark::State& state)
 {
     TEMPRESA& c = company(int(state.range(0)));
@@ -115,6 +135,7 @@ void BM_LedgerTwoCompanies(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_ReferenceOrderedLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatementOf100000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerWholeYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LedgerTwoCompanies)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
