@@ -25,12 +25,19 @@ void addAccountBounds(LineCondition& condition, const LedgerOptions& o)
     condition.add(QStringLiteral("Cuenta<=?"), {Value(o.toAccount.trimmed())});
 }
 
-LineCondition lineCondition(const LedgerOptions& o)
+// The first day of the lines: the from date, else the fiscal year's first
+// day, where the previous balance ends, so that no line counts twice.
+QDate firstDay(const TEMPRESA& company, const LedgerOptions& o)
+{
+    return o.from.isValid() ? o.from : company.DFECHA;
+}
+
+LineCondition lineCondition(const TEMPRESA& company, const LedgerOptions& o)
 {
     LineCondition condition;
     addAccountBounds(condition, o);
-    if (o.from.isValid())
-        condition.add(QStringLiteral("Fecha>=?"), {Value(o.from)});
+    if (firstDay(company, o).isValid())
+        condition.add(QStringLiteral("Fecha>=?"), {Value(firstDay(company, o))});
     if (o.to.isValid())
         condition.add(QStringLiteral("Fecha<=?"), {Value(o.to)});
     return condition;
@@ -43,7 +50,7 @@ LineCondition previousCondition(const TEMPRESA& company, const LedgerOptions& o)
     if (!o.fromAccount.trimmed().isEmpty())
         condition.add(QStringLiteral("+Cuenta>=?"), {Value(o.fromAccount.trimmed())});
     condition.add(QStringLiteral("+Cuenta<=?"), {Value(o.toAccount.trimmed())});
-    condition.add(QStringLiteral("Fecha<?"), {Value(o.from.isValid() ? o.from : company.DFECHA)});
+    condition.add(QStringLiteral("Fecha<?"), {Value(firstDay(company, o))});
     return condition;
 }
 
@@ -207,7 +214,7 @@ LedgerTotals writeLedgerListing(ListingSink& sink, TEMPRESA& company, const Ledg
         attached = std::make_unique<AttachedCompany>(db, o.second->ODATABASE->CDATABASE(), kSecond);
     addColumns(sink, o.mostrarPunteo);
     const QList<SubaccountSums> previous = previousSums(db, previousCondition(company, o), twoCompanies);
-    const LineCondition condition = lineCondition(o);
+    const LineCondition condition = lineCondition(company, o);
     ValueList params = condition.params;
     if (twoCompanies)
         params += condition.params;

@@ -17,7 +17,7 @@ class TEMPRESA;
 struct LedgerOptions {
     QString fromAccount;  // empty: from the first subaccount
     QString toAccount = QStringLiteral("9999999999");
-    QDate from;  // empty: previous balances are the lines before the fiscal year
+    QDate from;  // empty: the fiscal year's first day
     QDate to;
     bool ledger = false;
     bool mostrarPunteo = false;

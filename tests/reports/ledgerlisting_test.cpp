@@ -95,6 +95,19 @@ TEST_F(LedgerListingTest, ALaterFromDateGathersEarlierLinesIntoThePreviousBalanc
     EXPECT_EQ(previous.at(2).toText(), QStringLiteral("Saldo anterior...").rightJustified(50));
 }
 
+TEST_F(LedgerListingTest, WithoutFromDateOnlyLinesBeforeTheYearMakeThePreviousBalance)
+{
+    line(QDate(2023, 12, 31), "000099", "000002", "5720000000", 700, 0);  // dated before the fiscal year
+    const RecordingListingSink sink = list(period({}));
+    EXPECT_EQ(rowsOf(sink, QStringLiteral("5720000000")).first(), QStringLiteral("Saldo anterior... 7.00 0.00 7.00"));
+    EXPECT_EQ(rowsOf(sink, QStringLiteral("5720000000")).last(), QStringLiteral("Total cuenta 1128.00 50.00 1078.00"));
+
+    // A period without lines lists no subaccount at all.
+    const RecordingListingSink empty = list(period(day(11, 1)));
+    EXPECT_TRUE(empty.groups().isEmpty());
+    EXPECT_TRUE(empty.totals().isEmpty());
+}
+
 TEST_F(LedgerListingTest, AccountBoundsTickColumnAndTheLedgersPages)
 {
     db().Execute(QStringLiteral("UPDATE Diario SET Punteo='A' WHERE Cuenta='5720000000' AND Asiento='000003'"));
