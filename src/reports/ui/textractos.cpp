@@ -38,6 +38,16 @@ QString balanceText(Amount amount)
     return TRANSFORM(amount.toValue(), kBalancePicture).trimmed();
 }
 
+// The edit pads the filter with blanks; a blank alone still asks for the
+// unticked lines.
+QString tickFilterText(const QString& typed)
+{
+    QString filter = typed;
+    while (filter.endsWith(u' '))
+        filter.chop(1);
+    return filter.isEmpty() && !typed.isEmpty() ? QStringLiteral(" ") : filter;
+}
+
 }  // namespace
 
 TExtractos::TExtractos(TNewFolder* folder, TEMPRESA* empresa) : TFormFolder(folder, empresa, QStringLiteral("TExtractos"))
@@ -203,7 +213,7 @@ StatementRequest TExtractos::request() const
     r.cuenta = oCuenta->GetValue().toText().trimmed();
     r.from = oDesdeFecha->GetDate();
     r.to = oHastaFecha->GetDate();
-    r.punteo = oPunteo->text();
+    r.punteo = tickFilterText(oPunteo->text());
     return r;
 }
 

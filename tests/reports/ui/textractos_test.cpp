@@ -85,6 +85,22 @@ TEST_F(TExtractosTest, OpensOnASubaccountWithItsBalanceAndTotals)
     EXPECT_EQ(w->oHastaFecha->GetDate(), day(12, 31));  // today, not given
 }
 
+TEST_F(TExtractosTest, TheTypedTickFilterChoosesTheLines)
+{
+    db().Execute(QStringLiteral("UPDATE Diario SET Punteo='B' WHERE Cuenta='5720000000' AND Asiento='000003'"));
+    TExtractos* w = open(QStringLiteral("5720000000"));
+    ASSERT_EQ(w->oLineas->nLen(), 3);
+    const std::initializer_list<std::pair<const char*, int>> cases{{"B", 1}, {"*-B", 2}, {" ", 2}, {"*", 3}, {"A", 0}};
+    for (const auto& [filter, lines] : cases) {
+        w->oPunteo->setFocus();
+        w->oPunteo->SetValue(Value(QString()));
+        w->oPunteo->setCursorPosition(0);
+        QTest::keyClicks(w->oPunteo, QString::fromLatin1(filter));
+        w->Load();
+        EXPECT_EQ(w->oLineas->nLen(), lines) << filter << " [" << w->oPunteo->text().toStdString() << "]";
+    }
+}
+
 TEST_F(TExtractosTest, PageKeysInTheCodeFieldMoveToSubaccountsWithLines)
 {
     TExtractos* w = open(QStringLiteral("5720000000"));
