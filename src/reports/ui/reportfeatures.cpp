@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/features.h"
 #include "journal/ui/statementopener.h"
+#include "reports/ui/tbalances.h"
 #include "reports/ui/tctaresultado.h"
 #include "reports/ui/textractos.h"
 #include "reports/ui/tlstextracto.h"
@@ -17,6 +18,7 @@ void registerReportFeatures()
     registerFeature(QStringLiteral("SUMASALDOS"), [](TEMPRESA* company) { SUMASALDOS(company); });
     registerFeature(QStringLiteral("LSTDIARIO"), [](TEMPRESA* company) { LSTDIARIO(company); });
     registerFeature(QStringLiteral("LSTDIARIORESUMIDO"), [](TEMPRESA* company) { LSTDIARIORESUMIDO(company); });
+    registerFeature(QStringLiteral("TBalances"), [](TEMPRESA* company) { BALANCES(company); });
     registerFeature(QStringLiteral("CUENTARESULTADO"), [](TEMPRESA* company) { CUENTARESULTADO(company); });
     registerFeature(QStringLiteral("EXTRACTOS"), [](TEMPRESA* company) { EXTRACTOS(company); });
     registerFeature(QStringLiteral("LSTEXTRACTO"), [](TEMPRESA* company) { LSTEXTRACTO(company, false); });
