@@ -2,6 +2,13 @@
 
 #include "platform/sqlitedatasource.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace lodrix {
 
 namespace {
@@ -18,6 +25,64 @@ const QString kOrderSql = QStringLiteral("SELECT rowid FROM RegistroDatos ORDER 
 const QString kCellsSql = QStringLiteral(
     "SELECT rowid,Fecha,Usuario,Dispositivo,Origen,CASE WHEN Op='New' THEN 1 WHEN Op='Upd' THEN 2 "
     "WHEN Op='Del' THEN 3 ELSE 0 END,Tabla,Registro FROM RegistroDatos WHERE rowid IN (%1)");
+
+// The order scan reads every row of the table once: a small page cache
+// keeps it from filling the connection's cache (and the memory) with the
+// whole register. The connection's own size comes back afterwards.
+class SmallPageCache {
+public:
+    explicit SmallPageCache(SqliteDataSource& db)
+        : db_(db), previous_(db.QueryValue(QStringLiteral("PRAGMA cache_size")).toInt())
+    {
+        db_.Execute(QStringLiteral("PRAGMA cache_size = -4096"));
+    }
+    ~SmallPageCache()
+    {
+        try {
+            db_.Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(previous_));
+        } catch (...) {
+            // A cache size that cannot be set back only costs speed.
+        }
+    }
+    SmallPageCache(const SmallPageCache&) = delete;
+    SmallPageCache& operator=(const SmallPageCache&) = delete;
+
+private:
+    SqliteDataSource& db_;
+    qint64 previous_;
+};
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A time stamp "yyyy-mm-dd hh:mm:ss", with or without ".zzz", as a number
+// that sorts exactly as the text does; none for any other text, which the
+// database then sorts itself.
+std::optional<qint64> stampKey(const unsigned char* text, int size)
+{
+    if (!text || (size != 19 && size != 23))
+        return std::nullopt;
+    static const char pattern[] = "9999-99-99 99:99:99.999";
+    qint64 seconds = 0;
+    qint64 ms = 0;
+    for (int i = 0; i < size; ++i) {
+        if (pattern[i] != '9') {
+            if (text[i] != static_cast<unsigned char>(pattern[i]))
+                return std::nullopt;
+            continue;
+        }
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        if (i < 19)
+            seconds = seconds * 10 + (text[i] - '0');
+        else
+            ms = ms * 10 + (text[i] - '0');
+    }
+    // A stamp without milliseconds sorts before every stamp with them.
+    return seconds * 1001 + (size == 23 ? ms + 1 : 0);
+}
 
 QString placeholders(int count)
 {
@@ -55,6 +120,42 @@ QString auditTimeShown(const QString& stamp)
 
 AuditRegister::AuditRegister(SqliteDataSource& db) : db_(db)
 {
+    SmallPageCache smallCache(db_);
+    if (!readOrderFromStamps())
+        readOrderFromDatabase();
+}
+
+bool AuditRegister::readOrderFromStamps()
+{
+    std::vector<std::pair<qint64, qint64>> keys;  // stamp key, rowid
+    bool inOrder = true;
+    {
+        Statement scan(db_, QStringLiteral("SELECT rowid, Fecha FROM RegistroDatos"), {});
+        while (scan.step()) {
+            sqlite3_stmt* row = scan.handle();
+            if (sqlite3_column_type(row, 1) != SQLITE_TEXT)
+                return false;
+            const auto key = stampKey(sqlite3_column_text(row, 1), sqlite3_column_bytes(row, 1));
+            if (!key)
+                return false;
+            const std::pair<qint64, qint64> entry{*key, sqlite3_column_int64(row, 0)};
+            if (!keys.empty() && entry < keys.back())
+                inOrder = false;
+            keys.push_back(entry);
+        }
+    }
+    // A register is written as time goes by: usually it is in order already.
+    if (!inOrder)
+        std::sort(keys.begin(), keys.end());
+    order_.reserve(qsizetype(keys.size()));
+    for (const auto& entry : keys)
+        order_.append(entry.second);
+    return true;
+}
+
+void AuditRegister::readOrderFromDatabase()
+{
+    order_.clear();
     Statement order(db_, kOrderSql, {});
     while (order.step())
         order_.append(order.value(0).toInt());

@@ -42,6 +42,10 @@ public:
     QString info(int index) const;
 
 private:
+    // The order from the time stamps read in one pass; false when a stamp
+    // has another form than the program writes.
+    bool readOrderFromStamps();
+    void readOrderFromDatabase();
     const QList<Row>& block(int number);
 
     SqliteDataSource& db_;

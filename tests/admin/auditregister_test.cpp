@@ -71,6 +71,38 @@ TEST_F(AuditRegisterTest, RowsAreReadInBlocksAsTheyAreShown)
         ASSERT_EQ(reg.row(i)[kAuditRegistro].toText(), QString::number(i));
 }
 
+// The order comes from the stamps read in one pass, or from the database
+// when a stamp has another form: either way it is the database's own
+// order of the texts, equal stamps in the order they were written.
+TEST_F(AuditRegisterTest, TheOrderIsTheTextOrderOfTheStampsWhateverTheirForm)
+{
+    const QList<QStringList> registers = {
+        {"2024-03-01 10:00:00.000", "2024-03-01 10:00:00", "2024-01-01 10:00:00.999", "2024-03-01 10:00:00.000",
+         "2023-12-31 23:59:59.001", "2024-03-01 09:59:59"},
+        {"2024-03-01 10:00:00.000", "2024-3-1 10:00", "", "2024-03-01 10:00:00.000Z", "2024-01-01 00:00:00"},
+    };
+    for (const QStringList& stamps : registers) {
+        db().Execute(QStringLiteral("DELETE FROM RegistroDatos"));
+        for (int i = 0; i < stamps.size(); ++i)
+            add(stamps[i], QStringLiteral("New"), QString::number(i));
+        QStringList expected;
+        for (const Row& r : db().QueryArray(QStringLiteral("SELECT Registro FROM RegistroDatos ORDER BY Fecha, rowid")))
+            expected << r.value(0).toText();
+        AuditRegister reg(db());
+        QStringList got;
+        for (int i = 0; i < reg.size(); ++i)
+            got << reg.row(i)[kAuditRegistro].toText();
+        EXPECT_EQ(got, expected) << stamps.join(u'|').toStdString();
+    }
+}
+
+TEST_F(AuditRegisterTest, ReadingTheOrderLeavesTheConnectionsCacheSizeAsItWas)
+{
+    const qint64 before = db().QueryValue(QStringLiteral("PRAGMA cache_size")).toInt();
+    AuditRegister reg(db());
+    EXPECT_EQ(db().QueryValue(QStringLiteral("PRAGMA cache_size")).toInt(), before);
+}
+
 TEST(AuditTexts, OperationsAndTimeStamps)
 {
     EXPECT_EQ(auditOperationText(2), QStringLiteral("Modificación de registro"));
