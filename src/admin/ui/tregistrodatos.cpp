@@ -8,11 +8,14 @@
 #include "grid/teditbrowse.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lodrix {
 
@@ -151,7 +154,11 @@ void TRegistroDatos::FormInitialize()
     oLineas->OnEdit = [this](XEditBrowse&, int) { return Value(LineasEdit()); };
     for (const char* image : {"Add", "XA_BMP_EDIT", "XA_BMP_DELETE"})
         oLineas->AddImage(QString::fromLatin1(image));
-    oLineas->AddCol(1, QStringLiteral("@S19"), QStringLiteral("Fecha/hora"), 124);
+    TEditBrwCol* stamp = oLineas->AddCol(1, QStringLiteral("@S19"), QStringLiteral("Fecha/hora"), 124);
+    // The desktop's font may be wider than the one the width was chosen for:
+    // the whole time stamp stays readable.
+    stamp->nWidth = std::max(stamp->nWidth, oLineas->fontMetrics().horizontalAdvance(
+                                                QStringLiteral("0000-00-00 00:00:00")) + 10);
     oLineas->AddCol(2, QStringLiteral("@K"), QStringLiteral("Usuario"), 120);
     oLineas->AddCol(3, QStringLiteral("@K"), QStringLiteral("Dispositivo"), 120);
     oLineas->AddCol(4, QStringLiteral("@K"), QStringLiteral("Origen"), 110);
