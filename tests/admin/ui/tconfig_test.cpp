@@ -6,7 +6,9 @@
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "platform/inifile.h"
+#include "platform/mailsender.h"
 #include "platform/sqldataset.h"
+#include "recordingurlopener.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,6 +156,70 @@ TEST_F(ConfigDialogTest, AceptarSavesTheRowWithItsLogLine)
     EXPECT_TRUE(runSettingsDialog(*company, *table));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Nombre FROM Config")), QStringLiteral("Otra"));
     EXPECT_EQ(count("Log", QStringLiteral("Info='Save config'")), 1);
+}
+
+class CompanyListSpy : public CompanyUi {
+public:
+    QString chooseCompany(const QString& title, bool, const QStringList& entries) override
+    {
+        titles << title;
+        offered = entries;
+        return answer;
+    }
+    QStringList titles;
+    QStringList offered;
+    QString answer;
+};
+
+TEST_F(ConfigDialogTest, ThePreviousYearIsChosenAmongTheCompaniesOfTheYearBefore)
+{
+    ASSERT_TRUE(test::createTestCompany(QStringLiteral("002"), QStringLiteral("Peña 2023"), 2023));
+    ASSERT_TRUE(test::createTestCompany(QStringLiteral("003"), QStringLiteral("Peña 2022"), 2022));
+    CompanyListSpy list;
+    setCompanyUi(&list);
+    auto dialog = open();
+    list.answer = QStringLiteral("002 - Peña 2023");
+    dialog->BtnSelClick();
+    EXPECT_EQ(list.titles, QStringList{QStringLiteral("Seleccionar empresa")});
+    EXPECT_EQ(list.offered, QStringList{QStringLiteral("002 - Peña 2023")});
+    EXPECT_EQ(dialog->oAnterior->text(), QStringLiteral("002"));
+    EXPECT_EQ(dialog->oNombreAnterior->text(), QStringLiteral("Peña 2023"));
+
+    list.answer.clear();  // cancelled: the link is cleared
+    dialog->BtnSelClick();
+    EXPECT_EQ(dialog->oAnterior->text(), QString());
+    EXPECT_EQ(dialog->oNombreAnterior->text(), QString());
+    dialog->Save();
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Anterior FROM Config")), QString());
+    setCompanyUi(nullptr);
+}
+
+class MailSpy : public MailSender {
+public:
+    MailSpy() { setMailSender(this); }
+    ~MailSpy() override { setMailSender(nullptr); }
+    bool send(const MailMessage& message) override
+    {
+        to << message.to;
+        return true;
+    }
+    QStringList to;
+};
+
+TEST_F(ConfigDialogTest, TheAddressButtonsOpenOnlyMailAndWebAddresses)
+{
+    test::RecordingUrlOpener opener;
+    MailSpy mail;
+    auto dialog = open();
+    dialog->oEMail->SetValue(Value(QStringLiteral("conta@olivar.es")));
+    dialog->EMailBtnClick();
+    dialog->oWeb->SetValue(Value(QStringLiteral("www.olivar.es")));
+    dialog->WebBtnClick();
+    dialog->oWeb->SetValue(Value(QStringLiteral("file:///etc/passwd")));
+    dialog->WebBtnClick();
+    EXPECT_EQ(mail.to, QStringList{QStringLiteral("conta@olivar.es")});
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toString(), QStringLiteral("http://www.olivar.es"));
 }
 
 class SettingsSpy : public CompanyUi {
