@@ -2,7 +2,7 @@
 
 #include "accounts/exitcheck.h"
 #include "accounts/validcta.h"
-#include "admin/ui/buttonbar.h"
+#include "admin/ui/settingspages.h"
 #include "admin/ui/radiogroup.h"
 #include "admin/updateswitches.h"
 #include "core/addressfuncs.h"
@@ -80,11 +80,11 @@ TConfig::TConfig(QWidget* parent, TEMPRESA& company, SqliteDataset& table)
     SetHelpTopic(QStringLiteral("config"));
     SetClientSize(640, 430);
 
-    oTreeView1 = new QTreeWidget(client());
-    oTreeView1->setHeaderHidden(true);
-    oTreeView1->setRootIsDecorated(false);
-    oTreeView1->setFixedWidth(150);
-    oPages1 = new QStackedWidget(client());
+    frame_ = std::make_unique<SettingsPages>(client());
+    oTreeView1 = frame_->tree;
+    oPages1 = frame_->pages;
+    oOk = frame_->ok;
+    oCancel = frame_->cancel;
     makeGeneral();
     makeFiscal();
     makeAccounts();
@@ -94,48 +94,29 @@ TConfig::TConfig(QWidget* parent, TEMPRESA& company, SqliteDataset& table)
     makeVarious();
     makeUpdates();
 
-    const ButtonBar bar = makeButtonBar(client());
-    oOk = bar.ok;
-    oCancel = bar.cancel;
     connect(oOk, &QPushButton::clicked, this, &TConfig::accept);
     connect(oCancel, &QPushButton::clicked, this, &TConfig::reject);
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(oTreeView1);
-    body->addWidget(oPages1, 1);
-    auto* layout = new QVBoxLayout(client());
-    layout->setContentsMargins(8, 8, 8, 0);
-    layout->addLayout(body, 1);
-    layout->addWidget(bar.bevel);
     FormInitialize();
 }
 
+TConfig::~TConfig() = default;
+
 void TConfig::FormInitialize()
 {
-    for (const QString& title : kPageTitles)
-        oTreeView1->addTopLevelItem(new QTreeWidgetItem({title}));
-    connect(oTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            oPages1->setCurrentIndex(oTreeView1->indexOfTopLevelItem(item));
-    });
+    frame_->fillTree();
     showPage(1);
     oOk->setEnabled(oEmpresa.ACCEDER(QStringLiteral("Config")));
 }
 
 void TConfig::showPage(int page)
 {
-    oTreeView1->setCurrentItem(oTreeView1->topLevelItem(page - 1));
-    oPages1->setCurrentIndex(page - 1);
+    frame_->show(page);
 }
 
 QWidget* TConfig::makePage(const QString& title, const QString& help)
 {
-    auto* page = new QWidget(oPages1);
-    page->setObjectName(title);
-    if (!help.isEmpty())
-        setHelpTopic(page, help);
-    oPages1->addWidget(page);
-    return page;
+    return frame_->addPage(title, help);
 }
 
 template <class W>

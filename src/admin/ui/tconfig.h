@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
@@ -20,6 +22,7 @@ class QPushButton;
 namespace lodrix {
 
 class RadioGroup;
+class SettingsPages;
 class SqliteDataset;
 class TBtnBmp;
 class TEMPRESA;
@@ -29,6 +32,7 @@ class TMaskEdit;
 class TConfig : public TForm {
 public:
     TConfig(QWidget* parent, TEMPRESA& company, SqliteDataset& table);
+    ~TConfig() override;
 
     TEMPRESA& oEmpresa;
     SqliteDataset& oTable;
@@ -82,6 +86,7 @@ public:
     void WebBtnClick();
 
 private:
+    std::unique_ptr<SettingsPages> frame_;
     QWidget* makePage(const QString& title, const QString& help);
     void makeGeneral();
     void makeFiscal();

@@ -5,6 +5,8 @@
 #include "admin/workstationchoices.h"
 #include "core/ui/tform.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -18,12 +20,14 @@ class QTreeWidget;
 namespace lodrix {
 
 class RadioGroup;
+class SettingsPages;
 class TBtnBmp;
 class TEditBtn;
 
 class TConfigLocal : public TForm {
 public:
     explicit TConfigLocal(QWidget* parent);
+    ~TConfigLocal() override;
 
     QTreeWidget* oTreeView1 = nullptr;
     QStackedWidget* oPages1 = nullptr;
@@ -59,6 +63,7 @@ public:
     WorkstationChoices choices() const;
 
 private:
+    std::unique_ptr<SettingsPages> frame_;
     QWidget* makePage(const QString& title, const QString& help);
     void makeAppearance();
     void makePrinting();
