@@ -3,6 +3,7 @@
 #include "admin/ui/radiogroup.h"
 #include "companyfixture.h"
 #include "core/companyui.h"
+#include "core/features.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "platform/inifile.h"
@@ -156,6 +157,14 @@ TEST_F(ConfigDialogTest, AceptarSavesTheRowWithItsLogLine)
     EXPECT_TRUE(runSettingsDialog(*company, *table));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Nombre FROM Config")), QStringLiteral("Otra"));
     EXPECT_EQ(count("Log", QStringLiteral("Info='Save config'")), 1);
+}
+
+TEST_F(ConfigDialogTest, CheckingForUpdatesNowSaysItIsNotAvailableYet)
+{
+    auto dialog = open();
+    dialog->showPage(8);
+    QTest::mouseClick(dialog->oBtnActualizar, Qt::LeftButton);
+    EXPECT_EQ(prompts.messages, QStringList{kNotAvailableYet});
 }
 
 class CompanyListSpy : public CompanyUi {

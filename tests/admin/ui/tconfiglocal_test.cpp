@@ -10,6 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
@@ -121,6 +124,25 @@ TEST_F(ConfigLocalTest, StoredSettingsAreShownAndSavedBackUnchanged)
     EXPECT_TRUE(s.AutoCopia);
     EXPECT_EQ(s.DestinoCopia, QStringLiteral("/copias/c.zip"));
     EXPECT_TRUE(s.FecharCopia);
+}
+
+// The user's settings live below a plain file: nothing can be written.
+TEST_F(ConfigLocalTest, SettingsThatCannotBeWrittenAreReported)
+{
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Varmelotica"),
+                                   QStringLiteral("Lodrix"))
+                             .fileName();
+    const QString root = QFileInfo(QFileInfo(file).absolutePath()).absolutePath();
+    QTemporaryFile blocker;
+    ASSERT_TRUE(blocker.open());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker.fileName() + QStringLiteral("/user"));
+    {
+        TConfigLocal dialog(nullptr);
+        dialog.oTrackBar1->setValue(120);
+        dialog.Save();
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("No se ha podido guardar la configuración del terminal.")});
 }
 
 }  // namespace
