@@ -40,7 +40,7 @@ TConfigLocal::TConfigLocal(QWidget* parent) : TForm(parent)
     setWindowTitle(QStringLiteral("Configuración del terminal"));
     setWindowIcon(pictureIcon(QStringLiteral("Terminal")));
     SetHelpTopic(QStringLiteral("configlocal"));
-    SetClientSize(600, 380);
+    SetClientSize(700, 380);
     frame_ = std::make_unique<SettingsPages>(client());
     oTreeView1 = frame_->tree;
     oPages1 = frame_->pages;
