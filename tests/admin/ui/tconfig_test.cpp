@@ -159,6 +159,52 @@ TEST_F(ConfigDialogTest, AceptarSavesTheRowWithItsLogLine)
     EXPECT_EQ(count("Log", QStringLiteral("Info='Save config'")), 1);
 }
 
+// Every control loads from its column and "Aceptar" writes the row back
+// unchanged when nothing was touched.
+TEST_F(ConfigDialogTest, AnUntouchedDialogSavesEveryColumnBackUnchanged)
+{
+    int n = 0;
+    for (const ConfigBinding& b : configBindings()) {
+        ++n;
+        Value v;
+        switch (b.kind) {
+        case ConfigControl::Text: v = Value(QStringLiteral("T%1").arg(n)); break;
+        case ConfigControl::Check: v = Value(n % 2 ? QStringLiteral("S") : QString()); break;
+        case ConfigControl::Choice: v = Value(1); break;
+        case ConfigControl::Plan: v = Value(QStringLiteral("G")); break;
+        case ConfigControl::CompanyLink: v = Value(QString()); break;
+        case ConfigControl::Rate: continue;
+        }
+        db().Execute(QStringLiteral("UPDATE Config SET ") + b.column + QStringLiteral("=?"), {v});
+    }
+    db().Execute(QStringLiteral("UPDATE Config SET Separ=';', CPostal='08001', Fuente='Courier New', "
+                                "TiposIva='21.00|10.00| 4.00| 0.00| 0.00| 0.00| 0.00', "
+                                "TiposRec=' 5.20| 1.40| 0.50| 0.00| 0.00| 0.00| 0.00', "
+                                "TiposIgic='35.00|20.00|13.50| 9.50| 7.00| 3.00| 0.00', "
+                                "TiposRecIgic=' 3.50| 2.00| 1.35| 0.95| 0.70| 0.30| 0.01'"));
+    table->Refresh();
+    const Row before = db().QueryRow(QStringLiteral("SELECT * FROM Config"));
+    auto dialog = open();
+    EXPECT_EQ(dialog->oTipoConta->entry(), 2);
+    dialog->Save();
+    const Row after = db().QueryRow(QStringLiteral("SELECT * FROM Config"));
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << table->FieldNames().value(i).toStdString();
+}
+
+// Lists with blank slots, as a new company gets them, are written in the
+// full layout: every slot a rate.
+TEST_F(ConfigDialogTest, BlankRateSlotsAreSavedAsZeroRates)
+{
+    db().Execute(QStringLiteral("UPDATE Config SET TiposIva='21.00|10.00| 4.00|     |     |     |     '"));
+    table->Refresh();
+    auto dialog = open();
+    dialog->Save();
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT TiposIva FROM Config")),
+              QStringLiteral("21.00|10.00| 4.00| 0.00| 0.00| 0.00| 0.00"));
+}
+
 TEST_F(ConfigDialogTest, CheckingForUpdatesNowSaysItIsNotAvailableYet)
 {
     auto dialog = open();
