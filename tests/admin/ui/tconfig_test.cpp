@@ -51,7 +51,7 @@ protected:
         return static_cast<TMaskEdit*>(dialog.control(QString::fromLatin1(name)));
     }
     // Types into a field, then leaves it for another, as a user does.
-    void typeAndLeave(TConfig& dialog, QWidget* field, const QString& text, QWidget* next)
+    void typeAndLeave(QWidget* field, const QString& text, QWidget* next)
     {
         field->setFocus();
         QTest::keyClicks(field, text);
@@ -105,7 +105,7 @@ TEST_F(ConfigDialogTest, AShortPostalCodeIsFilledWithZerosWhenLeft)
 {
     auto dialog = open();
     dialog->showPage(2);
-    typeAndLeave(*dialog, dialog->oCPostal, QStringLiteral("8001"), edit(*dialog, "oTelefono"));
+    typeAndLeave(dialog->oCPostal, QStringLiteral("8001"), edit(*dialog, "oTelefono"));
     EXPECT_EQ(dialog->oCPostal->GetValue().toText(), QStringLiteral("08001"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(ConfigDialogTest, AnInvalidEMailKeepsTheFocusAfterSayingWhy)
 {
     auto dialog = open();
     dialog->showPage(2);
-    typeAndLeave(*dialog, dialog->oEMail, QStringLiteral("nadie@"), dialog->oWeb);
+    typeAndLeave(dialog->oEMail, QStringLiteral("nadie@"), dialog->oWeb);
     EXPECT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(QApplication::focusWidget(), dialog->oEMail);
 }
