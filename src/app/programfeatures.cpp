@@ -1,6 +1,7 @@
 #include "app/programfeatures.h"
 
 #include "accounts/accountfeatures.h"
+#include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
@@ -38,11 +39,11 @@ const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
         QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
-        QStringLiteral("CONFIGLOCAL"), QStringLiteral("IMPORTARDATOS"),
+        QStringLiteral("IMPORTARDATOS"),
         QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
         QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
         QStringLiteral("LSTLIBROIVA"),
-        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
+        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
@@ -62,6 +63,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
+    registerAdminFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
