@@ -10,6 +10,7 @@
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
 #include "journal/ui/copydialog.h"
+#include "journal/ui/invoiceformopen.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -43,10 +44,9 @@ QString amountText(const Amount& amount)
 
 }  // namespace
 
-std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest&)
+std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest& request)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    return editInvoiceInForm(*company, parent, request);
 }
 
 std::optional<BillAnswer> WindowForms::editBill(const BillRequest&)
@@ -55,16 +55,17 @@ std::optional<BillAnswer> WindowForms::editBill(const BillRequest&)
     return std::nullopt;
 }
 
-std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva&)
+std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva& invoice)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    return confirmInvoiceDeletionInForm(*company, parent, invoice);
 }
 
 TDiario::TDiario(TNewFolder* folder, TEMPRESA* empresa)
     : TFormFolder(folder, empresa, QStringLiteral("TDiario")), model_(std::make_unique<EntryModel>(*empresa))
 {
     cIcon = QStringLiteral("Diario");
+    ownForms_.company = empresa;
+    ownForms_.parent = this;
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     extraColumns_ = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
 }
