@@ -124,7 +124,7 @@ void TFichaLibroIva::buildHeader()
     QObject::connect(oTipo, &QButtonGroup::buttonClicked, this,
                      [this] { setCTipo(oSoportado->isChecked() ? QStringLiteral("S") : QStringLiteral("R")); });
     oInversion = p(new QCheckBox(QStringLiteral("&Bienes de inversión"), c), 230, 8, 170);
-    oIntracomun = p(new QCheckBox(QStringLiteral("&Operac.intracomunitarias"), c), 230, 30, 170);
+    oIntracomun = p(new QCheckBox(QStringLiteral("&Operac.intracomunitarias"), c), 230, 30, 184);
     oIGIC = p(new QCheckBox(QStringLiteral("&IGIC"), c), 410, 8, 80);
     oISP = p(new QCheckBox(QStringLiteral("Inv.Sujeto &Pasivo"), c), 410, 30, 130);
     oFichaInmovilizado = p(new QPushButton(c), 540, 4, 92, 44);
@@ -156,11 +156,11 @@ void TFichaLibroIva::buildHeader()
     installExitCheck(oNumDoc, [this] { return NumDocExit(); });
 
     p(new QLabel(QStringLiteral("Sujeto"), c), 12, 138, 116);
-    oCliProv = p(new TEditBtn(c, QStringLiteral("@K ##########"), Value::Type::Text, 10), 130, 138, 100);
-    oCliProvTitulo = p(new QLabel(c), 240, 138, 390);
+    oCliProv = p(new TEditBtn(c, QStringLiteral("@K ##########"), Value::Type::Text, 10), 130, 138, 116);
+    oCliProvTitulo = p(new QLabel(c), 254, 138, 376);
     p(new QLabel(QStringLiteral("Ingr / Gastos"), c), 12, 164, 116);
-    oVentComp = p(new TEditBtn(c, QStringLiteral("@K ##########"), Value::Type::Text, 10), 130, 164, 100);
-    oVentCompTitulo = p(new QLabel(c), 240, 164, 390);
+    oVentComp = p(new TEditBtn(c, QStringLiteral("@K ##########"), Value::Type::Text, 10), 130, 164, 116);
+    oVentCompTitulo = p(new QLabel(c), 254, 164, 376);
     for (auto [edit, title, subject] :
          {std::tuple{oCliProv, oCliProvTitulo, true}, std::tuple{oVentComp, oVentCompTitulo, false}}) {
         edit->bAction = [this, e = edit] { BUSCASUBCUENTA(*e, &company_); };
@@ -219,9 +219,9 @@ void TFichaLibroIva::buildIvaPage(QWidget* page)
     oTipoIRPF = p(new TMaskEdit(page, kRatePicture, Value::Type::Number), 66, 152, 56);
     p(new QLabel(QStringLiteral("Base IRPF"), page), 130, 152, 60);
     oBaseIRPF = p(new TMaskEdit(page, kAmountPicture, Value::Type::Number), 192, 152, 110);
-    p(new QLabel(QStringLiteral("Cuota IRPF"), page), 310, 152, 60);
+    p(new QLabel(QStringLiteral("Cuota IRPF"), page), 306, 152, 66);
     oIRPF = p(new TMaskEdit(page, kAmountPicture, Value::Type::Number), 372, 152, 110);
-    p(new QLabel(QStringLiteral("Total Fra."), page), 310, 178, 60);
+    p(new QLabel(QStringLiteral("Total Fra."), page), 306, 178, 66);
     oTotalFact = p(new TMaskEdit(page, kAmountPicture, Value::Type::Number), 372, 178, 110);
     const std::pair<TMaskEdit*, VatField> others[] = {{oTipoIRPF, VatField::TipoIrpf},
                                                       {oBaseIRPF, VatField::BaseIrpf},

@@ -180,3 +180,24 @@ TEST_F(TFichaLibroIvaTest, DeletionIsConfirmedWithNoAsTheDefault)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT_IVA");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    auto form = openNew();
+    typeAndLeave(form->oNumDoc, QStringLiteral("24-118"));
+    typeAndLeave(form->oCliProv, QStringLiteral("4000000001"));
+    typeAndLeave(form->oVentComp, QStringLiteral("6000000000"));
+    typeAndLeave(form->oLines[0].base, QStringLiteral("1250"));
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("21"));
+    typeAndLeave(form->oLines[1].base, QStringLiteral("80"));
+    typeAndLeave(form->oLines[1].tipoIva, QStringLiteral("10"));
+    typeAndLeave(form->oTipoIRPF, QStringLiteral("15"));
+    EXPECT_TRUE(form->grab().save(target));
+}
+
+}  // namespace
