@@ -4,9 +4,24 @@ namespace lodrix {
 
 namespace {
 
+const QStringList& cashBasisOperationKeys()
+{
+    static const QStringList items = QStringList{
+        QStringLiteral("1 - IVA criterio de caja. Asiento resumen de facturas"),
+        QStringLiteral("2 - IVA criterio de caja. Factura con varios tipos impositivos"),
+        QStringLiteral("3 - IVA criterio de caja. Factura rectificativa"),
+        QStringLiteral("4 - IVA criterio de caja. Adquisiciones realizadas por agencias de viajes en interés del viajero"),
+        QStringLiteral("5 - IVA criterio de caja. Factura simplificada"),
+        QStringLiteral("6 - IVA criterio de caja. Rectificación de errores registrales"),
+        QStringLiteral("7 - IVA criterio de caja. Facturación de prestaciones de servicios de agencias de viajes..."),
+        QStringLiteral("8 - IVA criterio de caja. Operación de arrendamiento de local de negocio"),
+    };
+    return items;
+}
+
 const QStringList& operationKeysReceived()
 {
-    static const QStringList items = {
+    static const QStringList items = QStringList{
         QStringLiteral(" Operación habitual"),
         QStringLiteral("A - Asiento resumen de facturas"),
         QStringLiteral("B - Asiento resumen de tiques / facturas simplificadas"),
@@ -26,21 +41,13 @@ const QStringList& operationKeysReceived()
         QStringLiteral("W - Operaciones sujetas al Impuesto sobre Producción, Servicios e Importación en Ceuta y Melilla"),
         QStringLiteral("X - Operaciones de compensaciones agrícolas, ganaderas y/o pesqueras..."),
         QStringLiteral("Z - Régimen especial del criterio de caja"),
-        QStringLiteral("1 - IVA criterio de caja. Asiento resumen de facturas"),
-        QStringLiteral("2 - IVA criterio de caja. Factura con varios tipos impositivos"),
-        QStringLiteral("3 - IVA criterio de caja. Factura rectificativa"),
-        QStringLiteral("4 - IVA criterio de caja. Adquisiciones realizadas por agencias de viajes en interés del viajero"),
-        QStringLiteral("5 - IVA criterio de caja. Factura simplificada"),
-        QStringLiteral("6 - IVA criterio de caja. Rectificación de errores registrales"),
-        QStringLiteral("7 - IVA criterio de caja. Facturación de prestaciones de servicios de agencias de viajes..."),
-        QStringLiteral("8 - IVA criterio de caja. Operación de arrendamiento de local de negocio"),
-    };
+    } + cashBasisOperationKeys();
     return items;
 }
 
 const QStringList& operationKeysIssued()
 {
-    static const QStringList items = {
+    static const QStringList items = QStringList{
         QStringLiteral(" Operación habitual"),
         QStringLiteral("A - Asiento resumen de facturas"),
         QStringLiteral("B - Asiento resumen de tiques / facturas simplificadas"),
@@ -64,15 +71,7 @@ const QStringList& operationKeysIssued()
         QStringLiteral("W - Operaciones sujetas al Impuesto sobre Producción, Servicios e Importación en Ceuta y Melilla"),
         QStringLiteral("X - Operaciones de compensaciones agrícolas, ganaderas y/o pesqueras..."),
         QStringLiteral("Z - Régimen especial del criterio de caja"),
-        QStringLiteral("1 - IVA criterio de caja. Asiento resumen de facturas"),
-        QStringLiteral("2 - IVA criterio de caja. Factura con varios tipos impositivos"),
-        QStringLiteral("3 - IVA criterio de caja. Factura rectificativa"),
-        QStringLiteral("4 - IVA criterio de caja. Adquisiciones realizadas por agencias de viajes en interés del viajero"),
-        QStringLiteral("5 - IVA criterio de caja. Factura simplificada"),
-        QStringLiteral("6 - IVA criterio de caja. Rectificación de errores registrales"),
-        QStringLiteral("7 - IVA criterio de caja. Facturación de prestaciones de servicios de agencias de viajes..."),
-        QStringLiteral("8 - IVA criterio de caja. Operación de arrendamiento de local de negocio"),
-    };
+    } + cashBasisOperationKeys();
     return items;
 }
 
@@ -95,17 +94,25 @@ const QStringList& invoiceTypes()
     return items;
 }
 
-const QStringList& regimeKeysReceived()
+const QStringList& regimeKeysOfBothBooks()
 {
     static const QStringList items = {
-        QStringLiteral("01 - Operación de régimen general"),
-        QStringLiteral("02 - Operaciones de compensaciones agrícolas, ganaderas y/o pesqueras..."),
         QStringLiteral("03 - Operaciones a las que se aplique el régimen especial de bienes usados..."),
         QStringLiteral("04 - Régimen especial de oro de inversión"),
         QStringLiteral("05 - Régimen especial de agencias de viajes"),
         QStringLiteral("06 - Régimen especial de grupo de entidades en IVA (Nivel Avanzado)"),
         QStringLiteral("07 - Régimen especial del criterio de caja"),
         QStringLiteral("08 - Operaciones sujetas al IPSI / IGIC"),
+    };
+    return items;
+}
+
+const QStringList& regimeKeysReceived()
+{
+    static const QStringList items = QStringList{
+        QStringLiteral("01 - Operación de régimen general"),
+        QStringLiteral("02 - Operaciones de compensaciones agrícolas, ganaderas y/o pesqueras..."),
+    } + regimeKeysOfBothBooks() + QStringList{
         QStringLiteral("09 - Adquisiciones intracomunitarias de bienes y prestaciones de servicios"),
         QStringLiteral("12 - Operaciones de arrendamiento de local de negocio"),
         QStringLiteral("13 - Factura correspondiente a una importación (informada sin asociar a un DUA)"),
@@ -116,15 +123,10 @@ const QStringList& regimeKeysReceived()
 
 const QStringList& regimeKeysIssued()
 {
-    static const QStringList items = {
+    static const QStringList items = QStringList{
         QStringLiteral("01 - Operación de régimen general"),
         QStringLiteral("02 - Exportación"),
-        QStringLiteral("03 - Operaciones a las que se aplique el régimen especial de bienes usados..."),
-        QStringLiteral("04 - Régimen especial de oro de inversión"),
-        QStringLiteral("05 - Régimen especial de agencias de viajes"),
-        QStringLiteral("06 - Régimen especial de grupo de entidades en IVA (Nivel Avanzado)"),
-        QStringLiteral("07 - Régimen especial del criterio de caja"),
-        QStringLiteral("08 - Operaciones sujetas al IPSI / IGIC"),
+    } + regimeKeysOfBothBooks() + QStringList{
         QStringLiteral("09 - Facturación de las prestaciones de servicios de agencias de viajes..."),
         QStringLiteral("10 - Cobros por cuenta de terceros de honorarios profesionales, derechos,..."),
         QStringLiteral("11 - Operaciones de arrendamiento de local de negocio sujetas a retención"),
