@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +84,12 @@ QString subaccountTitle(TEMPRESA& company, const QString& code, int* tipoNif = n
 
 }  // namespace
 
+// A click on "Cancelar" checks nothing; Tab onto it leaves the field as usual.
+bool TFichaLibroIva::clickingCancel(const QWidget* next) const
+{
+    return next == static_cast<const QWidget*>(oCancel()) && QApplication::mouseButtons() != Qt::NoButton;
+}
+
 TFichaLibroIva::TFichaLibroIva(TEMPRESA& company, QWidget* parent, bool newRecord)
     : TStdForm(RecordContext{&company, nullptr, nullptr, newRecord}, parent), company_(company)
 {
@@ -105,6 +112,11 @@ TFichaLibroIva::TFichaLibroIva(TEMPRESA& company, QWidget* parent, bool newRecor
     buildOtrosPage(pages[pageOtros]);
     buildPagosPage(pages[pagePagos]);
     bindFields();
+    for (QWidget* w : std::initializer_list<QWidget*>{oConcepto, oTipoIRPF, oTotalFact, oTipoOper})
+        w->installEventFilter(this);
+    for (const RateLineEdits& l : oLines)
+        for (QWidget* w : {l.base, l.tipoIva, l.iva, l.tipoRec, l.rec})
+            w->installEventFilter(this);
     New();
     if (!company_.ACCEDER(QStringLiteral("LibroIva")))
         Readonly();
@@ -165,7 +177,7 @@ void TFichaLibroIva::buildHeader()
          {std::tuple{oCliProv, oCliProvTitulo, true}, std::tuple{oVentComp, oVentCompTitulo, false}}) {
         edit->bAction = [this, e = edit] { BUSCASUBCUENTA(*e, &company_); };
         installExitCheck(edit, [this, e = edit, t = title, s = subject] { return SujetoExit(e, t, s); },
-                         [this](const QWidget* next) { return next == static_cast<const QWidget*>(oCancel()); });
+                         [this](const QWidget* next) { return clickingCancel(next); });
     }
 
     p(new QLabel(QStringLiteral("Concepto"), c), 12, 190, 116);
@@ -213,7 +225,7 @@ void TFichaLibroIva::buildIvaPage(QWidget* page)
                                                           {l.rec, VatField::Rec}};
         for (const auto& [edit, field] : fields)
             installExitCheck(edit, [this, f = field, i] { return Calcular({f, i}); },
-                             [this](const QWidget* next) { return next == static_cast<const QWidget*>(oCancel()); });
+                             [this](const QWidget* next) { return clickingCancel(next); });
     }
     p(new QLabel(QStringLiteral("% IRPF"), page), 12, 152, 50);
     oTipoIRPF = p(new TMaskEdit(page, kRatePicture, Value::Type::Number), 66, 152, 56);
@@ -229,7 +241,7 @@ void TFichaLibroIva::buildIvaPage(QWidget* page)
                                                       {oTotalFact, VatField::Total}};
     for (const auto& [edit, field] : others)
         installExitCheck(edit, [this, f = field] { return Calcular({f, 0}); },
-                         [this](const QWidget* next) { return next == static_cast<const QWidget*>(oCancel()); });
+                         [this](const QWidget* next) { return clickingCancel(next); });
 }
 
 void TFichaLibroIva::buildIntraPage(QWidget* page)
@@ -878,6 +890,61 @@ bool TFichaLibroIva::AcceptChecks()
     record_ = r;
     nRowId = r.RowId;
     return true;
+}
+
+QWidget* TFichaLibroIva::jumpTarget(QObject* from, bool forward)
+{
+    if (forward) {
+        for (int i = 1; i < 5; ++i)
+            if (from == oLines[i].base && amountIn(oLines[i].base).isZero())
+                return oTipoIRPF;
+        if (from == oLines[0].tipoIva && amountIn(oLines[0].base).isZero())
+            return oTotalFact;  // the total is typed and the base derived
+        if (from == oTotalFact && oFolder->isTabEnabled(pageIntra)) {
+            oFolder->setCurrentIndex(pageIntra);
+            return oTipoOper;
+        }
+        return nullptr;
+    }
+    if (from == oTipoIRPF && amountIn(oLines[4].base).isZero()) {
+        int first = 4;
+        while (first > 0 && amountIn(oLines[first - 1].base).isZero())
+            --first;
+        return oLines[first].base;
+    }
+    if (from == oTipoOper) {
+        oFolder->setCurrentIndex(pageIva);
+        return oTotalFact;
+    }
+    return nullptr;
+}
+
+bool TFichaLibroIva::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TStdForm::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Enter moves on from the concept and the first rate line of a new invoice.
+    const bool firstLine = watched == oConcepto || watched == oLines[0].base || watched == oLines[0].tipoIva
+                           || watched == oLines[0].iva || watched == oLines[0].tipoRec || watched == oLines[0].rec;
+    if (enter && lNewRecord() && firstLine) {
+        QWidget* next = jumpTarget(watched, true);
+        if (next)
+            next->setFocus(Qt::TabFocusReason);
+        else
+            focusNextChild();
+        return true;
+    }
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    const bool backward = key->key() == Qt::Key_Backtab;
+    if (forward || backward) {
+        if (QWidget* target = jumpTarget(watched, forward)) {
+            target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return TStdForm::eventFilter(watched, event);
 }
 
 int TFichaLibroIva::confirmDeletion()

@@ -111,7 +111,14 @@ public:
     QTableWidget* oPagos;
     TMaskEdit* oTotalPagos;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Where Tab (forward) or Shift+Tab leads from a field, when the form
+    // leads it somewhere else than the next control; nullptr otherwise.
+    QWidget* jumpTarget(QObject* from, bool forward);
+    bool clickingCancel(const QWidget* next) const;
     void buildHeader();
     void buildIvaPage(QWidget* page);
     void buildIntraPage(QWidget* page);

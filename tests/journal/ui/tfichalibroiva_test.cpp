@@ -201,3 +201,28 @@ TEST_F(TFichaLibroIvaTest, Screenshot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, TabSkipsEmptyLinesAndATotalGivesTheBase)
+{
+    auto form = openNew();
+    // Out of the rate of line 1 with no base: to the total, whose value gives the base.
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("21"));
+    EXPECT_EQ(QApplication::focusWidget(), form->oTotalFact);
+    QTest::keyClicks(form->oTotalFact, QStringLiteral("100"));
+    QTest::keyClick(form->oTotalFact, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(amount(form->oLines[0].base), eur(8264));
+    EXPECT_EQ(amount(form->oLines[0].iva), eur(1735));
+    EXPECT_EQ(amount(form->oTotalFact), eur(9999));
+
+    // Out of an empty second base: to the withholding rate; back from it to that base.
+    typeAndLeave(form->oLines[1].base, QString());
+    EXPECT_EQ(QApplication::focusWidget(), form->oTipoIRPF);
+    QTest::keyClick(form->oTipoIRPF, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->oLines[1].base);
+}
+
+}  // namespace
