@@ -64,6 +64,14 @@ void requireBalancedEntry(SqliteDataSource& db, const QDate& fecha, const QStrin
 
 }  // namespace
 
+QDate proposedEntryDate(const QDate& invoiceDate, const QDate& fiscalYearStart)
+{
+    const int year = fiscalYearStart.year();
+    if (!invoiceDate.isValid() || invoiceDate.year() < year)
+        return fiscalYearStart;
+    return invoiceDate.year() > year ? QDate(year, 12, 31) : invoiceDate;
+}
+
 bool isNewEntryNumber(const QString& asiento)
 {
     return asiento.trimmed().toLongLong() == 0;

@@ -6,6 +6,8 @@
 
 #include "journal/records.h"
 
+#include <QDate>
+
 namespace lodrix {
 
 class EntryModel;
@@ -30,6 +32,10 @@ private:
 
     TEMPRESA& company_;
 };
+
+// The entry date first proposed for an invoice: its own date inside the
+// fiscal year's calendar year, else that year's first or last day.
+QDate proposedEntryDate(const QDate& invoiceDate, const QDate& fiscalYearStart);
 
 // Whether the entry number asks for a new entry ("??????", "000000").
 bool isNewEntryNumber(const QString& asiento);

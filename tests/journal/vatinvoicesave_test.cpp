@@ -169,6 +169,15 @@ TEST_F(VatInvoiceSaveTest, RefusalsLeaveTheFileAsItWas)
     EXPECT_EQ(contents(), withoutIrpf);
 }
 
+TEST(ProposedEntryDateTest, TheInvoiceDateBroughtIntoTheFiscalYear)
+{
+    const QDate start(2024, 1, 1);
+    EXPECT_EQ(proposedEntryDate(QDate(2024, 5, 7), start), QDate(2024, 5, 7));
+    EXPECT_EQ(proposedEntryDate(QDate(2023, 12, 30), start), start);
+    EXPECT_EQ(proposedEntryDate(QDate(2025, 1, 2), start), QDate(2024, 12, 31));
+    EXPECT_EQ(proposedEntryDate(QDate(), start), start);
+}
+
 TEST_F(VatInvoiceSaveTest, RegisterNumbersAndTheirChange)
 {
     for (int i = 1; i <= 7; ++i) {

@@ -302,8 +302,14 @@ void TFichaLibroIva::buildOtrosPage(QWidget* page)
     edit(1, QStringLiteral("Cuota de IVA"), kAmountPicture, N, 0, 116, 110);
     edit(1, QStringLiteral("Recargo Equiv."), kAmountPicture, N, 0, 142, 110);
     edit(2, QStringLiteral("Base imponible a coste"), kAmountPicture, N, 0, 12, 110);
-    edit(3, QStringLiteral("Inmueble"), QStringLiteral("@K 9999"), C, 4, 12, 60);
     QWidget* prem = oOtros->widget(3);
+    p(new QLabel(QStringLiteral("Inmueble"), prem), 12, 12, 150);
+    oInmueble = p(new TEditBtn(prem, QStringLiteral("@K 9999"), C, 4), 170, 12, 70);
+    oInmueble->setObjectName(QStringLiteral("Inmueble"));
+    oInmuebleDescri = p(new QLabel(prem), 250, 12, 360);
+    oInmueble->bAction = [this] { BUSCAINMUEBLE(*oInmueble, &company_); };
+    installExitCheck(oInmueble, [this] { return InmuebleExit(); },
+                     [this](const QWidget* next) { return clickingCancel(next); });
     p(new QLabel(QStringLiteral("Situación"), prem), 12, 38, 150);
     auto* situ = p(new QComboBox(prem), 170, 38, 420);
     situ->setObjectName(QStringLiteral("Situación"));
@@ -557,6 +563,8 @@ void TFichaLibroIva::Load(const TIva& invoice)
     ClaveOperChange();
     SujetoExit(oCliProv, oCliProvTitulo, false);
     SujetoExit(oVentComp, oVentCompTitulo, false);
+    inmuebleShown_ = oInmueble->GetValue().toText().trimmed();
+    InmuebleExit();
     if (invoice.isReceived() && invoice.Registro().trimmed().isEmpty()) {
         showProvisionalRegistro();
     } else {
@@ -879,11 +887,10 @@ bool TFichaLibroIva::AcceptChecks()
     }
     if (!lSaveOnAccept)
         return true;
-    if (!r.date(QStringLiteral("FAsiento")).isValid()) {
-        // A new entry on the invoice date, brought into the fiscal year.
-        const QDate fecha = std::clamp(r.Fecha(), company_.DFECHA, QDate(company_.DFECHA.year(), 12, 31));
-        r.set(QStringLiteral("FAsiento"), Value(fecha));
-        r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
+    if (!r.date(QStringLiteral("FAsiento")).isValid() || r.text(QStringLiteral("Asiento")).trimmed().isEmpty()) {
+        if (!GetAsiento())
+            return false;
+        r = SaveMem();
     }
     if (!VatInvoiceSave(company_).Save(r))
         return false;
@@ -945,6 +952,65 @@ bool TFichaLibroIva::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TStdForm::eventFilter(watched, event);
+}
+
+bool TFichaLibroIva::InmuebleExit()
+{
+    QString code = oInmueble->GetValue().toText().trimmed();
+    if (!code.isEmpty() && isDigits(code))
+        code = code.rightJustified(4, QLatin1Char('0'));
+    oInmueble->SetValue(Value(code));
+    const Row r = code.isEmpty() ? Row()
+                                 : company_.ODATABASE->QueryRow(
+                                       QStringLiteral("SELECT Descripcion,SituInmueble,RefCatastral FROM Inmuebles "
+                                                      "WHERE Codigo=?"),
+                                       {Value(code)});
+    oInmuebleDescri->setText(r.isEmpty() ? QString() : r.value(0).toText());
+    if (code != inmuebleShown_) {
+        // Another premises brings its own situation and cadastral reference.
+        auto* situ = oOtros->findChild<QComboBox*>(QStringLiteral("Situación"));
+        const int index = r.isEmpty() ? 0 : vatKeyIndex(VatKeyList::SituInmueble, vatKeyItems(VatKeyList::SituInmueble),
+                                                        r.value(1).toText());
+        situ->setCurrentIndex(std::max(index, 0));
+        oOtros->findChild<TMaskEdit*>(QStringLiteral("Ref.catastral"))
+            ->SetValue(Value(r.isEmpty() ? QString() : r.value(2).toText()));
+        inmuebleShown_ = code;
+    }
+    return code.isEmpty() || !r.isEmpty();
+}
+
+bool TFichaLibroIva::GetAsiento()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Generar asiento"));
+    const Place p{nScale()};
+    p(new QLabel(QStringLiteral("Asiento"), &dialog), 12, 14, 60);
+    auto* fecha = p(new TDateEdit(&dialog), 76, 14, 96);
+    auto* numero = p(new TMaskEdit(&dialog, QStringLiteral("@K XXXXXX"), Value::Type::Text, 6), 178, 14, 70);
+    auto* ok = p(new QPushButton(QStringLiteral("Aceptar"), &dialog), 40, 48, 90, 25);
+    auto* cancel = p(new QPushButton(QStringLiteral("Cancelar"), &dialog), 140, 48, 90, 25);
+    ok->setObjectName(QStringLiteral("Aceptar"));
+    dialog.setFixedSize(scaledSize(270, nScale()), scaledSize(84, nScale()));
+    fecha->SetDate(proposedEntryDate(oFecha->GetDate(), company_.DFECHA));
+    numero->SetValue(Value(QStringLiteral("??????")));
+    const int year = company_.DFECHA.year();
+    // The entry must lie in the fiscal year's calendar year.
+    installExitCheck(fecha, [fecha, year] { return fecha->GetDate().year() == year; },
+                     [cancel](const QWidget* next) { return next == cancel; });
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+        if (fecha->GetDate().year() != year) {
+            fecha->setFocus();
+            return;
+        }
+        QString number = numero->GetValue().toText().trimmed();
+        if (!number.startsWith(QLatin1Char('?')))
+            number = isNewEntryNumber(number) ? QStringLiteral("??????") : sixDigits(number.toLongLong());
+        oFAsiento->SetValue(Value(fecha->GetDate()));
+        oAsiento->SetValue(Value(number));
+        dialog.accept();
+    });
+    return dialog.exec() == QDialog::Accepted;
 }
 
 int TFichaLibroIva::confirmDeletion()

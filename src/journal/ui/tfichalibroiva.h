@@ -53,6 +53,9 @@ public:
     // Enables "Aceptar" when the invoice is complete.
     bool Validar();
     void ClaveOperChange(QWidget* from = nullptr);
+    // Asks for the date and number of the invoice's entry ("Generar
+    // asiento"); true when accepted.
+    bool GetAsiento();
     // Asks, over the shown form, whether to delete the invoice: 6 or 7.
     int confirmDeletion();
     bool AcceptChecks() override;
@@ -108,6 +111,8 @@ public:
     TMaskEdit* oPoblaOper;
     TMaskEdit* oCPOper;
     QStackedWidget* oOtros;
+    TEditBtn* oInmueble;
+    QLabel* oInmuebleDescri;
     QTableWidget* oPagos;
     TMaskEdit* oTotalPagos;
 
@@ -131,6 +136,7 @@ private:
     void InversionChange();
     bool SujetoExit(TEditBtn* edit, QLabel* title, bool subject);
     bool NumDocExit();
+    bool InmuebleExit();
     void CambiarRegistroClick();
     void lockKey(bool locked);
     void showProvisionalRegistro();
@@ -150,6 +156,7 @@ private:
     QList<FieldBinding> fields_;
     TIva record_;
     VatAmounts shown_;  // as last computed: the "before" of an edited field
+    QString inmuebleShown_;  // the premises whose situation and reference are shown
     bool registroProvisional_ = false;
     bool keyLocked_ = false;
     bool filling_ = false;

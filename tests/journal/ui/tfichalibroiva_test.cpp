@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace lodrix;
 
@@ -142,8 +144,18 @@ TEST_F(TFichaLibroIvaTest, FromTheVatBooksAcceptSavesABalancedEntryWithWithholdi
     EXPECT_EQ(amount(form->oTipoIRPF), eur(1500));
     EXPECT_EQ(amount(form->oBaseIRPF), eur(100000));
     EXPECT_EQ(amount(form->oTotalFact), eur(106000));
+    // No entry yet: "Generar asiento" proposes a new one on the invoice date.
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->windowTitle();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Aceptar")), Qt::LeftButton);
+    });
     QTest::mouseClick(form->oOk(), Qt::LeftButton);
+    EXPECT_EQ(proposed, QStringLiteral("Generar asiento"));
     EXPECT_EQ(form->result(), int(TFichaLibroIva::resAceptar));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT FAsiento FROM LibroIva")), QStringLiteral("15/03/2024"));
     EXPECT_EQ(count(QStringLiteral("Diario")), 5);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro||'/'||TotalFact FROM LibroIva")), QStringLiteral("000001/1060"));
     expectSoundBooks();
@@ -223,6 +235,42 @@ TEST_F(TFichaLibroIvaTest, TabSkipsEmptyLinesAndATotalGivesTheBase)
     QTest::keyClick(form->oTipoIRPF, Qt::Key_Backtab);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), form->oLines[1].base);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, PremisesBringTheirSituationAndAnUnknownOneKeepsTheFocus)
+{
+    db().Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion,SituInmueble,RefCatastral) "
+                                "VALUES('0007','Local calle Mayor','3','')"));
+    auto form = openNew("R");
+    form->oClaveRegimen->setCurrentIndex(10);  // "11": premises rented with withholding
+    ASSERT_TRUE(form->oFolder->isTabEnabled(TFichaLibroIva::pageOtros));
+    form->oFolder->setCurrentIndex(TFichaLibroIva::pageOtros);
+    typeAndLeave(form->oInmueble, QStringLiteral("7"));
+    EXPECT_EQ(shown(form->oInmueble), QStringLiteral("0007"));
+    EXPECT_EQ(form->oInmuebleDescri->text(), QStringLiteral("Local calle Mayor"));
+    EXPECT_EQ(form->SaveMem().text(QStringLiteral("SituInmueble")), QStringLiteral("3"));
+    typeAndLeave(form->oInmueble, QStringLiteral("9"));
+    EXPECT_EQ(QApplication::focusWidget(), form->oInmueble);
+}
+
+TEST_F(TFichaLibroIvaTest, AChangedRegisterNumberClosesTheFormForItsSave)
+{
+    for (int i = 1; i <= 3; ++i)
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,?,?)"),
+                     {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
+    db().Execute(QStringLiteral("DELETE FROM LibroIva WHERE Registro='000002'"));
+    TFichaLibroIva form(*company, nullptr, false);
+    TIva stored = invoice("S", "3", 10000, 2100, 12100);
+    stored.set(QStringLiteral("Registro"), QStringLiteral("000003"));
+    form.LoadMem(stored);
+    EXPECT_TRUE(form.CambiarRegistro(QStringLiteral("2")));
+    EXPECT_EQ(form.result(), int(TFichaLibroIva::resAceptar));
+    EXPECT_EQ(form.SaveMem().Registro(), QStringLiteral("000002"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='3'")), QStringLiteral("000002"));
 }
 
 }  // namespace
