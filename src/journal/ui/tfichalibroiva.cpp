@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolTip>
@@ -81,6 +82,27 @@ QString subaccountTitle(TEMPRESA& company, const QString& code, int* tipoNif = n
         *nif = r.value(2).toText();
     return r.value(0).toText();
 }
+
+// The payment means: chosen from its list, never typed.
+class MeansDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->addItems(vatKeyItems(VatKeyList::MedioPago));
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        combo->setCurrentIndex(std::max(0, combo->findText(index.data().toString())));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
 
 }  // namespace
 
@@ -331,6 +353,7 @@ void TFichaLibroIva::buildPagosPage(QWidget* page)
     oPagos->setHorizontalHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Importe"),
                                        QStringLiteral("Medio de pago"), QStringLiteral("Cuenta o medio de pago")});
     oPagos->horizontalHeader()->setStretchLastSection(true);
+    oPagos->setItemDelegateForColumn(2, new MeansDelegate(oPagos));
     QObject::connect(oPagos, &QTableWidget::cellChanged, this, [this] {
         if (!filling_)
             totalPagos();
@@ -574,6 +597,21 @@ void TFichaLibroIva::Load(const TIva& invoice)
     }
     oCliProv->setFocus();
     Validar();
+}
+
+bool TFichaLibroIva::Load(qint64 rowId, const QDate& fAsiento, const QString& asiento, const QString& apunte)
+{
+    TIva stored;
+    if (!stored.loadRow(*company_.ODATABASE, rowId))
+        return false;
+    stored.loadPagos(*company_.ODATABASE);
+    if (fAsiento.isValid()) {
+        stored.set(QStringLiteral("FAsiento"), Value(fAsiento));
+        stored.set(QStringLiteral("Asiento"), asiento);
+        stored.set(QStringLiteral("Apunte"), apunte);
+    }
+    Load(stored);
+    return true;
 }
 
 TIva TFichaLibroIva::SaveMem() const

@@ -46,6 +46,9 @@ public:
     // An invoice read from the database or handed over by the journal.
     void Load(const TIva& invoice);
     void LoadMem(const TIva& invoice) { Load(invoice); }
+    // The stored invoice with that row id and its payments; a given entry
+    // date, number and line replace the row's. False when it is gone.
+    bool Load(qint64 rowId, const QDate& fAsiento = {}, const QString& asiento = {}, const QString& apunte = {});
     TIva SaveMem() const;
     // Recomputes after the user left `left`; false keeps the focus in a
     // rate field whose rate the company does not allow.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -271,6 +272,27 @@ TEST_F(TFichaLibroIvaTest, AChangedRegisterNumberClosesTheFormForItsSave)
     EXPECT_EQ(form.result(), int(TFichaLibroIva::resAceptar));
     EXPECT_EQ(form.SaveMem().Registro(), QStringLiteral("000002"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='3'")), QStringLiteral("000002"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsReadByItsRowWithItsPayments)
+{
+    TIva r = cashInvoice("C-1", {5000, 2000});
+    r.set(QStringLiteral("ClaveFactura"), QStringLiteral("F1"));
+    VatInvoiceSave save(*company);
+    r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
+    r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
+    ASSERT_TRUE(save.Save(r));
+    TFichaLibroIva form(*company, nullptr, false);
+    ASSERT_TRUE(form.Load(r.RowId));
+    EXPECT_EQ(amount(form.oTotalPagos), eur(7000));
+    EXPECT_EQ(form.oPagos->item(0, 2)->text(), QStringLiteral("T - Cheque"));
+    EXPECT_TRUE(form.oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
+    EXPECT_EQ(form.SaveMem().aPagos, r.aPagos);
+    EXPECT_FALSE(form.Load(r.RowId + 1));
 }
 
 }  // namespace
