@@ -11,6 +11,7 @@
 #include "grid/teditbrowse.h"
 #include "journal/ui/copydialog.h"
 #include "journal/ui/invoiceformopen.h"
+#include "journal/ui/tfichacartera.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -35,7 +36,6 @@ namespace {
 const QString kAmountPicture = QStringLiteral("@EZ ##,###,###.##");
 const QString kAmountCellPicture = QStringLiteral("@KEZ ##,###,###.##");
 const QString kCuentaPicture = QStringLiteral("@K ##########");
-const QString kNotAvailable = QStringLiteral("Esta opción todavía no está disponible.");
 
 QString amountText(const Amount& amount)
 {
@@ -46,17 +46,22 @@ QString amountText(const Amount& amount)
 
 std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest& request)
 {
+    if (!company)
+        return std::nullopt;
     return editInvoiceInForm(*company, parent, request);
 }
 
-std::optional<BillAnswer> WindowForms::editBill(const BillRequest&)
+std::optional<BillAnswer> WindowForms::editBill(const BillRequest& request)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    if (!company)
+        return std::nullopt;
+    return editBillInForm(*company, request, QApplication::activeWindow());
 }
 
 std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva& invoice)
 {
+    if (!company)
+        return std::nullopt;
     return confirmInvoiceDeletionInForm(*company, parent, invoice);
 }
 
