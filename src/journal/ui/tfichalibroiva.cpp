@@ -311,13 +311,19 @@ void TFichaLibroIva::buildOtrosPage(QWidget* page)
     edit(0, QStringLiteral("Número de facturas"), QStringLiteral("@Z 999999"), N, 0, 12, 70);
     edit(0, QStringLiteral("Primera factura"), QStringLiteral("@!"), C, 15, 38, 140);
     edit(0, QStringLiteral("Última factura"), QStringLiteral("@!"), C, 15, 64, 140);
-    QWidget* rect = oOtros->widget(1);
-    p(new QLabel(QStringLiteral("Tipo fra. rectificativa"), rect), 12, 12, 150);
-    auto* sust = p(new QRadioButton(QStringLiteral("S - Por sustitución"), rect), 170, 12, 150);
-    auto* dif = p(new QRadioButton(QStringLiteral("I - Por diferencias"), rect), 330, 12, 150);
-    sust->setObjectName(QStringLiteral("S"));
-    dif->setObjectName(QStringLiteral("I"));
-    sust->setChecked(true);
+    // Two radio buttons named after the letter each stores; the first is set.
+    const auto radios = [&](int sub, const QString& label, const QString& first, const QString& second,
+                            const QString& firstKey, const QString& secondKey) {
+        QWidget* w = oOtros->widget(sub);
+        p(new QLabel(label, w), 12, 12, 150);
+        auto* a = p(new QRadioButton(first, w), 170, 12, 150);
+        auto* b = p(new QRadioButton(second, w), 330, 12, 170);
+        a->setObjectName(firstKey);
+        b->setObjectName(secondKey);
+        a->setChecked(true);
+    };
+    radios(1, QStringLiteral("Tipo fra. rectificativa"), QStringLiteral("S - Por sustitución"),
+           QStringLiteral("I - Por diferencias"), QStringLiteral("S"), QStringLiteral("I"));
     edit(1, QStringLiteral("Nº factura rectificada"), QStringLiteral("@!"), C, 15, 38, 140);
     edit(1, QStringLiteral("Fecha factura"), QString(), Value::Type::Date, 0, 64, 90);
     edit(1, QStringLiteral("Base imponible"), kAmountPicture, N, 0, 90, 110);
@@ -337,13 +343,8 @@ void TFichaLibroIva::buildOtrosPage(QWidget* page)
     situ->setObjectName(QStringLiteral("Situación"));
     situ->addItems(vatKeyItems(VatKeyList::SituInmueble));
     edit(3, QStringLiteral("Ref.catastral"), QStringLiteral("@!"), C, 25, 64, 220);
-    QWidget* oper = oOtros->widget(4);
-    p(new QLabel(QStringLiteral("Tipo de operación"), oper), 12, 12, 150);
-    auto* goods = p(new QRadioButton(QStringLiteral("Entrega de bienes"), oper), 170, 12, 150);
-    auto* services = p(new QRadioButton(QStringLiteral("Prestación de servicios"), oper), 330, 12, 170);
-    goods->setObjectName(QStringLiteral("B"));
-    services->setObjectName(QStringLiteral("S"));
-    goods->setChecked(true);
+    radios(4, QStringLiteral("Tipo de operación"), QStringLiteral("Entrega de bienes"),
+           QStringLiteral("Prestación de servicios"), QStringLiteral("B"), QStringLiteral("S"));
 }
 
 void TFichaLibroIva::buildPagosPage(QWidget* page)
