@@ -851,7 +851,12 @@ bool TFichaLibroIva::CambiarRegistro(const QString& nuevo)
     }
     oRegistro->SetValue(Value(sixDigits(nuevo.trimmed().toLongLong())));
     record_.set(QStringLiteral("Registro"), oRegistro->GetValue());
-    done(resAceptar);
+    // The invoice is saved as it stands: by the form from the VAT books, by
+    // its caller from the journal.
+    if (lSaveOnAccept)
+        accept();
+    else
+        done(resAceptar);
     return true;
 }
 
