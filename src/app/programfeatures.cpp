@@ -2,6 +2,7 @@
 
 #include "accounts/accountfeatures.h"
 #include "app/acercade.h"
+#include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
 #include "journal/ui/journalfeatures.h"
@@ -39,8 +40,7 @@ const QStringList& featuresNotYetBuilt()
     static const QStringList names = {
         QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"), QStringLiteral("CARTERA"),
         QStringLiteral("CONFIGLOCAL"), QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
-        QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
-        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"), QStringLiteral("LSTCARTERA"),
+        QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"), QStringLiteral("LSTCARTERA"),
         QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
         QStringLiteral("SIIWEB"), QStringLiteral("TBalances"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
@@ -65,6 +65,7 @@ void registerProgramFeatures()
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
+    registerAssetFeatures();
 }
 
 }  // namespace lodrix
