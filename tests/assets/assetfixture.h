@@ -34,6 +34,13 @@ protected:
                      {Value(code), Value(description), Value(acquired), postedSum(schedule).toValue(),
                       (scheduleSum(schedule) - postedSum(schedule)).toValue(), scheduleSum(schedule).toValue()});
         writeSchedule(db(), code, schedule);
+        // What the year-end writes when it posts a row.
+        for (qsizetype i = 0; i < schedule.size(); ++i)
+            if (schedule[i].posted())
+                db().Execute(QStringLiteral("UPDATE Amortizaciones SET Amortizado=?,Asiento=?,Apunte=? WHERE "
+                                            "CtaInmovilizado=? AND Periodo=?"),
+                             {schedule[i].amortizado.toValue(), Value(schedule[i].asiento), Value(schedule[i].apunte),
+                              Value(code), Value(int(i + 1))});
     }
 };
 

@@ -71,8 +71,11 @@ TFichaInmovilizado::TFichaInmovilizado(const RecordContext& context, QWidget* pa
     setWindowTitle(QStringLiteral("Inmovilizado"));
     SetHelpTopic(QStringLiteral("inmovilizado"));
     SetClientSize(560, 470);
+    // One body filling the client area: the button bar goes below it.
+    body_ = new QWidget(client());
+    body_->setGeometry(client()->rect());
     buildAccounts();
-    oFolder = placed(new QTabWidget(client()), 8, 164, 544, 298);
+    oFolder = placed(new QTabWidget(body_), 8, 164, 544, 298);
     oFolder->addTab(new QWidget, QStringLiteral("Datos de &compra"));
     oFolder->addTab(new QWidget, QStringLiteral("Datos de &amortización"));
     buildPurchasePage(oFolder->widget(kPurchasePage));
@@ -82,7 +85,7 @@ TFichaInmovilizado::TFichaInmovilizado(const RecordContext& context, QWidget* pa
 
 void TFichaInmovilizado::buildAccounts()
 {
-    auto* accounts = placed(new QGroupBox(QStringLiteral("Cuentas"), client()), 8, 4, 544, 104);
+    auto* accounts = placed(new QGroupBox(QStringLiteral("Cuentas"), body_), 8, 4, 544, 104);
     const QStringList captions = {QStringLiteral("Inmovilizado"), QStringLiteral("Amortización"),
                                   QStringLiteral("Gasto")};
     TEditBtn** codes[] = {&oCtaInmovilizado, &oCtaAmortizacion, &oCtaGasto};
@@ -93,7 +96,7 @@ void TFichaInmovilizado::buildAccounts()
         *titles[i] = placed(new TMaskEdit(accounts, QStringLiteral("@K"), Value::Type::Text, kTitleLength), 206,
                             22 + i * 26, 328);
     }
-    auto* described = placed(new QGroupBox(QStringLiteral("Descripción del bien"), client()), 8, 110, 544, 50);
+    auto* described = placed(new QGroupBox(QStringLiteral("Descripción del bien"), body_), 8, 110, 544, 50);
     label(described, QStringLiteral("Descripción"), 10, 20);
     oDescripcion =
         placed(new TMaskEdit(described, QStringLiteral("@K"), Value::Type::Text, kTitleLength), 100, 20, 434);

@@ -79,6 +79,7 @@ private:
     ScheduleTerms terms() const;
     bool allGiven() const;
 
+    QWidget* body_ = nullptr;
     Schedule schedule_;
     ScheduleTerms lastTerms_;
     bool titleEdited_ = false;  // since the asset title got the focus

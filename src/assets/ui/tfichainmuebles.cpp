@@ -58,6 +58,9 @@ TFichaInmuebles::TFichaInmuebles(const RecordContext& context, QWidget* parent) 
     cKeyField = QStringLiteral("Codigo");
     SetClientSize(520, 370);
     const int scale = nScale();
+    // One body filling the client area: the button bar goes below it.
+    auto* body = new QWidget(client());
+    body->setGeometry(client()->rect());
     const auto label = [&](QWidget* parentWidget, const QString& text, int x, int y, int width = 90) {
         placeScaled(new QLabel(text, parentWidget), x, y, width, 21, scale);
     };
@@ -66,20 +69,20 @@ TFichaInmuebles::TFichaInmuebles(const RecordContext& context, QWidget* parent) 
         placeScaled(e, x, y, width, 21, scale);
         return e;
     };
-    label(client(), QStringLiteral("Código"), 12, 12);
-    oCodigo = edit(client(), QStringLiteral("@K XXXX"), 4, 110, 12, 44);
-    label(client(), QStringLiteral("Descripción"), 12, 40);
-    oDescripcion = edit(client(), QStringLiteral("@K"), 40, 110, 40, 300);
-    label(client(), QStringLiteral("Situación"), 12, 68);
-    oSituacion = new QComboBox(client());
+    label(body, QStringLiteral("Código"), 12, 12);
+    oCodigo = edit(body, QStringLiteral("@K XXXX"), 4, 110, 12, 44);
+    label(body, QStringLiteral("Descripción"), 12, 40);
+    oDescripcion = edit(body, QStringLiteral("@K"), 40, 110, 40, 300);
+    label(body, QStringLiteral("Situación"), 12, 68);
+    oSituacion = new QComboBox(body);
     oSituacion->addItems(premisesSituations());
     placeScaled(oSituacion, 110, 68, 400, 21, scale);
-    label(client(), QStringLiteral("Ref.catastral"), 12, 96);
-    oRefCatastral = edit(client(), QStringLiteral("@K! "), 25, 110, 96, 200);
+    label(body, QStringLiteral("Ref.catastral"), 12, 96);
+    oRefCatastral = edit(body, QStringLiteral("@K! "), 25, 110, 96, 200);
     texts_ << AddressField{QStringLiteral("Descripcion"), oDescripcion, 40}
            << AddressField{QStringLiteral("RefCatastral"), oRefCatastral, 25};
 
-    oDatos = new QGroupBox(QStringLiteral("Datos del inmueble"), client());
+    oDatos = new QGroupBox(QStringLiteral("Datos del inmueble"), body);
     placeScaled(oDatos, 8, 124, 504, 236, scale);
     for (const AddressLayout& a : kAddress) {
         label(oDatos, QString::fromUtf16(a.label), a.x, a.y, a.width + 40);
