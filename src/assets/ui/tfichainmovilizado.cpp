@@ -56,7 +56,7 @@ QLabel* label(QWidget* parent, const QString& caption, int x, int y, int width =
 
 TEditBtn* subaccountField(QWidget* parent, int x, int y)
 {
-    return placed(new TEditBtn(parent, QStringLiteral("@K ##########"), Value::Type::Text, 10), x, y, 100);
+    return placed(new TEditBtn(parent, QStringLiteral("@K ##########"), Value::Type::Text, 10), x, y, 118);
 }
 
 TMaskEdit* amountField(QWidget* parent, int x, int y)
@@ -93,8 +93,8 @@ void TFichaInmovilizado::buildAccounts()
     for (int i = 0; i < 3; ++i) {
         label(accounts, captions[i], 10, 22 + i * 26);
         *codes[i] = subaccountField(accounts, 100, 22 + i * 26);
-        *titles[i] = placed(new TMaskEdit(accounts, QStringLiteral("@K"), Value::Type::Text, kTitleLength), 206,
-                            22 + i * 26, 328);
+        *titles[i] = placed(new TMaskEdit(accounts, QStringLiteral("@K"), Value::Type::Text, kTitleLength), 224,
+                            22 + i * 26, 310);
     }
     auto* described = placed(new QGroupBox(QStringLiteral("Descripción del bien"), body_), 8, 110, 544, 50);
     label(described, QStringLiteral("Descripción"), 10, 20);
@@ -106,7 +106,7 @@ void TFichaInmovilizado::buildPurchasePage(QWidget* page)
 {
     label(page, QStringLiteral("Proveedor"), 10, 14);
     oProveedor = subaccountField(page, 110, 14);
-    oTituloProveedor = placed(new QLineEdit(page), 216, 14, 310);
+    oTituloProveedor = placed(new QLineEdit(page), 234, 14, 292);
     oTituloProveedor->setReadOnly(true);
     label(page, QStringLiteral("F.Adquisición"), 10, 42);
     oFechaAdquisicion = placed(new TDateEdit(page), 110, 42, 90);
@@ -141,19 +141,18 @@ void TFichaInmovilizado::buildDepreciationPage(QWidget* page)
 
 void TFichaInmovilizado::buildSchedule(QWidget* page)
 {
-    oTabla = placed(new TEditBrowse(page, displayScale()), 220, 10, 310, 250);
+    oTabla = placed(new TEditBrowse(page, displayScale()), 214, 10, 322, 250);
     oTabla->lCanAppend = false;
     oTabla->lAutoAppend = false;
     oTabla->lCanInsert = false;
     oTabla->lCanDelete = false;
     oTabla->nFooterHeight = 20;
-    oTabla->AddCol(Value(1), {}, QStringLiteral("Fecha"), 68)->lEditable = false;
-    oTabla->AddCol(Value(2), kAmountGrid, QStringLiteral("Cuota amortiz."), 80)->nAlignment = taRIGHT;
+    oTabla->AddCol(Value(1), {}, QStringLiteral("Fecha"), 76)->lEditable = false;
+    oTabla->AddCol(Value(2), kAmountGrid, QStringLiteral("Cuota amortiz."), 88)->nAlignment = taRIGHT;
     TEditBrwCol* posted = oTabla->AddCol(Value(3), kAmountGrid, QStringLiteral("Amortizado"), 80);
     posted->lEditable = false;
     posted->nAlignment = taRIGHT;
     oTabla->AddCol(Value(4), {}, QStringLiteral("Asiento"), 50)->lEditable = false;
-    oTabla->column(2)->nAlignment = taRIGHT;
     // Only an existing row that the year-end has not posted is edited.
     oTabla->OnEdit = [this](XEditBrowse& grid, int newRecord) -> Value {
         const int row = grid.nRow();

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 
 namespace lodrix {
 
@@ -34,9 +35,9 @@ struct AddressLayout {
 const AddressLayout kAddress[] = {
     {u"Tipo vía", u"TipoVia", 5, 12, 20, 50},
     {u"Nombre de la vía", u"NombreVia", 50, 12, 60, 330},
-    {u"Tipo num.", u"TipoNum", 3, 350, 20, 40},
+    {u"Tipo num.", u"TipoNum", 3, 330, 20, 40},
     {u"Número", u"NumeroDirec", 5, 396, 20, 50},
-    {u"Calif.", u"ModNumero", 3, 452, 20, 40},
+    {u"Calif.", u"ModNumero", 3, 456, 20, 36},
     {u"Bloque", u"Bloque", 3, 12, 100, 40},
     {u"Portal", u"Portal", 3, 60, 100, 40},
     {u"Escalera", u"Escalera", 3, 108, 100, 50},
@@ -85,7 +86,7 @@ TFichaInmuebles::TFichaInmuebles(const RecordContext& context, QWidget* parent) 
     oDatos = new QGroupBox(QStringLiteral("Datos del inmueble"), body);
     placeScaled(oDatos, 8, 124, 504, 236, scale);
     for (const AddressLayout& a : kAddress) {
-        label(oDatos, QString::fromUtf16(a.label), a.x, a.y, a.width + 40);
+        label(oDatos, QString::fromUtf16(a.label), a.x, a.y, std::max(a.width, 60));
         texts_ << AddressField{QString::fromUtf16(a.field),
                                edit(oDatos, QStringLiteral("@K! "), a.length, a.x, a.y + 18, a.width), a.length};
     }

@@ -20,7 +20,7 @@ const QString kAmount = QStringLiteral("@EZ 999,999,999.99");
 
 ChartListKind assetsKind()
 {
-    ChartListKind kind{QStringLiteral("Inmovilizado"), QStringLiteral("@K ##########"), 10, 68};
+    ChartListKind kind{QStringLiteral("Inmovilizado"), QStringLiteral("@K ##########"), 10, 84};
     kind.fromLabel = QStringLiteral("Cuenta mayor o igual que");
     kind.textLabel = QStringLiteral("Descripción empieza por");
     kind.toPicture = QStringLiteral("@K 999999");
@@ -48,7 +48,7 @@ void TInmovilizado::New()
 
 void TInmovilizado::addColumns()
 {
-    oLineas->AddCol(Value(aFields[0]), QStringLiteral("@K ##########"), QStringLiteral("Cuenta"), 68);
+    oLineas->AddCol(Value(aFields[0]), QStringLiteral("@K ##########"), QStringLiteral("Cuenta"), kind().codeWidth);
     oLineas->AddCol(Value(aFields[1]), QStringLiteral("@K"), QStringLiteral("Descripción"), 400);
     oLineas->AddCol(Value(aFields[2]), {}, QStringLiteral("F.Adquisic."), 68)->nAlignment = taCENTER;
     oLineas->AddCol(Value(aFields[3]), kAmount, QStringLiteral("Amort.acum."), 70)->nAlignment = taRIGHT;
