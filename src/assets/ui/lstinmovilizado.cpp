@@ -71,16 +71,7 @@ TLstInmovilizado::TLstInmovilizado(QWidget* parent, TEMPRESA* company) : TForm(p
     options->addWidget(oOrden, 1, 1);
     layout->addWidget(opciones);
 
-    auto* buttons = new QHBoxLayout;
-    oAceptar = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
-    oAceptar->setDefault(true);
-    oCancelar = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), client());
-    buttons->addStretch(1);
-    buttons->addWidget(oAceptar);
-    buttons->addWidget(oCancelar);
-    layout->addLayout(buttons);
-    QObject::connect(oAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    QObject::connect(oCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    addListingButtons(*this, *layout, oAceptar, oCancelar);
     for (TEditBtn* edit : {oDesde, oHasta})
         installExitCheck(
             edit, [this, edit] { return DeCuentaExit(*edit); },

@@ -3,11 +3,8 @@
 #include "assets/assetstore.h"
 #include "assets/ui/assetforms.h"
 #include "core/empresa.h"
-#include "core/features.h"
-#include "core/pictures.h"
 #include "grid/teditbrowse.h"
 #include "listwindow/mainfolder.h"
-#include "listwindow/tnewfolder.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
@@ -15,7 +12,6 @@ namespace lodrix {
 
 namespace {
 
-const QString kListing = QStringLiteral("LSTINMOVILIZADO");
 const QString kAmount = QStringLiteral("@EZ 999,999,999.99");
 
 ChartListKind assetsKind()
@@ -31,9 +27,9 @@ ChartListKind assetsKind()
 }  // namespace
 
 TInmovilizado::TInmovilizado(TNewFolder* folder, TEMPRESA* empresa)
-    : TChartList(folder, empresa, QStringLiteral("TInmovilizado"), assetsKind())
+    : TRegisterList(folder, empresa, QStringLiteral("TInmovilizado"), assetsKind(), QStringLiteral("LSTINMOVILIZADO"),
+                    nImage)
 {
-    cIcon = QStringLiteral("Inmovilizado");
     cKeyFields = QStringLiteral("CtaInmovilizado");
     aFields = {QStringLiteral("CtaInmovilizado"), QStringLiteral("Descripcion"), QStringLiteral("FechaAdquisicion"),
                QStringLiteral("Acumulado"), QStringLiteral("Pendiente")};
@@ -41,8 +37,7 @@ TInmovilizado::TInmovilizado(TNewFolder* folder, TEMPRESA* empresa)
 
 void TInmovilizado::New()
 {
-    TChartList::New();
-    folder()->setTabIcon(folder()->indexOf(this), sharedPicture(nImage));
+    TRegisterList::New();
     oLineas->OnDelete = [this](XEditBrowse& grid) { return Borrar(&grid); };
 }
 
@@ -53,29 +48,6 @@ void TInmovilizado::addColumns()
     oLineas->AddCol(Value(aFields[2]), {}, QStringLiteral("F.Adquisic."), 68)->nAlignment = taCENTER;
     oLineas->AddCol(Value(aFields[3]), kAmount, QStringLiteral("Amort.acum."), 70)->nAlignment = taRIGHT;
     oLineas->AddCol(Value(aFields[4]), kAmount, QStringLiteral("Pend.amort."), 70)->nAlignment = taRIGHT;
-}
-
-void TInmovilizado::UpdateTasks()
-{
-    const QList<TaskItem> own = {
-        {QStringLiteral("Nuevo registro"), kPicNew, [this] { oLineas->Append(); }},
-        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { oLineas->Edit(); }},
-        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
-        {},
-        {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
-        {},
-        featureTask(QStringLiteral("Listado"), kPicListing, kListing, oEmpresa),
-        {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
-    };
-    const QList<TaskItem> related = {
-        featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
-    };
-    ShowTasks(own, related);
-}
-
-void TInmovilizado::Listado()
-{
-    runFeature(kListing, oEmpresa);
 }
 
 Value TInmovilizado::Borrar(XEditBrowse* grid)

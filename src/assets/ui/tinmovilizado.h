@@ -3,17 +3,15 @@
 // accumulated and pending depreciation, the asset form on each row, and
 // deleting an asset with its schedule.
 
-#include "accounts/chartlist.h"
+#include "assets/ui/registerlist.h"
 
 namespace lodrix {
 
-class TInmovilizado : public TChartList {
+class TInmovilizado : public TRegisterList {
 public:
     TInmovilizado(TNewFolder* folder, TEMPRESA* empresa);
 
     void New();
-    void UpdateTasks() override;
-    void Listado() override;
     // Asks, then deletes the current asset with its schedule in one
     // transaction (the grid's delete; without write access nothing).
     Value Borrar(XEditBrowse* grid = nullptr);

@@ -2,17 +2,12 @@
 
 #include "assets/premises.h"
 #include "assets/ui/assetforms.h"
-#include "core/features.h"
-#include "core/pictures.h"
 #include "grid/teditbrowse.h"
 #include "listwindow/mainfolder.h"
-#include "listwindow/tnewfolder.h"
 
 namespace lodrix {
 
 namespace {
-
-const QString kListing = QStringLiteral("LSTINMUEBLES");
 
 ChartListKind premisesKind()
 {
@@ -26,16 +21,9 @@ ChartListKind premisesKind()
 }  // namespace
 
 TInmuebles::TInmuebles(TNewFolder* folder, TEMPRESA* empresa)
-    : TChartList(folder, empresa, QStringLiteral("TInmuebles"), premisesKind())
+    : TRegisterList(folder, empresa, QStringLiteral("TInmuebles"), premisesKind(), QStringLiteral("LSTINMUEBLES"), nImage)
 {
-    cIcon = QStringLiteral("Inmuebles");
     aFields = {QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("RefCatastral")};
-}
-
-void TInmuebles::New()
-{
-    TChartList::New();
-    folder()->setTabIcon(folder()->indexOf(this), sharedPicture(nImage));
 }
 
 void TInmuebles::addColumns()
@@ -48,29 +36,6 @@ void TInmuebles::addColumns()
 QString TInmuebles::searchCode(const QString& typed) const
 {
     return premisesCode(typed);
-}
-
-void TInmuebles::UpdateTasks()
-{
-    const QList<TaskItem> own = {
-        {QStringLiteral("Nuevo registro"), kPicNew, [this] { oLineas->Append(); }},
-        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { oLineas->Edit(); }},
-        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
-        {},
-        {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
-        {},
-        featureTask(QStringLiteral("Listado"), kPicListing, kListing, oEmpresa),
-        {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
-    };
-    const QList<TaskItem> related = {
-        featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
-    };
-    ShowTasks(own, related);
-}
-
-void TInmuebles::Listado()
-{
-    runFeature(kListing, oEmpresa);
 }
 
 TInmuebles* INMUEBLES(TEMPRESA* company)

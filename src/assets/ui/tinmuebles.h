@@ -1,17 +1,13 @@
 #pragma once
 // The register of rented premises as a list window.
 
-#include "accounts/chartlist.h"
+#include "assets/ui/registerlist.h"
 
 namespace lodrix {
 
-class TInmuebles : public TChartList {
+class TInmuebles : public TRegisterList {
 public:
     TInmuebles(TNewFolder* folder, TEMPRESA* empresa);
-
-    void New();
-    void UpdateTasks() override;
-    void Listado() override;
 
     static constexpr int nImage = 16;
 
