@@ -16,6 +16,7 @@
 #include "platform/sqlitedatasource.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -181,6 +182,8 @@ void TFichaInmovilizado::watchEdits()
                      [this] { titleEdited_ = true; });
     installExitCheck(oFechaAdquisicion, [this] { FechaAdquisicionExit(); return true; });
     installExitCheck(oValorAdquisicion, [this] { ValorAdquisicionExit(); return true; }, exempt);
+    oValorAdquisicion->installEventFilter(this);
+    oValorInicial->installEventFilter(this);
     for (TMaskEdit* edit : {oValorInicial, oValorResidual, static_cast<TMaskEdit*>(oFechaInicio)})
         installExitCheck(edit, [this] { EditExit(); return true; });
     for (TMaskEdit* edit : {static_cast<TMaskEdit*>(oCtaInmovilizado), static_cast<TMaskEdit*>(oCtaAmortizacion),
@@ -400,8 +403,40 @@ void TFichaInmovilizado::ValorAdquisicionExit()
         oValorInicial->SetValue(oValorAdquisicion->GetValue());
         EditExit();
     }
+}
+
+void TFichaInmovilizado::GoNextControl()
+{
     oFolder->setCurrentIndex(kDepreciationPage);
-    QTimer::singleShot(0, oValorInicial, [edit = oValorInicial] { edit->setFocus(); });
+    oValorInicial->setFocus();
+}
+
+void TFichaInmovilizado::GoPrevControl()
+{
+    oFolder->setCurrentIndex(kPurchasePage);
+    oValorAdquisicion->setFocus();
+}
+
+// The two pages read as one form: moving forward from the last field of the
+// purchase page goes on to the first of the depreciation page, and back.
+bool TFichaInmovilizado::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool forward = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                             && !(key->modifiers() & Qt::ShiftModifier);
+        const bool back = key->key() == Qt::Key_Backtab
+                          || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (watched == oValorAdquisicion && forward) {
+            GoNextControl();
+            return true;
+        }
+        if (watched == oValorInicial && back) {
+            GoPrevControl();
+            return true;
+        }
+    }
+    return TStdForm::eventFilter(watched, event);
 }
 
 bool TFichaInmovilizado::allGiven() const

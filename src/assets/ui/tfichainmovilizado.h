@@ -40,6 +40,10 @@ public:
     // posted row is refused and the previous terms come back.
     void CalcularTabla();
     void SumaTabla();
+    // Forward from "Valor adquis." shows the depreciation page; back from
+    // "Valor inicial" the purchase page.
+    void GoNextControl();
+    void GoPrevControl();
 
     const Schedule& schedule() const { return schedule_; }
     AssetValues values() const;
@@ -64,6 +68,9 @@ public:
     TMaskEdit* oAcumulado = nullptr;
     TMaskEdit* oPendiente = nullptr;
     TEditBrowse* oTabla = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildAccounts();

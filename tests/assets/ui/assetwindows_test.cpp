@@ -12,6 +12,8 @@
 #include "listwindow/tnewfolder.h"
 
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
 
 namespace lodrix::test {
 namespace {
@@ -78,6 +80,11 @@ TEST_F(AssetWindowsTest, NewAssetIsNumberedProposedComputedAndSavedWithItsSubacc
         EXPECT_EQ(form.oTabla->column(2)->cFooter.toNumber(), 10000.0);
         EXPECT_EQ(form.oPendiente->GetValue().toNumber(), 10000.0);
         EXPECT_TRUE(form.oOk()->isEnabled());
+        form.oFolder->setCurrentIndex(0);
+        QTest::keyClick(form.oValorAdquisicion, Qt::Key_Tab);
+        EXPECT_EQ(form.oFolder->currentIndex(), 1);
+        QTest::keyClick(form.oValorInicial, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(form.oFolder->currentIndex(), 0);
         form.oOk()->click();
     });
     window->oLineas->Append();
