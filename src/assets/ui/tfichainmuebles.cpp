@@ -79,7 +79,7 @@ TFichaInmuebles::TFichaInmuebles(const RecordContext& context, QWidget* parent) 
     oSituacion->addItems(premisesSituations());
     placeScaled(oSituacion, 110, 68, 400, 21, scale);
     label(body, QStringLiteral("Ref.catastral"), 12, 96);
-    oRefCatastral = edit(body, QStringLiteral("@K! "), 25, 110, 96, 200);
+    oRefCatastral = edit(body, QStringLiteral("@K!"), 25, 110, 96, 200);
     texts_ << AddressField{QStringLiteral("Descripcion"), oDescripcion, 40}
            << AddressField{QStringLiteral("RefCatastral"), oRefCatastral, 25};
 
@@ -88,7 +88,7 @@ TFichaInmuebles::TFichaInmuebles(const RecordContext& context, QWidget* parent) 
     for (const AddressLayout& a : kAddress) {
         label(oDatos, QString::fromUtf16(a.label), a.x, a.y, std::max(a.width, 60));
         texts_ << AddressField{QString::fromUtf16(a.field),
-                               edit(oDatos, QStringLiteral("@K! "), a.length, a.x, a.y + 18, a.width), a.length};
+                               edit(oDatos, QStringLiteral("@K!"), a.length, a.x, a.y + 18, a.width), a.length};
     }
     label(oDatos, QStringLiteral("Provincia"), 220, 180);
     oProvincia = new QComboBox(oDatos);
@@ -98,8 +98,10 @@ TFichaInmuebles::TFichaInmuebles(const RecordContext& context, QWidget* parent) 
     QObject::connect(oDescripcion, &QLineEdit::textChanged, this, [this] { DescripcionChange(); });
     installExitCheck(oCodigo, [this] { return CodigoExit(); },
                      [this](const QWidget* next) { return next == oOk() || next == oCancel(); });
+    // Stored without the blanks a new record's fields start with.
     for (const AddressField& f : texts_)
-        bindField(f.field, f.edit);
+        bindField({f.field, [edit = f.edit](const Value& v) { edit->SetValue(v); },
+                   [edit = f.edit] { return Value(edit->GetValue().toText().trimmed()); }});
     bindField({QStringLiteral("Codigo"), [this](const Value& v) { oCodigo->SetValue(v); },
                [this] { return Value(typedKey()); }});
     bindField({QStringLiteral("SituInmueble"),

@@ -201,5 +201,24 @@ TEST_F(AssetWindowsTest, RegisterSearchesSortsAndDeletesWithTheSchedule)
     EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo='2130000001'")), 1);
 }
 
+TEST_F(AssetWindowsTest, AReadOnlyUserDeletesNothingAndOnlyLooksAtTheForm)
+{
+    addAsset(QStringLiteral("2130000001"), QStringLiteral("Prensa"), QDate(2021, 2, 1),
+             *CalcularTabla({cents(90000), {}, 3, QDate(2021, 1, 1)}));
+    company->LSOLOLECTURA = true;
+    TInmovilizado* window = INMOVILIZADO(company);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->oLineas->lCanDelete);
+    window->Borrar();  // the task pane's "Eliminar el registro"
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Inmovilizado")), 1);
+    EXPECT_EQ(count(QStringLiteral("Amortizaciones")), 3);
+    whenModal<TFichaInmovilizado>([](TFichaInmovilizado& form) {
+        EXPECT_TRUE(form.lReadonly());
+        EXPECT_FALSE(form.oOk()->isEnabled());
+    });
+    EXPECT_FALSE(openAssetForm(*company, QStringLiteral("2130000001"), nullptr));
+}
+
 }  // namespace
 }  // namespace lodrix::test

@@ -12,6 +12,7 @@
 #include "platform/sqldataset.h"
 
 #include <QComboBox>
+#include <QTest>
 
 namespace lodrix::test {
 namespace {
@@ -59,18 +60,21 @@ TEST_F(PremisesWindowsTest, NewPremisesAtQuestionMarksIsNumberedAndStoresSituati
         form.oOk()->click();
     });
     window->oLineas->Append();
-    EXPECT_EQ(valueOf(QStringLiteral("SELECT Codigo||'/'||SituInmueble||'/'||Provincia FROM Inmuebles")),
-              QStringLiteral("0001/4/"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Codigo||'/'||SituInmueble||'/'||Provincia||'/'||NombreVia FROM Inmuebles")),
+              QStringLiteral("0001/4//"));
 
     addPremises(2, 7);
     whenModal<TFichaInmuebles>([](TFichaInmuebles& form) {
         form.oDescripcion->SetValue(Value(QStringLiteral("Nave")));
+        form.oRefCatastral->setFocus();
+        QTest::keyClicks(form.oRefCatastral, QStringLiteral("9872023vh5797s"));
         form.oProvincia->setCurrentIndex(form.oProvincia->findText(QStringLiteral("28"), Qt::MatchStartsWith));
         form.oOk()->click();
     });
     window->oLineas->Append();
-    EXPECT_EQ(valueOf(QStringLiteral("SELECT Codigo||'/'||Provincia FROM Inmuebles WHERE Descripcion='Nave'")),
-              QStringLiteral("0008/28"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Codigo||'/'||Provincia||'/'||RefCatastral FROM Inmuebles WHERE "
+                                     "Descripcion='Nave'")),
+              QStringLiteral("0008/28/9872023VH5797S"));
     EXPECT_EQ(count(QStringLiteral("Log"), QStringLiteral("Info='Save inmueble 0008'")), 1);
 
     // The lookups' record form is this one, and shows the stored province.
