@@ -4,6 +4,7 @@
 
 #include "assets/assetstore.h"
 #include "companyfixture.h"
+#include "core/transactionguard.h"
 #include "platform/sqldataset.h"
 
 namespace lodrix::test {
@@ -29,6 +30,7 @@ protected:
 
     void addAsset(const QString& code, const QString& description, const QDate& acquired, const Schedule& schedule = {})
     {
+        TransactionGuard transaction(db());
         db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,Descripcion,FechaAdquisicion,Acumulado,"
                                     "Pendiente,ValorInicial,ValorResidual) VALUES(?,?,?,?,?,?,0)"),
                      {Value(code), Value(description), Value(acquired), postedSum(schedule).toValue(),
@@ -41,6 +43,7 @@ protected:
                                             "CtaInmovilizado=? AND Periodo=?"),
                              {schedule[i].amortizado.toValue(), Value(schedule[i].asiento), Value(schedule[i].apunte),
                               Value(code), Value(int(i + 1))});
+        transaction.commit();
     }
 };
 

@@ -80,6 +80,26 @@ TEST_F(AssetListingTest, WithTheScheduleEachAssetPrintsOneFullRowThenItsPeriods)
     EXPECT_EQ(sink.count(Kind::Separator), 1);
 }
 
+TEST_F(AssetListingTest, TheProgressMovesEveryHundredRowsAndACancelStopsTheRows)
+{
+    addAsset(QStringLiteral("2170000001"), QStringLiteral("Edificio"), QDate(2000, 1, 1),
+             *CalcularTabla({Amount::fromCents(9900000), {}, 99, QDate(2000, 1, 1)}));
+    addAsset(QStringLiteral("2170000002"), QStringLiteral("Solar"), QDate(2000, 1, 1),
+             *CalcularTabla({Amount::fromCents(9900000), {}, 99, QDate(2000, 1, 1)}));
+    AssetListingOptions options;
+    options.withSchedule = true;
+    EXPECT_EQ(column(list(options), 5).size(), 7 + 198);
+    EXPECT_EQ(progress.maximum, 205);
+    EXPECT_EQ(progress.values, (QList<qint64>{100, 200}));
+
+    progress.values.clear();
+    progress.checks = 0;
+    progress.cancelAtCheck = 2;
+    const RecordingListingSink cancelled = list(options);
+    EXPECT_EQ(column(cancelled, 5).size(), 199);
+    EXPECT_EQ(cancelled.count(Kind::Separator), 3);
+}
+
 TEST_F(AssetListingTest, PremisesListingSelectsCodesZeroFilledWithTheirCadastralReference)
 {
     for (const char* code : {"0001", "0002", "0010"})
