@@ -2,6 +2,7 @@
 #include "assetfixture.h"
 #include "assets/assetaccounts.h"
 #include "assets/ui/assetfeatures.h"
+#include "assets/ui/lstinmovilizado.h"
 #include "assets/ui/tfichainmovilizado.h"
 #include "assets/ui/tinmovilizado.h"
 #include "core/ui/tbtnbmp.h"
@@ -11,6 +12,8 @@
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -218,6 +221,26 @@ TEST_F(AssetWindowsTest, AReadOnlyUserDeletesNothingAndOnlyLooksAtTheForm)
         EXPECT_FALSE(form.oOk()->isEnabled());
     });
     EXPECT_FALSE(openAssetForm(*company, QStringLiteral("2130000001"), nullptr));
+}
+
+TEST_F(AssetWindowsTest, ListingDialogCoversGroups20To22AndGathersTheOptions)
+{
+    TLstInmovilizado dialog(nullptr, company);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Listado de inmovilizado"));
+    AssetListingOptions chosen = dialog.options();
+    EXPECT_EQ(chosen.from, QStringLiteral("2000000000"));
+    EXPECT_EQ(chosen.to, QStringLiteral("2299999999"));
+    EXPECT_FALSE(chosen.withSchedule);
+    EXPECT_EQ(chosen.order, AssetOrder::Code);
+    dialog.oCuadro->setChecked(true);
+    dialog.oOrden->setCurrentIndex(2);
+    dialog.oHasta->SetValue(Value(QStringLiteral("213.1")));
+    dialog.accept();
+    EXPECT_EQ(dialog.oHasta->GetValue().toText(), QStringLiteral("2130000001"));  // shown to be confirmed
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    chosen = dialog.options();
+    EXPECT_TRUE(chosen.withSchedule);
+    EXPECT_EQ(chosen.order, AssetOrder::AcquisitionDate);
 }
 
 }  // namespace
