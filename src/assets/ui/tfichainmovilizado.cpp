@@ -295,7 +295,17 @@ bool TFichaInmovilizado::Save()
 // "Aceptar" may be pressed from a field whose exit check has not run.
 bool TFichaInmovilizado::AcceptChecks()
 {
+    // The asset's code is checked, not proposed from again: the accounts and
+    // texts the user chose after it stay.
+    if (lNewRecord() && isSubaccountCode(text(oCtaInmovilizado)) && oEmpresa()
+        && hasAssetRecord(*oEmpresa()->ODATABASE, text(oCtaInmovilizado))) {
+        MsgStop(kAssetAlreadyExists);
+        oCtaInmovilizado->setFocus();
+        return false;
+    }
     for (TEditBtn* edit : {oCtaInmovilizado, oCtaAmortizacion, oCtaGasto, oProveedor}) {
+        if (edit == oCtaInmovilizado && isSubaccountCode(text(edit)))
+            continue;
         if (edit->isEnabled() && !CtaExit(*edit)) {
             edit->setFocus();
             return false;

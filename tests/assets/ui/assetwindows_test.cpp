@@ -83,6 +83,10 @@ TEST_F(AssetWindowsTest, NewAssetIsNumberedProposedComputedAndSavedWithItsSubacc
         EXPECT_EQ(form.oTabla->column(2)->cFooter.toNumber(), 10000.0);
         EXPECT_EQ(form.oPendiente->GetValue().toNumber(), 10000.0);
         EXPECT_TRUE(form.oOk()->isEnabled());
+        // A depreciation subaccount of the user's choice stays at "Aceptar".
+        form.oCtaAmortizacion->SetValue(Value(QStringLiteral("2819000005")));
+        EXPECT_TRUE(form.CtaExit(*form.oCtaAmortizacion));
+        form.oTituloAmortizacion->SetValue(Value(QStringLiteral("Amort. acum. Torno CNC")));
         form.oFolder->setCurrentIndex(0);
         QTest::keyClick(form.oValorAdquisicion, Qt::Key_Tab);
         EXPECT_EQ(form.oFolder->currentIndex(), 1);
@@ -92,8 +96,9 @@ TEST_F(AssetWindowsTest, NewAssetIsNumberedProposedComputedAndSavedWithItsSubacc
     });
     window->oLineas->Append();
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo||Tipo,' ') FROM (SELECT * FROM Subcuentas WHERE "
-                                     "Codigo IN ('2130000005','2813000005','6810000000') ORDER BY Codigo)")),
-              QStringLiteral("2130000005D 2813000005H 6810000000D"));
+                                     "Codigo IN ('2130000005','2819000005','6810000000') ORDER BY Codigo)")),
+              QStringLiteral("2130000005D 2819000005H 6810000000D"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT CtaAmortizacion FROM Inmovilizado")), QStringLiteral("2819000005"));
     EXPECT_EQ(count(QStringLiteral("Amortizaciones"), QStringLiteral("CtaInmovilizado='2130000005'")), 5);
     EXPECT_EQ(window->oTable->RecCount(), 1);
 
