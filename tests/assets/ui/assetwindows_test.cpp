@@ -11,6 +11,7 @@
 #include "journal/ui/assetformopener.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
+#include "tabsfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,23 +27,8 @@ Amount cents(qint64 value)
     return Amount::fromCents(value);
 }
 
-class AssetWindowsTest : public AssetFixture {
+class AssetWindowsTest : public WithTabs<AssetFixture> {
 protected:
-    void SetUp() override
-    {
-        AssetFixture::SetUp();
-        registerAssetFeatures();
-        setMainFolder(&tabs);
-    }
-    void TearDown() override
-    {
-        while (tabs.count() > 0)
-            tabs.page(0)->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setMainFolder(nullptr);
-        AssetFixture::TearDown();
-    }
-
     // Types a new asset under "213": 10,000.00 over 4 years from 1 July 2020.
     static void fillNewAsset(TFichaInmovilizado& form)
     {
@@ -58,8 +44,6 @@ protected:
         form.ValorAdquisicionExit();
         form.oPeriodo->setValue(4);
     }
-
-    TNewFolder tabs;
 };
 
 TEST_F(AssetWindowsTest, NewAssetIsNumberedProposedComputedAndSavedWithItsSubaccounts)

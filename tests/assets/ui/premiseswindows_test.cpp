@@ -9,6 +9,7 @@
 #include "grid/teditbrowse.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
+#include "tabsfixture.h"
 #include "platform/sqldataset.h"
 
 #include <QComboBox>
@@ -17,22 +18,8 @@
 namespace lodrix::test {
 namespace {
 
-class PremisesWindowsTest : public CompanyFixture {
+class PremisesWindowsTest : public WithTabs<CompanyFixture> {
 protected:
-    void SetUp() override
-    {
-        CompanyFixture::SetUp();
-        registerAssetFeatures();
-        setMainFolder(&tabs);
-    }
-    void TearDown() override
-    {
-        while (tabs.count() > 0)
-            tabs.page(0)->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setMainFolder(nullptr);
-        CompanyFixture::TearDown();
-    }
     void addPremises(int first, int last)
     {
         for (int i = first; i <= last; ++i)
@@ -41,8 +28,6 @@ protected:
                           Value(QStringLiteral("Local %1").arg(i)),
                           Value(QStringLiteral("REF%1").arg(10 - i))});
     }
-
-    TNewFolder tabs;
 };
 
 TEST_F(PremisesWindowsTest, NewPremisesAtQuestionMarksIsNumberedAndStoresSituationAndProvince)
