@@ -1,0 +1,76 @@
+#include "lifecycle/modelcompanies.h"
+
+#include "accounts/charts/chartfill.h"
+#include "core/companycodes.h"
+#include "core/empresas.h"
+#include "core/schema.h"
+#include "core/sqlerrorhook.h"
+#include "core/tsqlitedatasource.h"
+#include "platform/error.h"
+
+#include <QHash>
+
+namespace lodrix {
+
+namespace {
+
+// The first fiscal year of the 2008 plan.
+constexpr int kModelYear = 2008;
+
+}  // namespace
+
+const QList<ModelCompany>& modelCompanies()
+{
+    static const QList<ModelCompany> models = {
+        {"PYM", "Empresa modelo P.G.C. PYMEs", true},
+        {"PGC", "Empresa modelo P.G.C. General", false},
+    };
+    return models;
+}
+
+void ensureModelCompanies(const QString& folder)
+{
+    for (const ModelCompany& model : modelCompanies()) {
+        const QString code = QString::fromLatin1(model.code);
+        if (companyFileExists(code, folder))
+            continue;
+        const QString plan = model.smallCompany ? QStringLiteral("S") : QStringLiteral("G");
+        if (!createCompanyFile(code, QString::fromUtf8(model.name), kModelYear, plan, folder))
+            continue;
+        // Whether or not the program installed the chart for new companies,
+        // a model company has it.
+        TSQLITEDATASOURCE db;
+        if (!db.CONNECT(companyFile(code, folder)))
+            continue;
+        try {
+            fillChartFrom2008(db, model.smallCompany);
+        } catch (const Error& e) {
+            reportSqlError(e);
+        }
+    }
+}
+
+QList<SourceCompany> sourceCompanies(const QString& newCode, bool smallCompany, const QString& folder)
+{
+    const QString chosenPlan = smallCompany ? QStringLiteral("S") : QStringLiteral("G");
+    QHash<QString, SourceCompany> byEntry;
+    QStringList entries;
+    for (const QString& code : companyCodesIn(folder)) {
+        if (code.compare(newCode, Qt::CaseInsensitive) == 0)
+            continue;
+        const CompanyFileInfo info = GETEMPRE(companyFile(code, folder));
+        if (info.entry.isEmpty() || info.schemaVersion != kSchemaVersion)
+            continue;
+        if (!info.planMarker.isEmpty() && info.planMarker != chosenPlan)
+            continue;
+        byEntry.insert(info.entry, SourceCompany{code, info.entry, info.planMarker});
+        entries << info.entry;
+    }
+    ORDENAREMPRESAS(entries);
+    QList<SourceCompany> sources;
+    for (const QString& entry : entries)
+        sources << byEntry.value(entry);
+    return sources;
+}
+
+}  // namespace lodrix
