@@ -37,8 +37,8 @@ namespace {
 constexpr int kResultCreated = 1;
 constexpr int kResultCancelled = 2;
 constexpr int kWidth = 420;
-constexpr int kHeight = 260;
-constexpr int kButtonTop = 225;
+constexpr int kHeight = 290;
+constexpr int kButtonTop = 255;
 constexpr int kFirstYearOf2008Plan = 2008;
 constexpr int kPlanRole = Qt::UserRole;
 constexpr int kCodeRole = Qt::UserRole + 1;
@@ -130,7 +130,7 @@ void TCrearEmpresa::buildPage2()
     oCreando = new QPlainTextEdit(oPage2);
     oCreando->setReadOnly(true);
     oCreando->setFont(QFont(QStringLiteral("Courier New"), 9));
-    placeScaled(oCreando, 10, 10, 400, 205);
+    placeScaled(oCreando, 10, 10, 400, 235);
     oBtnSeguir1 = button(QStringLiteral("Continuar"), QStringLiteral("Siguiente"), oPage2, 310);
     oBtnSeguir1->setEnabled(false);
     oBtnSeguir1->setDefault(true);
@@ -143,20 +143,20 @@ void TCrearEmpresa::buildPage3()
     placeScaled(oImportar, 10, 10, 400, 20);
     oImportar->setChecked(true);
     oEmpresas = new QListWidget(oPage3);
-    placeScaled(oEmpresas, 10, 35, 400, 150);
+    placeScaled(oEmpresas, 10, 35, 400, 180);
     oNuevoPGC = new QCheckBox(kAdaptCaption, oPage3);
-    placeScaled(oNuevoPGC, 10, 192, 400, 20);
+    placeScaled(oNuevoPGC, 10, 222, 400, 20);
     oNuevoPGC->hide();
     oBtnSeguir2 = button(QStringLiteral("Continuar"), QStringLiteral("Siguiente"), oPage3, 310);
     oBtnSeguir2->setDefault(true);
     connect(oImportar, &QCheckBox::toggled, this, &TCrearEmpresa::ImportarChange);
-    connect(oEmpresas, &QListWidget::currentRowChanged, this, &TCrearEmpresa::EmpresasChange);
+    connect(oEmpresas, &QListWidget::itemSelectionChanged, this, &TCrearEmpresa::EmpresasChange);
     connect(oBtnSeguir2, &QPushButton::clicked, this, &TCrearEmpresa::BtnSeguir2Click);
 }
 
 void TCrearEmpresa::buildPage4()
 {
-    oImportando = label(QString(), oPage4, 10, 10, 400, 205);
+    oImportando = label(QString(), oPage4, 10, 10, 400, 235);
     oImportando->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     oImportando->setWordWrap(true);
     oVerificar = button(QStringLiteral("Verificar"), QStringLiteral("Verificar"), oPage4, 200);
@@ -315,11 +315,12 @@ void TCrearEmpresa::BtnSeguir1Click()
             BtnSeguir2Click();
             return;
         }
-        fillSourceList();
+        // Shown before the list fills, so that a choice made at once updates it.
         if (year() >= kFirstYearOf2008Plan) {
             oNuevoPGC->show();
             oNuevoPGC->setChecked(true);
         }
+        fillSourceList();
     }
 }
 
@@ -336,6 +337,14 @@ void TCrearEmpresa::fillSourceList()
     oEmpresas->setFocus();
 }
 
+// The item the user chose; the list's current item alone (set when the
+// list takes the focus) is no choice.
+QListWidgetItem* TCrearEmpresa::selectedSource() const
+{
+    const QList<QListWidgetItem*> selected = oEmpresas->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void TCrearEmpresa::ImportarChange()
 {
     oEmpresas->setEnabled(oImportar->isChecked());
@@ -343,9 +352,10 @@ void TCrearEmpresa::ImportarChange()
 
 void TCrearEmpresa::EmpresasChange()
 {
-    if (oNuevoPGC->isHidden() || !oEmpresas->currentItem())
+    const QListWidgetItem* source = selectedSource();
+    if (oNuevoPGC->isHidden() || !source)
         return;
-    const bool plan1990 = oEmpresas->currentItem()->data(kPlanRole).toString().trimmed().isEmpty();
+    const bool plan1990 = source->data(kPlanRole).toString().trimmed().isEmpty();
     oNuevoPGC->setChecked(plan1990);
     oNuevoPGC->setEnabled(plan1990);
 }
@@ -353,7 +363,8 @@ void TCrearEmpresa::EmpresasChange()
 void TCrearEmpresa::BtnSeguir2Click()
 {
     showPage(oPage4);
-    const bool chosen = oImportar->isChecked() && oEmpresas->currentItem();
+    const QListWidgetItem* source = selectedSource();
+    const bool chosen = oImportar->isChecked() && source;
     if (!chosen && cDesdeEmpresa.isEmpty()) {
         QCoreApplication::processEvents();
         showPage(oPage5);
@@ -361,7 +372,7 @@ void TCrearEmpresa::BtnSeguir2Click()
         return;
     }
     if (cDesdeEmpresa.isEmpty())
-        cDesdeEmpresa = oEmpresas->currentItem()->data(kCodeRole).toString();
+        cDesdeEmpresa = source->data(kCodeRole).toString();
     copyFromSource();
     oBtnSeguir3->setEnabled(true);
     if (oVerificar->isHidden())

@@ -17,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -100,6 +101,7 @@ private:
     void showPage(QWidget* page);
     NewCompanyFields fields() const;
     void fillSourceList();
+    QListWidgetItem* selectedSource() const;
     void finish();
     void copyFromSource();
 

@@ -109,6 +109,9 @@ TEST_F(Wizard, FromTheMenuANewCompanyCopiesAModelCompanyWithTheRatesOfItsYear)
     ASSERT_EQ(page(), wizard.oPage3);
     EXPECT_EQ(sourceEntries(), (QStringList{"PYM", "001"}));
     EXPECT_FALSE(wizard.oNuevoPGC->isHidden());
+    EXPECT_TRUE(wizard.oEmpresas->selectedItems().isEmpty());
+    wizard.oEmpresas->setCurrentRow(0);  // the first choice already counts
+    EXPECT_FALSE(wizard.oNuevoPGC->isChecked() || wizard.oNuevoPGC->isEnabled());
     wizard.oEmpresas->setCurrentRow(1);  // 1990 plan: the adaptation is offered
     EXPECT_TRUE(wizard.oNuevoPGC->isChecked() && wizard.oNuevoPGC->isEnabled());
     wizard.oEmpresas->setCurrentRow(0);  // a 2008 model: nothing to adapt
