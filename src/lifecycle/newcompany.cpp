@@ -30,7 +30,9 @@ bool writeSettingsRow(const NewCompanyFields& fields, const QString& planMarker,
         return false;
     }
     try {
-        TEMPRESA::INITIALIZE(db, fields.name, QDate(fields.year, 1, 1), Value(planMarker));
+        // A rebuilt company keeps the plan its chart is on: the type chosen
+        // on the first page does not convert the chart.
+        TEMPRESA::INITIALIZE(db, fields.name, QDate(fields.year, 1, 1), fields.rebuild ? Value() : Value(planMarker));
     } catch (const Error& e) {
         reportSqlError(e);
         progress.write(QStringLiteral("\r\n") + e.description() + QStringLiteral("\r\n"));

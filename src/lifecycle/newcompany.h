@@ -33,7 +33,8 @@ QString planMarkerFor(int year, bool smallCompany);
 
 // Builds "Conta" + code + ".db" (enciphered when its code says so) and
 // writes its settings row: name, first day 1 January of the year, plan
-// code. A rebuild keeps the rows and the first day already stored. False,
+// code. A rebuild keeps the rows, the first day and the plan code already
+// stored. False,
 // with the reason in the progress text, when the file could not be built or
 // its settings row not written.
 bool buildNewCompany(const NewCompanyFields& fields, const QString& planMarker, BuildProgress& progress,

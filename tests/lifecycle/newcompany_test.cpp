@@ -74,15 +74,16 @@ TEST_F(NewCompanyFile, TheBuildWritesTheSettingsRowAndNoChart)
     EXPECT_EQ(c.count(QStringLiteral("Subcuentas")), 0);
 }
 
-TEST_F(NewCompanyFile, ARebuildKeepsRowsAndFirstDay)
+TEST_F(NewCompanyFile, ARebuildKeepsRowsFirstDayAndPlan)
 {
     makeSourceCompany(QStringLiteral("001"), 2011);
     SilentProgress progress;
-    ASSERT_TRUE(buildNewCompany({QStringLiteral("001"), QStringLiteral("Otro nombre"), true, 2015, true}, QString(), progress));
+    ASSERT_TRUE(buildNewCompany({QStringLiteral("001"), QStringLiteral("Otro nombre"), true, 2015, true}, QStringLiteral("S"), progress));
     CompanyConnection c(QStringLiteral("001"));
     EXPECT_EQ(c.count(QStringLiteral("Cuentas")), 4);
     EXPECT_EQ(c.db.QueryValue(QStringLiteral("SELECT Fecha FROM Config")).toDate(), QDate(2011, 1, 1));
     EXPECT_EQ(c.text(QStringLiteral("SELECT Nombre FROM Config")), QStringLiteral("Otro nombre"));
+    EXPECT_EQ(c.text(QStringLiteral("SELECT PGC2008 FROM Config")), QString());  // still the 1990 chart
 }
 
 TEST_F(NewCompanyFile, ABadCodeNeverBecomesAFile)
