@@ -2,6 +2,8 @@
 
 #include "accounts/charts/chartfill.h"
 #include "core/companycodes.h"
+#include "core/companyui.h"
+#include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
@@ -28,12 +30,39 @@ const QList<ModelCompany>& modelCompanies()
     return models;
 }
 
+namespace {
+
+// A model company written by an older release is brought into the current
+// schema, as opening it would; else the source list would leave it out.
+void upgradeModelCompany(const QString& code, const QString& folder)
+{
+    const int stored = GETEMPRE(companyFile(code, folder)).schemaVersion;
+    if (stored <= 0 || stored >= kSchemaVersion)
+        return;
+    TextBuildProgress progress;
+    if (!CREARFICHEROS(CompanyBuild{code, stored, false, folder}, progress))
+        return;
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(companyFile(code, folder)))
+        return;
+    try {
+        const Row row = db.QueryRow(QStringLiteral("SELECT Nombre,Fecha FROM Config"));
+        TEMPRESA::INITIALIZE(db, row.value(0).toText(), row.value(1).toDate());
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
+}
+
+}  // namespace
+
 void ensureModelCompanies(const QString& folder)
 {
     for (const ModelCompany& model : modelCompanies()) {
         const QString code = QString::fromLatin1(model.code);
-        if (companyFileExists(code, folder))
+        if (companyFileExists(code, folder)) {
+            upgradeModelCompany(code, folder);
             continue;
+        }
         const QString plan = model.smallCompany ? QStringLiteral("S") : QStringLiteral("G");
         if (!createCompanyFile(code, QString::fromUtf8(model.name), kModelYear, plan, folder))
             continue;

@@ -210,6 +210,20 @@ TEST_F(NewCompanyFile, ModelCompaniesHaveTheReferenceChartOfTheirPlan)
     EXPECT_EQ(CompanyConnection(QStringLiteral("PYM")).text(QStringLiteral("SELECT Nombre FROM Config")), QStringLiteral("Cambiada"));
 }
 
+TEST_F(NewCompanyFile, AModelCompanyOfAnOlderSchemaIsBroughtUpToDateWithItsChart)
+{
+    ensureModelCompanies();
+    {
+        CompanyConnection c(QStringLiteral("PGC"));
+        c.db.Execute(QStringLiteral("UPDATE Config SET VersionDB=?"), {Value(kSchemaVersion - 1)});
+    }
+    ensureModelCompanies();
+    CompanyConnection c(QStringLiteral("PGC"));
+    EXPECT_EQ(c.text(QStringLiteral("SELECT VersionDB FROM Config")), QString::number(kSchemaVersion));
+    EXPECT_EQ(c.count(QStringLiteral("Cuentas")), PGC2008(false).size());
+    EXPECT_EQ(sourceCompanies(QStringLiteral("005"), false).value(0).code, QStringLiteral("PGC"));
+}
+
 TEST_F(NewCompanyFile, TheSourceListShowsCompaniesOfThisSchemaAndOfThePlanOrThe1990One)
 {
     ensureModelCompanies();
