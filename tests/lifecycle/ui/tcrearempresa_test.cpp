@@ -289,3 +289,16 @@ TEST(WizardInstalled, TheCompanyObjectCreatesThroughTheWizard)
     closeAllCompanies();
     setCreateCompanyWizard({});
 }
+
+TEST_F(Wizard, TheCodeOfAnOpenCompanyIsRefused)
+{
+    ASSERT_TRUE(createTestCompany(QStringLiteral("001"), QStringLiteral("Abierta"), 2024));
+    EMPABRIR(QStringLiteral("001"));
+    start();
+    type(wizard.oCodigo, QStringLiteral("001"));
+    shift = true;
+    EXPECT_FALSE(wizard.CodigoExit());
+    EXPECT_EQ(prompts.messages, (QStringList{"La empresa 001 ya está abierta !"}));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_FALSE(wizard.lReCrear);
+}
