@@ -54,7 +54,7 @@ inline void makeSourceCompany(const QString& code, int year = 2011)
         "INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto,Descripcion,ValorAdquisicion,Periodo) "
         "VALUES('2230000001','2820000001','6820000001','Torno',1000.00,12);"
         "INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,Amortizado) "
-        "VALUES('2230000001',1,40543,12,'000002',100.00,'S');"
+        "VALUES('2230000001',1,40543,'000012','000002',100.00,100.00);"
         "INSERT INTO Inmuebles(Codigo,Descripcion,RefCatastral) VALUES('01','Local','1234567AB1234C0001XY')"));
 }
 
