@@ -89,13 +89,15 @@ void copyAccounts(SqliteDataSource& db, const CompanyCopy&)
     copyTable(db, QStringLiteral("Cuentas"), {QStringLiteral("Codigo"), QStringLiteral("Titulo"), QStringLiteral("Tipo")});
 }
 
+// The addresses go with the rest of the subaccount's data: a new fiscal
+// year must not lose them.
 void copySubaccounts(SqliteDataSource& db, const CompanyCopy&)
 {
     copyTable(db, QStringLiteral("Subcuentas"),
               {{QStringLiteral("Codigo"), {}}, {QStringLiteral("Titulo"), {}}, {QStringLiteral("NIF"), {}},
                {QStringLiteral("TipoNIF"), {}}, {QStringLiteral("RazonSocial"), {}}, {QStringLiteral("Domicilio"), {}},
                {QStringLiteral("Poblacion"), {}}, {QStringLiteral("Provincia"), {}}, {QStringLiteral("CPostal"), {}},
-               {QStringLiteral("Pais"), {}}, {QStringLiteral("Tipo"), {}},
+               {QStringLiteral("Pais"), {}}, {QStringLiteral("EMail"), {}}, {QStringLiteral("Web"), {}}, {QStringLiteral("Tipo"), {}},
                {QStringLiteral("Ctrl347"), QStringLiteral("IfNull(Ctrl347,'')")},
                {QStringLiteral("Avisar"), QStringLiteral("IfNull(Avisar,'')")}, {QStringLiteral("Observaciones"), {}}});
     db.Execute(QStringLiteral("UPDATE Subcuentas SET TipoNif=1 WHERE TipoNif=''"));

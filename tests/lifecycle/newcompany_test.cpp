@@ -149,8 +149,8 @@ TEST_F(NewCompanyFile, TheCopyTakesEveryMasterFromAnEncipheredSource)
     }
     EXPECT_EQ(c.text(QStringLiteral("SELECT TipoNIF FROM Subcuentas WHERE Codigo='1160000123'")), QStringLiteral("1"));
     EXPECT_EQ(c.text(QStringLiteral("SELECT Ctrl347||'/'||Avisar FROM Subcuentas WHERE Codigo='1160000123'")), QStringLiteral("/"));
-    EXPECT_EQ(c.text(QStringLiteral("SELECT Titulo||TipoNIF||Ctrl347 FROM Subcuentas WHERE Codigo='4300000001'")),
-              QStringLiteral("Cliente Peña2S"));
+    EXPECT_EQ(c.text(QStringLiteral("SELECT Titulo||TipoNIF||Ctrl347||' '||EMail||' '||Web FROM Subcuentas WHERE Codigo='4300000001'")),
+              QStringLiteral("Cliente Peña2S pena@example.com www.example.com"));
     EXPECT_EQ(c.text(QStringLiteral("SELECT Asiento||'/'||Apunte FROM Amortizaciones")), QStringLiteral("000012/000002"));
     EXPECT_EQ(c.text(QStringLiteral("SELECT Info FROM Log WHERE Info LIKE 'Importar%'")),
               QStringLiteral("Importar configuración y PGC desde empresa 001"));
