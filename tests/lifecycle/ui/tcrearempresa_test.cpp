@@ -5,6 +5,7 @@
 #include "core/companyui.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/features.h"
 #include "core/tsqlitedatasource.h"
 #include "core/ui/tcontrols.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
@@ -237,7 +238,11 @@ TEST_F(Wizard, AtYearEndTheActiveCompanyIsCopiedAndAdaptedWithoutStopping)
     wizard.oBtnSeguir1->click();
     ASSERT_EQ(page(), wizard.oPage4);
     EXPECT_TRUE(wizard.oImportando->text().contains(QStringLiteral("Adaptando SUBCUENTAS al nuevo P.G.C...  Hecho.")));
-    EXPECT_TRUE(wizard.oVerificar->isVisible());
+    ASSERT_TRUE(wizard.oVerificar->isVisible());
+    wizard.oVerificar->click();  // the verification runs at most once
+    EXPECT_FALSE(wizard.oVerificar->isEnabled());
+    EXPECT_EQ(prompts.messages, (QStringList{kNotAvailableYet}));
+    EXPECT_FALSE(company.LOPENED);
     wizard.oBtnSeguir3->click();
     EXPECT_EQ(wizard.result(), 1);
     EXPECT_EQ(rowCount(QStringLiteral("002"), QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo='1141000123'")), 1);
