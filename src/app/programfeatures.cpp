@@ -7,6 +7,7 @@
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
+#include "printforms/ui/formprinter.h"
 #include "reports/ui/reportfeatures.h"
 
 #include <QProcess>
@@ -37,13 +38,13 @@ const QStringList& featuresNotYetBuilt()
 {
     // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
-        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"), QStringLiteral("CARTERA"),
+        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
         QStringLiteral("CONFIGLOCAL"), QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
         QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
-        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"), QStringLiteral("LSTCARTERA"),
+        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
         QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
-        QStringLiteral("SIIWEB"), QStringLiteral("TBalances"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
+        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
     return names;
@@ -65,6 +66,7 @@ void registerProgramFeatures()
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
+    installFormPrinter();
 }
 
 }  // namespace lodrix

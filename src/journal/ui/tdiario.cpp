@@ -10,6 +10,7 @@
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
 #include "journal/ui/copydialog.h"
+#include "journal/ui/tfichacartera.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -49,10 +50,11 @@ std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest&)
     return std::nullopt;
 }
 
-std::optional<BillAnswer> WindowForms::editBill(const BillRequest&)
+std::optional<BillAnswer> WindowForms::editBill(const BillRequest& request)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    if (!company)
+        return std::nullopt;
+    return editBillInForm(*company, request, QApplication::activeWindow());
 }
 
 std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva&)
@@ -65,6 +67,7 @@ TDiario::TDiario(TNewFolder* folder, TEMPRESA* empresa)
     : TFormFolder(folder, empresa, QStringLiteral("TDiario")), model_(std::make_unique<EntryModel>(*empresa))
 {
     cIcon = QStringLiteral("Diario");
+    ownForms_.company = empresa;
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     extraColumns_ = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
 }

@@ -26,6 +26,8 @@ public:
     std::optional<TIva> editInvoice(const InvoiceRequest& request) override;
     std::optional<BillAnswer> editBill(const BillRequest& request) override;
     std::optional<TIva> confirmInvoiceDeletion(const TIva& invoice) override;
+
+    TEMPRESA* company = nullptr;  // the bill form's company
 };
 
 class TDiario : public TFormFolder {
