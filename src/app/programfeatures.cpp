@@ -4,6 +4,7 @@
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "editor/ui/editorfeatures.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
@@ -44,7 +45,7 @@ const QStringList& featuresNotYetBuilt()
         QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
         QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
-        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
+        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
     return names;
@@ -63,6 +64,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
+    registerEditorFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
