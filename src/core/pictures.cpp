@@ -43,6 +43,16 @@ const QHash<QString, QString>& themeNames()
         {"registrodatos", "document-properties"}, {"ayuda", "help-browser"},
         {"internet", "network-workgroup"},   {"info", "dialog-information"},
         {"install", "folder-download"},      {"pedirclave", "dialog-password"},
+        // The rich-text editor's toolbars.
+        {"printer", "document-print"},       {"preview", "document-print-preview"},
+        {"picture", "insert-image"},         {"cut", "edit-cut"},
+        {"copy", "edit-copy"},               {"paste", "edit-paste"},
+        {"undo", "edit-undo"},               {"redo", "edit-redo"},
+        {"bold", "format-text-bold"},        {"italic", "format-text-italic"},
+        {"underline", "format-text-underline"}, {"left", "format-justify-left"},
+        {"center", "format-justify-center"}, {"right", "format-justify-right"},
+        {"justify", "format-justify-fill"},  {"bullet", "view-list-bullet"},
+        {"number", "view-list-ordered"},
     };
     return names;
 }

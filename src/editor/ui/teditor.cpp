@@ -1,5 +1,6 @@
 #include "editor/ui/teditor.h"
 
+#include "core/pictures.h"
 #include "editor/ui/truler.h"
 
 #include <QAction>
@@ -104,6 +105,30 @@ const ListItem kNumberingItems[] = {
     {"Números romanos mayúsculas\tI)", lodrix::Numbering::UpperRoman, &TEditor::oMenuUcRoman},
 };
 
+// The theme has no pictures for these; a letter drawn as the mark would be.
+const QHash<QString, QString> kDrawnMarks = {
+    {QStringLiteral("SupScript"), QStringLiteral("x²")},
+    {QStringLiteral("SubScript"), QStringLiteral("x₂")},
+    {QStringLiteral("Spacing"), QStringLiteral("↕")},
+};
+
+QIcon editorIcon(const QString& name)
+{
+    const QString mark = kDrawnMarks.value(name);
+    if (mark.isEmpty())
+        return pictureIcon(name);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = p.font();
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.setPen(QColor(46, 52, 54));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, mark);
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 TEditor::TEditor(QWidget* owner) : TForm(owner, FormStyle{FormBorder::Sizeable, false, true, true, false})
@@ -202,7 +227,7 @@ void TEditor::createMenus()
 
 QAction* TEditor::toolButton(QToolBar* bar, const QString& icon, const QString& tip, void (TEditor::*command)())
 {
-    QAction* action = bar->addAction(QIcon::fromTheme(icon), tip);
+    QAction* action = bar->addAction(editorIcon(icon), tip);
     action->setToolTip(tip);
     if (command)
         connect(action, &QAction::triggered, this, command);
@@ -217,48 +242,48 @@ void TEditor::createToolbars()
         return bar;
     };
     oTB1 = makeBar(QStringLiteral("oTB1"));
-    oPrint = toolButton(oTB1, QStringLiteral("document-print"), QStringLiteral("Imprimir"), &TEditor::Print);
-    oPreview = toolButton(oTB1, QStringLiteral("document-print-preview"), QStringLiteral("Impresión preliminar"),
+    oPrint = toolButton(oTB1, QStringLiteral("Printer"), QStringLiteral("Imprimir"), &TEditor::Print);
+    oPreview = toolButton(oTB1, QStringLiteral("Preview"), QStringLiteral("Impresión preliminar"),
                           &TEditor::Preview);
     oTB1->addSeparator();
-    oPicture = toolButton(oTB1, QStringLiteral("insert-image"), QStringLiteral("Insertar imagen"), &TEditor::Picture);
+    oPicture = toolButton(oTB1, QStringLiteral("Picture"), QStringLiteral("Insertar imagen"), &TEditor::Picture);
     oTB1->addSeparator();
-    oCut = toolButton(oTB1, QStringLiteral("edit-cut"), QStringLiteral("Cortar"), &TEditor::Cut);
-    oCopy = toolButton(oTB1, QStringLiteral("edit-copy"), QStringLiteral("Copiar"), &TEditor::Copy);
-    oPaste = toolButton(oTB1, QStringLiteral("edit-paste"), QStringLiteral("Pegar"), &TEditor::Paste);
+    oCut = toolButton(oTB1, QStringLiteral("Cut"), QStringLiteral("Cortar"), &TEditor::Cut);
+    oCopy = toolButton(oTB1, QStringLiteral("Copy"), QStringLiteral("Copiar"), &TEditor::Copy);
+    oPaste = toolButton(oTB1, QStringLiteral("Paste"), QStringLiteral("Pegar"), &TEditor::Paste);
     oTB1->addSeparator();
-    oUndo = toolButton(oTB1, QStringLiteral("edit-undo"), QStringLiteral("Deshacer"), &TEditor::Undo);
-    oRedo = toolButton(oTB1, QStringLiteral("edit-redo"), QStringLiteral("Rehacer"), &TEditor::Redo);
+    oUndo = toolButton(oTB1, QStringLiteral("Undo"), QStringLiteral("Deshacer"), &TEditor::Undo);
+    oRedo = toolButton(oTB1, QStringLiteral("Redo"), QStringLiteral("Rehacer"), &TEditor::Redo);
 
     oTB2 = makeBar(QStringLiteral("oTB2"));
     oTB2->addWidget(createFormatBoxes());
     oTB2->addSeparator();
-    oBold = toolButton(oTB2, QStringLiteral("format-text-bold"), QStringLiteral("Negrita"), &TEditor::Bold);
-    oItalic = toolButton(oTB2, QStringLiteral("format-text-italic"), QStringLiteral("Cursiva"), &TEditor::Italic);
+    oBold = toolButton(oTB2, QStringLiteral("Bold"), QStringLiteral("Negrita"), &TEditor::Bold);
+    oItalic = toolButton(oTB2, QStringLiteral("Italic"), QStringLiteral("Cursiva"), &TEditor::Italic);
     oUnderline =
-        toolButton(oTB2, QStringLiteral("format-text-underline"), QStringLiteral("Subrayado"), &TEditor::Underline);
+        toolButton(oTB2, QStringLiteral("UnderLine"), QStringLiteral("Subrayado"), &TEditor::Underline);
     oTB2->addSeparator();
     oSupScript =
-        toolButton(oTB2, QStringLiteral("format-text-superscript"), QStringLiteral("Superíndice"), &TEditor::SupScript);
+        toolButton(oTB2, QStringLiteral("SupScript"), QStringLiteral("Superíndice"), &TEditor::SupScript);
     oSubScript =
-        toolButton(oTB2, QStringLiteral("format-text-subscript"), QStringLiteral("Subíndice"), &TEditor::SubScript);
+        toolButton(oTB2, QStringLiteral("SubScript"), QStringLiteral("Subíndice"), &TEditor::SubScript);
 
     oTB3 = makeBar(QStringLiteral("oTB3"));
-    oLeft = toolButton(oTB3, QStringLiteral("format-justify-left"), QStringLiteral("Alineación izquierda"),
+    oLeft = toolButton(oTB3, QStringLiteral("Left"), QStringLiteral("Alineación izquierda"),
                        &TEditor::Left);
-    oCenter = toolButton(oTB3, QStringLiteral("format-justify-center"), QStringLiteral("Alineación centrada"),
+    oCenter = toolButton(oTB3, QStringLiteral("Center"), QStringLiteral("Alineación centrada"),
                          &TEditor::Center);
-    oRight = toolButton(oTB3, QStringLiteral("format-justify-right"), QStringLiteral("Alineación derecha"),
+    oRight = toolButton(oTB3, QStringLiteral("Right"), QStringLiteral("Alineación derecha"),
                         &TEditor::Right);
-    oJustify = toolButton(oTB3, QStringLiteral("format-justify-fill"), QStringLiteral("Alineación justificada"),
+    oJustify = toolButton(oTB3, QStringLiteral("Justify"), QStringLiteral("Alineación justificada"),
                           &TEditor::Justify);
     oTB3->addSeparator();
-    oSpacing = toolButton(oTB3, QStringLiteral("format-line-spacing-normal"), QStringLiteral("Interlineado"), nullptr);
+    oSpacing = toolButton(oTB3, QStringLiteral("Spacing"), QStringLiteral("Interlineado"), nullptr);
     oSpacing->setMenu(createSpacingMenu());
     oTB3->addSeparator();
-    oBullet = toolButton(oTB3, QStringLiteral("format-list-unordered"), QStringLiteral("Viñetas"), &TEditor::Bullet);
+    oBullet = toolButton(oTB3, QStringLiteral("Bullet"), QStringLiteral("Viñetas"), &TEditor::Bullet);
     oNumber =
-        toolButton(oTB3, QStringLiteral("format-list-ordered"), QStringLiteral("Lista numerada"), &TEditor::Numbering);
+        toolButton(oTB3, QStringLiteral("Number"), QStringLiteral("Lista numerada"), &TEditor::Numbering);
     oNumber->setMenu(createNumberingMenu());
     for (QAction* toggle : {oBold, oItalic, oUnderline, oSupScript, oSubScript, oLeft, oCenter, oRight, oJustify,
                             oBullet, oNumber})

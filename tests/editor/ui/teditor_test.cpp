@@ -355,3 +355,36 @@ TEST(EditorFunction, ReturnsTheTextAsRtfThatReadsBack)
 
 }  // namespace
 }  // namespace lodrix
+
+namespace lodrix {
+namespace {
+
+// Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
+// editor with a formatted letter is written to that PNG file for the README.
+TEST(TEditorScreenshot, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    TEditor editor;
+    editor.setWindowState(Qt::WindowNoState);
+    editor.resize(1000, 520);
+    editor.show();
+    editor.oRTF->setHtml(QStringLiteral(
+        "<p align=\"right\">Valencia, 14 de diciembre de 2026</p>"
+        "<p><b>Distribuciones L'Olivar, S.L.</b><br>Avda. del Puerto, 118</p>"
+        "<p>Muy señores nuestros:</p>"
+        "<p align=\"justify\">Les remitimos el extracto de su cuenta <i>4300000012</i> al cierre del trimestre, "
+        "con un saldo a su favor de <span style=\"color:#800000\"><b>1.250,00 €</b></span>.</p>"
+        "<ol style=\"list-style-type: decimal\"><li>Facturas pendientes de cobro</li>"
+        "<li>Efectos en cartera</li></ol>"
+        "<p>Atentamente,</p>"));
+    QTextCursor cursor = editor.oRTF->textCursor();
+    cursor.setPosition(150);
+    editor.oRTF->setTextCursor(cursor);
+    QTest::qWait(200);
+    EXPECT_TRUE(editor.grab().save(target));
+}
+
+}  // namespace
+}  // namespace lodrix
