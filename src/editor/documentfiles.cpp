@@ -53,34 +53,40 @@ QString savedFileName(const QString& chosen, SaveFormat format)
     return chosen + (format == SaveFormat::Rtf ? QStringLiteral(".rtf") : QStringLiteral(".txt"));
 }
 
-bool loadDocument(const QString& path, SaveFormat format, QTextDocument* document, QString* error)
+namespace {
+
+// Reads the file and hands its content to `plain` as text or to `rich` as
+// RTF bytes (which answers whether they were RTF).
+template <typename Plain, typename Rich>
+bool readDocumentFile(const QString& path, SaveFormat format, QString* error, Plain plain, Rich rich)
 {
     QByteArray bytes;
     if (!readDocumentBytes(path, &bytes, error))
         return false;
     if (format == SaveFormat::PlainText) {
-        document->setPlainText(plainTextFromBytes(bytes));
+        plain(plainTextFromBytes(bytes));
         return true;
     }
-    if (RtfReader::read(bytes, document))
+    if (rich(bytes))
         return true;
     *error = notRtfMessage(path);
     return false;
 }
 
+}  // namespace
+
+bool loadDocument(const QString& path, SaveFormat format, QTextDocument* document, QString* error)
+{
+    return readDocumentFile(
+        path, format, error, [&](const QString& text) { document->setPlainText(text); },
+        [&](const QByteArray& rtf) { return RtfReader::read(rtf, document); });
+}
+
 bool insertDocumentFile(const QString& path, SaveFormat format, QTextCursor* cursor, QString* error)
 {
-    QByteArray bytes;
-    if (!readDocumentBytes(path, &bytes, error))
-        return false;
-    if (format == SaveFormat::PlainText) {
-        cursor->insertText(plainTextFromBytes(bytes));
-        return true;
-    }
-    if (RtfReader::insert(bytes, cursor))
-        return true;
-    *error = notRtfMessage(path);
-    return false;
+    return readDocumentFile(
+        path, format, error, [&](const QString& text) { cursor->insertText(text); },
+        [&](const QByteArray& rtf) { return RtfReader::insert(rtf, cursor); });
 }
 
 bool saveDocument(const QString& path, SaveFormat format, const QTextDocument& document, QString* error)
