@@ -101,7 +101,8 @@ bool TEditor::saveForExit()
 
 void TEditor::SaveAndExit()
 {
-    if (lReturnsText_ || saveForExit())
+    // Nothing changed since the last save (or ever): nothing to write.
+    if (lReturnsText_ || !oRTF->document()->isModified() || saveForExit())
         TForm::done(QDialog::Accepted);
 }
 

@@ -388,3 +388,111 @@ TEST(TEditorScreenshot, Screenshot)
 
 }  // namespace
 }  // namespace lodrix
+
+#include "core/features.h"
+#include "editor/ui/searchdialogs.h"
+#include "editor/ui/tfechahora.h"
+#include "fakeprinterbackend.h"
+#include "printing/previewwindow.h"
+#include "printing/tpreviewcontrol.h"
+#include "printing/tprinter.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QListWidget>
+
+namespace lodrix {
+namespace {
+
+TEST(TEditorFeature, TheToolbarsFeatureOpensAnEditorThatIsNotModal)
+{
+    registerEditorFeatures();
+    ASSERT_TRUE(hasFeature(QStringLiteral("TEditor")));
+    runFeature(QStringLiteral("TEditor"));
+    runFeature(QStringLiteral("TEditor"));
+    QList<TEditor*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* editor = dynamic_cast<TEditor*>(widget); editor && editor->isVisible())
+            open << editor;
+    ASSERT_EQ(open.size(), 2);  // several at once
+    EXPECT_FALSE(open[0]->isModal());
+    QPointer<TEditor> closed = open[0];
+    closed->SaveAndExit();  // nothing to save: closes, and goes
+    open[1]->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+}
+
+TEST(TEditorFiles, OpeningOverUnsavedChangesAsksFirst)
+{
+    TestFolder folder;
+    RecordingPrompter prompter;
+    const QString path = folder.file(QStringLiteral("otro.txt"));
+    ASSERT_TRUE(test::writeBytes(path, "otro"));
+    TEditor editor;
+    QTest::keyClicks(editor.oRTF, QStringLiteral("suyo"));
+    answerFile(editor, path, 1);
+    prompter.answers.enqueue(2);  // cancel: nothing opened
+    editor.Open();
+    EXPECT_EQ(editor.oRTF->toPlainText(), QStringLiteral("suyo"));
+    prompter.answers.enqueue(1);  // no
+    editor.Open();
+    EXPECT_EQ(editor.oRTF->toPlainText(), QStringLiteral("otro"));
+    EXPECT_EQ(prompter.questions.size(), 2);
+}
+
+TEST(TEditorDialogs, FindSelectsTheNextMatchAndReplaceAllCounts)
+{
+    RecordingPrompter prompter;
+    TEditor editor;
+    editor.oRTF->setPlainText(QStringLiteral("IVA soportado, IVA repercutido"));
+    TBuscarTexto find(&editor, editor.oRTF);
+    find.oTexto->setText(QStringLiteral("iva"));
+    ASSERT_TRUE(find.FindNext());
+    EXPECT_EQ(editor.oRTF->textCursor().selectionStart(), 0);
+    ASSERT_TRUE(find.FindNext());
+    EXPECT_EQ(editor.oRTF->textCursor().selectionStart(), 15);
+    find.oMayusculas->setChecked(true);
+    EXPECT_FALSE(find.FindNext());
+    EXPECT_EQ(prompter.messages.value(0), QStringLiteral("No se encuentra \"iva\"."));
+
+    TReemplazarTexto replace(&editor, editor.oRTF);
+    replace.oTexto->setText(QStringLiteral("IVA"));
+    replace.oNuevo->setText(QStringLiteral("impuesto"));
+    EXPECT_EQ(replace.ReplaceAll(), 2);
+    EXPECT_EQ(editor.oRTF->toPlainText(), QStringLiteral("impuesto soportado, impuesto repercutido"));
+}
+
+TEST(TEditorDialogs, DateAndTimeListsDatesThenTimes)
+{
+    TFechaHora dialog(nullptr, QDateTime(QDate(2026, 12, 14), QTime(17, 5)));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fecha y hora"));
+    ASSERT_GT(dialog.oLista->count(), 4);
+    EXPECT_EQ(dialog.selectedLine(), dialog.oLista->item(0)->text());
+    EXPECT_TRUE(dialog.oLista->item(dialog.oLista->count() - 1)->text().contains(QStringLiteral("17")));
+}
+
+TEST(TEditorPrinting, PreviewShowsTheDocumentsPagesInTheProgramsPreview)
+{
+    TestFolder folder;
+    TPrinter printer(std::make_unique<test::FakePrinterBackend>(QStringList{QStringLiteral("Oficina")}, folder.path()));
+    installPrinter(&printer);
+    TEditor editor;
+    QString text;
+    for (int i = 0; i < 150; ++i)
+        text += QStringLiteral("Línea %1 de la carta\n").arg(i);
+    editor.oRTF->setPlainText(text);
+    editor.Preview();
+    PreviewWindow* preview = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<PreviewWindow*>(widget); window && window->isVisible())
+            preview = window;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(preview->control()->pageCount(), 2);
+    preview->close();
+    installPrinter(nullptr);
+}
+
+}  // namespace
+}  // namespace lodrix
