@@ -1,6 +1,7 @@
 #include "app/programfeatures.h"
 
 #include "accounts/accountfeatures.h"
+#include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
@@ -37,14 +38,13 @@ void openCalculator()
 
 const QStringList& featuresNotYetBuilt()
 {
-    // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
         QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
-        QStringLiteral("CONFIGLOCAL"), QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
+        QStringLiteral("IMPORTARDATOS"),
         QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
         QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
-        QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
-        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
+        QStringLiteral("LSTLIBROIVA"),
+        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"), QStringLiteral("TCierre"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
@@ -64,6 +64,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
+    registerAdminFeatures();
     registerEditorFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();

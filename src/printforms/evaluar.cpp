@@ -34,44 +34,59 @@ qsizetype closingBracket(const QString& text, qsizetype open)
     return close;
 }
 
-// Appends as the form's substitution does: the first piece keeps its type,
-// later ones join as text.
-void append(Value& result, const Value& piece)
-{
-    if (result.isText() && result.toText().isEmpty())
-        result = piece;
-    else
-        result = Value(plainText(result) + plainText(piece));
-}
+// The substitution's result: the first piece keeps its type (so a text
+// that is one field is formatted as that field's value), later pieces join
+// as text.
+class Result {
+public:
+    void append(const Value& piece)
+    {
+        if (!joined_ && first_.isText() && first_.toText().isEmpty()) {
+            first_ = piece;
+            return;
+        }
+        if (!joined_) {
+            text_ = plainText(first_);
+            joined_ = true;
+        }
+        text_ += plainText(piece);
+    }
+    Value value() const { return joined_ ? Value(text_) : first_; }
+
+private:
+    Value first_{QString()};
+    QString text_;
+    bool joined_ = false;
+};
 
 }  // namespace
 
 QString QVImpreso::Evaluar(const QString& text, const QString& picture) const
 {
-    Value result(QString{});
+    Result result;
     qsizetype pos = 0;
     while (pos < text.size()) {
         const qsizetype open = text.indexOf(u'[', pos);
         if (open < 0)
             break;
         if (open + 1 < text.size() && text[open + 1] == u'[') {
-            append(result, Value(text.mid(pos, open + 1 - pos)));
+            result.append(Value(text.mid(pos, open + 1 - pos)));
             pos = open + 1;
             continue;
         }
         const qsizetype close = closingBracket(text, open);
         if (close < 0)
             break;
-        append(result, Value(text.mid(pos, open - pos)));
+        result.append(Value(text.mid(pos, open - pos)));
         const Value v = EvaluarExpresion(text.mid(open + 1, close - open - 1));
-        append(result, v.isNil() ? Value(text.mid(open, close - open + 1)) : v);
+        result.append(v.isNil() ? Value(text.mid(open, close - open + 1)) : v);
         pos = close + 1;
     }
     if (pos < text.size())
-        append(result, Value(text.mid(pos)));
+        result.append(Value(text.mid(pos)));
     if (picture.isEmpty())
-        return plainText(result);
-    return TRANSFORM(result, resolvePicture(picture));
+        return plainText(result.value());
+    return TRANSFORM(result.value(), resolvePicture(picture));
 }
 
 Value QVImpreso::EvaluarExpresion(const QString& expression, std::optional<bool> exactComparison) const

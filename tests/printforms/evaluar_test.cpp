@@ -48,6 +48,13 @@ TEST(EvaluarTest, FieldsAreSubstitutedAndFormatted)
             << c.text;
 }
 
+TEST(EvaluarTest, ManyFieldsJoinInOneText)
+{
+    QVImpreso form;
+    fillFields(form);
+    EXPECT_EQ(form.Evaluar(QStringLiteral("[A][N]").repeated(20000)), QStringLiteral("x12.5").repeated(20000));
+}
+
 TEST(EvaluarTest, ConditionsCompareWholeTextsWhenAsked)
 {
     QVImpreso form;
