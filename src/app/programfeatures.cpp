@@ -3,6 +3,7 @@
 #include "accounts/accountfeatures.h"
 #include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
+#include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
 #include "editor/ui/editorfeatures.h"
@@ -40,10 +41,8 @@ const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
         QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
-        QStringLiteral("IMPORTARDATOS"),
-        QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
-        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
-        QStringLiteral("LSTLIBROIVA"),
+        QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("LIBROIVA"),
+        QStringLiteral("LST3000"), QStringLiteral("LSTLIBROIVA"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"), QStringLiteral("TCierre"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
@@ -69,6 +68,7 @@ void registerProgramFeatures()
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
+    registerAssetFeatures();
     installFormPrinter();
 }
 
