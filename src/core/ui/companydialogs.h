@@ -11,6 +11,7 @@ class CompanyDialogs : public CompanyUi {
 public:
     bool createCompany(TEMPRESA& company, const QString& name, int year) override;
     bool rebuildCompany(const QString& code, int previousVersion) override;
+    bool recoverCompany(const QString& code) override;
     void showCompaction(bool visible) override;
     QString chooseCompany(const QString& title, bool deleteMode, const QStringList& entries) override;
     std::optional<QString> askNewCode(TEMPRESA& company) override;
