@@ -323,7 +323,7 @@ bool TEMPRESA::CHKCREAR()
             MsgStop(companyInUseText(CCODIGO));
             return false;
         }
-        return recoverDamaged(e.description());
+        return recoverDamaged(damageReason(e.code() & 0xFF));
     }
     // Without a version no conversion can be chosen; guessing an old one
     // would convert current data.

@@ -3,6 +3,7 @@
 #include "core/companycodes.h"
 #include "core/companyui.h"
 #include "core/empresa.h"
+#include "core/exclusivelock.h"
 #include "core/sqlerrorhook.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
@@ -334,8 +335,11 @@ void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& n
         if (neighbour.isEmpty() || !companyFileExists(neighbour))
             continue;
         const QString back = QString::fromLatin1(side.back);
+        // Written as an open program writes: a rebuild of the neighbour
+        // elsewhere is either refused or keeps us out, never loses the link.
+        const LockFile lock(companyLockFile(companyFile(neighbour)), LockMode::Shared);
         TSQLITEDATASOURCE db;
-        if (!db.CONNECT(companyFile(neighbour)))
+        if (lock.heldElsewhere() || !db.CONNECT(companyFile(neighbour)))
             continue;
         try {
             db.Execute(QStringLiteral("UPDATE Config SET ") + back + QStringLiteral("=? WHERE ") + back + QStringLiteral("=?"),

@@ -6,9 +6,9 @@ namespace lodrix {
 
 namespace {
 const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
-// Beyond this a stored number is damage, not a date (it is millions of
-// years away); the bound also keeps the sum below from overflowing.
-constexpr qint64 kMaxDayNumber = 1'000'000'000;
+// Beyond this a stored number is damage, not a date: it lies past the years
+// a date can hold. The bound also keeps the sum below from overflowing.
+constexpr qint64 kMaxDayNumber = 1'000'000'000'000;
 }
 
 qint64 dayNumber(const QDate& date)

@@ -23,9 +23,11 @@ TEST(Dates, DayNumbersFarOutOfAnyCalendarAreNoDate)
 {
     // A damaged stored date: never an overflow, never a date.
     for (const qint64 days : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(),
-                              qint64(1) << 62, -(qint64(1) << 62), qint64(1'000'000'001)})
+                              qint64(1) << 62, -(qint64(1) << 62), qint64(1'000'000'000'001)})
         EXPECT_FALSE(dateFromDayNumber(days).isValid()) << days;
-    EXPECT_EQ(dateFromDayNumber(dayNumber(QDate(9999, 12, 31))), QDate(9999, 12, 31));
+    // Every date that text can give has a day number that reads back.
+    for (const QDate& date : {QDate(9999, 12, 31), QDate(20244444, 1, 5), QDate(-4713, 1, 1)})
+        EXPECT_EQ(dateFromDayNumber(dayNumber(date)), date) << date.year();
     EXPECT_EQ(Value(1e300).toDate(), QDate());
     EXPECT_EQ(Value(-1e300).toDate(), QDate());
 }
