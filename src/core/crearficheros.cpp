@@ -227,8 +227,12 @@ bool CompanyFileBuilder::buildInGuardedBlock()
         new_.Execute(u"PRAGMA cache_size = -65536"_s);
         // The rows of an enciphered company never reach the disk in the clear,
         // nor is the file enciphered in place after it has its name.
-        if ((oldEnciphered_ || isEncipheredCode(build_.code)) && !new_.ENCRYPT())
-            new_.raise(u"PRAGMA rekey"_s);
+        if (oldEnciphered_ || isEncipheredCode(build_.code)) {
+            if (const QString problem = databaseKeyProblem(); !problem.isEmpty())
+                throw Error(u"SQLITE"_s, problem, {Value(temporary_)});
+            if (!new_.ENCRYPT())
+                new_.raise(u"PRAGMA rekey"_s);
+        }
         if (hasOld_)
             attachOld();
         const bool libroIvaOfOldLayout = hasOld_ && oldProgramVersion_ <= u"0.98"_s;

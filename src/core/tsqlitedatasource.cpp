@@ -79,17 +79,25 @@ QString canonical(const QString& fileName)
 
 }  // namespace
 
+namespace {
+
+QString databaseKeySetting()
+{
+    return QSettings().value(QStringLiteral("Config/ClaveBaseDatos"), QString::fromLatin1(kDefaultKey)).toString();
+}
+
+}  // namespace
+
 QByteArray databaseKey()
 {
-    QSettings settings;
-    return settings.value(QStringLiteral("Config/ClaveBaseDatos"), QString::fromLatin1(kDefaultKey)).toString().toUtf8();
+    return databaseKeySetting().toLatin1();
 }
 
 QString databaseKeyProblem()
 {
     // A wrong setting never falls back to the built-in key: files would be
     // enciphered with a key the installation did not choose.
-    if (databaseKey().size() == 16)
+    if (databaseKeySetting().size() == 16)
         return {};
     return QStringLiteral("La clave de la base de datos (\"Config/ClaveBaseDatos\") debe tener exactamente 16 "
                           "caracteres.\r\nCorríjala para poder abrir las empresas cifradas.");
