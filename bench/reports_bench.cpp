@@ -1,13 +1,16 @@
 // The reports on companies of 1,000,000 generated lines, a plain one and an
 // enciphered one: the trial balance at level 10 and at levels 10 to 1, the
-// two companies consolidated, the summarized journal at level 3 and the
-// profit and loss account. Each runs beside the bare
+// two companies consolidated, the summarized journal at level 3, the
+// profit and loss account and the small-company balance sheet of a format
+// file (with its stock regularization, the stock as in the books). Each runs beside the bare
 // "SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta" on the
 // same file, the floor every report here stands on.
 #include "core/empresa.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
+#include "reports/balancesheet.h"
 #include "reports/cuentaresultado.h"
+#include "reports/existencias.h"
 #include "reports/lstdiarioresumido.h"
 #include "reports/sumasaldos.h"
 
@@ -15,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
@@ -128,6 +132,25 @@ void BM_JournalSummaryLevel3(benchmark::State& state)
     }
 }
 
+void BM_BalanceSheet(benchmark::State& state)
+{
+    TEMPRESA& c = company(int(state.range(0)));
+    QFile file(QStringLiteral(LODRIX_BALANCE_FORMAT));
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const TBalance format = readBalanceFormat(file.readAll());
+    NoProgress progress;
+    for (auto _ : state) {
+        BalanceFormulas f;
+        f.onExistencias = [&f, &c] {
+            StockSimulation(f, *c.ODATABASE, false, false, StockAccounts::of(c)).run(stockRows(c));
+        };
+        RecordingListingSink sink;
+        Imprimir(sink, f, format, c, {c.DFECHA, c.DFECHAFIN, nullptr}, progress);
+        benchmark::DoNotOptimize(sink.entries.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReferenceGroupBy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -136,6 +159,7 @@ BENCHMARK(BM_TrialBalanceLevels10To1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 BENCHMARK(BM_TrialBalanceConsolidated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfitLoss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalSummaryLevel3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

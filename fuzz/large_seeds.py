@@ -18,6 +18,22 @@ def rtf(folder):
         f.write(b'{\\rtf1 a{\\pict\\pngblip\\bin99999999999 ' + b'}{\\' * MB + b'}b}')
 
 
+def balanceformat(folder):
+    with open(os.path.join(folder, 'deep-items.bal'), 'wb') as f:
+        f.write(b'<BALANCE><COLUMNA>' + b'<GRUPO><TITULO>A) x</TITULO>' * 10000 + b'</COLUMNA></BALANCE>')
+    with open(os.path.join(folder, 'long-formula.bal'), 'wb') as f:
+        f.write(b'<BALANCE><FORMULA>' + b'(' * (MB // 2) + b'#1' + b'+ "ab"' * (MB // 2) + b'</FORMULA></BALANCE>')
+
+
+def expression(folder):
+    with open(os.path.join(folder, 'deep-parentheses.txt'), 'wb') as f:
+        f.write(b'(' * 100000 + b'1' + b')' * 100000)
+    with open(os.path.join(folder, 'long-chain.txt'), 'wb') as f:
+        f.write(b'1' + b' + N' * (MB // 4))
+    with open(os.path.join(folder, 'many-fields.txt'), 'wb') as f:
+        f.write(b'[N][A]' * (MB // 8))
+
+
 if __name__ == '__main__':
     name, folder = sys.argv[1], sys.argv[2]
     generator = globals().get(name)

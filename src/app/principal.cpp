@@ -1,6 +1,7 @@
 #include "app/principal.h"
 #include "platform/ui/progresswindow.h"
 
+#include "admin/ui/tconfig.h"
 #include "admin/ui/tpedirclave.h"
 #include "admin/ui/tusuarios.h"
 #include "app/acercade.h"
@@ -461,6 +462,11 @@ std::optional<LoginAnswer> TPrincipal::login(TEMPRESA& company, const QList<User
 bool TPrincipal::editUsers(TEMPRESA& company)
 {
     return runUsersDialog(company);
+}
+
+bool TPrincipal::editSettings(TEMPRESA& company, SqliteDataset& config)
+{
+    return runSettingsDialog(company, config);
 }
 
 void TPrincipal::showCompaction(bool visible)

@@ -67,6 +67,7 @@ public:
     void companiesChanged() override;
     std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users) override;
     bool editUsers(TEMPRESA& company) override;
+    bool editSettings(TEMPRESA& company, SqliteDataset& config) override;
     bool usersDialogAvailable() const override { return true; }
     void showCompaction(bool visible) override;
 

@@ -1,12 +1,14 @@
 #include "app/programfeatures.h"
 
 #include "accounts/accountfeatures.h"
+#include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
 #include "core/empresas.h"
 #include "core/features.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
+#include "printforms/ui/formprinter.h"
 #include "reports/ui/reportfeatures.h"
 
 #include <QProcess>
@@ -37,13 +39,13 @@ const QStringList& featuresNotYetBuilt()
 {
     // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
-        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"), QStringLiteral("CARTERA"),
-        QStringLiteral("CONFIGLOCAL"), QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
+        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
+        QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
         QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
-        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"), QStringLiteral("LSTCARTERA"),
+        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
         QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
-        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"), QStringLiteral("REGISTRODATOS"),
-        QStringLiteral("SIIWEB"), QStringLiteral("TBalances"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
+        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
+        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
     return names;
@@ -62,9 +64,11 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
+    registerAdminFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
+    installFormPrinter();
 }
 
 }  // namespace lodrix

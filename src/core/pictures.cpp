@@ -43,6 +43,9 @@ const QHash<QString, QString>& themeNames()
         {"registrodatos", "document-properties"}, {"ayuda", "help-browser"},
         {"internet", "network-workgroup"},   {"info", "dialog-information"},
         {"install", "folder-download"},      {"pedirclave", "dialog-password"},
+        {"add", "list-add"},                 {"editbuscar", "edit-find"},
+        {"editmapa", "mark-location"},       {"editmail", "mail-message-new"},
+        {"editweb", "web-browser"},
     };
     return names;
 }

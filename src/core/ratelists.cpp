@@ -1,6 +1,7 @@
 #include "core/ratelists.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace lodrix {
 
@@ -25,6 +26,35 @@ RateLists rateListsForYear(int year)
         r.recIgic = QStringLiteral(" 3.50| 2.00| 1.35| 0.95| 0.70| 0.30|     ");
     }
     return r;
+}
+
+namespace {
+
+constexpr int kRateWidth = 5;
+constexpr qint64 kHighestRate = 9999;  // 99.99, the widest that fits
+
+}  // namespace
+
+QString formatRateList(const RateList& rates)
+{
+    QStringList parts;
+    for (const Amount& rate : rates) {
+        const qint64 cents = std::clamp<qint64>(rate.cents(), 0, kHighestRate);
+        parts << Amount::fromCents(cents).toFixed().rightJustified(kRateWidth, QLatin1Char(' '));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+RateList parseRateList(const QString& list)
+{
+    RateList rates{};
+    for (int i = 0; i < int(rates.size()); ++i) {
+        const QString slot = list.mid(i * (kRateWidth + 1), kRateWidth);
+        if (slot.size() < kRateWidth)
+            break;
+        rates[i] = Amount::fromText(slot.trimmed()).value_or(Amount());
+    }
+    return rates;
 }
 
 bool isOlderRateLayout(const QString& list)

@@ -56,14 +56,19 @@ TParametros& TParametros::Save()
     ok &= key.writeText(QStringLiteral("DestinoCopia"), DestinoCopia);
     ok &= key.writeLogical(QStringLiteral("FecharCopia"), FecharCopia);
     saved_ = ok;
-    if (afterSave())
-        afterSave()();
+    runAfterSave();
     return *this;
 }
 
 void TParametros::setAfterSave(std::function<void()> action)
 {
     afterSave() = std::move(action);
+}
+
+void TParametros::runAfterSave()
+{
+    if (afterSave())
+        afterSave()();
 }
 
 TParametros& OPARAMETROS()

@@ -37,6 +37,8 @@ public:
     // What Save does afterwards: the main window installs the re-applying of
     // its background and side panel and its repaint.
     static void setAfterSave(std::function<void()> action);
+    // The same re-applying after a company's settings were saved.
+    static void runAfterSave();
 
 private:
     bool saved_ = false;

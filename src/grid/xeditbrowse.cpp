@@ -222,6 +222,15 @@ void XEditBrowse::SetArray(GridRows& rows)
     installSource(std::make_unique<ArrayGridSource>(rows));
 }
 
+void XEditBrowse::SetSource(std::unique_ptr<GridSource> source)
+{
+    CancelEdit();
+    ownRows_.clear();
+    rows_ = &ownRows_;
+    table_ = nullptr;
+    installSource(std::move(source));
+}
+
 GridRows& XEditBrowse::aData()
 {
     return *rows_;

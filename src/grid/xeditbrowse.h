@@ -177,6 +177,9 @@ public:
     // array position).
     void SetTable(SqliteDataset* table, const ValueList& fields = {});
     SqliteDataset* oTable() const { return table_; }
+    // Shows rows a source of the caller's reads as they are asked for (a
+    // register too large to hold); columns address cells by position.
+    void SetSource(std::unique_ptr<GridSource> source);
     bool isArraySource() const { return source_->isArray(); }
     // Rows of the source.
     int sourceSize() const { return source_->size(); }

@@ -126,7 +126,7 @@ void QVImpreso::loadText(const QByteArray& bytes)
 
 void QVImpreso::End()
 {
-    for (const auto& table : std::as_const(Tablas))
+    for (const auto& [alias, table] : Tablas)
         if (table)
             table->End();
     Tablas.clear();

@@ -10,8 +10,12 @@
 #include <optional>
 
 class QObject;
+class QRect;
 
 namespace lodrix {
+
+class PrintCanvas;
+struct PrintRect;
 
 // One form of a family: its name (a file name, or a built-in form's name),
 // its folder ("" for a built-in form) and its description.
@@ -44,10 +48,26 @@ public:
     QString Descripcion;
     QMap<QString, Value> Campos;
     // Shared with the designer's copy of the form.
-    QMap<QString, std::shared_ptr<QVImpresoTabla>> Tablas;
+    QVImpresoTablas Tablas;
     QList<OpcionImpreso> aOpciones;
     bool lPrinting = false;
     QObject* oImpresoEditor = nullptr;
+
+    // Events of the print run; an empty one counts as answering nothing.
+    std::function<void(QVImpreso&)> OnBeforePrint;
+    std::function<void(QVImpreso&)> OnBeginPrint;
+    std::function<void(QVImpreso&)> OnEndPrint;
+    std::function<void(QVImpreso&, QVImpresoPagina&, const PrintRect&)> OnPrintPage;
+    std::function<void(QVImpreso&, QVImpresoPagina&)> OnPrintedPage;
+    std::function<void(QVImpreso&, QVImpresoBanda&, const PrintRect&)> OnPrintBand;
+    std::function<void(QVImpreso&, QVImpresoBanda&)> OnPrintedBand;
+    // The handler may change the item's rectangle (device pixels).
+    std::function<void(QVImpreso&, QVImpresoItem&, QRect&)> OnPrintItem;
+    // The table is null for a band without one. OnNextRecord's answer:
+    // nil moves the table on, true prints the band again, anything else
+    // ends it.
+    std::function<Value(QVImpreso&, QVImpresoBanda&, QVImpresoTabla*)> OnNewRecord;
+    std::function<Value(QVImpreso&, QVImpresoBanda&, QVImpresoTabla*)> OnNextRecord;
 
     // The form folder: the working folder at first. A new value is taken
     // only when a folder of that name exists, made absolute against the
@@ -81,6 +101,33 @@ public:
     // Closes and releases every table of Tablas.
     void End();
 
+    // Prints the form on the printer (the workstation's when no name is
+    // given), through the print dialog unless `dialog` is false, or into the
+    // PDF file without dialog or preview. True when the document was
+    // produced.
+    bool Print(const QString& printerName = {}, bool dialog = true, const QString& pdfFile = {});
+    // The page and band loop on a canvas; false when the device failed.
+    bool DoPrint(PrintCanvas& canvas);
+
+    // How Print reaches a printer: the printing windows install the real
+    // one; without it only PDF files are written.
+    using Printer = std::function<bool(QVImpreso&, const QString& printerName, bool dialog, const QString& pdfFile)>;
+    static Printer& printer();
+    // Print into a PDF file without dialog: what the default printer does.
+    bool printToPdf(const QString& pdfFile);
+
+    // The text with every "[name]" field replaced by its value, formatted
+    // through the picture ("=" + name for a named one).
+    QString Evaluar(const QString& text, const QString& picture = {}) const;
+    // The value of an expression whose names are fields of Campos and
+    // Tablas; nil when it cannot be evaluated. Conditions pass true, so that
+    // "=" compares whole texts.
+    Value EvaluarExpresion(const QString& expression, std::optional<bool> exactComparison = {}) const;
+    // A field of Campos, a table field ("alias.field" or a full name), or
+    // else the name read as an expression of no fields ("Date()"); none
+    // when it has no value.
+    std::optional<Value> Expresion(const QString& name) const;
+
     // The file text of the form.
     QByteArray saveText() const;
 
@@ -90,6 +137,9 @@ public:
     static std::function<std::optional<QString>(QVImpreso&)>& saveAsChooser();
 
 private:
+    // Campos and Tablas only: what a name inside an expression may read.
+    std::optional<Value> fieldValue(const QString& name) const;
+
     QString cDir_;
     std::vector<std::unique_ptr<QVImpresoPagina>> pages_;
 };

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+#include <utility>
 
 namespace lodrix {
 
@@ -30,6 +32,26 @@ public:
     // Nil for a null value.
     virtual Value FieldGet(int position) const = 0;
     virtual QList<QVImpresoCampo> aFields() const = 0;
+};
+
+// The tables of a form by alias, in the order they were added: a full
+// field name is looked up in the first table that has it.
+class QVImpresoTablas {
+public:
+    using Entry = std::pair<QString, std::shared_ptr<QVImpresoTabla>>;
+
+    // A table under an alias already known takes its place.
+    void insert(const QString& alias, std::shared_ptr<QVImpresoTabla> table);
+    QVImpresoTabla* value(const QString& alias) const;
+    bool contains(const QString& alias) const { return value(alias) != nullptr; }
+    bool isEmpty() const { return entries_.isEmpty(); }
+    qsizetype size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+    QList<Entry>::const_iterator begin() const { return entries_.begin(); }
+    QList<Entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+    QList<Entry> entries_;
 };
 
 }  // namespace lodrix

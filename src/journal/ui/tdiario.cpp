@@ -10,6 +10,8 @@
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
 #include "journal/ui/copydialog.h"
+#include "journal/ui/invoiceformopen.h"
+#include "journal/ui/tfichacartera.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -34,7 +36,6 @@ namespace {
 const QString kAmountPicture = QStringLiteral("@EZ ##,###,###.##");
 const QString kAmountCellPicture = QStringLiteral("@KEZ ##,###,###.##");
 const QString kCuentaPicture = QStringLiteral("@K ##########");
-const QString kNotAvailable = QStringLiteral("Esta opción todavía no está disponible.");
 
 QString amountText(const Amount& amount)
 {
@@ -43,28 +44,33 @@ QString amountText(const Amount& amount)
 
 }  // namespace
 
-std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest&)
+std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest& request)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    if (!company)
+        return std::nullopt;
+    return editInvoiceInForm(*company, parent, request);
 }
 
-std::optional<BillAnswer> WindowForms::editBill(const BillRequest&)
+std::optional<BillAnswer> WindowForms::editBill(const BillRequest& request)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    if (!company)
+        return std::nullopt;
+    return editBillInForm(*company, request, QApplication::activeWindow());
 }
 
-std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva&)
+std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva& invoice)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    if (!company)
+        return std::nullopt;
+    return confirmInvoiceDeletionInForm(*company, parent, invoice);
 }
 
 TDiario::TDiario(TNewFolder* folder, TEMPRESA* empresa)
     : TFormFolder(folder, empresa, QStringLiteral("TDiario")), model_(std::make_unique<EntryModel>(*empresa))
 {
     cIcon = QStringLiteral("Diario");
+    ownForms_.company = empresa;
+    ownForms_.parent = this;
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     extraColumns_ = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
 }

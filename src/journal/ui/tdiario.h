@@ -26,6 +26,10 @@ public:
     std::optional<TIva> editInvoice(const InvoiceRequest& request) override;
     std::optional<BillAnswer> editBill(const BillRequest& request) override;
     std::optional<TIva> confirmInvoiceDeletion(const TIva& invoice) override;
+
+    // Where the forms open: set by the journal window.
+    TEMPRESA* company = nullptr;
+    QWidget* parent = nullptr;
 };
 
 class TDiario : public TFormFolder {

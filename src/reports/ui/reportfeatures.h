@@ -1,6 +1,6 @@
 #pragma once
 // Registers the report features (trial balance, journal listings, profit
-// and loss) in the feature map, so their menu entries open them.
+// and loss, balance sheets) in the feature map, so their menu entries open them.
 
 namespace lodrix {
 

@@ -1,0 +1,169 @@
+#include "journal/cartera.h"
+
+#include "accounts/lookupsearch.h"
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "journal/recorddeletes.h"
+#include "platform/dates.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+#include <QStringList>
+
+namespace lodrix {
+
+namespace {
+
+QString billKeyText(const TEfecto& bill)
+{
+    return bill.Tipo() + QLatin1Char(',') + dateToText(bill.Fecha()) + QLatin1Char(',') + bill.NumDoc()
+           + QLatin1Char(',') + bill.NEfecto();
+}
+
+QString billLogText(const TEfecto& bill)
+{
+    return bill.Tipo() + QLatin1Char(' ') + dateToText(bill.Fecha()) + QLatin1Char(' ') + bill.NumDoc();
+}
+
+// Clears places 2 and 4 of the link of the line the bill points at, when
+// that line carries a bill of the same kind: a line re-used by another
+// posting keeps its own mark.
+void unmarkJournalLine(SqliteDataSource& db, const TEfecto& bill)
+{
+    const QDate fAsiento = bill.date(QStringLiteral("FAsiento"));
+    const QString asiento = bill.text(QStringLiteral("Asiento")).trimmed();
+    const QString apunte = bill.text(QStringLiteral("Apunte")).trimmed();
+    if (!fAsiento.isValid() || asiento.isEmpty() || apunte.isEmpty())
+        return;
+    db.Execute(QStringLiteral("UPDATE Diario SET Enlace=Substr(Enlace,1,1)||' '||Substr(Enlace,3,1)||' ' "
+                              "WHERE Fecha=? AND Asiento=? AND Apunte=? AND Substr(Enlace,2,1)='C' "
+                              "AND Substr(Enlace,4,1)=?"),
+               {Value(fAsiento), Value(asiento), Value(apunte), Value(bill.Tipo().left(1))});
+}
+
+}  // namespace
+
+QString carteraStatement(const QString& where, const QString& order)
+{
+    // The subject's title through a subquery, not a join: the list stays a
+    // view of Cartera alone, whose rows the dataset edits and deletes by row id.
+    return QStringLiteral("SELECT TipoEfecto, NEfecto, Fecha, NumDoc, Vto, Concepto, Importe, (SELECT Titulo FROM "
+                          "Subcuentas WHERE Subcuentas.Codigo=Cartera.Sujeto) AS NombreSujeto, Pagado, Cartera.Tipo, "
+                          "Sujeto, Banco FROM Cartera WHERE ")
+           + where + QStringLiteral(" ORDER BY ") + order;
+}
+
+QString carteraWhere(const QString& cTipo, bool soloPendientes)
+{
+    // The kind is always "C" or "P" (the code sets it): nothing typed reaches the text.
+    if (cTipo != QLatin1String("C") && cTipo != QLatin1String("P"))
+        return QStringLiteral("0");
+    QString where = QStringLiteral("Cartera.Tipo='") + cTipo + QLatin1Char('\'');
+    if (soloPendientes)
+        where += QStringLiteral(" AND (Pagado IS NULL OR Pagado<>'S')");
+    return where;
+}
+
+QString carteraOrder(const QString& field)
+{
+    if (field.compare(QLatin1String("NumDoc"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NumDoc");
+    return field + QStringLiteral(",NumDoc");
+}
+
+SqlCondition carteraSearchCondition(const CarteraSearchFields& f)
+{
+    QStringList parts;
+    ValueList params;
+    if (f.desdeVto.isValid()) {
+        parts << QStringLiteral("Vto>=?");
+        params << Value(f.desdeVto);
+    }
+    if (f.hastaVto.isValid()) {
+        parts << QStringLiteral("Vto<=?");
+        params << Value(f.hastaVto);
+    }
+    // Typed texts are taken literally: "%" and "_" are no wildcards.
+    if (!f.concepto.isEmpty()) {
+        parts << QStringLiteral("Upper(Concepto) LIKE ? ESCAPE '\\'");
+        params << Value(u'%' + likeLiteral(f.concepto.toUpper()) + u'%');
+    }
+    if (!f.sujeto.isEmpty()) {
+        const QString pattern = u'%' + likeLiteral(f.sujeto.toUpper()) + u'%';
+        parts << QStringLiteral("(Sujeto LIKE ? ESCAPE '\\' OR Sujeto IN (SELECT Codigo FROM Subcuentas WHERE "
+                                "Upper(Titulo) LIKE ? ESCAPE '\\'))");
+        params << Value(pattern) << Value(pattern);
+    }
+    if (!f.tipoEfecto.isNull()) {
+        parts << QStringLiteral("TipoEfecto=?");
+        params << Value(QString(f.tipoEfecto));
+    }
+    return {parts.join(QStringLiteral(" AND ")), params};
+}
+
+TEfecto loadBill(SqliteDataSource& db, qint64 rowId)
+{
+    TEfecto bill;
+    const Row r = db.QueryRow(QStringLiteral("SELECT ") + TEfecto::fieldTable().columnList()
+                                  + QStringLiteral(" FROM Cartera WHERE rowid=?"),
+                              {Value(rowId)});
+    if (!r.isEmpty()) {
+        bill.setValues(r);
+        bill.RowId = rowId;
+    }
+    return bill;
+}
+
+bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, const QString& numDoc,
+                const QString& nEfecto, qint64 exceptRowId)
+{
+    return !db.QueryValue(QStringLiteral("SELECT NEfecto FROM Cartera WHERE Tipo=? AND Fecha=? AND NumDoc=? AND "
+                                         "NEfecto=? AND rowid<>?"),
+                          {}, {Value(tipo), Value(fecha), Value(numDoc), Value(nEfecto), Value(exceptRowId)})
+                .isNil();
+}
+
+bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId)
+{
+    LODRIX_PROCEDURE();
+    try {
+        SqliteDataSource& db = *company.ODATABASE;
+        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        const TEfecto bill = loadBill(db, rowId);
+        company.SAVELOG(QStringLiteral("Borrar cartera ") + billLogText(bill));
+        if (bill.RowId != 0)
+            unmarkJournalLine(db, bill);
+        deleteCarteraRow(company, rowId);
+        transaction.commit();
+        return true;
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return false;
+    }
+}
+
+bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
+{
+    LODRIX_PROCEDURE();
+    if (!company.ACCEDER(QStringLiteral("Cartera")))
+        return false;
+    try {
+        SqliteDataSource& db = *company.ODATABASE;
+        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        const TEfecto bill = loadBill(db, rowId);
+        if (bill.RowId == 0)
+            throw Error(QStringLiteral("CARTERA"), QStringLiteral("El efecto ya no existe."));
+        company.SAVELOG(QStringLiteral("Quitar marca de pagado ") + billLogText(bill));
+        db.Execute(QStringLiteral("UPDATE Cartera SET Pagado='' WHERE rowid=?"), {Value(rowId)});
+        company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Cartera"), billKeyText(bill),
+                          QStringLiteral("Pagado: ") + bill.text(QStringLiteral("Pagado")) + QStringLiteral(" -> "));
+        transaction.commit();
+        return true;
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return false;
+    }
+}
+
+}  // namespace lodrix

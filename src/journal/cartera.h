@@ -1,0 +1,53 @@
+#pragma once
+// The bills portfolio without its window: which bills the list shows, the
+// search, the duplicate check of the bill form, deleting a bill with the
+// mark of its journal line, and removing the paid mark.
+
+#include "accounts/listsearch.h"
+#include "journal/records.h"
+
+#include <QDate>
+#include <QString>
+
+namespace lodrix {
+
+class SqliteDataSource;
+class TEMPRESA;
+
+// The list's statement, filtered by carteraWhere and ordered by carteraOrder.
+QString carteraStatement(const QString& where, const QString& order);
+// The bills of kind `cTipo` ("C" or "P"), only those not paid when asked; no
+// bill before a kind is chosen. A bill whose paid mark has no value is pending.
+QString carteraWhere(const QString& cTipo, bool soloPendientes);
+// The order of the list sorted by a column's field: the field, then the
+// document number (the document number alone).
+QString carteraOrder(const QString& field);
+
+// "Búsqueda avanzada" of the portfolio.
+struct CarteraSearchFields {
+    QDate desdeVto;
+    QDate hastaVto;
+    QChar tipoEfecto;  // one of "RGPTLO"; null for "Todos"
+    QString concepto;
+    QString sujeto;  // in the subject's code or title
+};
+// The filled fields only, joined with " AND ", over the Cartera table.
+SqlCondition carteraSearchCondition(const CarteraSearchFields& fields);
+
+// The bill stored under that key, RowId 0 when none.
+TEfecto loadBill(SqliteDataSource& db, qint64 rowId);
+// Whether another bill than `exceptRowId` has that kind, date, document
+// number and bill number.
+bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, const QString& numDoc,
+                const QString& nEfecto, qint64 exceptRowId = 0);
+
+// Deletes the bill in one transaction with its log line and "Del" audit row;
+// the journal line it hangs on loses its bill mark when it really carries
+// this bill. False, nothing changed, after an error (reported).
+bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId);
+
+// Leaves a paid bill pending again in one transaction with its log line and
+// audit row; needs the right "Cartera". False when nothing was changed.
+bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId);
+
+}  // namespace lodrix

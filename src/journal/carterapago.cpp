@@ -1,0 +1,62 @@
+#include "journal/carterapago.h"
+
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "journal/cartera.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/sqlitedatasource.h"
+
+#include <algorithm>
+
+namespace lodrix {
+
+QDate proposedPaymentDate(const TEMPRESA& company, const QDate& vto)
+{
+    const QDate wanted = vto.isValid() ? vto : QDate::currentDate();
+    if (!company.DFECHA.isValid() || !company.DFECHAFIN.isValid())
+        return wanted;
+    return std::clamp(wanted, company.DFECHA, company.DFECHAFIN);
+}
+
+QString paymentRefusal(TEMPRESA& company, const TEfecto& bill, const PagoEfecto& pago)
+{
+    if (bill.RowId == 0)
+        return QStringLiteral("El efecto ya no existe.");
+    if (bill.text(QStringLiteral("Pagado")) == QLatin1String("S"))
+        return bill.Tipo() == QLatin1String("C") ? QStringLiteral("Este efecto ya está cobrado.")
+                                                 : QStringLiteral("Este efecto ya está pagado.");
+    return billPostingRefusal(company, pago.fecha, pago.cuenta);
+}
+
+std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
+{
+    LODRIX_PROCEDURE();
+    SqliteDataSource& db = *company.ODATABASE;
+    QString refusal;
+    std::optional<BillLink> link;
+    try {
+        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        // Read inside the transaction: another workstation may have paid it meanwhile.
+        const TEfecto bill = loadBill(db, pago.billRowId);
+        refusal = paymentRefusal(company, bill, pago);
+        if (refusal.isEmpty()) {
+            company.SAVELOG(QStringLiteral("Cobrar/pagar efecto"));
+            const BillLink posted = appendBillLines(company, bill, pago.fecha, pago.asiento, pago.cuenta, false);
+            db.Execute(QStringLiteral("UPDATE Cartera SET Pagado='S' WHERE rowid=?"), {Value(pago.billRowId)});
+            transaction.commit();
+            link = posted;
+        }
+    } catch (const Error& e) {
+        reportSqlError(e);
+        MsgStop(QStringLiteral("El cobro o pago del efecto no se ha registrado."));
+        return std::nullopt;
+    }
+    // No question while the transaction holds the file.
+    if (!refusal.isEmpty())
+        MsgStop(refusal);
+    return link;
+}
+
+}  // namespace lodrix

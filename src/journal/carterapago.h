@@ -1,0 +1,30 @@
+#pragma once
+// Paying a payable bill or collecting a receivable one: its two lines
+// between the subject and a bank or cash subaccount, and the paid mark,
+// in one transaction.
+
+#include "journal/carteraposting.h"
+
+#include <optional>
+
+namespace lodrix {
+
+struct PagoEfecto {
+    qint64 billRowId = 0;
+    QDate fecha;
+    QString asiento = QStringLiteral("??????");
+    QString cuenta;  // bank or cash subaccount
+};
+
+// The date the payment proposes: the due date (today when the bill has
+// none) moved into the fiscal year.
+QDate proposedPaymentDate(const TEMPRESA& company, const QDate& vto);
+
+// Why the bill cannot be paid that way; empty when it can.
+QString paymentRefusal(TEMPRESA& company, const TEfecto& bill, const PagoEfecto& pago);
+
+// Posts the payment and marks the bill paid. A refusal is shown, a database
+// error reported (nothing is kept then); none when not done.
+std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago);
+
+}  // namespace lodrix

@@ -1,0 +1,112 @@
+#include "journal/carteraposting.h"
+
+#include "core/empresa.h"
+#include "journal/linenumbers.h"
+#include "platform/dates.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+namespace lodrix {
+
+namespace {
+
+const QString kSubsystem = QStringLiteral("CARTERA");
+
+struct PostedLine {
+    QString cuenta;
+    bool debe = false;
+    QString enlace;
+    QString numDoc;
+};
+
+void insertLine(SqliteDataSource& db, const BillLink& at, const PostedLine& line, const QString& concepto,
+                const Amount& amount)
+{
+    db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,"
+                              "Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,' ',' ',?,?)"),
+               {Value(at.fecha), Value(at.asiento), Value(at.apunte), Value(line.cuenta),
+                Value(line.debe ? QStringLiteral("D") : QStringLiteral("H")), Value(concepto),
+                (line.debe ? amount : Amount()).toValue(), (line.debe ? Amount() : amount).toValue(),
+                Value(line.enlace), Value(line.numDoc)});
+}
+
+}  // namespace
+
+bool subjectOnDebit(const QString& tipo, const Amount& importe)
+{
+    const bool payable = tipo == QLatin1String("P");
+    return payable == (importe >= Amount());
+}
+
+bool asksForNewEntry(const QString& asiento)
+{
+    const QString t = asiento.trimmed();
+    return t.isEmpty() || t.startsWith(QLatin1Char('?')) || t.toLongLong() == 0;
+}
+
+QString billPostingRefusal(TEMPRESA& company, const QDate& fecha, const QString& counterpart)
+{
+    if (!company.inFiscalYear(fecha))
+        return QStringLiteral("La fecha no corresponde al ejercicio");
+    if (counterpart.trimmed().isEmpty())
+        return QStringLiteral("No se ha indicado la subcuenta de contrapartida del efecto.");
+    const Value found = company.ODATABASE->QueryValue(QStringLiteral("SELECT Codigo FROM Subcuentas WHERE Codigo=?"),
+                                                      {}, {Value(counterpart.trimmed())});
+    if (found.isNil())
+        return QStringLiteral("No existe la subcuenta ") + counterpart.trimmed() + QLatin1Char('.');
+    return {};
+}
+
+BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fecha, const QString& asiento,
+                         const QString& counterpart, bool markBill)
+{
+    if (const QString why = billPostingRefusal(company, fecha, counterpart); !why.isEmpty())
+        throw Error(kSubsystem, why);
+    const QString subject = bill.text(QStringLiteral("Sujeto")).trimmed();
+    if (subject.isEmpty())
+        throw Error(kSubsystem, QStringLiteral("El efecto no tiene sujeto."));
+    SqliteDataSource& db = *company.ODATABASE;
+    BillLink link{fecha, asiento.trimmed(), {}};
+    if (asksForNewEntry(link.asiento)) {
+        const Value highest = db.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {},
+                                            {Value(fecha)});
+        link.asiento = sixDigits(highest.isNil() ? 1 : highest.toText().toLongLong() + 1);
+    } else {
+        link.asiento = sixDigits(link.asiento.toLongLong());
+    }
+    const Value last = db.QueryValue(QStringLiteral("SELECT Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?"), {},
+                                     {Value(fecha), Value(link.asiento)});
+    link.apunte = last.isNil() ? firstLineNumber() : nextLineNumber(last.toText(), 2);
+    const QString second = nextLineNumber(link.apunte, 2);
+    if (!isValidLineNumber(second))
+        throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
+
+    const QString tipo = bill.Tipo();
+    const Amount importe = bill.amount(QStringLiteral("Importe"));
+    const bool debe = subjectOnDebit(tipo, importe);
+    const QString concepto = bill.text(QStringLiteral("Concepto")).left(50);
+    const PostedLine first{subject, debe, markBill ? QStringLiteral(" C ") + tipo.left(1) : QString(),
+                           markBill ? bill.NumDoc() : QString()};
+    insertLine(db, link, first, concepto, importe.abs());
+    insertLine(db, {fecha, link.asiento, second}, {counterpart.trimmed(), !debe, {}, {}}, concepto, importe.abs());
+    return link;
+}
+
+QString billsAccount(const TEMPRESA& company, const QString& tipo)
+{
+    return company.config(tipo == QLatin1String("P") ? QStringLiteral("EfPagar") : QStringLiteral("EfCobrar"))
+        .toText()
+        .trimmed();
+}
+
+BillLink SaveDiario(TEMPRESA& company, TEfecto& bill, const QDate& fAsiento, const QString& nAsiento)
+{
+    company.SAVELOG(QStringLiteral("Generar asiento de cartera ") + dateToText(fAsiento) + QLatin1Char(' ') + nAsiento);
+    const BillLink link = appendBillLines(company, bill, fAsiento, nAsiento, billsAccount(company, bill.Tipo()), true);
+    bill.set(QStringLiteral("FAsiento"), Value(link.fecha));
+    bill.set(QStringLiteral("Asiento"), Value(link.asiento));
+    bill.set(QStringLiteral("Apunte"), Value(link.apunte));
+    return link;
+}
+
+}  // namespace lodrix

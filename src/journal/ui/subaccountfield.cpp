@@ -1,0 +1,24 @@
+#include "journal/ui/subaccountfield.h"
+
+#include "accounts/validcta.h"
+#include "core/empresa.h"
+#include "core/ui/tcontrols.h"
+
+#include <QLineEdit>
+
+namespace lodrix {
+
+bool checkSubaccountField(TEMPRESA& company, TMaskEdit& code, QLineEdit& title)
+{
+    if (code.GetValue().toText().trimmed().isEmpty()) {
+        title.clear();
+        return false;
+    }
+    const bool complete = VALIDCTA(code);
+    const Value found = company.ODATABASE->QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
+                                                      {}, {Value(code.GetValue().toText().trimmed())});
+    title.setText(found.toText());
+    return complete && !found.isNil();
+}
+
+}  // namespace lodrix

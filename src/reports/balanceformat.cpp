@@ -1,0 +1,223 @@
+#include "reports/balanceformat.h"
+
+#include "platform/codec.h"
+#include "platform/prompter.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+namespace lodrix {
+
+namespace {
+
+// The program's own files are Windows-1252; a file that declares UTF-8, or
+// declares nothing and is valid UTF-8, is read as UTF-8.
+QString decodeDocument(const QByteArray& bytes)
+{
+    static const QRegularExpression declared(QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']*)["'])"));
+    const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(200)));
+    const QString encoding = match.hasMatch() ? match.captured(1).toLower() : QString();
+    if (encoding.isEmpty() || encoding == u"utf-8" || encoding == u"utf8") {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    return fromWindows1252(bytes);
+}
+
+enum class Place { Balance, Column, Item };
+
+bool isItemName(const QString& upper)
+{
+    return upper == u"GRUPO" || upper == u"LINEA" || upper == u"TOTAL";
+}
+
+// Names the format gives a meaning to somewhere; any other is ignored.
+bool isKnownName(const QString& upper)
+{
+    static const QStringList names = {QStringLiteral("BALANCE"), QStringLiteral("TITULO"), QStringLiteral("TEXTO"),
+                                      QStringLiteral("NAME"),    QStringLiteral("TIPO"),   QStringLiteral("FORMULA"),
+                                      QStringLiteral("COLUMNA"), QStringLiteral("ANCHO"),  QStringLiteral("GRUPO"),
+                                      QStringLiteral("LINEA"),   QStringLiteral("TOTAL")};
+    return names.contains(upper);
+}
+
+// "60" or "60,14"; a part that is not a sensible width keeps its default.
+void readWidths(const QString& text, TBalanceCol& column)
+{
+    const QStringList parts = text.split(u',');
+    const auto width = [](const QString& part, int fallback) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        return ok && n >= 1 && n <= 500 ? n : fallback;
+    };
+    column.nAncho1 = width(parts.value(0), column.nAncho1);
+    if (parts.size() > 1)
+        column.nAncho2 = width(parts.value(1), column.nAncho2);
+}
+
+class FormatReader {
+public:
+    explicit FormatReader(const QString& text) : xml_(text) {}
+
+    bool read(TBalance& balance)
+    {
+        while (!xml_.atEnd()) {
+            xml_.readNext();
+            if (xml_.tokenType() == QXmlStreamReader::DTD)
+                return false;
+            if (xml_.isStartElement() && xml_.name() == u"BALANCE")
+                return readBalance(balance) && !xml_.hasError();
+        }
+        return false;
+    }
+
+private:
+    QString text()
+    {
+        return xml_.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+    }
+
+    // Moves to the next child element of the current one; false at its end
+    // or on an error (ok_ tells which).
+    bool nextChild()
+    {
+        while (!xml_.atEnd()) {
+            xml_.readNext();
+            if (xml_.tokenType() == QXmlStreamReader::DTD) {
+                ok_ = false;
+                return false;
+            }
+            if (xml_.isStartElement())
+                return true;
+            if (xml_.isEndElement())
+                return false;
+        }
+        ok_ = !xml_.hasError();
+        return false;
+    }
+
+    // An unknown element is skipped; a known one out of place is an error.
+    bool other(const QString& upper)
+    {
+        if (isKnownName(upper))
+            return ok_ = false;
+        xml_.skipCurrentElement();
+        return true;
+    }
+
+    bool readBalance(TBalance& balance)
+    {
+        while (ok_ && nextChild()) {
+            const QString upper = xml_.name().toString().toUpper();
+            if (upper == u"TITULO" || upper == u"TEXTO")
+                balance.cTitulo = text();
+            else if (upper == u"NAME")
+                balance.cName = text();
+            else if (upper == u"TIPO")
+                balance.cTipo = text();
+            else if (upper == u"FORMULA")
+                balance.cFormula += (balance.cFormula.isEmpty() ? QString() : QStringLiteral("\n")) + text();
+            else if (upper == u"COLUMNA") {
+                balance.aCols.append(TBalanceCol());
+                readColumn(balance.aCols.last());
+            } else
+                other(upper);
+        }
+        return ok_;
+    }
+
+    void readColumn(TBalanceCol& column)
+    {
+        while (ok_ && nextChild()) {
+            const QString upper = xml_.name().toString().toUpper();
+            if (upper == u"TITULO" || upper == u"TEXTO")
+                column.cTitulo = text();
+            else if (upper == u"ANCHO")
+                readWidths(text(), column);
+            else if (isItemName(upper))
+                readItem(column.aItems, 1);
+            else
+                other(upper);
+        }
+    }
+
+    // LEERGRUPO: one item and its nested items.
+    void readItem(std::vector<TBalanceItem>& items, int depth)
+    {
+        if (depth > kMaxBalanceNesting) {
+            ok_ = false;
+            return;
+        }
+        items.emplace_back();
+        const QChar first = xml_.name().isEmpty() ? QChar() : xml_.name().at(0);
+        if (first == u'G' || first == u'L' || first == u'T')
+            items.back().cTipo = QString(first);
+        while (ok_ && nextChild()) {
+            const QString upper = xml_.name().toString().toUpper();
+            // items.back() is looked up each time: nested items may grow
+            // the vector that holds this one's parent, never this one's.
+            if (upper == u"TITULO" || upper == u"TEXTO")
+                items.back().cTitulo = text();
+            else if (upper == u"FORMULA")
+                items.back().cFormula = text();
+            else if (upper == u"TIPO") {
+                const QString kind = text();
+                if (!kind.isEmpty())
+                    items.back().cTipo = kind;
+            } else if (isItemName(upper))
+                readItem(items.back().aItems, depth + 1);
+            else
+                other(upper);
+        }
+    }
+
+    QXmlStreamReader xml_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+QStringList TBalance::formulaLines() const
+{
+    QStringList lines;
+    for (const QString& line : cFormula.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
+TBalance readBalanceFormat(const QByteArray& bytes, bool* complete)
+{
+    TBalance balance;
+    bool ok = false;
+    if (bytes.size() <= kMaxBalanceFileSize) {
+        FormatReader reader(decodeDocument(bytes));
+        ok = reader.read(balance);
+    }
+    if (balance.cName.isEmpty())
+        balance.cName = balance.cTitulo;
+    if (complete)
+        *complete = ok;
+    return balance;
+}
+
+TBalance LEERBALANCE(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(kMaxBalanceFileSize + 1);
+    bool complete = false;
+    TBalance balance = readBalanceFormat(bytes, &complete);
+    if (!complete)
+        MsgStop(QStringLiteral("Error al leer ") + fileName);
+    return balance;
+}
+
+}  // namespace lodrix

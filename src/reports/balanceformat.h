@@ -1,0 +1,52 @@
+#pragma once
+// Balance-format files ("*.bal"): XML layouts of titled columns of groups,
+// lines and totals, each with a formula of the balance formula language.
+// The user writes them; the program only reads them.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <vector>
+
+namespace lodrix {
+
+struct TBalanceItem {
+    QString cTipo = QStringLiteral("L");  // "G" group, "L" line, "T" total
+    QString cTitulo;
+    QString cFormula;
+    std::vector<TBalanceItem> aItems;
+};
+
+struct TBalanceCol {
+    QString cTitulo;
+    int nAncho1 = 60;  // the text part, in characters
+    int nAncho2 = 14;  // each amount part
+    std::vector<TBalanceItem> aItems;
+};
+
+struct TBalance {
+    QString cName;
+    QString cTitulo;
+    QString cTipo;  // plan tags: "PGC1990", "PGC2008", "PYM2008"; empty: any plan
+    QList<TBalanceCol> aCols;
+    QString cFormula;
+
+    // The non-empty lines of cFormula, trimmed.
+    QStringList formulaLines() const;
+};
+
+// Files larger than this are refused: a layout is a few kilobytes.
+constexpr qsizetype kMaxBalanceFileSize = 4 * 1024 * 1024;
+// Deeper item nesting is refused rather than followed.
+constexpr int kMaxBalanceNesting = 32;
+
+// Reads a document; `complete` tells whether it was read to its end without
+// error (otherwise what was read up to the error is kept). A document type
+// declaration is an error: no entity of the file is ever expanded.
+TBalance readBalanceFormat(const QByteArray& bytes, bool* complete = nullptr);
+
+// Reads a file: an empty format when it cannot be opened; "Error al leer "
+// + the file name when it is not read to its end.
+TBalance LEERBALANCE(const QString& fileName);
+
+}  // namespace lodrix
