@@ -39,7 +39,7 @@ const QStringList& featuresNotYetBuilt()
 {
     // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
-        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
+        QStringLiteral("AYUDA"),
         QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
         QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
         QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
