@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/httpclient.h"
 #include "platform/inifile.h"
+#include "recordingupdateui.h"
 #include "releasesigner.h"
 #include "testfolder.h"
 
@@ -66,29 +67,6 @@ private:
     std::deque<std::function<void()>> pending_;
 };
 
-class RecordingUi : public UpdateCheckUi {
-public:
-    QStringList events;
-    Offer answer = Offer::Install;
-    bool closes = true;
-
-    void SHOWBUSCANDO() override { events << QStringLiteral("buscando"); }
-    void removeSearching() override { events << QStringLiteral("fin buscando"); }
-    void SHOWACTUALIZADO() override { events << QStringLiteral("actualizado"); }
-    void showReady() override { events << QStringLiteral("preparado"); }
-    void removeReady() override { events << QStringLiteral("quitar preparado"); }
-    void UPDERROR(const QString&, bool forced) override
-    {
-        events << (forced ? QStringLiteral("caja de error") : QStringLiteral("indicador de error"));
-    }
-    Offer offer(const QString& version, const QString&) override
-    {
-        events << QStringLiteral("oferta ") + version;
-        return answer;
-    }
-    bool mainWindowAgreesToClose() override { return closes; }
-};
-
 class UpdateCheckTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -138,7 +116,7 @@ protected:
     test::TestFolder downloads;
     test::ReleaseSigner signer;
     FakeHttp http;
-    RecordingUi ui;
+    test::RecordingUpdateUi ui;
     QStringList handedOver;
     QByteArray package = QByteArray(5000, 'd');
 };
