@@ -3,6 +3,7 @@
 #include "accounts/accountfeatures.h"
 #include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
+#include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
 #include "journal/ui/journalfeatures.h"
@@ -37,13 +38,10 @@ void openCalculator()
 
 const QStringList& featuresNotYetBuilt()
 {
-    // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
         QStringLiteral("AYUDA"),
-        QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
-        QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
-        QStringLiteral("LIBROIVA"), QStringLiteral("LST3000"),
-        QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTLIBROIVA"), QStringLiteral("LSTMAYOR"),
+        QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("LIBROIVA"),
+        QStringLiteral("LST3000"), QStringLiteral("LSTLIBROIVA"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
@@ -68,6 +66,7 @@ void registerProgramFeatures()
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
+    registerAssetFeatures();
     installFormPrinter();
 }
 

@@ -13,7 +13,18 @@ CompanyUi*& installed()
     return ui;
 }
 
+CreateCompanyWizard& createCompanyWizard()
+{
+    static CreateCompanyWizard wizard;
+    return wizard;
+}
+
 }  // namespace
+
+void setCreateCompanyWizard(CreateCompanyWizard wizard)
+{
+    createCompanyWizard() = std::move(wizard);
+}
 
 void TextBuildProgress::write(const QString& piece)
 {
@@ -45,9 +56,9 @@ std::optional<LoginAnswer> CompanyUi::login(TEMPRESA&, const QList<UserRow>&)
     return std::nullopt;
 }
 
-bool CompanyUi::createCompany(TEMPRESA&, const QString&, int)
+bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
 {
-    return false;
+    return createCompanyWizard() && createCompanyWizard()(company, name, year);
 }
 
 bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)

@@ -9,6 +9,7 @@
 #include "core/empresa.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lodrix {
@@ -37,7 +38,7 @@ public:
     // The login dialog; none when cancelled.
     virtual std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users);
     // The new-company wizard: true when it created the company, whose code it
-    // leaves in company.CCODIGO.
+    // leaves in company.CCODIGO. Runs the installed wizard (none: false).
     virtual bool createCompany(TEMPRESA& company, const QString& name, int year);
     // The settings dialog on a dataset of Config; true when accepted.
     virtual bool editSettings(TEMPRESA& company, SqliteDataset& config);
@@ -61,6 +62,10 @@ public:
     // enabled: logins, rebuilds and notices never overlap the splash.
     virtual void waitForSplash();
 };
+
+// The new-company wizard lives above this layer, which only calls it.
+using CreateCompanyWizard = std::function<bool(TEMPRESA& company, const QString& name, int year)>;
+void setCreateCompanyWizard(CreateCompanyWizard wizard);
 
 CompanyUi& companyUi();
 // Installs an implementation (not owned); nullptr restores the defaults.

@@ -97,6 +97,11 @@ public:
     // The invoice of a row (task, key "I" or editing a generated line); mode
     // is the grid's new-row state.
     bool Iva(int row, int mode, JournalForms& forms);
+    // Places an invoice of the VAT books in the entry: over its generated
+    // lines, else after the last line; an invoice edited by hand in the
+    // journal ("i") keeps its lines and only its record is held.
+    void placeInvoiceOfBook(const TIva& invoice);
+
     // The bill of an existing row (task, key "C").
     bool Cartera(int row, JournalForms& forms);
 

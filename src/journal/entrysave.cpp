@@ -7,6 +7,7 @@
 #include "journal/audittext.h"
 #include "journal/linenumbers.h"
 #include "journal/recorddeletes.h"
+#include "journal/vatregister.h"
 #include "journal/yearendrefs.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -101,6 +102,13 @@ void EntrySave::run()
 {
     LODRIX_PROCEDURE();
     TransactionGuard transaction(db_, TransactionGuard::Mode::Immediate);
+    write();
+    transaction.commit();
+    settle();
+}
+
+void EntrySave::write()
+{
     number();
     company_.SAVELOG(QStringLiteral("Guardar asiento ") + dateToText(s_.fecha) + QLatin1Char(' ') + s_.asiento);
     RegistrarCambios();
@@ -111,8 +119,10 @@ void EntrySave::run()
     writeBills();
     if (s_.aApuntes.isEmpty())
         clearYearEndReference(company_, s_.fecha, s_.asiento);
-    transaction.commit();
+}
 
+void EntrySave::settle()
+{
     for (JournalLine& l : s_.aApuntes) {
         l.modif = false;
         l.ApunteCargado = l.Apunte;
@@ -215,6 +225,10 @@ void EntrySave::updateChanged()
         if (db_.Changes() != 1)
             throw Error(kSubsystem, QStringLiteral("El apunte ") + l.ApunteCargado
                                         + QStringLiteral(" ya no existe: otro usuario ha modificado el asiento."));
+        // A depreciation row keeps the number of the line it posted.
+        if (!l.ApunteCargado.isEmpty() && l.ApunteCargado != l.Apunte)
+            db_.Execute(QStringLiteral("UPDATE Amortizaciones SET Apunte=? WHERE Fecha=? AND Asiento=? AND Apunte=?"),
+                        {Value(l.Apunte), Value(s_.fecha), Value(s_.asiento), Value(l.ApunteCargado)});
     }
 }
 
@@ -256,11 +270,8 @@ void EntrySave::writeInvoice(JournalLine& line)
     if (invoice.RowId != 0)
         oldKey = db_.QueryRow(QStringLiteral("SELECT Tipo,Fecha,NumDoc,Registro FROM LibroIva WHERE rowid=?"),
                               {Value(invoice.RowId)});
-    if (invoice.isReceived() && invoice.Registro().trimmed().isEmpty()) {
-        const Value highest =
-            db_.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE Upper(Tipo)='S'"), {});
-        invoice.set(QStringLiteral("Registro"), sixDigits(highest.toText().toLongLong() + 1));
-    }
+    if (invoice.isReceived() && invoice.Registro().trimmed().isEmpty())
+        invoice.set(QStringLiteral("Registro"), nextRegistro(db_));
     invoice.set(QStringLiteral("FAsiento"), Value(s_.fecha));
     invoice.set(QStringLiteral("Asiento"), Value(s_.asiento));
     invoice.set(QStringLiteral("Apunte"), Value(line.Apunte));

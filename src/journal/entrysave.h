@@ -15,6 +15,10 @@ public:
     EntrySave(TEMPRESA& company, EntryState& state);
     // Throws on any error; the transaction is then rolled back.
     void run();
+    // The same writes inside the caller's transaction; settle() once it
+    // has committed.
+    void write();
+    void settle();
 
     // Why the entry cannot be saved at all ("" when it can).
     static QString refusal(const EntryState& state);

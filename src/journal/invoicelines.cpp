@@ -52,6 +52,24 @@ QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& acco
     return lines;
 }
 
+QString missingControlAccount(const TIva& invoice, const InvoiceAccounts& accounts)
+{
+    using K = InvoiceLine::Kind;
+    const bool received = invoice.isReceived();
+    for (const InvoiceLine& l : invoiceLines(invoice, accounts)) {
+        if (!l.cuenta.trimmed().isEmpty())
+            continue;
+        const char* setting = l.kind == K::Iva                  ? (received ? "IVASopor" : "IVAReper")
+                              : l.kind == K::IvaAutorepercutido ? (received ? "IVAReper" : "IVASopor")
+                              : l.kind == K::Retencion          ? (received ? "IRPF" : "Retenciones")
+                                                                : nullptr;
+        if (setting)
+            return QStringLiteral("Falta la subcuenta ") + QString::fromLatin1(setting)
+                   + QStringLiteral(" en la configuración de la empresa: la factura no puede contabilizarse.");
+    }
+    return {};
+}
+
 void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const TIva& invoice)
 {
     line.Cuenta = generated.cuenta;

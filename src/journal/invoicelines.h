@@ -34,6 +34,10 @@ bool isReverseCharge(const TIva& invoice);
 // (negative amounts) and withholding always balance.
 QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& accounts);
 
+// The message naming the control subaccount setting a line of the invoice
+// needs and the settings row leaves empty; empty when none is missing.
+QString missingControlAccount(const TIva& invoice, const InvoiceAccounts& accounts);
+
 // Puts a generated line into a journal line: subaccount, side and amount, the
 // invoice's concept and number, and the link "I" + the line's own bill mark
 // + the book type + its own bill type (a bill on a reused line survives).

@@ -77,10 +77,21 @@ void FieldRecord::set(const QString& name, const Value& value)
 bool FieldRecord::loadFromJournalLine(SqliteDataSource& db, const QDate& fAsiento, const QString& asiento,
                                       const QString& apunte)
 {
+    return loadWhere(db, QStringLiteral("FAsiento=? AND Asiento=? AND Apunte=?"),
+                     {Value(fAsiento), Value(asiento), Value(apunte)});
+}
+
+bool FieldRecord::loadRow(SqliteDataSource& db, qint64 rowId)
+{
+    return loadWhere(db, QStringLiteral("rowid=?"), {Value(rowId)});
+}
+
+bool FieldRecord::loadWhere(SqliteDataSource& db, const QString& condition, const ValueList& params)
+{
     const Row r = db.QueryRow(QStringLiteral("SELECT rowid,") + fields_->columnList() + QStringLiteral(" FROM ")
-                                  + fields_->table()
-                                  + QStringLiteral(" WHERE FAsiento=? AND Asiento=? AND Apunte=? LIMIT 1"),
-                              {Value(fAsiento), Value(asiento), Value(apunte)});
+                                  + fields_->table() + QStringLiteral(" WHERE ") + condition
+                                  + QStringLiteral(" LIMIT 1"),
+                              params);
     if (r.isEmpty())
         return false;
     RowId = r.value(0).toInt();

@@ -58,12 +58,17 @@ public:
     // false, the record unchanged, when there is none.
     bool loadFromJournalLine(SqliteDataSource& db, const QDate& fAsiento, const QString& asiento,
                              const QString& apunte);
+    // Reads the row with that row id; false, the record unchanged, when gone.
+    bool loadRow(SqliteDataSource& db, qint64 rowId);
 
     qint64 RowId = 0;  // 0: not stored yet
 
     bool operator==(const FieldRecord& other) const;
 
 private:
+    // The condition is code's own text; its values are bound.
+    bool loadWhere(SqliteDataSource& db, const QString& condition, const ValueList& params);
+
     const RecordFields* fields_;
     QList<Value> values_;
 };

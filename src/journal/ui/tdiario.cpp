@@ -10,6 +10,8 @@
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
 #include "journal/ui/copydialog.h"
+#include "journal/ui/invoiceformopen.h"
+#include "journal/ui/statementopener.h"
 #include "journal/ui/tfichacartera.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
@@ -35,7 +37,6 @@ namespace {
 const QString kAmountPicture = QStringLiteral("@EZ ##,###,###.##");
 const QString kAmountCellPicture = QStringLiteral("@KEZ ##,###,###.##");
 const QString kCuentaPicture = QStringLiteral("@K ##########");
-const QString kNotAvailable = QStringLiteral("Esta opción todavía no está disponible.");
 
 QString amountText(const Amount& amount)
 {
@@ -44,10 +45,11 @@ QString amountText(const Amount& amount)
 
 }  // namespace
 
-std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest&)
+std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest& request)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    if (!company)
+        return std::nullopt;
+    return editInvoiceInForm(*company, parent, request);
 }
 
 std::optional<BillAnswer> WindowForms::editBill(const BillRequest& request)
@@ -57,10 +59,11 @@ std::optional<BillAnswer> WindowForms::editBill(const BillRequest& request)
     return editBillInForm(*company, request, QApplication::activeWindow());
 }
 
-std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva&)
+std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva& invoice)
 {
-    MsgInfo(kNotAvailable);
-    return std::nullopt;
+    if (!company)
+        return std::nullopt;
+    return confirmInvoiceDeletionInForm(*company, parent, invoice);
 }
 
 TDiario::TDiario(TNewFolder* folder, TEMPRESA* empresa)
@@ -68,6 +71,7 @@ TDiario::TDiario(TNewFolder* folder, TEMPRESA* empresa)
 {
     cIcon = QStringLiteral("Diario");
     ownForms_.company = empresa;
+    ownForms_.parent = this;
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     extraColumns_ = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
 }
@@ -460,11 +464,10 @@ void TDiario::Cartera()
     }
 }
 
-// The statement opens through the feature map; it is placed on the row's
-// subaccount once that window takes one.
 void TDiario::Extracto()
 {
-    runFeature(QStringLiteral("EXTRACTOS"), oEmpresa);
+    const int line = currentLine();
+    openStatement(*oEmpresa, line >= 0 ? model_->lines().at(line).Cuenta : QString(), model_->state().fecha);
 }
 
 void TDiario::Listado()

@@ -27,7 +27,9 @@ public:
     std::optional<BillAnswer> editBill(const BillRequest& request) override;
     std::optional<TIva> confirmInvoiceDeletion(const TIva& invoice) override;
 
-    TEMPRESA* company = nullptr;  // the bill form's company
+    // Where the forms open: set by the journal window.
+    TEMPRESA* company = nullptr;
+    QWidget* parent = nullptr;
 };
 
 class TDiario : public TFormFolder {

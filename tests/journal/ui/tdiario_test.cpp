@@ -2,6 +2,8 @@
 #include "journal/ui/copydialog.h"
 #include "journal/ui/journalfeatures.h"
 #include "journal/ui/tdiario.h"
+#include "journal/ui/tfichalibroiva.h"
+#include "core/ui/tbtnbmp.h"
 #include "journalfixture.h"
 
 #include "core/ui/tcontrols.h"
@@ -444,6 +446,44 @@ TEST_F(TDiarioTest, TheMenuOpensTheWindowThroughTheFeatureMap)
 
 // Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
 // window with a real entry is written to that PNG file for the README.
+TEST_F(TDiarioTest, AnInvoiceStartedWithIInTheGridIsTypedInTheInvoiceFormAndPostsItsLines)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TFichaLibroIva*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Libro de IVA soportado"));
+        const auto fill = [](QWidget* field, const QString& text) {
+            field->setFocus();
+            settle();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Tab);
+            settle();
+        };
+        fill(form->oNumDoc, QStringLiteral("A-77"));
+        fill(form->oCliProv, QStringLiteral("4000000001"));
+        fill(form->oVentComp, QStringLiteral("6000000000"));
+        fill(form->oLines[0].base, QStringLiteral("200"));
+        fill(form->oLines[0].tipoIva, QStringLiteral("21"));
+        QTest::mouseClick(form->oOk(), Qt::LeftButton);
+    });
+    type(QStringLiteral("I"));
+    settle();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(w->model().lineCount(), 3);
+    EXPECT_EQ(w->model().lines().at(2).Cuenta, QStringLiteral("4000000001"));
+    EXPECT_EQ(w->model().lines().at(2).Haber, eur(24200));
+    w->oBtnSave->click();
+    settle();
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT NumDoc||'/'||Registro||'/'||TotalFact FROM LibroIva")),
+              QStringLiteral("A-77/000001/242"));
+    expectSoundBooks();
+}
+
 TEST_F(TDiarioTest, Screenshot)
 {
     const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");

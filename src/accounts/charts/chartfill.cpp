@@ -1,4 +1,4 @@
-#include "accounts/chartfill.h"
+#include "accounts/charts/chartfill.h"
 
 #include "core/empresas.h"
 #include "core/transactionguard.h"
@@ -12,14 +12,14 @@ namespace {
 
 constexpr int kSubaccountDigits = 10;
 
-void replaceRows(SqliteDataSource& db, const QString& table, const QList<ChartRow>& rows)
+}  // namespace
+
+void replaceChartRows(SqliteDataSource& db, const QString& table, const QList<ChartRow>& rows)
 {
     const QString sql = QStringLiteral("REPLACE INTO ") + table + QStringLiteral("( Codigo, Titulo, Tipo ) VALUES(?,?,?)");
     for (const ChartRow& row : rows)
         db.Execute(sql, {Value(row.code), Value(row.title), Value(row.nature)});
 }
-
-}  // namespace
 
 QList<ChartRow> accountLevelSubaccounts(const QList<ChartRow>& chart)
 {
@@ -37,8 +37,8 @@ void fillChartFrom2008(SqliteDataSource& db, bool smallCompany)
 {
     const QList<ChartRow>& chart = PGC2008(smallCompany);
     TransactionGuard transaction(db);
-    replaceRows(db, QStringLiteral("Cuentas"), chart);
-    replaceRows(db, QStringLiteral("Subcuentas"), accountLevelSubaccounts(chart));
+    replaceChartRows(db, QStringLiteral("Cuentas"), chart);
+    replaceChartRows(db, QStringLiteral("Subcuentas"), accountLevelSubaccounts(chart));
     transaction.commit();
 }
 

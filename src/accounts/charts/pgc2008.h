@@ -24,9 +24,12 @@ const QList<ChartRow>& PGC2008(bool smallCompany = true);
 // The correspondence rows, sorted by the 1990 code.
 const QList<CorrespondenceRow>& PGC2008CONVERTIR();
 
+// The conversion row of a 1990 account or subaccount code, found by the
+// code's first 4, 3, then 2 characters; none when no row matches.
+const CorrespondenceRow* findCorrespondence(const QString& code1990);
+
 // The 2008 code of a 1990 account or subaccount code, keeping its length;
-// "" when it has no conversion. The row is found by the code's first 4, 3,
-// then 2 characters.
+// "" when it has no conversion.
 QString CONVERTIRCTA(const QString& code1990);
 
 }  // namespace lodrix

@@ -4,7 +4,7 @@
 // subaccount that pads it with zeros to ten digits. The new-company wizard's
 // model companies are made the same way.
 
-#include "accounts/pgc2008.h"
+#include "accounts/charts/pgc2008.h"
 
 namespace lodrix {
 
@@ -14,6 +14,10 @@ class SqliteDataSource;
 // codes pad to the same subaccount (762, 7620, 762000) the last one in code
 // order gives title and nature.
 QList<ChartRow> accountLevelSubaccounts(const QList<ChartRow>& chart);
+
+// "REPLACE INTO " + table + "( Codigo, Titulo, Tipo )" for every row, so
+// the rows take the chart's title and nature.
+void replaceChartRows(SqliteDataSource& db, const QString& table, const QList<ChartRow>& rows);
 
 // Writes the chart into `Cuentas` and its account-level subaccounts into
 // `Subcuentas` in one transaction; rows already there take the chart's title

@@ -1,4 +1,4 @@
-#include "accounts/pgc2008.h"
+#include "accounts/charts/pgc2008.h"
 
 #include "platform/error.h"
 
@@ -37,12 +37,14 @@ QList<ChartRow> loadChart(const QString& resource)
     return chart;
 }
 
-const QHash<QString, QString>& correspondenceIndex()
+// Where two rows share a 1990 code the first one wins.
+const QHash<QString, const CorrespondenceRow*>& correspondenceIndex()
 {
-    static const QHash<QString, QString> index = [] {
-        QHash<QString, QString> h;
+    static const QHash<QString, const CorrespondenceRow*> index = [] {
+        QHash<QString, const CorrespondenceRow*> h;
         for (const CorrespondenceRow& r : PGC2008CONVERTIR())
-            h.insert(r.code1990, r.code2008);
+            if (!h.contains(r.code1990))
+                h.insert(r.code1990, &r);
         return h;
     }();
     return index;
@@ -68,20 +70,25 @@ const QList<CorrespondenceRow>& PGC2008CONVERTIR()
     return rows;
 }
 
-QString CONVERTIRCTA(const QString& code1990)
+const CorrespondenceRow* findCorrespondence(const QString& code1990)
 {
     const auto& index = correspondenceIndex();
     for (int length = 4; length >= 2; --length) {
         if (code1990.size() < length)
             continue;
         const auto it = index.constFind(code1990.left(length));
-        if (it == index.constEnd())
-            continue;
-        if (it->isEmpty())
-            return {};
-        return *it + code1990.mid(it->size());
+        if (it != index.constEnd())
+            return *it;
     }
-    return {};
+    return nullptr;
+}
+
+QString CONVERTIRCTA(const QString& code1990)
+{
+    const CorrespondenceRow* row = findCorrespondence(code1990);
+    if (!row || row->code2008.isEmpty())
+        return {};
+    return row->code2008 + code1990.mid(row->code2008.size());
 }
 
 }  // namespace lodrix

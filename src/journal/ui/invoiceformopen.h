@@ -1,0 +1,16 @@
+#pragma once
+// The invoice form as the journal opens it: in memory on the invoice of a
+// group of lines, or to confirm the invoice's deletion.
+
+#include "journal/journalforms.h"
+
+class QWidget;
+
+namespace lodrix {
+
+class TEMPRESA;
+
+std::optional<TIva> editInvoiceInForm(TEMPRESA& company, QWidget* parent, const InvoiceRequest& request);
+std::optional<TIva> confirmInvoiceDeletionInForm(TEMPRESA& company, QWidget* parent, const TIva& invoice);
+
+}  // namespace lodrix

@@ -1,0 +1,167 @@
+#include "journal/vatinvoicesave.h"
+
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "journal/entrymodel.h"
+#include "journal/entrysave.h"
+#include "journal/invoicelines.h"
+#include "journal/vatinvoicecalc.h"
+#include "platform/dates.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/sqlitedatasource.h"
+
+namespace lodrix {
+
+namespace {
+
+const QString kSubsystem = QStringLiteral("LIBROIVA");
+
+QString configText(const TEMPRESA& company, const char* field)
+{
+    return company.config(QString::fromLatin1(field)).toText().trimmed();
+}
+
+InvoiceAccounts controlAccounts(const TEMPRESA& company)
+{
+    return {configText(company, "IVASopor"), configText(company, "IVAReper"), configText(company, "IRPF"),
+            configText(company, "Retenciones")};
+}
+
+bool ofInvoice(const JournalLine& l, const TIva& invoice, bool generatedOnly)
+{
+    return (generatedOnly ? l.isGenerated() : l.isInvoiceLine()) && l.link(3) == invoice.Tipo().left(1)
+           && l.NumDoc == invoice.NumDoc();
+}
+
+// The first line of each run of lines of the invoice's book and number.
+QStringList groupStarts(const QList<JournalLine>& lines, const TIva& invoice)
+{
+    QStringList starts;
+    for (int i = 0; i < lines.size(); ++i)
+        if (ofInvoice(lines.at(i), invoice, false) && (i == 0 || !ofInvoice(lines.at(i - 1), invoice, false)))
+            starts << lines.at(i).Apunte;
+    return starts;
+}
+
+QString entryNumber(const TIva& invoice)
+{
+    const QString asiento = invoice.text(QStringLiteral("Asiento"));
+    return isNewEntryNumber(asiento) ? QStringLiteral("??????") : asiento;
+}
+
+// Every line written and every line kept must still balance the entry.
+void requireBalancedEntry(SqliteDataSource& db, const QDate& fecha, const QString& asiento)
+{
+    Amount saldo;
+    for (const Row& r : db.QueryArray(QStringLiteral("SELECT Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=?"),
+                                      {Value(fecha), Value(asiento)}))
+        saldo += Amount::fromValue(r.value(0)) - Amount::fromValue(r.value(1));
+    if (!saldo.isZero())
+        throw Error(kSubsystem, QStringLiteral("El asiento ") + asiento + QStringLiteral(" quedaría descuadrado."));
+}
+
+}  // namespace
+
+QDate proposedEntryDate(const QDate& invoiceDate, const QDate& fiscalYearStart)
+{
+    const int year = fiscalYearStart.year();
+    if (!invoiceDate.isValid() || invoiceDate.year() < year)
+        return fiscalYearStart;
+    return invoiceDate.year() > year ? QDate(year, 12, 31) : invoiceDate;
+}
+
+bool isNewEntryNumber(const QString& asiento)
+{
+    return asiento.trimmed().toLongLong() == 0;
+}
+
+void EntryModel::placeInvoiceOfBook(const TIva& invoice)
+{
+    int first = -1;
+    for (int i = 0; i < lineCount() && first < 0; ++i)
+        if (ofInvoice(s_.aApuntes.at(i), invoice, true))
+            first = i;
+    int handEdited = -1;
+    for (int i = 0; i < lineCount() && first < 0 && handEdited < 0; ++i)
+        if (ofInvoice(s_.aApuntes.at(i), invoice, false))
+            handEdited = i;
+    if (first >= 0)
+        placeInvoice(first, 0, invoice);
+    else if (handEdited >= 0)
+        placeInvoice(handEdited, 0, invoice);
+    else
+        placeInvoice(lineCount(), 1, invoice);
+    s_.lModificado = true;
+}
+
+VatInvoiceSave::VatInvoiceSave(TEMPRESA& company) : company_(company) {}
+
+QString VatInvoiceSave::refusal(const TIva& invoice) const
+{
+    if (const QString missing = missingControlAccount(invoice, controlAccounts(company_)); !missing.isEmpty())
+        return missing;
+    const QString asiento = entryNumber(invoice);
+    if (asiento.startsWith(QLatin1Char('?')))
+        return {};
+    EntryModel entry(company_);
+    entry.Load(invoice.date(QStringLiteral("FAsiento")), asiento);
+    const QStringList starts = groupStarts(entry.lines(), invoice);
+    const bool ownGroupOnly =
+        starts.isEmpty()
+        || (invoice.RowId != 0 && starts == QStringList{invoice.text(QStringLiteral("Apunte"))});
+    if (!ownGroupOnly)
+        return QStringLiteral("El asiento ") + asiento
+               + QStringLiteral(" ya contiene otra factura del mismo libro con el número ") + invoice.NumDoc()
+               + QLatin1Char('.');
+    return {};
+}
+
+bool VatInvoiceSave::Save(TIva& invoice)
+{
+    deriveInvoiceColumns(invoice);
+    if (const QString why = refusal(invoice); !why.isEmpty()) {
+        MsgStop(why);
+        return false;
+    }
+    EntryModel entry(company_);
+    entry.Load(invoice.date(QStringLiteral("FAsiento")), entryNumber(invoice));
+    entry.placeInvoiceOfBook(invoice);
+    if (const QString why = EntrySave::refusal(entry.state()); !why.isEmpty()) {
+        MsgStop(why);
+        return false;
+    }
+    SqliteDataSource& db = *company_.ODATABASE;
+    try {
+        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.Tipo() + QLatin1Char(' ')
+                         + dateToText(invoice.Fecha()) + QLatin1Char(' ') + invoice.NumDoc());
+        SaveDiario(invoice, entry);
+        transaction.commit();
+    } catch (const Error& e) {
+        reportSqlError(e);
+        MsgStop(QStringLiteral("La factura no ha sido guardada."));
+        return false;
+    }
+    return true;
+}
+
+void VatInvoiceSave::SaveDiario(TIva& invoice, EntryModel& entry)
+{
+    EntryState& state = entry.state();
+    EntrySave save(company_, state);
+    save.write();
+    requireBalancedEntry(*company_.ODATABASE, state.fecha, state.asiento);
+    for (const JournalLine& l : std::as_const(state.aApuntes))
+        if (l.iva && l.iva->Tipo() == invoice.Tipo() && l.iva->NumDoc() == invoice.NumDoc()) {
+            const QList<PagoIva> pagos = invoice.aPagos;
+            invoice = *l.iva;
+            invoice.aPagos = pagos;
+            return;
+        }
+    throw Error(kSubsystem, QStringLiteral("La factura ") + invoice.NumDoc()
+                                + QStringLiteral(" no ha quedado guardada en el asiento."));
+}
+
+}  // namespace lodrix

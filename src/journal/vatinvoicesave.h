@@ -1,0 +1,43 @@
+#pragma once
+// The save of an invoice accepted in the VAT books: its LibroIva row with
+// the derived columns, its payments and its generated journal lines, placed
+// in its entry and the entry's other lines renumbered around them, all in
+// one transaction.
+
+#include "journal/records.h"
+
+#include <QDate>
+
+namespace lodrix {
+
+class EntryModel;
+class TEMPRESA;
+
+class VatInvoiceSave {
+public:
+    explicit VatInvoiceSave(TEMPRESA& company);
+
+    // Why the invoice cannot be saved ("" when it can): an empty control
+    // subaccount, or another invoice of the same book and number in the entry.
+    QString refusal(const TIva& invoice) const;
+
+    // The whole save; the invoice gets its row id, register number, entry
+    // number and first line. False, with the reason shown, when nothing
+    // was stored. A provisional register number must come empty.
+    bool Save(TIva& invoice);
+
+private:
+    // Writes inside the caller's transaction; throws on any error.
+    void SaveDiario(TIva& invoice, EntryModel& entry);
+
+    TEMPRESA& company_;
+};
+
+// The entry date first proposed for an invoice: its own date inside the
+// fiscal year's calendar year, else that year's first or last day.
+QDate proposedEntryDate(const QDate& invoiceDate, const QDate& fiscalYearStart);
+
+// Whether the entry number asks for a new entry ("??????", "000000").
+bool isNewEntryNumber(const QString& asiento);
+
+}  // namespace lodrix

@@ -1,0 +1,67 @@
+#include "journal/vatregister.h"
+
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "journal/linenumbers.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+#include "platform/dates.h"
+
+namespace lodrix {
+
+QString nextRegistro(SqliteDataSource& db)
+{
+    const Value highest = db.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE Upper(Tipo)='S'"), {});
+    return sixDigits(highest.toText().toLongLong() + 1);
+}
+
+RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QString& to)
+{
+    if (!company.ACCEDER(QStringLiteral("LibroIva")))
+        return RegistroChange::NoRight;
+    SqliteDataSource& db = *company.ODATABASE;
+    const QString target = sixDigits(to.trimmed().toLongLong());
+    try {
+        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM LibroIva WHERE Upper(Tipo)='S' AND Registro=?"), {},
+                          {Value(target)})
+                .toInt()
+            > 0)
+            return RegistroChange::Exists;
+        if (target > nextRegistro(db))
+            return RegistroChange::Greater;
+        const Row invoice = db.QueryRow(
+            QStringLiteral("SELECT Fecha,NumDoc FROM LibroIva WHERE Upper(Tipo)='S' AND Registro=?"), {Value(from)});
+        company.SAVELOG(QStringLiteral("Cambiar nº registro libroiva de ") + from + QStringLiteral(" a ") + target);
+        const ValueList args{Value(target), Value(from)};
+        db.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Upper(Tipo)='S' AND Registro=?"), args);
+        // The payments carry the number in their key: they move with it.
+        db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Upper(Tipo)='S' AND Registro=?"), args);
+        company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva"), QStringLiteral("S,") + invoice.value(0).toDisplayText() + QLatin1Char(',') + invoice.value(1).toText(),
+                          QStringLiteral("Registro: ") + from + QStringLiteral(" -> ") + target);
+        transaction.commit();
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return RegistroChange::Failed;
+    }
+    return RegistroChange::Done;
+}
+
+QString registroChangeText(RegistroChange result)
+{
+    switch (result) {
+    case RegistroChange::Exists:
+        return QStringLiteral("Ya existe una factura con este número de registro");
+    case RegistroChange::Greater:
+        return QStringLiteral("El número de registro introducido es mayor que el último\r\nregistro actual.");
+    case RegistroChange::NoRight:
+    case RegistroChange::Failed:
+        return QStringLiteral("Se ha producido un error al grabar el registro.");
+    case RegistroChange::Done:
+        break;
+    }
+    return {};
+}
+
+}  // namespace lodrix

@@ -1,0 +1,298 @@
+#include "journal/ui/tfichalibroiva.h"
+#include "journalfixture.h"
+
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
+#include "journal/vatinvoicesave.h"
+#include "platform/clock.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace lodrix;
+
+namespace {
+
+class TFichaLibroIvaTest : public test::JournalFixture {
+protected:
+    void SetUp() override
+    {
+        JournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        setClockForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+    }
+    void TearDown() override
+    {
+        setClockForTesting({});
+        JournalFixture::TearDown();
+    }
+
+    std::unique_ptr<TFichaLibroIva> openNew(const char* tipo = "S")
+    {
+        auto form = std::make_unique<TFichaLibroIva>(*company, nullptr, true);
+        form->setCTipo(QString::fromLatin1(tipo));
+        form->Nuevo();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        return form;
+    }
+    // Types into the field and leaves it with Tab, as a user does.
+    static void typeAndLeave(QWidget* field, const QString& text)
+    {
+        field->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    static QString shown(const TMaskEdit* e) { return e->GetValue().toText(); }
+    static Amount amount(const TMaskEdit* e) { return Amount::fromValue(e->GetValue()); }
+};
+
+TEST_F(TFichaLibroIvaTest, TypedBaseAndRateComputeVatAndTotal)
+{
+    auto form = openNew();
+    typeAndLeave(form->oLines[0].base, QStringLiteral("100"));
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("21"));
+    EXPECT_EQ(amount(form->oLines[0].iva), eur(2100));
+    EXPECT_EQ(amount(form->oTotalFact), eur(12100));
+    typeAndLeave(form->oLines[0].iva, QStringLiteral("21.02"));
+    EXPECT_EQ(amount(form->oLines[0].iva), eur(2100));
+    typeAndLeave(form->oLines[0].iva, QStringLiteral("21.01"));
+    EXPECT_EQ(amount(form->oLines[0].iva), eur(2101));
+    EXPECT_EQ(amount(form->oTotalFact), eur(12101));
+}
+
+TEST_F(TFichaLibroIvaTest, ARateOutsideTheCompanyListKeepsTheFocus)
+{
+    auto form = openNew();
+    typeAndLeave(form->oLines[0].base, QStringLiteral("100"));
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("5"));
+    EXPECT_EQ(prompts.messages.value(0), QStringLiteral("¡ El tipo de IVA no es válido !"));
+    EXPECT_EQ(QApplication::focusWidget(), form->oLines[0].tipoIva);
+    EXPECT_EQ(amount(form->oLines[0].iva), eur(500));  // computed with the refused rate, as shown
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("4"));
+    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_NE(QApplication::focusWidget(), form->oLines[0].tipoIva);
+    EXPECT_EQ(amount(form->oTotalFact), eur(10400));
+}
+
+TEST_F(TFichaLibroIvaTest, ANewReceivedInvoiceShowsTheNextRegisterAsProvisional)
+{
+    for (int i = 1; i <= 7; ++i)
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,?,?)"),
+                     {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
+    auto form = openNew();
+    EXPECT_EQ(shown(form->oRegistro), QStringLiteral("000008"));
+    EXPECT_FALSE(form->oAviso->isHidden());
+    EXPECT_TRUE(form->SaveMem().Registro().isEmpty());  // the save assigns the final one
+    EXPECT_FALSE(form->CambiarRegistro(QStringLiteral("000009")));
+}
+
+TEST_F(TFichaLibroIvaTest, KeysShowTheirCombosAndPages)
+{
+    auto form = openNew();
+    EXPECT_EQ(form->oClaveFactura->currentText(), QStringLiteral("F1 - Factura"));
+    EXPECT_EQ(form->oClaveFactura->count(), 11);  // a 2024 company: no empty invoice type
+    EXPECT_TRUE(form->oClaveRegimen->isVisible());
+    EXPECT_FALSE(form->oClaveOper->isVisible());
+    EXPECT_FALSE(form->oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
+    form->oClaveRegimen->setCurrentIndex(6);  // "07": cash basis
+    EXPECT_TRUE(form->oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
+    EXPECT_EQ(form->SaveMem().text(QStringLiteral("CriterioCaja")), QStringLiteral("S"));
+    form->oClaveRegimen->setCurrentIndex(8);  // "09" ticks the intra-EU flag
+    EXPECT_TRUE(form->oIntracomun->isChecked());
+    EXPECT_TRUE(form->oFolder->isTabEnabled(TFichaLibroIva::pageIntra));
+}
+
+TEST_F(TFichaLibroIvaTest, AcceptIsEnabledOnlyForACompleteInvoice)
+{
+    auto form = openNew();
+    EXPECT_FALSE(form->oOk()->isEnabled());
+    typeAndLeave(form->oNumDoc, QStringLiteral("A-1"));
+    typeAndLeave(form->oCliProv, QStringLiteral("4000000001"));
+    EXPECT_EQ(form->oCliProvTitulo->text(), QStringLiteral("Proveedor L'Olivar"));
+    EXPECT_EQ(shown(form->oConcepto).trimmed(), QStringLiteral("S/F A-1 Proveedor L'Olivar"));
+    typeAndLeave(form->oVentComp, QStringLiteral("6000000000"));
+    EXPECT_TRUE(form->oOk()->isEnabled());
+    form->oIntracomun->click();  // an intra-EU invoice needs a member state
+    EXPECT_FALSE(form->oOk()->isEnabled());
+    form->oEstado->setCurrentIndex(1);
+    EXPECT_TRUE(form->oOk()->isEnabled());
+}
+
+TEST_F(TFichaLibroIvaTest, FromTheVatBooksAcceptSavesABalancedEntryWithWithholding)
+{
+    auto form = openNew();
+    form->lSaveOnAccept = true;
+    typeAndLeave(form->oNumDoc, QStringLiteral("A-2"));
+    typeAndLeave(form->oCliProv, QStringLiteral("4000000001"));
+    typeAndLeave(form->oVentComp, QStringLiteral("6000000000"));
+    typeAndLeave(form->oLines[0].base, QStringLiteral("1000"));
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("21"));
+    typeAndLeave(form->oTipoIRPF, QStringLiteral("15"));
+    EXPECT_EQ(amount(form->oTipoIRPF), eur(1500));
+    EXPECT_EQ(amount(form->oBaseIRPF), eur(100000));
+    EXPECT_EQ(amount(form->oTotalFact), eur(106000));
+    // No entry yet: "Generar asiento" proposes a new one on the invoice date.
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->windowTitle();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Aceptar")), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->oOk(), Qt::LeftButton);
+    EXPECT_EQ(proposed, QStringLiteral("Generar asiento"));
+    EXPECT_EQ(form->result(), int(TFichaLibroIva::resAceptar));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT FAsiento FROM LibroIva")), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 5);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro||'/'||TotalFact FROM LibroIva")), QStringLiteral("000001/1060"));
+    expectSoundBooks();
+}
+
+TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsShownWithItsKeyLockedAndHandedBack)
+{
+    TIva r = invoice("S", "A-3", 10000, 2100, 12100);
+    r.set(QStringLiteral("ClaveFactura"), QStringLiteral("F2"));
+    r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("01"));
+    r.set(QStringLiteral("Registro"), QStringLiteral("000004"));
+    r.set(QStringLiteral("Estado"), QStringLiteral("HR"));
+    r.aPagos << PagoIva{day(3, 5), eur(5000), QStringLiteral("T"), QStringLiteral("Banco")};
+    TFichaLibroIva form(*company, nullptr, false);
+    form.LoadMem(r);
+    EXPECT_FALSE(form.oNumDoc->isEnabled());
+    EXPECT_FALSE(form.oSoportado->isEnabled());
+    EXPECT_FALSE(form.oCambiarRegistro->isHidden());
+    EXPECT_EQ(form.oClaveFactura->currentText().left(2), QStringLiteral("F2"));
+    EXPECT_EQ(amount(form.oTotalPagos), eur(5000));
+    const TIva back = form.SaveMem();
+    for (const char* field : {"NumDoc", "ClaveFactura", "ClaveRegimen", "Registro", "Estado", "CliProv", "TotalFact"})
+        EXPECT_EQ(back.text(QString::fromLatin1(field)), r.text(QString::fromLatin1(field))) << field;
+    EXPECT_EQ(back.aPagos, r.aPagos);
+}
+
+TEST_F(TFichaLibroIvaTest, DeletionIsConfirmedWithNoAsTheDefault)
+{
+    TFichaLibroIva form(*company, nullptr, false);
+    form.LoadMem(invoice("R", "V-1", 10000, 2100, 12100));
+    prompts.answers.enqueue(1);
+    EXPECT_EQ(form.confirmDeletion(), int(TFichaLibroIva::resNoBorrar));
+    EXPECT_EQ(prompts.questions.value(0), QStringLiteral("¿ Desea eliminar esta factura ?"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT_IVA");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    auto form = openNew();
+    typeAndLeave(form->oNumDoc, QStringLiteral("24-118"));
+    typeAndLeave(form->oCliProv, QStringLiteral("4000000001"));
+    typeAndLeave(form->oVentComp, QStringLiteral("6000000000"));
+    typeAndLeave(form->oLines[0].base, QStringLiteral("1250"));
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("21"));
+    typeAndLeave(form->oLines[1].base, QStringLiteral("80"));
+    typeAndLeave(form->oLines[1].tipoIva, QStringLiteral("10"));
+    typeAndLeave(form->oTipoIRPF, QStringLiteral("15"));
+    EXPECT_TRUE(form->grab().save(target));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, TabSkipsEmptyLinesAndATotalGivesTheBase)
+{
+    auto form = openNew();
+    // Out of the rate of line 1 with no base: to the total, whose value gives the base.
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("21"));
+    EXPECT_EQ(QApplication::focusWidget(), form->oTotalFact);
+    QTest::keyClicks(form->oTotalFact, QStringLiteral("100"));
+    QTest::keyClick(form->oTotalFact, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(amount(form->oLines[0].base), eur(8264));
+    EXPECT_EQ(amount(form->oLines[0].iva), eur(1735));
+    EXPECT_EQ(amount(form->oTotalFact), eur(9999));
+
+    // Out of an empty second base: to the withholding rate; back from it to that base.
+    typeAndLeave(form->oLines[1].base, QString());
+    EXPECT_EQ(QApplication::focusWidget(), form->oTipoIRPF);
+    QTest::keyClick(form->oTipoIRPF, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->oLines[1].base);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, PremisesBringTheirSituationAndAnUnknownOneKeepsTheFocus)
+{
+    db().Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion,SituInmueble,RefCatastral) "
+                                "VALUES('0007','Local calle Mayor','3','')"));
+    auto form = openNew("R");
+    form->oClaveRegimen->setCurrentIndex(10);  // "11": premises rented with withholding
+    ASSERT_TRUE(form->oFolder->isTabEnabled(TFichaLibroIva::pageOtros));
+    form->oFolder->setCurrentIndex(TFichaLibroIva::pageOtros);
+    typeAndLeave(form->oInmueble, QStringLiteral("7"));
+    EXPECT_EQ(shown(form->oInmueble), QStringLiteral("0007"));
+    EXPECT_EQ(form->oInmuebleDescri->text(), QStringLiteral("Local calle Mayor"));
+    EXPECT_EQ(form->SaveMem().text(QStringLiteral("SituInmueble")), QStringLiteral("3"));
+    typeAndLeave(form->oInmueble, QStringLiteral("9"));
+    EXPECT_EQ(QApplication::focusWidget(), form->oInmueble);
+}
+
+TEST_F(TFichaLibroIvaTest, AChangedRegisterNumberClosesTheFormForItsSave)
+{
+    for (int i = 1; i <= 3; ++i)
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,?,?)"),
+                     {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
+    db().Execute(QStringLiteral("DELETE FROM LibroIva WHERE Registro='000002'"));
+    TFichaLibroIva form(*company, nullptr, false);
+    TIva stored = invoice("S", "3", 10000, 2100, 12100);
+    stored.set(QStringLiteral("Registro"), QStringLiteral("000003"));
+    form.LoadMem(stored);
+    EXPECT_TRUE(form.CambiarRegistro(QStringLiteral("2")));
+    EXPECT_EQ(form.result(), int(TFichaLibroIva::resAceptar));
+    EXPECT_EQ(form.SaveMem().Registro(), QStringLiteral("000002"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='3'")), QStringLiteral("000002"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsReadByItsRowWithItsPayments)
+{
+    TIva r = cashInvoice("C-1", {5000, 2000});
+    r.set(QStringLiteral("ClaveFactura"), QStringLiteral("F1"));
+    VatInvoiceSave save(*company);
+    r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
+    r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
+    ASSERT_TRUE(save.Save(r));
+    TFichaLibroIva form(*company, nullptr, false);
+    ASSERT_TRUE(form.Load(r.RowId));
+    EXPECT_EQ(amount(form.oTotalPagos), eur(7000));
+    EXPECT_EQ(form.oPagos->item(0, 2)->text(), QStringLiteral("T - Cheque"));
+    EXPECT_TRUE(form.oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
+    EXPECT_EQ(form.SaveMem().aPagos, r.aPagos);
+    EXPECT_FALSE(form.Load(r.RowId + 1));
+}
+
+}  // namespace

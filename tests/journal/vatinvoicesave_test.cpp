@@ -1,0 +1,205 @@
+#include "journalfixture.h"
+
+#include "journal/vatinvoicecalc.h"
+#include "journal/vatinvoicesave.h"
+#include "journal/vatregister.h"
+
+namespace lodrix::test {
+namespace {
+
+class VatInvoiceSaveTest : public JournalFixture {
+protected:
+    // A received (or issued) invoice of the base at 21 % for entry `asiento`
+    // of 1 March, with the amounts as the form computes them.
+    static TIva bookInvoice(const char* tipo, const char* numDoc, qint64 base, const char* asiento = "??????",
+                            qint64 tipoIrpf = 0)
+    {
+        TIva r = invoice(tipo, numDoc, base, 0, 0);
+        r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
+        r.set(QStringLiteral("Asiento"), QString::fromUtf8(asiento));
+        VatAmounts a = amountsOf(r);
+        a.tipoIrpf = Amount::fromCents(tipoIrpf);
+        a.baseIrpf = tipoIrpf ? a.sumBases() : Amount();
+        Calcular(a, {VatField::Base, 0}, Amount(), false, {});
+        putAmounts(r, a);
+        return r;
+    }
+    QStringList entryLines(const QString& asiento)
+    {
+        QStringList t;
+        for (const Row& r : db().QueryArray(
+                 QStringLiteral("SELECT Apunte,Cuenta,DH,Debe+Haber,Enlace,NumDoc FROM Diario WHERE Fecha=? AND "
+                                "Asiento=? ORDER BY Apunte"),
+                 {Value(day(3, 1)), Value(asiento)}))
+            t << r.value(0).toText() + QLatin1Char(' ') + r.value(1).toText() + QLatin1Char(' ') + r.value(2).toText()
+                     + QLatin1Char(' ') + Amount::fromValue(r.value(3)).toFixed() + QLatin1Char(' ')
+                     + r.value(5).toText();
+        return t;
+    }
+    QString pointer(const char* numDoc)
+    {
+        return valueOf(QStringLiteral("SELECT Asiento||'/'||Apunte FROM LibroIva WHERE NumDoc='")
+                       + QString::fromUtf8(numDoc) + QLatin1Char('\''));
+    }
+    bool save(TIva& r) { return VatInvoiceSave(*company).Save(r); }
+};
+
+TEST_F(VatInvoiceSaveTest, NewReceivedInvoiceGetsTheNextEntryAndRegister)
+{
+    for (int i = 0; i < 4; ++i)
+        saveSimpleEntry(day(3, 1), 1000);
+    TIva r = bookInvoice("S", "F-1", 100000);
+    ASSERT_TRUE(save(r));
+    EXPECT_EQ(r.text(QStringLiteral("Asiento")), QStringLiteral("000005"));
+    EXPECT_EQ(r.Registro(), QStringLiteral("000001"));
+    EXPECT_EQ(entryLines(QStringLiteral("000005")),
+              (QStringList{"000002 6000000000 D 1000.00 F-1", "000004 4720000000 D 210.00 F-1",
+                           "000006 4000000001 H 1210.00 F-1"}));
+    EXPECT_EQ(pointer("F-1"), QStringLiteral("000005/000002"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Libro||TotalFact FROM LibroIva")), QStringLiteral("R1210"));
+    EXPECT_EQ(count(QStringLiteral("Log"), QStringLiteral("Info LIKE 'Save libroiva S 01/03/2024 F-1%'")), 1);
+    expectSoundBooks();
+}
+
+TEST_F(VatInvoiceSaveTest, WithholdingWritesABalancedEntryAndRemovingItDropsItsTwoLines)
+{
+    TIva r = bookInvoice("S", "F-2", 100000, "??????", 1500);
+    ASSERT_TRUE(save(r));
+    const QString asiento = r.text(QStringLiteral("Asiento"));
+    EXPECT_EQ(entryLines(asiento),
+              (QStringList{"000002 6000000000 D 1000.00 F-2", "000004 4720000000 D 210.00 F-2",
+                           "000006 4000000001 H 1210.00 F-2", "000008 4751000000 H 150.00 F-2",
+                           "000010 4000000001 D 150.00 F-2"}));
+    expectSoundBooks();
+
+    TIva again = bookInvoice("S", "F-2", 100000, qPrintable(asiento));
+    again.RowId = r.RowId;
+    again.set(QStringLiteral("Registro"), r.Registro());
+    again.set(QStringLiteral("Apunte"), r.text(QStringLiteral("Apunte")));
+    ASSERT_TRUE(save(again));
+    EXPECT_EQ(entryLines(asiento), (QStringList{"000002 6000000000 D 1000.00 F-2", "000004 4720000000 D 210.00 F-2",
+                                                "000006 4000000001 H 1210.00 F-2"}));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
+    expectSoundBooks();
+}
+
+TEST_F(VatInvoiceSaveTest, AddingWithholdingMovesTheNextInvoiceAndItsPointers)
+{
+    TIva first = bookInvoice("S", "F-3", 100000);
+    ASSERT_TRUE(save(first));
+    const QString asiento = first.text(QStringLiteral("Asiento"));
+    TIva second = bookInvoice("R", "V-1", 50000, qPrintable(asiento));
+    ASSERT_TRUE(save(second));
+    EXPECT_EQ(pointer("V-1"), asiento + QStringLiteral("/000008"));
+    // A bill and a depreciation row on the second invoice's lines.
+    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='ICR ' WHERE Apunte='000012' AND Asiento=?"),
+                 {Value(asiento)});
+    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte) "
+                                "VALUES('C',?,'V-1','1',?,?,'000012')"),
+                 {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
+    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte) "
+                                "VALUES('2130000000',1,?,?,'000010')"),
+                 {Value(day(3, 1)), Value(asiento)});
+
+    TIva withIrpf = bookInvoice("S", "F-3", 100000, qPrintable(asiento), 1500);
+    withIrpf.RowId = first.RowId;
+    withIrpf.set(QStringLiteral("Registro"), first.Registro());
+    withIrpf.set(QStringLiteral("Apunte"), first.text(QStringLiteral("Apunte")));
+    ASSERT_TRUE(save(withIrpf));
+
+    const QStringList lines = entryLines(asiento);
+    ASSERT_EQ(lines.size(), 8);
+    const QString secondFirst = lines.at(5).left(6);
+    EXPECT_TRUE(lines.at(5).endsWith(QStringLiteral("V-1")));
+    EXPECT_EQ(pointer("V-1"), asiento + QLatin1Char('/') + secondFirst);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Cartera")), lines.at(7).left(6));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Amortizaciones")), lines.at(6).left(6));
+    expectSoundBooks();
+}
+
+TEST_F(VatInvoiceSaveTest, AnInvoiceGoesAfterTheLinesOfAnExistingEntry)
+{
+    const QString asiento = saveSimpleEntry(day(3, 1), 5000);
+    TIva r = bookInvoice("R", "V-2", 10000, qPrintable(asiento));
+    ASSERT_TRUE(save(r));
+    EXPECT_EQ(storedNumbers(day(3, 1), asiento),
+              (QStringList{"000002", "000004", "000006", "000008", "000010"}));
+    EXPECT_EQ(pointer("V-2"), asiento + QStringLiteral("/000006"));
+    expectSoundBooks();
+}
+
+TEST_F(VatInvoiceSaveTest, HandEditedInvoiceLinesStayAsTheyAre)
+{
+    TIva r = bookInvoice("S", "F-4", 100000);
+    ASSERT_TRUE(save(r));
+    const QString asiento = r.text(QStringLiteral("Asiento"));
+    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='i S '"));
+    const QStringList before = entryLines(asiento);
+    TIva changed = bookInvoice("S", "F-4", 200000, qPrintable(asiento));
+    changed.RowId = r.RowId;
+    changed.set(QStringLiteral("Registro"), r.Registro());
+    changed.set(QStringLiteral("Apunte"), r.text(QStringLiteral("Apunte")));
+    ASSERT_TRUE(save(changed));
+    EXPECT_EQ(entryLines(asiento), before);
+    EXPECT_EQ(pointer("F-4"), asiento + QStringLiteral("/000002"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Base FROM LibroIva")), QStringLiteral("2000"));
+}
+
+TEST_F(VatInvoiceSaveTest, RefusalsLeaveTheFileAsItWas)
+{
+    TIva r = bookInvoice("S", "F-5", 100000);
+    ASSERT_TRUE(save(r));
+    const QString asiento = r.text(QStringLiteral("Asiento"));
+    const QString before = contents();
+
+    // Another invoice of the same book and number in that entry.
+    TIva twin = bookInvoice("S", "F-5", 5000, qPrintable(asiento));
+    twin.set(QStringLiteral("Fecha"), Value(day(2, 1)));
+    EXPECT_FALSE(save(twin));
+    EXPECT_TRUE(prompts.messages.last().contains(QStringLiteral("ya contiene otra factura")));
+    EXPECT_EQ(contents(), before);
+
+    // An empty control subaccount is named instead of posting a line without one.
+    db().Execute(QStringLiteral("UPDATE Config SET IRPF=''"));
+    company->OCONFIG->Refresh();
+    const QString withoutIrpf = contents();
+    TIva withheld = bookInvoice("S", "F-6", 100000, "??????", 1500);
+    EXPECT_FALSE(save(withheld));
+    EXPECT_TRUE(prompts.messages.last().contains(QStringLiteral("IRPF")));
+    EXPECT_EQ(contents(), withoutIrpf);
+}
+
+TEST(ProposedEntryDateTest, TheInvoiceDateBroughtIntoTheFiscalYear)
+{
+    const QDate start(2024, 1, 1);
+    EXPECT_EQ(proposedEntryDate(QDate(2024, 5, 7), start), QDate(2024, 5, 7));
+    EXPECT_EQ(proposedEntryDate(QDate(2023, 12, 30), start), start);
+    EXPECT_EQ(proposedEntryDate(QDate(2025, 1, 2), start), QDate(2024, 12, 31));
+    EXPECT_EQ(proposedEntryDate(QDate(), start), start);
+}
+
+TEST_F(VatInvoiceSaveTest, RegisterNumbersAndTheirChange)
+{
+    for (int i = 1; i <= 7; ++i) {
+        TIva r = bookInvoice("S", qPrintable(QStringLiteral("R-%1").arg(i)), 10000);
+        r.aPagos << PagoIva{day(3, 2), Amount::fromCents(100), QStringLiteral("T"), QStringLiteral("Banco")};
+        r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
+        ASSERT_TRUE(save(r));
+    }
+    EXPECT_EQ(nextRegistro(db()), QStringLiteral("000008"));
+    const QString before = contents();
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000007"), QStringLiteral("000009")), RegistroChange::Greater);
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000007"), QStringLiteral("000003")), RegistroChange::Exists);
+    EXPECT_EQ(contents(), before);
+
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000007"), QStringLiteral("8")), RegistroChange::Done);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='R-7'")), QStringLiteral("000008"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM PagosIva WHERE NumDoc='R-7'")), QStringLiteral("000008"));
+    EXPECT_EQ(count(QStringLiteral("Log"), QStringLiteral("Info='Cambiar nº registro libroiva de 000007 a 000008'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Upd' AND Registro='S,01/03/2024,R-7'")), 1);
+    expectSoundBooks();
+}
+
+}  // namespace
+}  // namespace lodrix::test
