@@ -34,6 +34,13 @@ def expression(folder):
         f.write(b'[N][A]' * (MB // 8))
 
 
+def versionfile(folder):
+    with open(os.path.join(folder, 'huge.txt'), 'wb') as f:
+        f.write(b'LODRIXUPD VERSION 2.10|TAMANIO 1|SHA-256 ' + b'0' * 64 + b'|' + b'x' * (4 * MB))
+    with open(os.path.join(folder, 'many-keys.txt'), 'wb') as f:
+        f.write(b'LODRIXUPD' + b'VERSION ' * (MB // 8))
+
+
 if __name__ == '__main__':
     name, folder = sys.argv[1], sys.argv[2]
     generator = globals().get(name)

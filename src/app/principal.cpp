@@ -4,6 +4,7 @@
 #include "admin/ui/tconfig.h"
 #include "admin/ui/tpedirclave.h"
 #include "admin/ui/tusuarios.h"
+#include "admin/ui/updateindicators.h"
 #include "app/acercade.h"
 #include "app/taskgroup.h"
 #include "core/features.h"
@@ -484,6 +485,9 @@ TPrincipal* createPrincipal()
     setTaskPanel(window);
     setCompanyUi(window);
     setMainFolder(window->oPages);
+    // Installing closes the window first; close() asks and closes the companies.
+    installUpdateCheck(window->oUpdatePanel, [window] { return window->close(); });
+    TPrincipal::setStartupUpdateCheck(runAutomaticUpdateCheck);
     TParametros::setAfterSave([window] {
         window->LOADFONDO();
         window->update();

@@ -40,7 +40,7 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
+        QStringLiteral("AYUDA"),
         QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("LIBROIVA"),
         QStringLiteral("LST3000"), QStringLiteral("LSTLIBROIVA"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),

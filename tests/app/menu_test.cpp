@@ -142,7 +142,7 @@ TEST_F(MenuTest, FeaturesStillToComeSaySo)
 {
     QMenuBar bar;
     const MainMenu m = BUILDMENU(&bar, 4);
-    find(m.ayuda, QStringLiteral("Buscar actualizaciones"))->trigger();
+    find(m.ayuda, QStringLiteral("Ayuda"))->trigger();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }
 

@@ -2,6 +2,7 @@
 
 #include "admin/ui/tconfiglocal.h"
 #include "admin/ui/tregistrodatos.h"
+#include "admin/ui/updateindicators.h"
 #include "core/features.h"
 
 namespace lodrix {
@@ -10,6 +11,9 @@ void registerAdminFeatures()
 {
     registerFeature(QStringLiteral("CONFIGLOCAL"), [](TEMPRESA*) { CONFIGLOCAL(); });
     registerFeature(QStringLiteral("REGISTRODATOS"), [](TEMPRESA*) { REGISTRODATOS(); });
+    // The menu's and the settings dialog's check is always forced; the
+    // automatic one is runAutomaticUpdateCheck.
+    registerFeature(QStringLiteral("ACTUALIZAR"), [](TEMPRESA*) { runForcedUpdateCheck(); });
 }
 
 }  // namespace lodrix

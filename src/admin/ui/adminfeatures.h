@@ -1,6 +1,7 @@
 #pragma once
 // The settings windows in the feature map: the workstation settings
-// ("CONFIGLOCAL") and the audit-register viewer ("REGISTRODATOS").
+// ("CONFIGLOCAL"), the audit-register viewer ("REGISTRODATOS") and the
+// forced update check ("ACTUALIZAR").
 
 namespace lodrix {
 

@@ -1,8 +1,9 @@
 // Not checks: with LODRIX_SCREENSHOT naming a folder (run under a virtual
-// display), each settings page and an audit detail are written there as
+// display), each settings page, an audit detail and the update offer are written there as
 // PNG files for the README.
 #include "admin/ui/tconfig.h"
 #include "admin/ui/tconfiglocal.h"
+#include "admin/ui/tactualizar.h"
 #include "admin/ui/tregistrodatos.h"
 #include "companyfixture.h"
 #include "core/ui/tcontrols.h"
@@ -63,6 +64,12 @@ TEST_F(Screenshots, SettingsPagesAndAuditDetail)
     save(viewer, QStringLiteral("registrodatos.png"));
     std::unique_ptr<TFichaRegistroDatos> detail(viewer.makeDetail(0));
     save(*detail, QStringLiteral("registrodatos-detalle.png"));
+}
+
+TEST_F(Screenshots, UpdateOffer)
+{
+    TACTUALIZAR offer(nullptr, QStringLiteral("2.10"), QStringLiteral("- Nuevo listado de IVA\n- Copias más rápidas"));
+    save(offer, QStringLiteral("actualizar.png"));
 }
 
 }  // namespace
