@@ -27,10 +27,12 @@ const std::array<const char*, 14> kOrders = {
 
 QString libroIvaStatement(const QString& where, const QString& order)
 {
-    return QStringLiteral("SELECT Registro, Fecha, Numdoc, CliProv||'  '||Titulo AS Sujeto, Concepto, Base, "
-                          "IVA+Recargo, IRPF, TotalFact, ClaveOper, Inversion, Intracomun, ISP, CSV, ClaveRegimen, "
-                          "LibroIva.Tipo, LibroIva.FAsiento, LibroIva.RowId AS RowId FROM LibroIva LEFT JOIN "
-                          "Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo WHERE ")
+    // The subject's title through a subquery, not a join: the list stays a
+    // view of LibroIva alone, whose rows the dataset finds by row id.
+    return QStringLiteral("SELECT Registro, Fecha, Numdoc, CliProv||'  '||Ifnull((SELECT Titulo FROM Subcuentas WHERE "
+                          "Subcuentas.Codigo=LibroIva.CliProv),'') AS Sujeto, Concepto, Base, IVA+Recargo, IRPF, "
+                          "TotalFact, ClaveOper, Inversion, Intracomun, ISP, CSV, ClaveRegimen, LibroIva.Tipo, "
+                          "LibroIva.FAsiento FROM LibroIva WHERE ")
            + where + QStringLiteral(" ORDER BY ") + order;
 }
 
@@ -39,7 +41,8 @@ QString libroIvaWhere(const QString& cTipo)
     // The book is always "S" or "R" (the code sets it): nothing typed reaches the text.
     if (cTipo != QLatin1String("S") && cTipo != QLatin1String("R"))
         return QStringLiteral("LibroIva.RowId=0");
-    return QStringLiteral("LibroIva.Tipo='") + cTipo + QStringLiteral("' AND CliProv=Subcuentas.Codigo");
+    return QStringLiteral("LibroIva.Tipo='") + cTipo
+           + QStringLiteral("' AND CliProv IN (SELECT Codigo FROM Subcuentas)");
 }
 
 QString libroIvaOrder(int column)
