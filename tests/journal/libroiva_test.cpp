@@ -6,6 +6,9 @@
 #include "listing/recordinglistingsink.h"
 #include "journal/vatinvoicesave.h"
 #include "platform/progress.h"
+#include "yeargen.h"
+
+#include <QMap>
 
 namespace lodrix::test {
 namespace {
@@ -178,6 +181,12 @@ protected:
                                     "Cuenta) SELECT Tipo,Fecha,NumDoc,Registro,(SELECT Count(*)+1 FROM PagosIva),?,?,"
                                     "'C','ES00 0000' FROM LibroIva WHERE NumDoc=?"),
                      {Value(fechaPago), Amount::fromCents(cents).toValue(), Value(QString::fromUtf8(numDoc))});
+    }
+    LibroIvaListingOptions options_for(const char* tipo) const
+    {
+        LibroIvaListingOptions o = options();
+        o.tipo = QString::fromLatin1(tipo);
+        return o;
     }
     LibroIvaListingOptions options(const QDate& hasta = QDate(2024, 12, 31)) const
     {
@@ -364,6 +373,51 @@ TEST(Prorate, RoundsHalfAwayFromZeroAndNeverDividesByZero)
         EXPECT_EQ(prorate(Amount::fromCents(c.amount), Amount::fromCents(c.part), Amount::fromCents(c.whole)).cents(),
                   c.expected)
             << c.amount << " " << c.part << " " << c.whole;
+}
+
+}  // namespace
+}  // namespace lodrix::test
+
+namespace lodrix::test {
+namespace {
+
+// The summary of a generated year against sums the database makes itself.
+TEST_F(LibroIvaListingTest, GeneratedYearSummaryEqualsSqlSumsPerRate)
+{
+    YearOptions year;
+    year.lines = 1500;
+    year.seed = 5;
+    generateYear(*company, year);
+    for (const char* tipo : {"S", "R"}) {
+        const LibroIvaListingOptions o = options_for(tipo);
+        const LibroIvaListing l = list(o);
+        QMap<qint64, QPair<qint64, qint64>> listed;
+        for (SummaryGroup g : {RegimenGeneral, Intracomunitarias})
+            for (const RateAmounts& r : l.summary[g]) {
+                listed[r.rate].first += r.base.cents();
+                listed[r.rate].second += r.cuota.cents();
+            }
+        QMap<qint64, QPair<qint64, qint64>> summed;
+        for (int i = 1; i <= 5; ++i) {
+            const QString n = QString::number(i);
+            for (const Row& r : db().QueryArray(
+                     QStringLiteral("SELECT Round(TipoIva%1*100), Sum(Round(Base%1*100)), Sum(Round(Iva%1*100)) FROM "
+                                    "LibroIva WHERE Tipo=? AND Ifnull(CriterioCaja,'')<>'S' AND Base%1<>0 AND "
+                                    "FAsiento BETWEEN ? AND ? GROUP BY 1")
+                         .arg(n),
+                     {Value(QString::fromLatin1(tipo)), Value(o.desde), Value(o.hasta)})) {
+                summed[r.value(0).toInt()].first += r.value(1).toInt();
+                summed[r.value(0).toInt()].second += r.value(2).toInt();
+            }
+        }
+        EXPECT_FALSE(summed.isEmpty());
+        EXPECT_EQ(listed, summed) << tipo;
+        EXPECT_EQ(l.totalFactura.cents(),
+                  db().QueryValue(QStringLiteral("SELECT Sum(Round(TotalFact*100)) FROM LibroIva WHERE Tipo=? AND "
+                                                 "Ifnull(CriterioCaja,'')<>'S' AND FAsiento BETWEEN ? AND ?"),
+                                  Value(0), {Value(QString::fromLatin1(tipo)), Value(o.desde), Value(o.hasta)})
+                      .toInt());
+    }
 }
 
 }  // namespace
