@@ -15,6 +15,7 @@
 #include "reports/sumasaldos.h"
 
 #include "support/benchcompany.h"
+#include "support/noprogress.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,29 +32,13 @@ namespace {
 // subaccounts.
 constexpr bench::JournalShape kShape{1000000, 2900};
 
-std::unique_ptr<TEMPRESA> companies[2];
-
 // 0: plain, 1: enciphered; both made once, with the same year.
 TEMPRESA& company(int which)
 {
-    if (!companies[which]) {
-        companies[which] = std::make_unique<TEMPRESA>();
-        if (!companies[which]->OPEN(bench::benchCompany(kShape, which == 1), true))
-            std::abort();
-    }
-    return *companies[which];
+    return bench::openBenchCompany(kShape, which == 1);
 }
 
-class NoProgress : public Progress {
-public:
-    void setMaximum(qint64) override {}
-    void setValue(qint64) override {}
-    void setText(const QString&) override {}
-    QString text() const override { return {}; }
-    void processEvents() override {}
-    bool cancelled() const override { return false; }
-    void setCancelHandler(std::function<void()>) override {}
-};
+using bench::NoProgress;
 
 TrialBalanceOptions wholeYear(TEMPRESA& c, int desde, int hasta)
 {
@@ -169,8 +154,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto& c : companies)
-        if (c)
-            c->CLOSE();
+    bench::closeBenchCompanies();
     return 0;
 }

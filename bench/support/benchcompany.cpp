@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
 
 namespace lodrix::bench {
 
@@ -103,6 +106,33 @@ void reportSqlErrorsOnStderr()
         if (OSQLERROR())
             std::fprintf(stderr, "%s\n", qPrintable(OSQLERROR()->description()));
     });
+}
+
+namespace {
+std::map<QString, std::unique_ptr<TEMPRESA>>& openedCompanies()
+{
+    static std::map<QString, std::unique_ptr<TEMPRESA>> opened;
+    return opened;
+}
+}  // namespace
+
+TEMPRESA& openBenchCompany(const JournalShape& shape, bool enciphered)
+{
+    const QString code = benchCompany(shape, enciphered);
+    std::unique_ptr<TEMPRESA>& company = openedCompanies()[code];
+    if (!company) {
+        company = std::make_unique<TEMPRESA>();
+        if (code.isEmpty() || !company->OPEN(code, true))
+            std::abort();
+    }
+    return *company;
+}
+
+void closeBenchCompanies()
+{
+    for (auto& [code, company] : openedCompanies())
+        company->CLOSE();
+    openedCompanies().clear();
 }
 
 }  // namespace lodrix::bench

@@ -7,6 +7,10 @@
 
 #include <QString>
 
+namespace lodrix {
+class TEMPRESA;
+}
+
 namespace lodrix::bench {
 
 struct JournalShape {
@@ -26,5 +30,10 @@ QString benchCompanyFile(const JournalShape& shape, bool enciphered);
 
 // A failed statement says why on stderr instead of opening a window.
 void reportSqlErrorsOnStderr();
+
+// The company of benchCompany(shape, enciphered), opened once and kept
+// open until closeBenchCompanies; aborts when it cannot be opened.
+TEMPRESA& openBenchCompany(const JournalShape& shape, bool enciphered);
+void closeBenchCompanies();
 
 }  // namespace lodrix::bench

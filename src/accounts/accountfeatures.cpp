@@ -1,7 +1,7 @@
 #include "accounts/accountfeatures.h"
 
 #include "accounts/accountforms.h"
-#include "accounts/chartfill.h"
+#include "accounts/charts/chartfill.h"
 #include "accounts/codetableforms.h"
 #include "accounts/conceptos.h"
 #include "accounts/cuentas.h"

@@ -54,12 +54,13 @@ void TChartList::createSearchPanel()
         grid->addWidget(edit, row, column + 1);
     };
     oDeCodigo = new TMaskEdit(oBusqueda, kind_.codePicture, Value::Type::Text, kind_.codeLength);
-    oACodigo = new TMaskEdit(oBusqueda, kind_.codePicture, Value::Type::Text, kind_.codeLength);
+    oACodigo = new TMaskEdit(oBusqueda, kind_.toPicture.isEmpty() ? kind_.codePicture : kind_.toPicture,
+                             Value::Type::Text, kind_.toLength > 0 ? kind_.toLength : kind_.codeLength);
     oTituloBegin = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 60);
     oTituloInclude = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 60);
-    addField(0, 0, QStringLiteral("Código mayor o igual que"), oDeCodigo);
+    addField(0, 0, kind_.fromLabel, oDeCodigo);
     addField(0, 2, QStringLiteral("y menor o igual que"), oACodigo);
-    addField(1, 0, QStringLiteral("Título empieza por"), oTituloBegin);
+    addField(1, 0, kind_.textLabel, oTituloBegin);
     addField(1, 2, QStringLiteral("Y contiene"), oTituloInclude);
     oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
     oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
@@ -75,10 +76,8 @@ void TChartList::New()
 {
     openTable();
     TFormFolder::New();
-    TEditBrwCol* code = oLineas->AddCol(Value(aFields[0]), kind_.codePicture, QStringLiteral("Código"), kind_.codeWidth);
-    code->nSort = bsASCENDING;
-    oLineas->AddCol(Value(aFields[1]), {}, QStringLiteral("Título"), 450);
-    oLineas->AddCol(Value(aFields[2]), {}, QStringLiteral("D/H"), 30)->lAllowClick = false;
+    addColumns();
+    oLineas->column(1)->nSort = bsASCENDING;
     ArrangeColumns();
     BindGrid();
     if (!oEmpresa->ACCEDER(kind_.table)) {
@@ -89,10 +88,18 @@ void TChartList::New()
     Select();
 }
 
+void TChartList::addColumns()
+{
+    oLineas->AddCol(Value(aFields[0]), kind_.codePicture, QStringLiteral("Código"), kind_.codeWidth);
+    oLineas->AddCol(Value(aFields[1]), {}, QStringLiteral("Título"), 450);
+    oLineas->AddCol(Value(aFields[2]), {}, QStringLiteral("D/H"), 30)->lAllowClick = false;
+}
+
 void TChartList::openTable()
 {
-    oTable = oEmpresa->ODATABASE->OPENTABLE(QStringLiteral("SELECT Codigo, Titulo, Tipo FROM ") + kind_.table
-                                            + QStringLiteral(" ORDER BY ") + aFields[sortColumn_ - 1]);
+    oTable = oEmpresa->ODATABASE->OPENTABLE(QStringLiteral("SELECT ") + aFields.join(QStringLiteral(", "))
+                                            + QStringLiteral(" FROM ") + kind_.table + QStringLiteral(" ORDER BY ")
+                                            + aFields[sortColumn_ - 1]);
 }
 
 QString TChartList::currentCode() const
@@ -110,9 +117,10 @@ void TChartList::goToRow(int row)
 
 void TChartList::BtnBuscarClick()
 {
-    const SqlCondition condition = searchCondition({oDeCodigo->GetValue().toText(), oACodigo->GetValue().toText(),
-                                                    oTituloBegin->GetValue().toText().trimmed(),
-                                                    oTituloInclude->GetValue().toText().trimmed()});
+    const SqlCondition condition = searchCondition(
+        {searchCode(oDeCodigo->GetValue().toText()), searchCode(oACodigo->GetValue().toText()),
+         oTituloBegin->GetValue().toText().trimmed(), oTituloInclude->GetValue().toText().trimmed(), aFields[0],
+         aFields[1]});
     if (condition.isEmpty()) {
         search_.clear();
         oBtnSiguiente->setEnabled(false);
@@ -147,7 +155,7 @@ void TChartList::BtnSiguienteClick()
 
 void TChartList::BrowseClick(int column)
 {
-    if (column < 1 || column > 2 || column == sortColumn_)
+    if (column < 1 || column > int(aFields.size()) || column == sortColumn_ || !oLineas->column(column)->lAllowClick)
         return;
     oBtnSiguiente->setEnabled(false);
     search_.clear();

@@ -1,7 +1,8 @@
 #pragma once
-// What the list windows of accounts and subaccounts share: the grid of
-// code, title and nature, the advanced search panel, the order by code or
-// title from the column headers, the positioning by a typed character and
+// What the list windows of accounts and subaccounts (and the registers of
+// assets and premises) share: the grid of a code, a text and further
+// columns, the advanced search panel on the code and the text, the order
+// by a column from its header, the positioning by a typed character and
 // Esc closing the window.
 
 #include "accounts/listsearch.h"
@@ -20,6 +21,10 @@ struct ChartListKind {
     QString codePicture;  // "@K 999999", "@K ##########"
     int codeLength = 0;
     int codeWidth = 0;    // of the grid's code column, scale 100
+    QString fromLabel = QStringLiteral("Código mayor o igual que");
+    QString textLabel = QStringLiteral("Título empieza por");
+    QString toPicture;    // of "y menor o igual que" when not the code's
+    int toLength = 0;
 };
 
 class TChartList : public TFormFolder {
@@ -33,7 +38,8 @@ public:
 
     void BtnBuscarClick();
     void BtnSiguienteClick();
-    // A click on the header of column 1 or 2 while it is not the sort column.
+    // A click on the header of a column that allows it while it is not the
+    // sort column.
     void BrowseClick(int column);
     // A typed character (32 to 122) positions the grid; true when it was one.
     bool BrowseChar(QChar typed);
@@ -46,7 +52,8 @@ public:
     // The grid column the list is ordered by (1 code, 2 title).
     int sortColumn() const { return sortColumn_; }
 
-    const QStringList aFields = {QStringLiteral("Codigo"), QStringLiteral("Titulo"), QStringLiteral("Tipo")};
+    // The field behind each grid column: the code, the text, then the rest.
+    QStringList aFields = {QStringLiteral("Codigo"), QStringLiteral("Titulo"), QStringLiteral("Tipo")};
 
     TMaskEdit* oDeCodigo = nullptr;
     TMaskEdit* oACodigo = nullptr;
@@ -58,6 +65,10 @@ public:
 protected:
     // The current row's code, "" past the end or in an empty list.
     QString currentCode() const;
+    // The grid's columns, one per field of aFields.
+    virtual void addColumns();
+    // A typed code of the search as it is compared.
+    virtual QString searchCode(const QString& typed) const { return typed; }
 
 private:
     void createSearchPanel();

@@ -19,12 +19,13 @@ SqlCondition searchCondition(const ListSearchFields& fields)
         parts << part;
         params << Value(value);
     };
-    add(fields.fromCode.trimmed(), QStringLiteral("Codigo>=?"), fields.fromCode.trimmed());
-    add(fields.toCode.trimmed(), QStringLiteral("Codigo<=?"), fields.toCode.trimmed());
+    add(fields.fromCode.trimmed(), fields.codeColumn + QStringLiteral(">=?"), fields.fromCode.trimmed());
+    add(fields.toCode.trimmed(), fields.codeColumn + QStringLiteral("<=?"), fields.toCode.trimmed());
+    const QString textLike = QStringLiteral("Upper(") + fields.textColumn + QStringLiteral(") LIKE ? ESCAPE '\\'");
     // The typed texts are taken literally: "%" and "_" are no wildcards.
-    add(fields.titleBegins, QStringLiteral("Upper(Titulo) LIKE ? ESCAPE '\\'"),
+    add(fields.titleBegins, textLike,
         likeLiteral(fields.titleBegins.toUpper()) + u'%');
-    add(fields.titleContains, QStringLiteral("Upper(Titulo) LIKE ? ESCAPE '\\'"),
+    add(fields.titleContains, textLike,
         u'%' + likeLiteral(fields.titleContains.toUpper()) + u'%');
     return {parts.join(QStringLiteral(" AND ")), params};
 }

@@ -17,9 +17,11 @@ struct ListSearchFields {
     QString toCode;         // "y menor o igual que"
     QString titleBegins;    // "Título empieza por"
     QString titleContains;  // "Y contiene"
+    QString codeColumn = QStringLiteral("Codigo");
+    QString textColumn = QStringLiteral("Titulo");
 };
 
-// A condition on Codigo and Titulo with its values bound.
+// A condition on the code and text columns with its values bound.
 struct SqlCondition {
     QString text;
     ValueList params;

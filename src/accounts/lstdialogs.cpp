@@ -30,16 +30,21 @@ TLstMaestro::TLstMaestro(QWidget* parent, const MasterListingKind& kind, TEMPRES
     oOpciones = makeOptions();
     layout->addWidget(oOpciones);
 
+    addListingButtons(*this, *layout, oAceptar, oCancelar);
+}
+
+void addListingButtons(TForm& dialog, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel)
+{
     auto* buttons = new QHBoxLayout;
-    oAceptar = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
-    oAceptar->setDefault(true);
-    oCancelar = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), client());
+    ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), dialog.client());
+    ok->setDefault(true);
+    cancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), dialog.client());
     buttons->addStretch(1);
-    buttons->addWidget(oAceptar);
-    buttons->addWidget(oCancelar);
-    layout->addLayout(buttons);
-    QObject::connect(oAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    QObject::connect(oCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout.addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 }
 
 TMaskEdit* TLstMaestro::makeRangeField(QWidget* parent)

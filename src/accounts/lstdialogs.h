@@ -6,6 +6,7 @@
 #include "accounts/masterlisting.h"
 #include "core/ui/tform.h"
 
+class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -14,6 +15,9 @@ namespace lodrix {
 
 class TEMPRESA;
 class TMaskEdit;
+
+// "Aceptar" and "Cancelar" at the foot of a listing's options dialog.
+void addListingButtons(TForm& dialog, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel);
 
 class TLstMaestro : public TForm {
 public:

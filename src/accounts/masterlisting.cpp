@@ -29,7 +29,7 @@ MasterListingKind codeTableListing(const QString& table, const QString& caption,
             {kCodigo, QStringLiteral("Descripción")},
             caption,
             {{kCodigo, 6, QStringLiteral("C")}, {QStringLiteral("Texto"), 50, QStringLiteral("L")}},
-            false,
+            {},
             1};
 }
 
@@ -37,7 +37,7 @@ MasterListingKind codeTableListing(const QString& table, const QString& caption,
 QString bound(const MasterListingKind& kind, const QString& typed)
 {
     const QString code = typed.trimmed();
-    if (kind.field == RangeField::Code && !code.isEmpty())
+    if ((kind.field == RangeField::Code || kind.field == RangeField::Premises) && !code.isEmpty())
         return CEROS(Value(code), kind.length);
     return code;
 }
@@ -100,7 +100,7 @@ const MasterListingKind& cuentasListing()
         QStringLiteral("Plan Contable"),
         {{kCodigo, 6, QStringLiteral("L")}, {QStringLiteral("Título"), 65, QStringLiteral("L")},
          {QStringLiteral("Tipo"), 4, QStringLiteral("C")}},
-        true,
+        QStringLiteral("Tipo"),
         100};
     return kind;
 }
@@ -123,7 +123,7 @@ const MasterListingKind& subcuentasListing()
         QStringLiteral("Listado de Subcuentas"),
         {{kCodigo, 10, QStringLiteral("C")}, {QStringLiteral("Título"), 65, QStringLiteral("L")},
          {QStringLiteral("Tipo"), 4, QStringLiteral("C")}},
-        true,
+        QStringLiteral("Tipo"),
         100};
     return kind;
 }
@@ -152,7 +152,8 @@ const QStringList& accountLevels()
 BoundStatement masterListingStatement(const MasterListingKind& kind, const MasterListingOptions& options)
 {
     BoundStatement statement = condition(kind, options);
-    const QString columns = QStringLiteral("Codigo,") + kind.textColumn + (kind.selectsTipo ? QStringLiteral(",Tipo") : QString());
+    const QString columns =
+        QStringLiteral("Codigo,") + kind.textColumn + (kind.extraColumn.isEmpty() ? QString() : u',' + kind.extraColumn);
     statement.sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + kind.table + statement.sql
                     + QStringLiteral(" ORDER BY ") + orderColumn(kind, options);
     return statement;

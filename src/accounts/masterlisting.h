@@ -26,6 +26,7 @@ enum class RangeField {
     Account,     // 6 digits, lookup of accounts
     Subaccount,  // 10 digits, lookup of subaccounts, typed short codes expanded
     Code,        // 2 digits, zero-filled
+    Premises,    // 4 digits, zero-filled, lookup of premises
 };
 
 struct MasterListingKind {
@@ -43,7 +44,7 @@ struct MasterListingKind {
     QStringList orders;    // "Ordenar por" items: the code, then the text
     QString title;         // the listing's title
     QList<MasterListingColumn> columns;
-    bool selectsTipo;      // accounts and subaccounts also list their type
+    QString extraColumn;   // a third column listed ("Tipo" of the chart), or none
     int progressEvery;     // rows between updates of the progress window
 };
 

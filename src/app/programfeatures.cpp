@@ -3,8 +3,10 @@
 #include "accounts/accountfeatures.h"
 #include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
+#include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "editor/ui/editorfeatures.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
@@ -37,15 +39,12 @@ void openCalculator()
 
 const QStringList& featuresNotYetBuilt()
 {
-    // "LSTMAYOR" is the ledger: the statements listing in ledger mode.
     static const QStringList names = {
         QStringLiteral("ACTUALIZAR"), QStringLiteral("AYUDA"),
-        QStringLiteral("EXTRACTOS"), QStringLiteral("IMPORTARDATOS"),
-        QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("INMOVILIZADO"), QStringLiteral("INMUEBLES"),
+        QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
         QStringLiteral("LST3000"),
-        QStringLiteral("LSTEXTRACTO"), QStringLiteral("LSTMAYOR"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
-        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
+        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
     return names;
@@ -65,9 +64,11 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
     registerAdminFeatures();
+    registerEditorFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();
+    registerAssetFeatures();
     installFormPrinter();
 }
 

@@ -1,5 +1,7 @@
 #include "core/companyui.h"
 
+#include "core/schema.h"
+
 #include "core/features.h"
 #include "platform/prompter.h"
 
@@ -13,7 +15,18 @@ CompanyUi*& installed()
     return ui;
 }
 
+CreateCompanyWizard& createCompanyWizard()
+{
+    static CreateCompanyWizard wizard;
+    return wizard;
+}
+
 }  // namespace
+
+void setCreateCompanyWizard(CreateCompanyWizard wizard)
+{
+    createCompanyWizard() = std::move(wizard);
+}
 
 void TextBuildProgress::write(const QString& piece)
 {
@@ -45,9 +58,9 @@ std::optional<LoginAnswer> CompanyUi::login(TEMPRESA&, const QList<UserRow>&)
     return std::nullopt;
 }
 
-bool CompanyUi::createCompany(TEMPRESA&, const QString&, int)
+bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
 {
-    return false;
+    return createCompanyWizard() && createCompanyWizard()(company, name, year);
 }
 
 bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)
@@ -68,6 +81,12 @@ bool CompanyUi::rebuildCompany(const QString& code, int previousVersion)
 {
     TextBuildProgress progress;
     return CREARFICHEROS(CompanyBuild{code, previousVersion, false, {}}, progress);
+}
+
+bool CompanyUi::recoverCompany(const QString& code)
+{
+    TextBuildProgress progress;
+    return CREARFICHEROS(CompanyBuild{code, kSchemaVersion, true, {}}, progress);
 }
 
 QString CompanyUi::chooseCompany(const QString&, bool, const QStringList&)

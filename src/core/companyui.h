@@ -9,6 +9,7 @@
 #include "core/empresa.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lodrix {
@@ -37,7 +38,7 @@ public:
     // The login dialog; none when cancelled.
     virtual std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users);
     // The new-company wizard: true when it created the company, whose code it
-    // leaves in company.CCODIGO.
+    // leaves in company.CCODIGO. Runs the installed wizard (none: false).
     virtual bool createCompany(TEMPRESA& company, const QString& name, int year);
     // The settings dialog on a dataset of Config; true when accepted.
     virtual bool editSettings(TEMPRESA& company, SqliteDataset& config);
@@ -49,6 +50,9 @@ public:
     // Rebuilds an older company file into the current schema, showing the
     // build's progress; true when the new file is in place.
     virtual bool rebuildCompany(const QString& code, int previousVersion);
+    // Rebuilds a damaged company file in recovery mode (row by row, no
+    // conversions), showing the build's progress; true when it is in place.
+    virtual bool recoverCompany(const QString& code);
     // The compaction window, shown while the database is compacted.
     virtual void showCompaction(bool visible);
     // The company list (SELEMPRESA): entries are code + separator + name.
@@ -61,6 +65,10 @@ public:
     // enabled: logins, rebuilds and notices never overlap the splash.
     virtual void waitForSplash();
 };
+
+// The new-company wizard lives above this layer, which only calls it.
+using CreateCompanyWizard = std::function<bool(TEMPRESA& company, const QString& name, int year)>;
+void setCreateCompanyWizard(CreateCompanyWizard wizard);
 
 CompanyUi& companyUi();
 // Installs an implementation (not owned); nullptr restores the defaults.

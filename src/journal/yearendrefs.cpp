@@ -5,6 +5,19 @@
 
 namespace lodrix {
 
+void recomputeAssetTotals(SqliteDataSource& db, const QString& condition, const ValueList& params)
+{
+    // The pending amount moves with the accumulated one, or the register
+    // would show a pending depreciation the schedule no longer has.
+    db.Execute(QStringLiteral("UPDATE Inmovilizado SET Acumulado=Round(IfNull((SELECT Sum(Amortizado) FROM "
+                              "Amortizaciones A WHERE A.CtaInmovilizado=Inmovilizado.CtaInmovilizado),0),2),"
+                              "Pendiente=Round(IfNull(ValorInicial,0)-IfNull(ValorResidual,0)-IfNull((SELECT "
+                              "Sum(Amortizado) FROM Amortizaciones A WHERE "
+                              "A.CtaInmovilizado=Inmovilizado.CtaInmovilizado),0),2) WHERE ")
+                   + condition,
+               params);
+}
+
 void clearYearEndReference(TEMPRESA& company, const QDate& fecha, const QString& asiento)
 {
     SqliteDataSource& db = *company.ODATABASE;
@@ -16,10 +29,9 @@ void clearYearEndReference(TEMPRESA& company, const QDate& fecha, const QString&
         db.Execute(QStringLiteral("UPDATE Amortizaciones SET Asiento='',Apunte='',Amortizado=0 WHERE Fecha=? AND "
                                   "Asiento=?"),
                    {Value(fecha), Value(asiento)});
-        db.Execute(QStringLiteral("UPDATE Inmovilizado SET Acumulado=(SELECT Sum(Amortizado) FROM Amortizaciones A "
-                                  "WHERE A.CtaInmovilizado=Inmovilizado.CtaInmovilizado) WHERE CtaInmovilizado IN "
-                                  "(SELECT CtaInmovilizado FROM Amortizaciones WHERE Fecha=?)"),
-                   {Value(fecha)});
+        recomputeAssetTotals(db, QStringLiteral("CtaInmovilizado IN (SELECT CtaInmovilizado FROM Amortizaciones "
+                                                "WHERE Fecha=?)"),
+                             {Value(fecha)});
         db.Execute(QStringLiteral("UPDATE Config SET AsientoAmort=''"));
         return;
     }

@@ -70,4 +70,28 @@ QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineConditio
     return sums;
 }
 
+QList<SubaccountSums> mergeSums(const QList<SubaccountSums>& first, const QList<SubaccountSums>& second,
+                                bool sideBySide)
+{
+    std::map<QString, SubaccountSums> merged;
+    for (const SubaccountSums& s : first)
+        merged[s.cuenta] = s;
+    for (const SubaccountSums& s : second) {
+        SubaccountSums& m = merged[s.cuenta];
+        m.cuenta = s.cuenta;
+        if (sideBySide) {
+            m.debe2 += s.debe;
+            m.haber2 += s.haber;
+        } else {
+            m.debe += s.debe;
+            m.haber += s.haber;
+        }
+    }
+    QList<SubaccountSums> sums;
+    sums.reserve(qsizetype(merged.size()));
+    for (auto& [code, s] : merged)
+        sums.append(s);
+    return sums;
+}
+
 }  // namespace lodrix

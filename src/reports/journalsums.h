@@ -45,5 +45,11 @@ LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& y
 QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineCondition& condition,
                                         const QString& table = QStringLiteral("Diario"));
 
+// Two companies' sums per subaccount, merged in subaccount order;
+// `sideBySide` keeps the second company's in debe2 and haber2, else adds
+// them to the first's.
+QList<SubaccountSums> mergeSums(const QList<SubaccountSums>& first, const QList<SubaccountSums>& second,
+                                bool sideBySide);
+
 
 }  // namespace lodrix

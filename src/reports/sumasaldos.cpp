@@ -30,32 +30,6 @@ LineCondition lineCondition(const TEMPRESA& company, const TrialBalanceOptions& 
     return condition;
 }
 
-// Both companies' sums per subaccount, merged; `sideBySide` keeps the
-// second company's in debe2 and haber2, else adds them to the first's.
-QList<SubaccountSums> mergedSums(const QList<SubaccountSums>& first, const QList<SubaccountSums>& second,
-                                 bool sideBySide)
-{
-    std::map<QString, SubaccountSums> merged;
-    for (const SubaccountSums& s : first)
-        merged[s.cuenta] = s;
-    for (const SubaccountSums& s : second) {
-        SubaccountSums& m = merged[s.cuenta];
-        m.cuenta = s.cuenta;
-        if (sideBySide) {
-            m.debe2 += s.debe;
-            m.haber2 += s.haber;
-        } else {
-            m.debe += s.debe;
-            m.haber += s.haber;
-        }
-    }
-    QList<SubaccountSums> sums;
-    sums.reserve(qsizetype(merged.size()));
-    for (auto& [code, s] : merged)
-        sums.append(s);
-    return sums;
-}
-
 QList<SubaccountSums> gatherSums(TEMPRESA& company, const TrialBalanceOptions& o)
 {
     SqliteDataSource& db = *company.ODATABASE;
@@ -63,7 +37,7 @@ QList<SubaccountSums> gatherSums(TEMPRESA& company, const TrialBalanceOptions& o
     if (o.mode == TrialBalanceMode::OneCompany || !o.second)
         return sumsPerSubaccount(db, condition);
     const AttachedCompany attached(db, o.second->ODATABASE->CDATABASE(), kSecond);
-    return mergedSums(sumsPerSubaccount(db, condition, QStringLiteral("main.Diario")),
+    return mergeSums(sumsPerSubaccount(db, condition, QStringLiteral("main.Diario")),
                       sumsPerSubaccount(db, condition, kSecond + QStringLiteral(".Diario")),
                       o.mode == TrialBalanceMode::TwoCompanies);
 }

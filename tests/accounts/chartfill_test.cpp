@@ -1,4 +1,4 @@
-#include "accounts/chartfill.h"
+#include "accounts/charts/chartfill.h"
 #include "accounts/newcodecheck.h"
 #include "companyfixture.h"
 #include "core/companycodes.h"

@@ -1,5 +1,5 @@
 #include "accounts/accountcode.h"
-#include "accounts/pgc2008.h"
+#include "accounts/charts/pgc2008.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "reportfixture.h"
 
-#include "accounts/chartfill.h"
+#include "accounts/charts/chartfill.h"
 #include "platform/picture.h"
 #include "reports/balancesheet.h"
 #include "reports/existencias.h"

@@ -6,6 +6,7 @@
 #include "listing/recordinglistingsink.h"
 #include "platform/amount.h"
 #include "platform/progress.h"
+#include "yeargen.h"
 
 #include <ostream>
 
@@ -79,6 +80,49 @@ protected:
     {
         line(day(1, 1), "000000", "000002", "5720000000", 100000, 0);
         line(day(1, 1), "000000", "000004", "4300000001", 0, 100000);
+    }
+
+    // The opening entry and three more: a sale to customer 1 (121.00), a
+    // purchase paid by bank (50.00) and the customer paying the sale.
+    void openingAndThreeEntries()
+    {
+        openingEntry();
+        line(day(2, 10), "000001", "000002", "4300000001", 12100, 0);
+        line(day(2, 10), "000001", "000004", "7000000000", 0, 12100);
+        line(day(3, 5), "000002", "000002", "6000000000", 5000, 0);
+        line(day(3, 5), "000002", "000004", "5720000000", 0, 5000);
+        line(day(4, 7), "000003", "000002", "5720000000", 12100, 0);
+        line(day(4, 7), "000003", "000004", "4300000001", 0, 12100);
+    }
+
+    // A generated year of about `lines` lines in place of the journal and
+    // the subaccounts.
+    void generatedYear(int lines)
+    {
+        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
+        YearOptions year;
+        year.lines = lines;
+        year.bulkFrom = 0;
+        generateYear(*company, year);
+    }
+
+    // Another company of the same year, open beside this one, with the same
+    // chart and an empty journal; nullptr when it could not be made.
+    static TEMPRESA* openSecondCompany(const QString& code)
+    {
+        if (!createCompanyFile(code, QStringLiteral("Segunda"), 2024, QStringLiteral("S")))
+            return nullptr;
+        EMPABRIR(code);
+        for (const auto& open : openCompanies())
+            if (open->CCODIGO == code) {
+                SqliteDataSource& d = *open->ODATABASE;
+                for (const char* table : {"Cuentas", "Subcuentas", "Diario"})
+                    d.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+                fillChart(d);
+                return open.get();
+            }
+        return nullptr;
     }
 
     static QDate day(int month, int d) { return QDate(2024, month, d); }

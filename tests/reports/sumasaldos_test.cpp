@@ -175,18 +175,9 @@ TEST_F(TrialBalanceTest, SpreadsheetOutputHasTheBalanceAsANumberAndTheLetterApar
 TEST_F(TrialBalanceTest, TwoCompaniesSideBySideOrConsolidatedAndNothingIsLeftAttached)
 {
     for (const char* code : {"ABC", "002"}) {
-        const QString second = QString::fromLatin1(code);
-        ASSERT_TRUE(createCompanyFile(second, QStringLiteral("Segunda"), 2024, QStringLiteral("S")));
-        EMPABRIR(second);
-        TEMPRESA* other = nullptr;
-        for (const auto& open : openCompanies())
-            if (open->CCODIGO == second)
-                other = open.get();
+        TEMPRESA* other = openSecondCompany(QString::fromLatin1(code));
         ASSERT_NE(other, nullptr);
         SqliteDataSource& d2 = *other->ODATABASE;
-        for (const char* table : {"Cuentas", "Subcuentas", "Diario"})
-            d2.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        fillChart(d2);
         line(d2, day(2, 1), "000001", "000002", "5720000000", 1000, 0);
         line(d2, day(2, 1), "000001", "000004", "7000000000", 0, 1000);
 
@@ -235,12 +226,7 @@ TEST_F(TrialBalanceTest, ACancelledListingHasNoTotalsRow)
 
 TEST_F(TrialBalanceTest, OnAGeneratedYearTheTotalsAreTheSumsOfAllLines)
 {
-    db().Execute(QStringLiteral("DELETE FROM Diario"));
-    db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
-    YearOptions year;
-    year.lines = 3000;
-    year.bulkFrom = 0;
-    generateYear(*company, year);
+    generatedYear(3000);
     const Amount debe = amount(db().QueryValue(QStringLiteral("SELECT Sum(Debe) FROM Diario")));
     const Amount haber = amount(db().QueryValue(QStringLiteral("SELECT Sum(Haber) FROM Diario")));
     RecordingListingSink sink;

@@ -10,7 +10,7 @@
 // --lines it gets a realistic year of about N journal lines, which must then
 // pass the books' invariant check.
 
-#include "accounts/chartfill.h"
+#include "accounts/charts/chartfill.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "journal/invariants.h"

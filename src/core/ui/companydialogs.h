@@ -1,7 +1,7 @@
 #pragma once
-// The company operations' windows until the later dialogs replace them: a
-// small new-company dialog, the company list, the code change, the
-// build's progress window, the wait cursor and the splash.
+// The company operations' windows until the later dialogs replace them: the
+// company list, the code change, the build's progress window, the wait
+// cursor and the splash.
 
 #include "core/companyui.h"
 
@@ -9,8 +9,8 @@ namespace lodrix {
 
 class CompanyDialogs : public CompanyUi {
 public:
-    bool createCompany(TEMPRESA& company, const QString& name, int year) override;
     bool rebuildCompany(const QString& code, int previousVersion) override;
+    bool recoverCompany(const QString& code) override;
     void showCompaction(bool visible) override;
     QString chooseCompany(const QString& title, bool deleteMode, const QStringList& entries) override;
     std::optional<QString> askNewCode(TEMPRESA& company) override;

@@ -11,6 +11,7 @@
 #include "grid/teditbrowse.h"
 #include "journal/ui/copydialog.h"
 #include "journal/ui/invoiceformopen.h"
+#include "journal/ui/statementopener.h"
 #include "journal/ui/tfichacartera.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
@@ -463,11 +464,10 @@ void TDiario::Cartera()
     }
 }
 
-// The statement opens through the feature map; it is placed on the row's
-// subaccount once that window takes one.
 void TDiario::Extracto()
 {
-    runFeature(QStringLiteral("EXTRACTOS"), oEmpresa);
+    const int line = currentLine();
+    openStatement(*oEmpresa, line >= 0 ? model_->lines().at(line).Cuenta : QString(), model_->state().fecha);
 }
 
 void TDiario::Listado()

@@ -1,14 +1,17 @@
 #include "lifecycle/ui/lifecyclefeatures.h"
 
 #include "core/backupreminder.h"
+#include "core/companyui.h"
 #include "core/features.h"
 #include "lifecycle/ui/tcopias.h"
+#include "lifecycle/ui/tcrearempresa.h"
 
 namespace lodrix {
 
 void registerLifecycleFeatures()
 {
     installBackupDialog();
+    setCreateCompanyWizard(crearEmpresa);
     registerFeature(QStringLiteral("COPIASEG"), [](TEMPRESA*) { COPIASEG(); });
 }
 

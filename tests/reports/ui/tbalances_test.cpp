@@ -1,6 +1,6 @@
 #include "reportfixture.h"
 
-#include "accounts/chartfill.h"
+#include "accounts/charts/chartfill.h"
 #include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
 #include "listingfixture.h"

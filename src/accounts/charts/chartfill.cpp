@@ -1,0 +1,50 @@
+#include "accounts/charts/chartfill.h"
+
+#include "core/empresas.h"
+#include "core/transactionguard.h"
+#include "platform/sqlitedatasource.h"
+
+#include <QMap>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kSubaccountDigits = 10;
+
+}  // namespace
+
+void replaceChartRows(SqliteDataSource& db, const QString& table, const QList<ChartRow>& rows)
+{
+    const QString sql = QStringLiteral("REPLACE INTO ") + table + QStringLiteral("( Codigo, Titulo, Tipo ) VALUES(?,?,?)");
+    for (const ChartRow& row : rows)
+        db.Execute(sql, {Value(row.code), Value(row.title), Value(row.nature)});
+}
+
+QList<ChartRow> accountLevelSubaccounts(const QList<ChartRow>& chart)
+{
+    QMap<QString, ChartRow> padded;
+    for (const ChartRow& row : chart) {
+        if (row.code.size() < 2)
+            continue;
+        const QString code = row.code.leftJustified(kSubaccountDigits, u'0');
+        padded.insert(code, ChartRow{code, row.title, row.nature});
+    }
+    return padded.values();
+}
+
+void fillChartFrom2008(SqliteDataSource& db, bool smallCompany)
+{
+    const QList<ChartRow>& chart = PGC2008(smallCompany);
+    TransactionGuard transaction(db);
+    replaceChartRows(db, QStringLiteral("Cuentas"), chart);
+    replaceChartRows(db, QStringLiteral("Subcuentas"), accountLevelSubaccounts(chart));
+    transaction.commit();
+}
+
+void installNewCompanyChart()
+{
+    setNewCompanyChart(fillChartFrom2008);
+}
+
+}  // namespace lodrix

@@ -1,0 +1,99 @@
+#include "assets/assetstore.h"
+
+#include "core/compararcampos.h"
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "platform/error.h"
+#include "platform/sqldataset.h"
+#include "platform/sqlitedatasource.h"
+
+namespace lodrix {
+
+Schedule loadSchedule(SqliteDataSource& db, const QString& assetCode)
+{
+    Schedule schedule;
+    for (const Row& row : db.QueryArray(QStringLiteral("SELECT Fecha,Cuota,Amortizado,Asiento,Apunte FROM Amortizaciones "
+                                                       "WHERE CtaInmovilizado=? ORDER BY Periodo"),
+                                        {Value(assetCode)}))
+        schedule << ScheduleRow{row.value(0).toDate(), Amount::fromValue(row.value(1)),
+                                Amount::fromValue(row.value(2)), row.value(3).toText(), row.value(4).toText()};
+    return schedule;
+}
+
+void writeSchedule(SqliteDataSource& db, const QString& assetCode, const Schedule& schedule)
+{
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        const ScheduleRow& row = schedule[i];
+        const Value period(int(i + 1));
+        // A period the year-end posted keeps its date and quota too.
+        db.Execute(QStringLiteral("UPDATE Amortizaciones SET Fecha=?,Cuota=? WHERE CtaInmovilizado=? AND Periodo=? "
+                                  "AND IfNull(Amortizado,0)=0"),
+                   {Value(row.fecha), row.cuota.toValue(), Value(assetCode), period});
+        db.Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Cuota) SELECT ?,?,?,? "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo=?)"),
+                   {Value(assetCode), period, Value(row.fecha), row.cuota.toValue(), Value(assetCode), period});
+    }
+    db.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo>=? "
+                              "AND IfNull(Amortizado,0)=0"),
+               {Value(assetCode), Value(int(schedule.size() + 1))});
+}
+
+void createMissingSubaccounts(SqliteDataSource& db, const QList<NewSubaccount>& subaccounts)
+{
+    for (const NewSubaccount& sub : subaccounts)
+        db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) SELECT ?,?,? "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM Subcuentas WHERE Codigo=?)"),
+                   {Value(sub.code), Value(sub.title), Value(sub.tipo), Value(sub.code)});
+}
+
+void saveAssetDetails(TEMPRESA& company, SqliteDataset& row, const AssetValues& values, const Schedule& schedule,
+                      const QList<NewSubaccount>& subaccounts)
+{
+    SqliteDataSource& db = *company.ODATABASE;
+    company.SAVELOG(QStringLiteral("Save inmovilizado ") + values.ctaInmovilizado);
+    const Amount acumulado = postedSum(schedule);
+    const QList<std::pair<const char*, Value>> fields = {
+        {"CtaInmovilizado", Value(values.ctaInmovilizado)},
+        {"CtaAmortizacion", Value(values.ctaAmortizacion)},
+        {"CtaGasto", Value(values.ctaGasto)},
+        {"Descripcion", Value(values.descripcion)},
+        {"Proveedor", Value(values.proveedor)},
+        {"FechaAdquisicion", Value(values.fechaAdquisicion)},
+        {"NFactura", Value(values.nFactura)},
+        {"ValorAdquisicion", values.valorAdquisicion.toValue()},
+        {"ValorInicial", values.valorInicial.toValue()},
+        {"ValorResidual", values.valorResidual.toValue()},
+        {"Periodo", Value(values.periodo)},
+        {"FechaInicio", Value(values.fechaInicio)},
+        {"Acumulado", acumulado.toValue()},
+        {"Pendiente", pendingDepreciation(values.valorInicial, values.valorResidual, acumulado).toValue()},
+    };
+    for (const auto& [field, value] : fields)
+        row.FieldPut(QString::fromLatin1(field), value);
+    writeSchedule(db, values.ctaInmovilizado, schedule);
+    createMissingSubaccounts(db, subaccounts);
+}
+
+bool deleteAsset(TEMPRESA& company, SqliteDataset& rows, const QString& keyFields)
+{
+    LODRIX_PROCEDURE();
+    if (rows.Eof() || rows.RecCount() == 0)
+        return false;
+    const QString code = rows.FieldGet(QStringLiteral("CtaInmovilizado")).toText();
+    try {
+        TransactionGuard transaction(*company.ODATABASE);
+        company.SAVELOG(QStringLiteral("Borrar inmovilizado") + code);
+        company.ODATABASE->Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=?"), {Value(code)});
+        company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields), fieldValuesText(rows));
+        rows.Delete();
+        transaction.commit();
+        return true;
+    } catch (const Error& e) {
+        reportSqlError(e);
+        rows.Refresh();
+        return false;
+    }
+}
+
+}  // namespace lodrix

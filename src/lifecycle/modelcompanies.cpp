@@ -1,0 +1,105 @@
+#include "lifecycle/modelcompanies.h"
+
+#include "accounts/charts/chartfill.h"
+#include "core/companycodes.h"
+#include "core/companyui.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/schema.h"
+#include "core/sqlerrorhook.h"
+#include "core/tsqlitedatasource.h"
+#include "platform/error.h"
+
+#include <QHash>
+
+namespace lodrix {
+
+namespace {
+
+// The first fiscal year of the 2008 plan.
+constexpr int kModelYear = 2008;
+
+}  // namespace
+
+const QList<ModelCompany>& modelCompanies()
+{
+    static const QList<ModelCompany> models = {
+        {"PYM", "Empresa modelo P.G.C. PYMEs", true},
+        {"PGC", "Empresa modelo P.G.C. General", false},
+    };
+    return models;
+}
+
+namespace {
+
+// A model company written by an older release is brought into the current
+// schema, as opening it would; else the source list would leave it out.
+void upgradeModelCompany(const QString& code, const QString& folder)
+{
+    const int stored = GETEMPRE(companyFile(code, folder)).schemaVersion;
+    if (stored <= 0 || stored >= kSchemaVersion)
+        return;
+    TextBuildProgress progress;
+    if (!CREARFICHEROS(CompanyBuild{code, stored, false, folder}, progress))
+        return;
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(companyFile(code, folder)))
+        return;
+    try {
+        const Row row = db.QueryRow(QStringLiteral("SELECT Nombre,Fecha FROM Config"));
+        TEMPRESA::INITIALIZE(db, row.value(0).toText(), row.value(1).toDate());
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
+}
+
+}  // namespace
+
+void ensureModelCompanies(const QString& folder)
+{
+    for (const ModelCompany& model : modelCompanies()) {
+        const QString code = QString::fromLatin1(model.code);
+        if (companyFileExists(code, folder)) {
+            upgradeModelCompany(code, folder);
+            continue;
+        }
+        const QString plan = model.smallCompany ? QStringLiteral("S") : QStringLiteral("G");
+        if (!createCompanyFile(code, QString::fromUtf8(model.name), kModelYear, plan, folder))
+            continue;
+        // Whether or not the program installed the chart for new companies,
+        // a model company has it.
+        TSQLITEDATASOURCE db;
+        if (!db.CONNECT(companyFile(code, folder)))
+            continue;
+        try {
+            fillChartFrom2008(db, model.smallCompany);
+        } catch (const Error& e) {
+            reportSqlError(e);
+        }
+    }
+}
+
+QList<SourceCompany> sourceCompanies(const QString& newCode, bool smallCompany, const QString& folder)
+{
+    const QString chosenPlan = smallCompany ? QStringLiteral("S") : QStringLiteral("G");
+    QHash<QString, SourceCompany> byEntry;
+    QStringList entries;
+    for (const QString& code : companyCodesIn(folder)) {
+        if (code.compare(newCode, Qt::CaseInsensitive) == 0)
+            continue;
+        const CompanyFileInfo info = GETEMPRE(companyFile(code, folder));
+        if (info.entry.isEmpty() || info.schemaVersion != kSchemaVersion)
+            continue;
+        if (!info.planMarker.isEmpty() && info.planMarker != chosenPlan)
+            continue;
+        byEntry.insert(info.entry, SourceCompany{code, info.entry, info.planMarker});
+        entries << info.entry;
+    }
+    ORDENAREMPRESAS(entries);
+    QList<SourceCompany> sources;
+    for (const QString& entry : entries)
+        sources << byEntry.value(entry);
+    return sources;
+}
+
+}  // namespace lodrix

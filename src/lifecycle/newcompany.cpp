@@ -1,0 +1,97 @@
+#include "lifecycle/newcompany.h"
+
+#include "core/companycodes.h"
+#include "core/crearficheros.h"
+#include "core/empresa.h"
+#include "core/schema.h"
+#include "core/sqlerrorhook.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kFirstYearOf2008Plan = 2008;
+// A company without a stored first day is taken to be of the fiscal year
+// that begins within the next quarter.
+constexpr int kDaysToNextYear = 91;
+
+bool writeSettingsRow(const NewCompanyFields& fields, const QString& planMarker, BuildProgress& progress,
+                      const QString& folder)
+{
+    TSQLITEDATASOURCE db;
+    const QString file = companyFile(fields.code, folder);
+    if (!db.CONNECT(file) || (!fields.rebuild && isEncipheredCode(fields.code) && !db.ENCRYPT())) {
+        progress.write(QStringLiteral("\r\nNo se puede abrir el fichero ") + file + QStringLiteral("\r\n"));
+        return false;
+    }
+    try {
+        // A rebuilt company keeps the plan its chart is on: the type chosen
+        // on the first page does not convert the chart.
+        TEMPRESA::INITIALIZE(db, fields.name, QDate(fields.year, 1, 1), fields.rebuild ? Value() : Value(planMarker));
+    } catch (const Error& e) {
+        reportSqlError(e);
+        progress.write(QStringLiteral("\r\n") + e.description() + QStringLiteral("\r\n"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool canCreateCompany(const NewCompanyFields& fields, const QString& folder)
+{
+    const QString code = fields.code.trimmed();
+    if (code.size() != 3 || fields.name.isEmpty())
+        return false;
+    if (fields.yearShown && fields.year < kFirstNewCompanyYear)
+        return false;
+    return (fields.rebuild && fields.yearShown) || !companyFileExists(code, folder);
+}
+
+QString planMarkerFor(int year, bool smallCompany)
+{
+    if (year < kFirstYearOf2008Plan)
+        return {};
+    return smallCompany ? QStringLiteral("S") : QStringLiteral("G");
+}
+
+bool buildNewCompany(const NewCompanyFields& fields, const QString& planMarker, BuildProgress& progress,
+                     const QString& folder)
+{
+    // A code that is not a company code never becomes a file name.
+    if (!isValidCompanyCode(fields.code))
+        return false;
+    const bool existed = companyFileExists(fields.code, folder);
+    // A rebuild keeps rows that are already in the current schema.
+    const int previousVersion = existed ? kSchemaVersion : 0;
+    if (!CREARFICHEROS(CompanyBuild{fields.code, previousVersion, false, folder}, progress))
+        return false;
+    if (writeSettingsRow(fields, planMarker, progress, folder))
+        return true;
+    // A new file without its settings row is no company: it does not stay.
+    if (!existed)
+        QFile::remove(companyFile(fields.code, folder));
+    return false;
+}
+
+std::optional<StoredCompany> companyForRebuild(const QString& code)
+{
+    TEMPRESA company;
+    // Connecting would create a missing file.
+    if (!companyFileExists(code) || !company.OPEN(code))
+        return std::nullopt;
+    std::optional<StoredCompany> stored;
+    if (company.ACCEDER(QStringLiteral("CrearEmpresa"), {}, true)) {
+        const QDate firstDay = company.DFECHA.isValid() ? company.DFECHA : currentDate().addDays(kDaysToNextYear);
+        stored = StoredCompany{company.CNOMBRE, firstDay.year()};
+    }
+    company.CLOSE();
+    return stored;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,52 @@
+#include "reports/statementedit.h"
+
+#include "core/empresa.h"
+#include "platform/sqlitedatasource.h"
+#include "reports/accountstatement.h"
+
+namespace lodrix {
+
+namespace {
+
+bool mayEdit(const TEMPRESA& company)
+{
+    return company.ODATABASE && company.ACCEDER(QStringLiteral("Extractos"));
+}
+
+QString markText(bool marked)
+{
+    return marked ? QStringLiteral("S") : QStringLiteral(" ");
+}
+
+}  // namespace
+
+bool isValid347Entry(const QString& text)
+{
+    static const QString kAccepted = QStringLiteral("S35N-");
+    return text.isEmpty() || (text.size() == 1 && kAccepted.contains(text.at(0)));
+}
+
+bool saveStatementLine(TEMPRESA& company, StatementLine& line, const QString& ctrl347, const QString& punteo)
+{
+    if (!mayEdit(company))
+        return false;
+    const bool marked = ctrl347 == u"S" || ctrl347 == u"3" || ctrl347 == u"5";
+    const QString tick = punteo.isEmpty() ? QStringLiteral(" ") : punteo.left(1);
+    company.ODATABASE->Execute(QStringLiteral("UPDATE Diario SET Ctrl347=?,Punteo=? WHERE RowId=?"),
+                               {Value(markText(marked)), Value(tick), Value(line.rowId)});
+    line.ctrl347 = marked;
+    line.punteo = tick;
+    return true;
+}
+
+bool toggleCtrl347(TEMPRESA& company, StatementLine& line)
+{
+    if (!mayEdit(company))
+        return false;
+    company.ODATABASE->Execute(QStringLiteral("UPDATE Diario SET Ctrl347=? WHERE RowId=?"),
+                               {Value(markText(!line.ctrl347)), Value(line.rowId)});
+    line.ctrl347 = !line.ctrl347;
+    return true;
+}
+
+}  // namespace lodrix
