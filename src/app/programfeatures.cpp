@@ -40,9 +40,8 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"),
-        QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("LIBROIVA"),
-        QStringLiteral("LST3000"), QStringLiteral("LSTLIBROIVA"),
+        QStringLiteral("AYUDA"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
+        QStringLiteral("LST3000"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"), QStringLiteral("TCierre"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),

@@ -1,0 +1,106 @@
+#include "journal/libroiva.h"
+
+#include "accounts/lookupsearch.h"
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "journal/recorddeletes.h"
+#include "platform/amount.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+#include <QStringList>
+#include <array>
+
+namespace lodrix {
+
+namespace {
+
+const std::array<const char*, 14> kOrders = {
+    "Year(Fecha),Registro",          "Fecha,Registro,Numdoc",       "Numdoc,Sujeto,Fecha,Registro",
+    "Sujeto,Fecha,Registro,Numdoc",  "Concepto,Fecha,Registro,Numdoc", "Base,Fecha,Registro,Numdoc",
+    "IVA+Recargo,Fecha,Registro,Numdoc", "IRPF,Fecha,Registro,Numdoc", "TotalFact,Fecha,Registro,Numdoc",
+    "ClaveOper,Fecha,Registro,Numdoc", "Inversion,Fecha,Registro,Numdoc", "Intracomun,Fecha,Registro,Numdoc",
+    "ISP,Fecha,Registro,Numdoc",     "CSV,Fecha,Registro,Numdoc"};
+
+}  // namespace
+
+QString libroIvaStatement(const QString& where, const QString& order)
+{
+    // The subject's title through a subquery, not a join: the list stays a
+    // view of LibroIva alone, whose rows the dataset finds by row id.
+    return QStringLiteral("SELECT Registro, Fecha, Numdoc, CliProv||'  '||Ifnull((SELECT Titulo FROM Subcuentas WHERE "
+                          "Subcuentas.Codigo=LibroIva.CliProv),'') AS Sujeto, Concepto, Base, IVA+Recargo, IRPF, "
+                          "TotalFact, ClaveOper, Inversion, Intracomun, ISP, CSV, ClaveRegimen, LibroIva.Tipo, "
+                          "LibroIva.FAsiento FROM LibroIva WHERE ")
+           + where + QStringLiteral(" ORDER BY ") + order;
+}
+
+QString libroIvaWhere(const QString& cTipo)
+{
+    // The book is always "S" or "R" (the code sets it): nothing typed reaches the text.
+    if (cTipo != QLatin1String("S") && cTipo != QLatin1String("R"))
+        return QStringLiteral("LibroIva.RowId=0");
+    return QStringLiteral("LibroIva.Tipo='") + cTipo
+           + QStringLiteral("' AND CliProv IN (SELECT Codigo FROM Subcuentas)");
+}
+
+QString libroIvaOrder(int column)
+{
+    return QString::fromLatin1(kOrders.at(column >= 1 && column <= 14 ? column - 1 : 0));
+}
+
+SqlCondition libroIvaSearchCondition(const LibroIvaSearchFields& f)
+{
+    QStringList parts;
+    ValueList params;
+    const auto add = [&](const char* part, const Value& value) {
+        parts << QString::fromLatin1(part);
+        params << value;
+    };
+    if (f.desdeFecha.isValid())
+        add("FECHA>=?", Value(f.desdeFecha));
+    if (f.hastaFecha.isValid())
+        add("FECHA<=?", Value(f.hastaFecha));
+    if (!f.desdeSujeto.trimmed().isEmpty())
+        add("CLIPROV>=?", Value(f.desdeSujeto.trimmed()));
+    if (!f.hastaSujeto.trimmed().isEmpty())
+        add("CLIPROV<=?", Value(f.hastaSujeto.trimmed()));
+    if (const auto base = Amount::fromText(f.desdeBase); base && !f.desdeBase.trimmed().isEmpty())
+        add("BASE>=?", base->toValue());
+    if (const auto base = Amount::fromText(f.hastaBase); base && !f.hastaBase.trimmed().isEmpty())
+        add("BASE<=?", base->toValue());
+    if (!f.conceptoEmpieza.isEmpty())
+        add("UPPER(CONCEPTO) LIKE ? ESCAPE '\\'", Value(likeLiteral(f.conceptoEmpieza.toUpper()) + u'%'));
+    if (!f.conceptoContiene.isEmpty())
+        add("UPPER(CONCEPTO) LIKE ? ESCAPE '\\'", Value(u'%' + likeLiteral(f.conceptoContiene.toUpper()) + u'%'));
+    return {parts.join(QStringLiteral(" AND ")), params};
+}
+
+BorrarResult Borrar(TEMPRESA& company, qint64 rowId)
+{
+    LODRIX_PROCEDURE();
+    if (!company.ACCEDER(QStringLiteral("LibroIva")))
+        return BorrarResult::NoRight;
+    try {
+        SqliteDataSource& db = *company.ODATABASE;
+        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        const Row r = db.QueryRow(
+            QStringLiteral("SELECT Tipo, FAsiento, Asiento, NumDoc FROM LibroIva WHERE rowid=?"), {Value(rowId)});
+        if (r.isEmpty())
+            throw Error(QStringLiteral("LIBROIVA"), QStringLiteral("La factura ya no existe."));
+        company.SAVELOG(QStringLiteral("Borrar apunte libroiva"));
+        // Generated ("I") and hand-edited ("i") lines of this book and number alike.
+        db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=? AND Substr(Enlace,1,1) IN ('I','i') "
+                                  "AND Substr(Enlace,3,1)=? AND NumDoc=?"),
+                   {r.value(1), r.value(2), r.value(0), r.value(3)});
+        deleteLibroIvaRow(company, rowId);
+        transaction.commit();
+        return BorrarResult::Done;
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return BorrarResult::Failed;
+    }
+}
+
+}  // namespace lodrix

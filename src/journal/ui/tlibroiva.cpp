@@ -1,0 +1,415 @@
+#include "journal/ui/tlibroiva.h"
+
+#include "accounts/exitcheck.h"
+#include "accounts/lookups.h"
+#include "accounts/validcta.h"
+#include "core/empresa.h"
+#include "core/features.h"
+#include "core/pictures.h"
+#include "core/ui/displayscale.h"
+#include "core/ui/tcontrols.h"
+#include "grid/gridpaintevents.h"
+#include "grid/teditbrowse.h"
+#include "journal/libroiva.h"
+#include "journal/ui/lstlibroiva.h"
+#include "journal/ui/tdiario.h"
+#include "journal/ui/tfichalibroiva.h"
+#include "listwindow/mainfolder.h"
+#include "platform/prompter.h"
+#include "platform/sqldataset.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lodrix {
+
+namespace {
+
+struct GridColumn {
+    const char* field;
+    const char* picture;
+    const char* title;
+    int width;
+    bool right;
+};
+
+const GridColumn kColumns[] = {
+    {"Registro", "@K", "NºReg.", 55, false},
+    {"Fecha", "@K 99/99/9999", "Fecha", 70, false},
+    {"Numdoc", "@K", "Documento", 70, false},
+    {"Sujeto", "@K", "Sujeto", 270, false},
+    {"Concepto", "@K", "Concepto", 260, false},
+    {"Base", "@KE 99,999,999.99", "Base Imp.", 80, true},
+    {"IVA+Recargo", "@KEZ 99,999,999.99", "IVA / IGIC", 80, true},
+    {"IRPF", "@KEZ 99,999,999.99", "Ret.IRPF", 80, true},
+    {"TotalFact", "@K 99999999.99", "Total fra.", 80, true},
+    {"ClaveOper", "@K!", "Op.", 25, false},
+    {"Inversion", "@K!", "B.I.", 25, false},
+    {"Intracomun", "@K!", "O.I.", 25, false},
+    {"ISP", "@K!", "ISP", 25, false},
+    {"CSV", "@K", "CSV (SII)", 140, false},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+constexpr int kOtherYearColour = 224;  // red 224, green 0, blue 0
+
+}  // namespace
+
+TLibroIva::TLibroIva(TNewFolder* folder, TEMPRESA* empresa) : TFormFolder(folder, empresa, QStringLiteral("TLibroIva"))
+{
+    lRegistrarCambios = true;
+    cKeyFields = QStringLiteral("Tipo,Fecha,NumDoc");
+    cIcon = QStringLiteral("LibroIva");
+}
+
+void TLibroIva::CreateForm()
+{
+    setWindowTitle(QStringLiteral("Libro de IVA"));
+    XHtmlHelp = QStringLiteral("Libro de IVA");
+    createSearchPanel();
+    auto* band = new QWidget(this);
+    auto* bandRow = new QHBoxLayout(band);
+    oSoportado = new QPushButton(QStringLiteral("&Soportado"), band);
+    oRepercutido = new QPushButton(QStringLiteral("&Repercutido"), band);
+    for (QPushButton* b : {oSoportado, oRepercutido}) {
+        b->setCheckable(true);
+        bandRow->addWidget(b);
+    }
+    bandRow->addStretch();
+    pageLayout()->addWidget(band);
+    QObject::connect(oSoportado, &QPushButton::clicked, this, [this] { SoportadoClick(); });
+    QObject::connect(oRepercutido, &QPushButton::clicked, this, [this] { RepercutidoClick(); });
+
+    oLineas = new TEditBrowse(this, displayScale());
+    oLineas->lAllowColClick = true;
+    oLineas->lAllowColSizing = true;
+    oLineas->OnClick = [this](XEditBrowse&, int, int row, int column) {
+        if (row == 0)
+            BrowseClick(column);
+        return Value();
+    };
+    pageLayout()->addWidget(oLineas);
+}
+
+void TLibroIva::createSearchPanel()
+{
+    oBusqueda = new QGroupBox(QStringLiteral("Búsqueda avanzada"), this);
+    auto* grid = new QGridLayout(oBusqueda);
+    oDesdeFecha = new TDateEdit(oBusqueda);
+    oHastaFecha = new TDateEdit(oBusqueda);
+    const QString account = QStringLiteral("@K ##########");
+    oDesdeSujeto = new TEditBtn(oBusqueda, account, Value::Type::Text, 10);
+    oHastaSujeto = new TEditBtn(oBusqueda, account, Value::Type::Text, 10);
+    for (TEditBtn* edit : {oDesdeSujeto, oHastaSujeto}) {
+        const auto check = [edit] { return edit->GetValue().toText().trimmed().isEmpty() || VALIDCTA(*edit); };
+        edit->bAction = [this, edit, check] { BUSCASUBCUENTA(*edit, oEmpresa, {{}, check}); };
+        installExitCheck(edit, check);
+    }
+    oDesdeBase = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 16);
+    oHastaBase = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 16);
+    oEmpieza = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 50);
+    oContiene = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 50);
+    const auto add = [&](int r, int c, const QString& label, QWidget* w) {
+        grid->addWidget(new QLabel(label, oBusqueda), r, c);
+        grid->addWidget(w, r, c + 1);
+    };
+    add(0, 0, QStringLiteral("Desde fecha"), oDesdeFecha);
+    add(0, 2, QStringLiteral("hasta fecha"), oHastaFecha);
+    add(1, 0, QStringLiteral("Desde sujeto"), oDesdeSujeto);
+    add(1, 2, QStringLiteral("hasta sujeto"), oHastaSujeto);
+    add(2, 0, QStringLiteral("Desde base imp."), oDesdeBase);
+    add(2, 2, QStringLiteral("hasta base imp."), oHastaBase);
+    add(3, 0, QStringLiteral("Concepto empieza por"), oEmpieza);
+    add(3, 2, QStringLiteral("Y contiene"), oContiene);
+    oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
+    oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
+    oBtnSiguiente->setEnabled(false);
+    grid->addWidget(oBtnBuscar, 0, 4);
+    grid->addWidget(oBtnSiguiente, 1, 4);
+    QObject::connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });
+    QObject::connect(oBtnSiguiente, &QPushButton::clicked, this, [this] { BtnSiguienteClick(); });
+    pageLayout()->addWidget(oBusqueda);
+}
+
+void TLibroIva::New()
+{
+    openTable();
+    TFormFolder::New();
+    for (const GridColumn& c : kColumns) {
+        TEditBrwCol* col = oLineas->AddCol(Value(QString::fromLatin1(c.field)), QString::fromLatin1(c.picture),
+                                           QString::fromUtf8(c.title), c.width);
+        col->lAllowClick = true;
+        if (c.right)
+            col->nAlignment = taRIGHT;
+    }
+    oLineas->column(1)->nSort = bsASCENDING;
+    ArrangeColumns();
+    BindGrid();
+    if (!oEmpresa->ACCEDER(QStringLiteral("LibroIva"))) {
+        oLineas->lCanAppend = false;
+        oLineas->lCanInsert = false;
+        oLineas->lCanDelete = false;
+    }
+    oLineas->OnEdit = [this](XEditBrowse&, int newRecord) { return EditInvoice(newRecord); };
+    oLineas->OnDelete = [this](XEditBrowse& grid) { return Borrar(&grid); };
+    oLineas->OnDrawLine = [this](XEditBrowse&, DrawLineArgs& args) {
+        // Invoices carried from another year stand out in red.
+        if (args.nRow > 0 && oTable && args.nRow <= oTable->RecCount()) {
+            const QDate fAsiento = oTable->rowAt(args.nRow - 1).value(16).toDate();
+            if (fAsiento.isValid() && fAsiento.year() != oEmpresa->DFECHA.year())
+                args.nClrText = kOtherYearColour;
+        }
+        return LineDraw();
+    };
+    oLineas->setEnabled(false);
+    Select();
+    oSoportado->setFocus();
+}
+
+void TLibroIva::openTable()
+{
+    oTable = oEmpresa->ODATABASE->OPENTABLE(libroIvaStatement(Where(), libroIvaOrder(sortColumn_)));
+}
+
+QString TLibroIva::Where() const
+{
+    return libroIvaWhere(cTipo);
+}
+
+void TLibroIva::SetFilter()
+{
+    oLineas->SetTable(nullptr);
+    openTable();
+    BindGrid();
+    oTable->GoTop();
+    oLineas->setEnabled(true);
+    oLineas->Reload();
+    oLineas->setFocus();
+}
+
+void TLibroIva::chooseBook(const QString& tipo)
+{
+    cTipo = tipo;
+    oSoportado->setChecked(tipo == QLatin1String("S"));
+    oRepercutido->setChecked(tipo == QLatin1String("R"));
+    // The register number belongs to received invoices only.
+    oLineas->column(1)->lVisible = tipo == QLatin1String("S");
+    if (tipo == QLatin1String("R") && sortColumn_ == 1) {
+        sortColumn_ = 2;
+        for (int c = 1; c <= kColumnCount; ++c)
+            oLineas->column(c)->nSort = c == 2 ? bsASCENDING : bsNONE;
+    }
+    search_.clear();
+    oBtnSiguiente->setEnabled(false);
+    SetFilter();
+}
+
+void TLibroIva::SoportadoClick()
+{
+    chooseBook(QStringLiteral("S"));
+}
+
+void TLibroIva::RepercutidoClick()
+{
+    chooseBook(QStringLiteral("R"));
+}
+
+void TLibroIva::GetFocus()
+{
+    if (!cTipo.isEmpty())
+        SetFilter();
+}
+
+bool TLibroIva::currentRowExists() const
+{
+    return oTable && oTable->RecCount() > 0 && !oTable->Eof();
+}
+
+void TLibroIva::BrowseClick(int column)
+{
+    if (column < 1 || column > kColumnCount || column == sortColumn_)
+        return;
+    oBtnSiguiente->setEnabled(false);
+    search_.clear();
+    for (int c = 1; c <= kColumnCount; ++c)
+        oLineas->column(c)->nSort = c == column ? bsASCENDING : bsNONE;
+    sortColumn_ = column;
+    reloadOn(currentRowExists() ? oTable->RowId() : 0);
+}
+
+void TLibroIva::reloadOn(qint64 rowId)
+{
+    oLineas->SetTable(nullptr);
+    openTable();
+    BindGrid();
+    for (int i = 0; i < oTable->RecCount(); ++i)
+        if (oTable->rowIdAt(i) == rowId)
+            oTable->GoTo(i + 1);
+    oLineas->Reload();
+}
+
+void TLibroIva::goToRow(int row)
+{
+    oTable->GoTo(row);
+    oLineas->Reload();
+}
+
+void TLibroIva::BtnBuscarClick()
+{
+    LibroIvaSearchFields f;
+    f.desdeFecha = oDesdeFecha->GetDate();
+    f.hastaFecha = oHastaFecha->GetDate();
+    f.desdeSujeto = oDesdeSujeto->GetValue().toText();
+    f.hastaSujeto = oHastaSujeto->GetValue().toText();
+    f.desdeBase = oDesdeBase->GetValue().toText();
+    f.hastaBase = oHastaBase->GetValue().toText();
+    f.conceptoEmpieza = oEmpieza->GetValue().toText().trimmed();
+    f.conceptoContiene = oContiene->GetValue().toText().trimmed();
+    const SqlCondition condition = libroIvaSearchCondition(f);
+    if (!oTable)
+        return;
+    if (condition.isEmpty()) {
+        search_.clear();
+        oBtnSiguiente->setEnabled(false);
+        goToRow(1);
+        return;
+    }
+    const int current = oTable->RecNo();
+    if (!search_.run(*oEmpresa->ODATABASE, *oTable, condition)) {
+        oBtnSiguiente->setEnabled(false);
+        oTable->GoTo(current);
+        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
+    } else {
+        oBtnSiguiente->setEnabled(true);
+        goToRow(search_.next());
+    }
+    oLineas->setFocus();
+}
+
+void TLibroIva::BtnSiguienteClick()
+{
+    if (const int row = search_.next()) {
+        goToRow(row);
+    } else {
+        oBtnSiguiente->setEnabled(false);
+        MsgInfo(QStringLiteral("No se han encontrado más registros."));
+    }
+    oLineas->setFocus();
+}
+
+Value TLibroIva::EditInvoice(int newRecord)
+{
+    if (cTipo.isEmpty() || oFicha)
+        return Value(kAnswerRefused);
+    const bool isNew = newRecord != 0 || !currentRowExists();
+    TFichaLibroIva form(*oEmpresa, window(), isNew);
+    form.lSaveOnAccept = true;
+    form.setCTipo(cTipo);
+    if (isNew)
+        form.Nuevo();
+    else if (!form.Load(oTable->RowId()))
+        return Value(kAnswerRefused);
+    oFicha = &form;
+    const bool saved = form.exec() == TFichaLibroIva::resAceptar;
+    oFicha = nullptr;
+    if (!saved)
+        return Value(kAnswerRefused);
+    reloadOn(form.nRowId);
+    return Value(kAnswerHandled);
+}
+
+Value TLibroIva::Borrar(XEditBrowse* grid)
+{
+    if (!grid) {
+        if (oLineas && !cTipo.isEmpty())
+            oLineas->Delete();
+        return {};
+    }
+    if (!currentRowExists() || !oEmpresa->ACCEDER(QStringLiteral("LibroIva")))
+        return {};
+    const qint64 rowId = oTable->RowId();
+    {
+        TFichaLibroIva form(*oEmpresa, window(), false);
+        form.lBorrar = true;
+        if (!form.Load(rowId) || form.confirmDeletion() != TFichaLibroIva::resBorrar)
+            return {};
+    }
+    const int recNo = oTable->RecNo();
+    const bool deleted = lodrix::Borrar(*oEmpresa, rowId) == BorrarResult::Done;
+    oTable->Refresh();
+    oTable->GoTo(std::min(recNo, std::max(1, oTable->RecCount())));
+    oLineas->Reload();
+    return deleted ? Value(true) : Value();
+}
+
+void TLibroIva::VerAsiento()
+{
+    if (!currentRowExists())
+        return;
+    const Row r = oEmpresa->ODATABASE->QueryRow(
+        QStringLiteral("SELECT FAsiento, Asiento, Apunte FROM LibroIva WHERE rowid=?"), {Value(oTable->RowId())});
+    if (r.isEmpty())
+        return;
+    DIARIO(oEmpresa, r.value(0).toDate(), r.value(1).toText(), r.value(2).toText());
+}
+
+void TLibroIva::Listado()
+{
+    LSTLIBROIVA(this);
+}
+
+void TLibroIva::ToggleSearch()
+{
+    oBusqueda->setVisible(!oBusqueda->isVisible());
+    if (oBusqueda->isVisible())
+        oDesdeFecha->setFocus();
+}
+
+void TLibroIva::UpdateTasks()
+{
+    const QList<TaskItem> own = {
+        {QStringLiteral("Nuevo registro"), kPicNew, [this] { if (!cTipo.isEmpty()) oLineas->Append(); }},
+        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { if (!cTipo.isEmpty()) oLineas->Edit(); }},
+        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
+        {QStringLiteral("Ver asiento en diario"), kPicListing, [this] { VerAsiento(); }},
+        {},
+        {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
+        {},
+        {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
+        {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
+    };
+    QList<TaskItem> related = {
+        featureTask(QStringLiteral("Diario"), kPicListing, QStringLiteral("DIARIO"), oEmpresa),
+        featureTask(QStringLiteral("Extracto"), kPicStatements, QStringLiteral("EXTRACTOS"), oEmpresa),
+        featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
+    };
+    const int year = oEmpresa->DFECHA.year();
+    if (year >= 2009)
+        related << featureTask(QStringLiteral("Modelo 340"), kPicListing, QStringLiteral("MODELO340"), oEmpresa);
+    if (year >= 2017)
+        related << featureTask(QStringLiteral("SII (Suministro Inmediato Info.)"), kPicListing,
+                               QStringLiteral("SIIWEB"), oEmpresa);
+    ShowTasks(own, related);
+}
+
+bool TLibroIva::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_F4 && !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        VerAsiento();
+        return true;
+    }
+    if (key != Qt::Key_Escape || modifiers != Qt::NoModifier)
+        return false;
+    Close();
+    return true;
+}
+
+TLibroIva* LIBROIVA(TEMPRESA* company)
+{
+    return openListWindow<TLibroIva>(company);
+}
+
+}  // namespace lodrix
