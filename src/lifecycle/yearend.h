@@ -47,6 +47,13 @@ public:
     // last day, without the recorded closing entry.
     QList<SubaccountBalance> balanceSheetBalances();
 
+    // Replaces the next company's opening entry "000000" on its first day
+    // with these balances, old lines out and new in, with their audit rows,
+    // in one transaction there. False when there is nothing to open or the
+    // next company may not be written (`ACCEDER`).
+    bool writeOpening(TEMPRESA& next);
+    YearEndLines openingLines(TEMPRESA& next);
+
     // The lines each step would write now.
     YearEndLines depreciationLines();
     YearEndLines profitAndLossLines();

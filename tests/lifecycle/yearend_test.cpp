@@ -264,5 +264,90 @@ TEST_F(YearEndTest, AFailedRemovalRemovesNothing)
     EXPECT_EQ(config("AsientoPYG"), first.pyg);
 }
 
+// The next fiscal year's company, open beside this one with the same chart.
+TEMPRESA* openNextCompany()
+{
+    if (!createCompanyFile(QStringLiteral("002"), QStringLiteral("Peña y Cía"), 2025, QStringLiteral("S")))
+        return nullptr;
+    EMPABRIR(QStringLiteral("002"));
+    for (const auto& open : openCompanies())
+        if (open->CCODIGO == u"002")
+            return open.get();
+    return nullptr;
+}
+
+QStringList swapped(QStringList lines)
+{
+    for (QString& l : lines) {
+        QStringList cells = l.split(u' ');
+        cells[2] = cells[2] == u"D" ? QStringLiteral("H") : QStringLiteral("D");
+        cells.swapItemsAt(cells.size() - 2, cells.size() - 1);
+        l = cells.join(u' ');
+    }
+    return lines;
+}
+
+TEST_F(YearEndTest, TheOpeningEntryIsTheClosingEntrySwappedAndReplacedOnARerun)
+{
+    generatedCompany();
+    YearEndClosing closing(*company);
+    const Numbers numbers = runAll(closing);
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    SqliteDataSource& n = *next->ODATABASE;
+    n.Execute(QStringLiteral("DELETE FROM RegistroDatos"));
+    const auto opening = [&] {
+        QStringList lines;
+        for (const Row& r : n.QueryArray(QStringLiteral("SELECT Apunte,Cuenta,DH,Concepto,Debe,Haber FROM Diario WHERE "
+                                                        "Fecha=? AND Asiento='000000' ORDER BY Apunte"),
+                                         {Value(QDate(2025, 1, 1))}))
+            lines << QStringList{r.value(0).toText(), r.value(1).toText(), r.value(2).toText(),
+                                 r.value(3).toText().replace(QStringLiteral("Apertura"), QStringLiteral("Cierre")),
+                                 amount(r.value(4)).toFixed(), amount(r.value(5)).toFixed()}
+                         .join(u' ');
+        return lines;
+    };
+    ASSERT_TRUE(closing.writeOpening(*next));
+    const QStringList first = opening();
+    EXPECT_EQ(first, swapped(entry(numbers.cierre)));
+    ASSERT_TRUE(closing.writeOpening(*next));
+    EXPECT_EQ(opening(), first);
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), first.size());
+    EXPECT_EQ(checkBookInvariants(n), QStringList());
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT group_concat(Op||' '||Registro||' '||Info,'|') FROM RegistroDatos")).toText(),
+              QStringLiteral("New 01/01/2025,000000 Apertura del ejercicio|Del 01/01/2025,000000 Apertura del ejercicio|"
+                             "New 01/01/2025,000000 Apertura del ejercicio"));
+}
+
+TEST_F(YearEndTest, AnUnbalancedClosedYearOpensWithTheDifferenceOnTheOtherSide)
+{
+    line(day(3, 1), "000001", "000002", "5720000000", 10000, 0);
+    line(day(3, 1), "000001", "000004", "4300000001", 0, 9950);
+    YearEndClosing closing(*company);
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PartPend='5550000009'"));
+    EXPECT_EQ(closing.openingLines(*next),
+              YearEndLines({{QStringLiteral("4300000001"), QStringLiteral("H"), QStringLiteral("Apertura del ejercicio"), Amount(), cents(9950)},
+                            {QStringLiteral("5720000000"), QStringLiteral("D"), QStringLiteral("Apertura del ejercicio"), cents(10000), Amount()},
+                            {QStringLiteral("5550000009"), QStringLiteral("H"), QStringLiteral("Descuadre de la apertura"), Amount(), cents(50)}}));
+}
+
+TEST_F(YearEndTest, AFailedOpeningKeepsTheOldOne)
+{
+    openingAndThreeEntries();
+    YearEndClosing closing(*company);
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    SqliteDataSource& n = *next->ODATABASE;
+    line(n, QDate(2025, 1, 1), "000000", "000002", "5720000000", 500, 0);
+    line(n, QDate(2025, 1, 1), "000000", "000004", "4300000001", 0, 500);
+    n.Execute(QStringLiteral("DELETE FROM RegistroDatos"));
+    n.Execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE INSERT ON Diario BEGIN SELECT RAISE(ABORT,'lleno'); END"));
+    EXPECT_THROW(closing.writeOpening(*next), Error);
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Asiento='000000'")).toInt(), 2);
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos")).toInt(), 0);
+}
+
 }  // namespace
 }  // namespace lodrix::test
