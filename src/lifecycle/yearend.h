@@ -15,6 +15,7 @@ namespace lodrix {
 
 class SqliteDataSource;
 class TEMPRESA;
+struct StockEntryLine;
 
 enum class YearEndStep { Amortizaciones, Regularizacion, PerdidasGanancias, Cierre };
 
@@ -40,6 +41,8 @@ public:
     // Each writes its step's entry and returns its number; empty when it
     // had no lines (nothing written, the settings left as they were).
     QString postDepreciation();
+    // The lines come from the stock dialog in year-end mode.
+    QString postStockRegularization(const QList<StockEntryLine>& lines);
     QString postProfitAndLoss();
     QString postClosing();
 

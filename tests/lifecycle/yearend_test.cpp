@@ -4,6 +4,7 @@
 #include "journal/invariants.h"
 #include "lifecycle/yearend.h"
 #include "platform/error.h"
+#include "reports/existencias.h"
 #include "reportfixture.h"
 
 #include <QStringList>
@@ -347,6 +348,24 @@ TEST_F(YearEndTest, AFailedOpeningKeepsTheOldOne)
     EXPECT_THROW(closing.writeOpening(*next), Error);
     EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Asiento='000000'")).toInt(), 2);
     EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos")).toInt(), 0);
+}
+
+TEST_F(YearEndTest, TheStockEntryIsPostedBeforeTheProfitAndLossTakesItsLines)
+{
+    openingAndThreeEntries();
+    db().ExecuteScript(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('3000000000','Mercaderías','D'),"
+                                      "('6100000000','Variación de existencias','D')"));
+    YearEndClosing closing(*company);
+    EXPECT_EQ(closing.postStockRegularization({}), QString());
+    const QString stock = closing.postStockRegularization(
+        {{QStringLiteral("3000000000"), QStringLiteral("D"), kStockConcept, cents(2000), Amount()},
+         {QStringLiteral("6100000000"), QStringLiteral("H"), kStockConcept, Amount(), cents(2000)}});
+    EXPECT_EQ(config("AsientoRegul"), stock);
+    const QString pyg = closing.postProfitAndLoss();
+    EXPECT_FALSE(entry(pyg).filter(QStringLiteral("6100000000 D Pérdidas y ganancias 20.00 0.00")).isEmpty());
+    closing.removePrevious({Step::Regularizacion});
+    EXPECT_EQ(entry(stock), QStringList());
+    EXPECT_EQ(config("AsientoRegul"), QString());
 }
 
 }  // namespace
