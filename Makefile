@@ -3,11 +3,12 @@
 # make test   set up, build and run every test
 # make bench  set up, build and run the benchmarks
 # make fuzz   build the fuzz targets with clang and sanitizers and run them
+# make sanitize  build and run every test under AddressSanitizer and UBSan
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean fuzz
+.PHONY: all setup configure build run test bench clean fuzz sanitize
 
 all: build
 
@@ -56,3 +57,17 @@ fuzz:
 	  $$b -runs=$(FUZZ_RUNS) -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
 	    $$corpus fuzz/seeds/$$name; \
 	done
+
+# Every test under AddressSanitizer and UBSan, in its own build folder; a
+# report stops the test that made it, which fails. Leaks are reported too,
+# except those of the system libraries listed in scripts/lsan.supp.
+SANITIZE_DIR ?= build-sanitize
+
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DLODRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)

@@ -1,11 +1,19 @@
 // Loading and saving a print form of 10,000 items (texts and rectangles with
 // several properties each, in one band and in the background). Copying the
-// form's bytes is the baseline against which both are read.
+// form's bytes is the baseline against which both are read. Then the
+// 303-shaped test form's first page painted on the design canvas at zoom
+// 100 and on a 600-dpi page.
 #include "printforms/impreso.h"
+#include "printforms/itempaint.h"
+#include "printforms/items.h"
+#include "printforms/pagina.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace lodrix;
@@ -62,15 +70,80 @@ void BM_Save(benchmark::State& state)
             state.SkipWithError("the form could not be saved");
 }
 
+QByteArray form303()
+{
+    QFile file(QStringLiteral(LODRIX_TEST_FORMS "/MODELO303.qvfto"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every item of the first page at its band's place, bands stacked.
+int paintPage(QPainter& painter, const QVImpresoPagina& page, double pixelsPerMm,
+              const std::function<void(const QVImpresoItem&, const QRect&)>& paint)
+{
+    int items = 0;
+    double top = 0;
+    for (const auto& band : page.Items()) {
+        for (const auto& item : band->Items()) {
+            const QRect rect(int(item->X * pixelsPerMm), int((top + item->Y) * pixelsPerMm), int(item->Ancho * pixelsPerMm),
+                             int(item->Alto * pixelsPerMm));
+            paint(*item, rect);
+            ++items;
+        }
+        top += band->flowHeight();
+    }
+    (void)painter;
+    return items;
+}
+
+void BM_Paint303OnScreen(benchmark::State& state)
+{
+    QVImpreso form;
+    form.loadText(form303());
+    if (form.Paginas().empty())
+        return state.SkipWithError("the 303 test form was not found");
+    QImage canvas(210 * 4, 297 * 4, QImage::Format_ARGB32_Premultiplied);
+    int items = 0;
+    for (auto _ : state) {
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        items = paintPage(painter, *form.Paginas().front(), 4, [&painter](const QVImpresoItem& item, const QRect& rect) {
+            paintItemOnScreen(painter, item, rect, 100);
+        });
+    }
+    state.counters["items"] = items;
+}
+
+void BM_Paint303At600Dpi(benchmark::State& state)
+{
+    QVImpreso form;
+    form.loadText(form303());
+    if (form.Paginas().empty())
+        return state.SkipWithError("the 303 test form was not found");
+    QImage sheet(int(210 * 600 / 25.4), int(297 * 600 / 25.4), QImage::Format_RGB32);
+    PaintContext context;
+    context.dotsPerInch = 600;
+    for (auto _ : state) {
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        paintPage(painter, *form.Paginas().front(), 600 / 25.4, [&](const QVImpresoItem& item, const QRect& rect) {
+            paintItem(painter, item, item.Texto, rect, context);
+        });
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Paint303OnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint303At600Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     // Forms are saved in the working folder: one of the run's own.
     QTemporaryDir work;
     qputenv("LODRIX_DIR", work.path().toUtf8());

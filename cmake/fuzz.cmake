@@ -9,9 +9,9 @@ string(APPEND CMAKE_C_FLAGS " ${LODRIX_SANITIZERS} -fsanitize=fuzzer-no-link")
 string(APPEND CMAKE_CXX_FLAGS " ${LODRIX_SANITIZERS} -fsanitize=fuzzer-no-link")
 
 # A fuzz target is one file, fuzz/<name>.cpp, built as fuzz_<name>; its seeds
-# are in fuzz/seeds/<name>/.
+# are in fuzz/seeds/<name>/. ROUNDS only counts in the ordinary build.
 function(lodrix_fuzz_target name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ROUNDS" "DEPENDS" ${ARGN})
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPENDS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)

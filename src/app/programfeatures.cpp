@@ -6,6 +6,7 @@
 #include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "editor/ui/editorfeatures.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
@@ -43,7 +44,7 @@ const QStringList& featuresNotYetBuilt()
         QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("LIBROIVA"),
         QStringLiteral("LST3000"), QStringLiteral("LSTLIBROIVA"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
-        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"), QStringLiteral("TEditor"),
+        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
     return names;
@@ -63,6 +64,7 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
     registerAdminFeatures();
+    registerEditorFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
     registerReportFeatures();

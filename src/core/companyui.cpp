@@ -1,5 +1,7 @@
 #include "core/companyui.h"
 
+#include "core/schema.h"
+
 #include "core/features.h"
 #include "platform/prompter.h"
 
@@ -79,6 +81,12 @@ bool CompanyUi::rebuildCompany(const QString& code, int previousVersion)
 {
     TextBuildProgress progress;
     return CREARFICHEROS(CompanyBuild{code, previousVersion, false, {}}, progress);
+}
+
+bool CompanyUi::recoverCompany(const QString& code)
+{
+    TextBuildProgress progress;
+    return CREARFICHEROS(CompanyBuild{code, kSchemaVersion, true, {}}, progress);
 }
 
 QString CompanyUi::chooseCompany(const QString&, bool, const QStringList&)

@@ -50,6 +50,9 @@ public:
     // Rebuilds an older company file into the current schema, showing the
     // build's progress; true when the new file is in place.
     virtual bool rebuildCompany(const QString& code, int previousVersion);
+    // Rebuilds a damaged company file in recovery mode (row by row, no
+    // conversions), showing the build's progress; true when it is in place.
+    virtual bool recoverCompany(const QString& code);
     // The compaction window, shown while the database is compacted.
     virtual void showCompaction(bool visible);
     // The company list (SELEMPRESA): entries are code + separator + name.

@@ -155,8 +155,11 @@ bool CompanyFileBuilder::run()
     ExclusiveLockFile lock(lockFile_);
     progress_.write(companyFileName(build_.code) + u"\r\n"_s);
     if (!lock.acquired()) {
-        // Open elsewhere is not the same as being rebuilt elsewhere.
-        progress_.write(lock.refusal() == LockFile::Refusal::HeldShared ? companyInUseText(build_.code) : kBusy);
+        // Open elsewhere is not the same as being rebuilt elsewhere, and a
+        // folder that cannot hold the lock file is neither.
+        progress_.write(lock.refusal() == LockFile::Refusal::HeldShared      ? companyInUseText(build_.code)
+                        : lock.refusal() == LockFile::Refusal::HeldExclusive ? kBusy
+                                                                              : lockNotCreatedText(lock));
         return false;
     }
     removeTemporary();
@@ -213,14 +216,23 @@ bool CompanyFileBuilder::buildInGuardedBlock()
     try {
         if (!new_.CONNECT(temporary_))
             throw Error(u"SQLITE"_s, new_.lastConnectError(), {Value(temporary_)});
+        // Still empty: SQLite's own default (readable by all) never applies
+        // to company data, and its journals take the file's mode.
+        if (QString why; !setPrivateFileMode(temporary_, &why))
+            throw Error(u"SQLITE"_s, u"No se puede proteger el fichero: "_s + why, {Value(temporary_)});
         // A file that is still being built needs no journal syncs; it is
         // flushed once before it takes the company file's name.
         new_.Execute(u"PRAGMA synchronous = OFF"_s);
         // Pages that stay in memory are not written (and enciphered) twice.
         new_.Execute(u"PRAGMA cache_size = -65536"_s);
-        // The rows of an enciphered company never reach the disk in the clear.
-        if (oldEnciphered_ && !new_.ENCRYPT())
-            throw Error(u"SQLITE"_s, u"No se puede cifrar la base de datos"_s, {Value(temporary_)});
+        // The rows of an enciphered company never reach the disk in the clear,
+        // nor is the file enciphered in place after it has its name.
+        if (oldEnciphered_ || isEncipheredCode(build_.code)) {
+            if (const QString problem = databaseKeyProblem(); !problem.isEmpty())
+                throw Error(u"SQLITE"_s, problem, {Value(temporary_)});
+            if (!new_.ENCRYPT())
+                new_.raise(u"PRAGMA rekey"_s);
+        }
         if (hasOld_)
             attachOld();
         const bool libroIvaOfOldLayout = hasOld_ && oldProgramVersion_ <= u"0.98"_s;
@@ -236,6 +248,8 @@ bool CompanyFileBuilder::buildInGuardedBlock()
             new_.Execute(view);
         new_.Execute(hasOld_ ? u"INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),'BD reconstruida.')"_s
                              : u"INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),'BD creada.')"_s);
+        if (build_.complete)
+            build_.complete(new_);
         return true;
     } catch (const Error& e) {
         reportSqlError(e);

@@ -6,7 +6,11 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lodrix {
+
+class SqliteDataSource;
 
 // Receives the progress text of a build.
 class BuildProgress {
@@ -25,6 +29,9 @@ struct CompanyBuild {
     // Copies the rows one by one, skipping the rows that cannot be read.
     bool recovery = false;
     QString folder;  // empty: the working folder
+    // Fills in a new file (settings, chart) before it takes the company's
+    // name, so a company is never seen half made.
+    std::function<void(SqliteDataSource&)> complete = {};
 };
 
 // Builds "Conta" + code + ".db"; true when the new file is in place.

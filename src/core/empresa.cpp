@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSet>
@@ -108,6 +109,14 @@ bool renameWithoutReplacing(const QString& from, const QString& to)
     return true;
 }
 
+// Writing needs the file and its folder (where the journal is made).
+bool isWritableCompanyFile(const QString& file)
+{
+    const QFileInfo info(file);
+    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0
+           && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+}
+
 void setWhenEmpty(SqliteDataset& ds, const QString& field, const Value& value)
 {
     if (ds.FieldGet(field).toText().trimmed().isEmpty())
@@ -137,7 +146,7 @@ void TEMPRESA::releaseConnection()
     companyLock_.reset();
 }
 
-bool TEMPRESA::openConnection(const QString& code)
+bool TEMPRESA::openConnection(const QString& code, bool offerRecovery)
 {
     // Only the build creates company files: a missing file does not open.
     if (!companyFileExists(code))
@@ -148,9 +157,22 @@ bool TEMPRESA::openConnection(const QString& code)
         MsgStop(companyInUseText(code));
         return false;
     }
-    auto db = std::make_unique<TSQLITEDATASOURCE>();
-    if (!db->CONNECT(companyFile(code)))
+    if (const QString problem = databaseKeyProblem();
+        !problem.isEmpty() && (isEncipheredCode(code) || TSQLITEDATASOURCE::isEnciphered(companyFile(code)))) {
+        companyLock_.reset();
+        MsgStop(problem);
         return false;
+    }
+    auto db = std::make_unique<TSQLITEDATASOURCE>();
+    if (!db->CONNECT(companyFile(code))) {
+        const int failure = db->lastConnectCode();
+        db.reset();
+        if (failure == SQLITE_BUSY || failure == SQLITE_LOCKED) {
+            MsgStop(companyInUseText(code));
+            return false;
+        }
+        return offerRecovery && recoverDamaged(damageReason(failure));
+    }
     if (!db->LENCRYPTED && isEncipheredCode(code) && !db->ENCRYPT())
         return false;
     ODATABASE = std::move(db);
@@ -187,17 +209,18 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
     try {
         if (!openConnection(code))
             return fail();
-        const Row row = ODATABASE->QueryRow(QStringLiteral("SELECT Nombre, Fecha FROM Config"));
-        CNOMBRE = row.value(0).toText();
-        DFECHA = row.value(1).toDate();
-        DFECHAFIN = DFECHA.isValid() ? QDate(DFECHA.year(), 12, 31) : QDate();
     } catch (const Error&) {
-        CNOMBRE.clear();
-        DFECHA = DFECHAFIN = QDate();
+        return fail();
     }
+    readNameAndYear();
     try {
         if (!CHKCREAR())
             return fail();
+        // A folder or file that cannot be written still lets the books be
+        // read: nothing is written, not even the opening line.
+        readOnlyFile_ = !isWritableCompanyFile(ODATABASE->CDATABASE());
+        if (readOnlyFile_)
+            LLOGENABLED = false;
         FORCECACHE();
         SAVELOG(QStringLiteral("Apertura de la empresa"));
         trimLog(ODATABASE->LastInsertRowId());
@@ -205,7 +228,11 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         if (!LOPENED)
             return fail();
         OCONFIG = ODATABASE->OPENTABLE(QStringLiteral("Config"));
-        if (isTemplateCode(code)) {
+        if (readOnlyFile_) {
+            LSOLOLECTURA = true;
+            MsgInfo(QStringLiteral("La empresa ") + code
+                    + QStringLiteral(" está en una carpeta o fichero de solo lectura.\r\nSe abre solo para consulta."));
+        } else if (isTemplateCode(code)) {
             LSOLOLECTURA = !debugMode();
             LLOGENABLED = false;
         } else {
@@ -219,6 +246,19 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
     }
     SETEMPRESA();
     return true;
+}
+
+void TEMPRESA::readNameAndYear()
+{
+    try {
+        const Row row = ODATABASE->QueryRow(QStringLiteral("SELECT Nombre, Fecha FROM Config"));
+        CNOMBRE = row.value(0).toText();
+        DFECHA = row.value(1).toDate();
+        DFECHAFIN = DFECHA.isValid() ? QDate(DFECHA.year(), 12, 31) : QDate();
+    } catch (const Error&) {
+        CNOMBRE.clear();
+        DFECHA = DFECHAFIN = QDate();
+    }
 }
 
 void TEMPRESA::trimLog(qint64 openingLine)
@@ -273,9 +313,9 @@ bool TEMPRESA::CLOSEWND()
 
 bool TEMPRESA::CHKCREAR()
 {
-    int stored = 0;
+    Value version;
     try {
-        stored = int(ODATABASE->QueryValue(QStringLiteral("SELECT VersionDB FROM Config"), Value(0)).toInt());
+        version = ODATABASE->QueryValue(QStringLiteral("SELECT VersionDB FROM Config"));
     } catch (const Error& e) {
         // A file another workstation holds busy is not an old file: rebuilding
         // it from version 0 would run every conversion over current data.
@@ -283,8 +323,13 @@ bool TEMPRESA::CHKCREAR()
             MsgStop(companyInUseText(CCODIGO));
             return false;
         }
-        stored = 0;  // not yet a company database
+        return recoverDamaged(damageReason(e.code() & 0xFF));
     }
+    // Without a version no conversion can be chosen; guessing an old one
+    // would convert current data.
+    if (!version.isNumber() || version.toInt() < 1)
+        return recoverDamaged(QStringLiteral("no se puede leer su versión"));
+    const int stored = int(version.toInt());
     if (stored > kSchemaVersion) {
         MsgAlert(QStringLiteral("La empresa ") + CCODIGO
                  + QStringLiteral(" ha sido creada con una versión más reciente del programa.\r\n"
@@ -299,6 +344,22 @@ bool TEMPRESA::CHKCREAR()
     cachedCodes().insert(CCODIGO.toUpper());
     if (!rebuilt || !openConnection(CCODIGO))
         return false;
+    INITIALIZE(*ODATABASE, CNOMBRE, DFECHA);
+    return true;
+}
+
+bool TEMPRESA::recoverDamaged(const QString& reason)
+{
+    releaseConnection();
+    companyUi().waitForSplash();
+    if (!MsgNoYes(companyDamagedText(CCODIGO, reason)))
+        return false;
+    const bool rebuilt = companyUi().recoverCompany(CCODIGO);
+    cachedCodes().insert(CCODIGO.toUpper());
+    if (!rebuilt || !openConnection(CCODIGO, false))
+        return false;
+    // What the recovery saved of the settings row is kept.
+    readNameAndYear();
     INITIALIZE(*ODATABASE, CNOMBRE, DFECHA);
     return true;
 }
@@ -489,7 +550,7 @@ bool TEMPRESA::PEDIRUSUARIO()
             return false;
         CUSUARIO = user.usuario;
         LSOLOLECTURA = !user.nivel.trimmed().isEmpty();
-        if (mustChange || isLegacyHash(user.clave)) {
+        if (mustChange || (needsRehash(user.clave) && !readOnlyFile_)) {
             const QString password = mustChange ? answer->newPassword : answer->password;
             ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),
                                {Value(HASHCLAVE(password)), Value(mustChange ? QString() : user.cambiarClave),

@@ -79,15 +79,21 @@ public:
     bool changeCode(const QString& newCode);
 
 private:
-    bool openConnection(const QString& code);
+    bool openConnection(const QString& code, bool offerRecovery = true);
+    void readNameAndYear();
     void trimLog(qint64 openingLine);
     void clearMissingLink(const QString& field);
     void showImportNotice();
     void releaseConnection();
+    // Says what is wrong with a file that cannot be read as a company and
+    // offers the recovery rebuild; true when it was rebuilt and is open.
+    bool recoverDamaged(const QString& reason);
 
     // Held shared while the connection lives, so that a rebuild, a code
     // change or a backup elsewhere knows the company is open.
     std::unique_ptr<LockFile> companyLock_;
+    // The file or its folder cannot be written: opened for reading only.
+    bool readOnlyFile_ = false;
 };
 
 }  // namespace lodrix

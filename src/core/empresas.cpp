@@ -3,11 +3,14 @@
 #include "core/companycodes.h"
 #include "core/companyui.h"
 #include "core/empresa.h"
+#include "core/exclusivelock.h"
 #include "core/sqlerrorhook.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 
 #include <QFileInfo>
+
+#include <sqlite3.h>
 #include <algorithm>
 
 namespace lodrix {
@@ -197,22 +200,57 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
     const QString code = companyCodeOfFile(fileName);
     if (!isValidCompanyCode(code) || !companyFileExists(code, QFileInfo(fileName).absolutePath()))
         return info;
+    // A damaged file stays in the full list, so that it can be opened and
+    // recovered; a list of one fiscal year cannot know its year.
+    auto damaged = [&] {
+        info.damaged = true;
+        if (fiscalYear == 0)
+            info.entry = code + kCompanySeparator + kDamagedCompanyName;
+        return info;
+    };
     TSQLITEDATASOURCE db;
     if (!db.CONNECT(fileName))
-        return info;
+        return db.lastConnectCode() == SQLITE_BUSY ? info : damaged();
     try {
         const Row row = db.QueryRow(QStringLiteral("SELECT Nombre, Fecha, Version, VersionDB, PGC2008 FROM Config"));
-        if (row.isEmpty())
-            return info;
+        if (row.isEmpty() || !row.value(3).isNumber())
+            return damaged();
         info.schemaVersion = int(row.value(3).toInt());
         if (row.value(2).toText() >= kPlanMarkerVersion && info.schemaVersion >= 2)
             info.planMarker = row.value(4).toText();
         if (fiscalYear == 0 || row.value(1).toDate().year() == fiscalYear)
             info.entry = code + kCompanySeparator + row.value(0).toText();
-    } catch (const Error&) {
-        // A file that is not a company database is simply not listed.
+    } catch (const Error& e) {
+        // Held by another workstation is not damage.
+        if ((e.code() & 0xFF) != SQLITE_BUSY && (e.code() & 0xFF) != SQLITE_LOCKED)
+            return damaged();
     }
     return info;
+}
+
+QString damageReason(int sqliteCode)
+{
+    switch (sqliteCode) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("no es una base de datos de Lodrix o está cifrada con otra clave");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("su contenido está dañado");
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return QStringLiteral("no se puede abrir el fichero");
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return QStringLiteral("no se puede leer el fichero");
+    default:
+        return QStringLiteral("no se puede leer como empresa");
+    }
+}
+
+QString companyDamagedText(const QString& code, const QString& reason)
+{
+    return QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ") + reason
+           + QStringLiteral(".\r\n¿Desea reconstruirla en modo de recuperación?");
 }
 
 void ORDENAREMPRESAS(QStringList& entries)
@@ -275,30 +313,18 @@ bool createCompanyFile(const QString& code, const QString& name, int year, const
 {
     if (!isValidCompanyCode(code) || companyFileExists(code, folder))
         return false;
+    CompanyBuild build{code, 0, false, folder};
+    build.complete = [&](SqliteDataSource& db) {
+        TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1), Value(planMarker));
+        if (newCompanyChart() && hasReferenceChart(planMarker))
+            newCompanyChart()(db, planMarker == QLatin1String("S"));
+    };
     TextBuildProgress progress;
-    if (!CREARFICHEROS(CompanyBuild{code, 0, false, folder}, progress)) {
+    if (!CREARFICHEROS(build, progress)) {
         MsgStop(progress.text);
         return false;
     }
-    const QString file = companyFile(code, folder);
-    bool done = false;
-    {
-        TSQLITEDATASOURCE db;
-        if (db.CONNECT(file) && (!isEncipheredCode(code) || db.ENCRYPT())) {
-            try {
-                TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1), Value(planMarker));
-                if (newCompanyChart() && hasReferenceChart(planMarker))
-                    newCompanyChart()(db, planMarker == QLatin1String("S"));
-                done = true;
-            } catch (const Error& e) {
-                reportSqlError(e);
-            }
-        }
-    }
-    // A half-made company (not enciphered, no settings) is not left behind.
-    if (!done)
-        QFile::remove(file);
-    return done;
+    return true;
 }
 
 void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode)
@@ -309,8 +335,11 @@ void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& n
         if (neighbour.isEmpty() || !companyFileExists(neighbour))
             continue;
         const QString back = QString::fromLatin1(side.back);
+        // Written as an open program writes: a rebuild of the neighbour
+        // elsewhere is either refused or keeps us out, never loses the link.
+        const LockFile lock(companyLockFile(companyFile(neighbour)), LockMode::Shared);
         TSQLITEDATASOURCE db;
-        if (!db.CONNECT(companyFile(neighbour)))
+        if (lock.heldElsewhere() || !db.CONNECT(companyFile(neighbour)))
             continue;
         try {
             db.Execute(QStringLiteral("UPDATE Config SET ") + back + QStringLiteral("=? WHERE ") + back + QStringLiteral("=?"),

@@ -41,7 +41,16 @@ void openCompaniesFromArguments(const QStringList& arguments);
 // Closes every open company (when the program ends); false when one refused.
 bool closeAllCompanies();
 
-// The company files of the working folder, as "code - name", sorted.
+// What a company file that cannot be read as a company is listed as, in
+// place of its name.
+inline const QString kDamagedCompanyName = QStringLiteral("*** Empresa dañada ***");
+// Says what is wrong with a company file and offers the recovery rebuild.
+QString companyDamagedText(const QString& code, const QString& reason);
+// The reason, in Spanish, for SQLite's primary result code of a failed open.
+QString damageReason(int sqliteCode);
+
+// The company files of the working folder, as "code - name", sorted; a file
+// that cannot be read as a company is listed with kDamagedCompanyName.
 QStringList companyList(int fiscalYear = 0);
 QString SELEMPRESA(const QString& title, bool deleteMode = false, int fiscalYear = 0);
 
@@ -49,6 +58,7 @@ struct CompanyFileInfo {
     QString entry;        // code + separator + name; empty when not listed
     QString planMarker;   // PGC2008 of the settings
     int schemaVersion = 0;
+    bool damaged = false;  // listed with kDamagedCompanyName
 };
 CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear = 0);
 void ORDENAREMPRESAS(QStringList& entries);

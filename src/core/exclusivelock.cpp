@@ -2,11 +2,13 @@
 
 #include "core/companycodes.h"
 #include "core/crearficheros.h"
+#include "platform/workdir.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -50,9 +52,15 @@ LockFile::LockFile(const QString& path, LockMode mode) : path_(path), mode_(mode
     const int operation = (mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     refusal_ = Refusal::NotCreated;
     for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
+        const unsigned fileMode = privateFileMode(QFileInfo(path).absolutePath());
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, fileMode);
+        if (fd < 0) {
+            creationError_ = errno;
             return;
+        }
+        // The umask may have taken the group's rights of a shared folder; a
+        // file another user made is left as it is.
+        ::fchmod(fd, fileMode);
         if (::flock(fd, operation) != 0) {
             refusal_ = holderOf(fd, mode);
             ::close(fd);
@@ -89,6 +97,12 @@ QString companyLockFile(const QString& companyFile)
 {
     const QFileInfo info(companyFile);
     return info.dir().filePath(buildLockFileName(companyCodeOfFile(info.fileName())));
+}
+
+QString lockNotCreatedText(const LockFile& lock)
+{
+    return QStringLiteral("No se puede crear el fichero de bloqueo ") + QDir::toNativeSeparators(lock.path())
+           + QStringLiteral(": ") + fileErrorText(lock.creationError()) + u'.';
 }
 
 QString companyInUseText(const QString& code)

@@ -27,6 +27,9 @@ public:
     // Refused because somebody holds it: a folder where the file cannot
     // be made cannot hold anyone's lock either.
     bool heldElsewhere() const { return refusal_ == Refusal::HeldShared || refusal_ == Refusal::HeldExclusive; }
+    // Why the file could not be made (errno), when refused as NotCreated.
+    int creationError() const { return creationError_; }
+    const QString& path() const { return path_; }
 
 private:
     void release();
@@ -35,6 +38,7 @@ private:
     LockMode mode_;
     int fd_ = -1;
     Refusal refusal_ = Refusal::None;
+    int creationError_ = 0;
 };
 
 class ExclusiveLockFile : public LockFile {
@@ -47,5 +51,7 @@ QString companyLockFile(const QString& companyFile);
 
 // Said when a company cannot be had because another process uses it.
 QString companyInUseText(const QString& code);
+// Said when a lock file could not be made: where and why.
+QString lockNotCreatedText(const LockFile& lock);
 
 }  // namespace lodrix

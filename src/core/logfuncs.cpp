@@ -123,7 +123,10 @@ QString ERRORINFO(const Error& error, const QString& indent)
     QString out = QStringLiteral("* Error: ") + error.subsystem() + u'/' + QString::number(error.code()) + crlf + indent
                   + error.description();
     const ValueList& args = error.args();
-    for (qsizetype i = 0; i < args.size(); ++i)
+    // A database error's arguments after its statement are the values bound
+    // to it (amounts, names, passwords): a log never carries them.
+    const qsizetype shown = error.subsystem() == QLatin1String("SQLITE") ? qMin<qsizetype>(args.size(), 1) : args.size();
+    for (qsizetype i = 0; i < shown; ++i)
         out += crlf + indent + u'\t' + QString::number(i + 1) + QStringLiteral(" (") + typeLetter(args[i])
                + QStringLiteral("): ") + args[i].toText();
     const QStringList& cargo = error.cargo();

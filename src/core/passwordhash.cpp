@@ -15,7 +15,9 @@ namespace lodrix {
 
 namespace {
 
-constexpr int kIterations = 120000;
+// The current common recommendation for PBKDF2-HMAC-SHA256; stored hashes
+// with fewer iterations are replaced at the next login.
+constexpr int kIterations = 600000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 const QString kPrefix = QStringLiteral("PBKDF2");
@@ -103,6 +105,14 @@ bool isLegacyHash(const QString& stored)
     return stored.size() == 48 && !stored.startsWith(kPrefix);
 }
 
+bool needsRehash(const QString& stored)
+{
+    if (isLegacyHash(stored))
+        return true;
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    return parts.size() == 4 && parts[0] == kPrefix && parts[1].toInt() < kIterations;
+}
+
 bool verifyPassword(const QString& password, const QString& stored)
 {
     if (isLegacyHash(stored))
@@ -114,7 +124,7 @@ bool verifyPassword(const QString& password, const QString& stored)
     const int iterations = parts[1].toInt(&ok);
     // A stored count far above ours is not one of our hashes; refusing it
     // keeps a damaged row from stalling the login.
-    if (!ok || iterations < 1 || iterations > 100 * kIterations)
+    if (!ok || iterations < 1 || iterations > 10 * kIterations)
         return false;
     const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());

@@ -46,6 +46,16 @@ const QHash<QString, QString>& themeNames()
         {"add", "list-add"},                 {"editbuscar", "edit-find"},
         {"editmapa", "mark-location"},       {"editmail", "mail-message-new"},
         {"editweb", "web-browser"},
+        // The rich-text editor's toolbars.
+        {"printer", "document-print"},       {"preview", "document-print-preview"},
+        {"picture", "insert-image"},         {"cut", "edit-cut"},
+        {"copy", "edit-copy"},               {"paste", "edit-paste"},
+        {"undo", "edit-undo"},               {"redo", "edit-redo"},
+        {"bold", "format-text-bold"},        {"italic", "format-text-italic"},
+        {"underline", "format-text-underline"}, {"left", "format-justify-left"},
+        {"center", "format-justify-center"}, {"right", "format-justify-right"},
+        {"justify", "format-justify-fill"},  {"bullet", "view-list-bullet"},
+        {"number", "view-list-ordered"},
     };
     return names;
 }

@@ -28,6 +28,48 @@ QHash<QString, OpenFile>& openFiles()
     return files;
 }
 
+// A rollback journal: its header, then records of a page number, the page
+// as it was and a checksum.
+constexpr char kJournalMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+// Enciphering writes page 1 first, so its record is among the first.
+constexpr int kJournalRecordsLooked = 8;
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    if (at + 4 > bytes.size())
+        return 0;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + at);
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// Whether a journal holds page 1 in the clear: the file beside it was plain
+// when the interrupted transaction began. An enciphered file's journal
+// never holds a plain page.
+bool journalHoldsPlainFirstPage(const QString& journal)
+{
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(28);
+    if (header.size() < 28 || !header.startsWith(QByteArray(kJournalMagic, 8)))
+        return false;
+    const quint32 sectorSize = bigEndian32(header, 20);
+    const quint32 pageSize = bigEndian32(header, 24);
+    if (sectorSize < 32 || sectorSize > 65536 || pageSize < 512 || pageSize > 65536)
+        return false;
+    const QByteArray plainHeader = QByteArray(TSQLITEDATASOURCE::kPlainHeader) + '\0';
+    for (int i = 0; i < kJournalRecordsLooked; ++i) {
+        if (!file.seek(qint64(sectorSize) + qint64(i) * (pageSize + 8)))
+            return false;
+        const QByteArray record = file.read(4 + plainHeader.size());
+        if (record.size() < 4 + plainHeader.size())
+            return false;
+        if (bigEndian32(record, 0) == 1)
+            return record.mid(4) == plainHeader;
+    }
+    return false;
+}
+
 QString canonical(const QString& fileName)
 {
     const QFileInfo info(fileName);
@@ -37,13 +79,28 @@ QString canonical(const QString& fileName)
 
 }  // namespace
 
+namespace {
+
+QString databaseKeySetting()
+{
+    return QSettings().value(QStringLiteral("Config/ClaveBaseDatos"), QString::fromLatin1(kDefaultKey)).toString();
+}
+
+}  // namespace
+
 QByteArray databaseKey()
 {
-    QSettings settings;
-    const QByteArray key = settings.value(QStringLiteral("Config/ClaveBaseDatos"), QString::fromLatin1(kDefaultKey))
-                               .toString()
-                               .toLatin1();
-    return key.size() == 16 ? key : QByteArray(kDefaultKey);
+    return databaseKeySetting().toLatin1();
+}
+
+QString databaseKeyProblem()
+{
+    // A wrong setting never falls back to the built-in key: files would be
+    // enciphered with a key the installation did not choose.
+    if (databaseKeySetting().size() == 16)
+        return {};
+    return QStringLiteral("La clave de la base de datos (\"Config/ClaveBaseDatos\") debe tener exactamente 16 "
+                          "caracteres.\r\nCorríjala para poder abrir las empresas cifradas.");
 }
 
 int databasePageCacheMB()
@@ -83,13 +140,42 @@ bool TSQLITEDATASOURCE::CONNECT(const QString& fileName)
 {
     Disconnect();
     LENCRYPTED = isEnciphered(fileName);
+    if (LENCRYPTED && key().size() != 16)
+        return false;
+    if (LENCRYPTED && !isConnected(fileName) && isHalfEnciphered(fileName))
+        return recoverHalfEnciphered(fileName);
     if (!Connect(fileName, LENCRYPTED))
         return false;
-    registeredPath_ = canonical(fileName);
+    registerConnection();
+    return true;
+}
+
+void TSQLITEDATASOURCE::registerConnection()
+{
+    registeredPath_ = canonical(connectionText());
     OpenFile& entry = openFiles()[registeredPath_];
     ++entry.connections;
     entry.enciphered = LENCRYPTED;
+}
+
+// Opening without the key rolls the plain pages back; the file is then
+// enciphered again, as it was being when the process died.
+bool TSQLITEDATASOURCE::recoverHalfEnciphered(const QString& fileName)
+{
+    LENCRYPTED = false;
+    if (!Connect(fileName, false))
+        return false;
+    registerConnection();
+    if (!ENCRYPT()) {
+        Disconnect();
+        return false;
+    }
     return true;
+}
+
+bool TSQLITEDATASOURCE::isHalfEnciphered(const QString& fileName)
+{
+    return journalHoldsPlainFirstPage(fileName + QStringLiteral("-journal"));
 }
 
 void TSQLITEDATASOURCE::Disconnect()
@@ -112,7 +198,7 @@ bool TSQLITEDATASOURCE::ENCRYPT()
 {
     if (LENCRYPTED)
         return true;
-    if (!Rekey(key()))
+    if (key().size() != 16 || !Rekey(key()))
         return false;
     LENCRYPTED = true;
     openFiles()[registeredPath_].enciphered = true;

@@ -34,11 +34,19 @@ public:
     static bool isConnected(const QString& fileName);
 
 private:
+    // A plain file whose enciphering was cut short: page 1 is enciphered
+    // while its journal still holds the plain pages.
+    static bool isHalfEnciphered(const QString& fileName);
+    bool recoverHalfEnciphered(const QString& fileName);
+    void registerConnection();
+
     QString registeredPath_;
 };
 
 // The 16-character database key: an installation setting with a built-in default.
 QByteArray databaseKey();
+// Why the key setting cannot be used (it is not 16 characters), or "".
+QString databaseKeyProblem();
 // The page cache of each company connection in MB: an installation setting;
 // the data source's default when it is missing or not a positive number.
 int databasePageCacheMB();

@@ -23,9 +23,11 @@ QList<BackupCandidate> backupCandidates(const QString& folder)
     QList<BackupCandidate> candidates;
     for (const QString& code : companyCodesIn(folder)) {
         const QString file = companyFile(code, folder);
-        const QString entry = GETEMPRE(file).entry;
-        if (!entry.isEmpty())
-            candidates << BackupCandidate{file, QStringLiteral("  ") + entry};
+        // What cannot be read as a company is not offered (the company
+        // list shows it as damaged, to be recovered).
+        const CompanyFileInfo info = GETEMPRE(file);
+        if (!info.entry.isEmpty() && !info.damaged)
+            candidates << BackupCandidate{file, QStringLiteral("  ") + info.entry};
     }
     return candidates;
 }

@@ -6,6 +6,9 @@ namespace lodrix {
 
 namespace {
 const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
+// Beyond this a stored number is damage, not a date: it lies past the years
+// a date can hold. The bound also keeps the sum below from overflowing.
+constexpr qint64 kMaxDayNumber = 1'000'000'000'000;
 }
 
 qint64 dayNumber(const QDate& date)
@@ -15,7 +18,9 @@ qint64 dayNumber(const QDate& date)
 
 QDate dateFromDayNumber(qint64 days)
 {
-    return days == 0 ? QDate() : QDate::fromJulianDay(days + kEpochJulianDay);
+    if (days == 0 || days > kMaxDayNumber || days < -kMaxDayNumber)
+        return QDate();
+    return QDate::fromJulianDay(days + kEpochJulianDay);
 }
 
 QString dateToText(const QDate& date)

@@ -5,6 +5,7 @@
 #include "platform/workdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace lodrix {
@@ -103,6 +104,15 @@ QString textOf(const Value& v)
 
 }  // namespace
 
+namespace {
+
+// A settings file is a few kilobytes; what lies beyond this is not read
+// (a damaged or hostile file must not take the memory), and a file that
+// long is never rewritten, as the rewrite would lose its tail.
+constexpr qint64 kMaxIniBytes = 1 << 20;
+
+}  // namespace
+
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::programIniPath()
@@ -115,7 +125,7 @@ QStringList IniFile::readLines() const
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines = fromWindows1252(f.readAll()).split(u'\n');
+    QStringList lines = fromWindows1252(f.read(kMaxIniBytes)).split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r'))
             l.chop(1);
@@ -126,6 +136,8 @@ QStringList IniFile::readLines() const
 
 bool IniFile::writeLines(const QStringList& lines) const
 {
+    if (QFileInfo(path_).size() > kMaxIniBytes)
+        return false;
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         return false;

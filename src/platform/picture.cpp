@@ -76,15 +76,25 @@ Picture::Picture(const QString& picture)
     for (qsizetype i = 0; i < f.size(); ++i) {
         const QChar c = f[i].toUpper();
         if (c == u'S') {
+            // Digits past the widest field anyone shows are read and dropped,
+            // so a long run of them cannot overflow the width.
+            constexpr int kWidestScroll = 9999;
             int n = 0;
             while (i + 1 < f.size() && f[i + 1].isDigit())
-                n = n * 10 + f[++i].digitValue();
+                n = qMin(kWidestScroll, n * 10 + f[++i].digitValue());
             scroll_ = n;
             continue;
         }
         if (!functions_.contains(c))
             functions_ += c;
     }
+}
+
+Picture Picture::ofTemplate(const QString& templ)
+{
+    Picture picture;
+    picture.template_ = templ;
+    return picture;
 }
 
 int Picture::integerDigits() const
@@ -446,9 +456,10 @@ void PictureMask::setValue(const Value& value)
             if (maxLength_ > 0)
                 buffer_.truncate(maxLength_);
         } else
-            buffer_ = transformText(picture_.upperCase() ? upperText(value.toText()) : value.toText(), Picture(editTemplate_));
+            buffer_ = transformText(picture_.upperCase() ? upperText(value.toText()) : value.toText(),
+                                    Picture::ofTemplate(editTemplate_));
         break;
-    case Value::Type::Date: buffer_ = transformDate(value.toDate(), Picture(editTemplate_)); break;
+    case Value::Type::Date: buffer_ = transformDate(value.toDate(), Picture::ofTemplate(editTemplate_)); break;
     case Value::Type::Logical: {
         buffer_ = blankBuffer();
         const int pos = firstSlot();

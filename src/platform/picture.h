@@ -36,6 +36,9 @@ public:
     Picture() = default;
     // Named pictures are resolved here.
     explicit Picture(const QString& picture);
+    // A picture of this template alone, taken literally: a template that
+    // begins with "=" or "@" is not read again as a name or functions.
+    static Picture ofTemplate(const QString& templ);
 
     const QString& functions() const { return functions_; }  // upper case, without "@"
     const QString& templ() const { return template_; }

@@ -90,6 +90,7 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
 {
     Disconnect();
     lastConnectError_.clear();
+    lastConnectCode_ = 0;
     sqlite3* db = nullptr;
     const QByteArray path = fileName.toUtf8();
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -111,6 +112,7 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     }
     if (rc != SQLITE_OK) {
         lastConnectError_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        lastConnectCode_ = rc & 0xFF;
         sqlite3_close_v2(db);
         return false;
     }

@@ -56,6 +56,8 @@ public:
     const QString& connectionText() const { return fileName_; }
     // The SQLite message of the last failed Connect.
     const QString& lastConnectError() const { return lastConnectError_; }
+    // SQLite's primary result code of the failed connection (0 after success).
+    int lastConnectCode() const { return lastConnectCode_; }
     sqlite3* handle() const { return db_; }
 
     void Execute(const QString& sql, const ValueList& params = {});
@@ -102,6 +104,7 @@ private:
     sqlite3* db_ = nullptr;
     QString fileName_;
     QString lastConnectError_;
+    int lastConnectCode_ = 0;
     QByteArray key_;
     int busyTimeoutMs_ = 1000;
     int pageCacheMB_ = kDefaultPageCacheMB;

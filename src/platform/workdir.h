@@ -10,4 +10,14 @@ QString workingFolder();
 // A file of the working folder.
 QString workingFile(const QString& name);
 
+// The mode of the files the program makes in a folder: owner-only, plus
+// the group's rights when the folder is shared by a group (set-group-ID
+// and group-writable), so the workstations of one office share it.
+unsigned privateFileMode(const QString& folder);
+// Gives a file the mode above, whatever the process's umask would have
+// left; on failure says why, in Spanish.
+bool setPrivateFileMode(const QString& path, QString* why = nullptr);
+// Why a file could not be written or made, in Spanish, from errno.
+QString fileErrorText(int error);
+
 }  // namespace lodrix

@@ -63,6 +63,17 @@ private:
 
 QString QVImpreso::Evaluar(const QString& text, const QString& picture) const
 {
+    return substitute(text, picture, {});
+}
+
+QString QVImpreso::Evaluar(const QString& text, const std::function<QString(const QString&)>& escape) const
+{
+    return substitute(text, {}, escape);
+}
+
+QString QVImpreso::substitute(const QString& text, const QString& picture,
+                              const std::function<QString(const QString&)>& escape) const
+{
     Result result;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -79,7 +90,10 @@ QString QVImpreso::Evaluar(const QString& text, const QString& picture) const
             break;
         result.append(Value(text.mid(pos, open - pos)));
         const Value v = EvaluarExpresion(text.mid(open + 1, close - open - 1));
-        result.append(v.isNil() ? Value(text.mid(open, close - open + 1)) : v);
+        if (v.isNil())
+            result.append(Value(text.mid(open, close - open + 1)));
+        else
+            result.append(escape ? Value(escape(plainText(v))) : v);
         pos = close + 1;
     }
     if (pos < text.size())

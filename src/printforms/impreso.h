@@ -119,6 +119,9 @@ public:
     // The text with every "[name]" field replaced by its value, formatted
     // through the picture ("=" + name for a named one).
     QString Evaluar(const QString& text, const QString& picture = {}) const;
+    // The same with every substituted value passed through `escape`, so
+    // that values never change the markup of the text around them.
+    QString Evaluar(const QString& text, const std::function<QString(const QString&)>& escape) const;
     // The value of an expression whose names are fields of Campos and
     // Tablas; nil when it cannot be evaluated. Conditions pass true, so that
     // "=" compares whole texts.
@@ -137,6 +140,8 @@ public:
     static std::function<std::optional<QString>(QVImpreso&)>& saveAsChooser();
 
 private:
+    QString substitute(const QString& text, const QString& picture,
+                       const std::function<QString(const QString&)>& escape) const;
     // Campos and Tablas only: what a name inside an expression may read.
     std::optional<Value> fieldValue(const QString& name) const;
 

@@ -1,75 +1,74 @@
 #include "printforms/itempaint.h"
 
+#include "printforms/barcodepaint.h"
+#include "printforms/htmlpaint.h"
+#include "printforms/imagepaint.h"
 #include "printforms/items.h"
+#include "printforms/qrpaint.h"
+#include "printforms/richpaint.h"
+#include "printforms/shapepaint.h"
+#include "printforms/textpaint.h"
 
-#include <QFont>
+#include <QImage>
 #include <QPainter>
-#include <QTextLayout>
+#include <cmath>
 
 namespace lodrix {
 
 namespace {
 
-constexpr double kDefaultPoints = 9;
+// The screen's enlarged image: 300 dpi x zoom / 100 over zoom x 25.4 / 25.
+constexpr double kScreenEnlargement = 375.0 / 127.0;
 
-Qt::Alignment horizontalAlignment(double justificacion)
+bool paintsThroughImage(ItemKind kind)
 {
-    if (justificacion == 1)
-        return Qt::AlignHCenter;
-    if (justificacion == 2)
-        return Qt::AlignRight;
-    return Qt::AlignLeft;
-}
-
-Qt::Alignment verticalAlignment(double justif)
-{
-    if (justif == 1)
-        return Qt::AlignVCenter;
-    if (justif == 2)
-        return Qt::AlignBottom;
-    return Qt::AlignTop;
-}
-
-QColor windowsColor(double value)
-{
-    const auto v = quint32(qint64(value));
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+    return kind == ItemKind::Texto || kind == ItemKind::TextoHtml || kind == ItemKind::CodigoQR;
 }
 
 }  // namespace
 
-QFont itemFont(const QString& fuente, int dotsPerInch)
+int paintItem(QPainter& painter, const QVImpresoItem& item, const QString& text, const QRect& rect,
+              const PaintContext& context)
 {
-    const QStringList parts = fuente.split(u',');
-    QFont font(parts.value(0).trimmed().isEmpty() ? QStringLiteral("Arial") : parts.value(0).trimmed());
-    bool ok = false;
-    double points = parts.value(1).trimmed().toDouble(&ok);
-    if (!ok || points <= 0)
-        points = kDefaultPoints;
-    points = std::clamp(points, 1.0, 1000.0);
-    font.setPixelSize(std::max(1, int(std::lround(points * dotsPerInch / 72.0))));
-    const QString flags = parts.value(2).trimmed().toUpper();
-    font.setBold(flags.contains(u'N') || flags.contains(u'B'));
-    font.setItalic(flags.contains(u'I') || flags.contains(u'C'));
-    font.setUnderline(flags.contains(u'U') || flags.contains(u'S'));
-    return font;
+    switch (item.kind()) {
+    case ItemKind::Texto: return paintTextItem(painter, item, text, rect, context);
+    case ItemKind::TextoHtml: return paintHtmlItem(painter, item, text, rect, context);
+    case ItemKind::Imagen: paintImageItem(painter, item, rect, context); break;
+    case ItemKind::Linea: paintLineItem(painter, item, rect, context); break;
+    case ItemKind::Rectangulo: paintRectangleItem(painter, item, rect, context); break;
+    case ItemKind::Forma: paintShapeItem(painter, item, rect, context); break;
+    case ItemKind::Gradiente: paintGradientItem(painter, item, rect); break;
+    case ItemKind::CodigoQR: paintQrItem(painter, item, text, rect); break;
+    case ItemKind::CodigoBarras: paintBarcodeItem(painter, item, text, rect); break;
+    case ItemKind::Membrete:
+    case ItemKind::RichText: return paintRichTextItem(painter, item, text, rect, context);
+    }
+    return rect.top() + rect.height() - 1;
 }
 
-int paintItem(QPainter& painter, const QVImpresoItem& item, const QString& text, const QRect& rect, int dotsPerInch)
+int paintItemOnScreen(QPainter& painter, const QVImpresoItem& item, const QRect& rect, int zoom)
 {
-    const bool textKind = item.kind() == ItemKind::Texto || item.kind() == ItemKind::Membrete;
-    if (!textKind || rect.width() <= 0 || rect.height() <= 0)
+    const PaintContext screen = screenContext(zoom);
+    if (!paintsThroughImage(item.kind()) || rect.width() <= 0 || rect.height() <= 0)
+        return paintItem(painter, item, item.Texto, rect, screen);
+    const QSize enlarged(int(std::ceil(rect.width() * kScreenEnlargement)),
+                         int(std::ceil(rect.height() * kScreenEnlargement)));
+    QImage image(enlarged, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
         return rect.bottom();
+    image.fill(Qt::transparent);
+    PaintContext large = screen;
+    large.dotsPerInch = 300.0 * zoom / 100;
+    int reached = 0;
+    {
+        QPainter offscreen(&image);
+        reached = paintItem(offscreen, item, item.Texto, QRect(QPoint(0, 0), enlarged), large);
+    }
     painter.save();
-    painter.setFont(itemFont(item.Fuente, dotsPerInch));
-    painter.setPen(windowsColor(item.ColorTexto));
-    painter.setClipRect(rect);
-    const int flags = int(horizontalAlignment(item.Justificacion) | verticalAlignment(item.JustifVertical)) |
-                      Qt::TextWordWrap | Qt::TextExpandTabs;
-    QRect used;
-    painter.drawText(rect, flags, text, &used);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect), image.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     painter.restore();
-    return item.Expandir ? rect.top() + used.height() : rect.bottom();
+    return rect.top() + int(std::lround(reached / kScreenEnlargement));
 }
 
 }  // namespace lodrix

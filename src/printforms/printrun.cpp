@@ -2,9 +2,13 @@
 
 #include "printforms/impreso.h"
 #include "printforms/itempaint.h"
+#include "printforms/items.h"
+#include "printforms/minihtml.h"
+#include "printforms/richpaint.h"
 
 #include "platform/keyboardstate.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace lodrix {
@@ -255,10 +259,25 @@ void PrintRun::closePage(QVImpresoPagina& page)
     canvas_.endPage();
 }
 
+QString PrintRun::substitutedText(const QVImpresoItem& item) const
+{
+    if (item.Texto.isEmpty())
+        return {};
+    if (item.kind() == ItemKind::TextoHtml)
+        return form_.Evaluar(item.Texto, escapeMiniHtml);
+    if (item.kind() == ItemKind::RichText)
+        return item.Texto.startsWith(QStringLiteral("{\\rtf")) ? form_.Evaluar(item.Texto, escapeRtf) : form_.Evaluar(item.Texto);
+    return form_.Evaluar(item.Texto, item.Picture);
+}
+
 PrintRect PrintRun::printBand(QVImpresoBanda& band, PrintRect rect)
 {
     band.aPrintRect = {rect.left, rect.top, rect.right, rect.bottom};
     double growth = 0;
+    PaintContext context;
+    context.dotsPerInch = canvas_.resolution();
+    context.substitute = [this](const QString& text) { return form_.Evaluar(text); };
+    context.formFolder = form_.cFile.isEmpty() ? form_.cDir() : QFileInfo(form_.cFile).absolutePath();
     for (const auto& owned : band.Items()) {
         if (deviceFailed_)
             break;
@@ -270,8 +289,8 @@ PrintRect PrintRun::printBand(QVImpresoBanda& band, PrintRect rect)
             form_.OnPrintItem(form_, item, pixels);
         if (item.Expandir)
             pixels.setBottom(canvas_.pixels(band.aPrintRect[3] * 10));
-        const QString text = item.Texto.isEmpty() ? QString() : form_.Evaluar(item.Texto, item.Picture);
-        const int reached = paintItem(canvas_.painter(), item, text, pixels, canvas_.resolution());
+        const QString text = substitutedText(item);
+        const int reached = paintItem(canvas_.painter(), item, text, pixels, context);
         if (item.Expandir) {
             const double reachedMm = std::round(reached * 254.0 / canvas_.resolution()) / 10;
             growth = std::max(growth, reachedMm - (rect.top + item.Y + item.Alto));

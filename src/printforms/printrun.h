@@ -15,6 +15,7 @@ namespace lodrix {
 class QVImpreso;
 class QVImpresoPagina;
 class QVImpresoBanda;
+class QVImpresoItem;
 
 struct PrintRect {
     double left = 0;
@@ -46,6 +47,9 @@ private:
     };
 
     void distributeBands(QVImpresoPagina& page);
+    // The item's text with its fields substituted, values escaped for the
+    // markup of the kinds that have one.
+    QString substitutedText(const QVImpresoItem& item) const;
     bool conditionHolds(const QVImpresoBanda& band) const;
     bool fits(const PrintRect& rect, double height) const;
     void closePage(QVImpresoPagina& page);

@@ -6,7 +6,7 @@
 #include "printing/previewwindow.h"
 #include "printing/printerbackend.h"
 #include "printing/printjob.h"
-#include "printing/tbarcode.h"
+#include "platform/tbarcode.h"
 
 #include <QDebug>
 #include <QDir>

@@ -183,3 +183,30 @@ TEST(CrearFicheros, AnInvalidCodeBuildsNothing)
     EXPECT_FALSE(built.ok);
     EXPECT_TRUE(folderFiles(folder).isEmpty());
 }
+
+TEST(CrearFicheros, AFolderThatCannotHoldTheLockSaysWhyInsteadOfBusy)
+{
+    TestFolder folder;
+    RecordingProgress progress;
+    EXPECT_FALSE(CREARFICHEROS(CompanyBuild{"007", kSchemaVersion, false, folder.file("falta")}, progress));
+    EXPECT_EQ(progress.text(), "Conta007.db\r\nNo se puede crear el fichero de bloqueo " + folder.file("falta/Conta007.$$$")
+                                   + ": la carpeta no existe.");
+}
+
+TEST(CrearFicheros, ANewCompanyIsCompletedAndEncipheredBeforeItHasItsName)
+{
+    TestFolder folder;
+    RecordingProgress progress;
+    CompanyBuild build{"108", kSchemaVersion, false, folder.path()};
+    build.complete = [&](SqliteDataSource& db) {
+        // Nothing is under the company's name yet.
+        EXPECT_EQ(folderFiles(folder), (QStringList{"Conta108.$$$", "Conta108.db$"}));
+        db.Execute("INSERT INTO Config(Nombre,VersionDB) VALUES('Completa',?)", {Value(kSchemaVersion)});
+    };
+    ASSERT_TRUE(CREARFICHEROS(build, progress));
+    const QString file = companyFile(folder, "108");
+    EXPECT_TRUE(TSQLITEDATASOURCE::isEnciphered(file));
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(file));
+    EXPECT_EQ(db.QueryValue("SELECT Nombre FROM Config").toText(), QStringLiteral("Completa"));
+}

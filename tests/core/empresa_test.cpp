@@ -3,6 +3,7 @@
 #include "core/crearficheros.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/exclusivelock.h"
 #include "core/passwordhash.h"
 #include "core/schema.h"
 #include "recordingprompter.h"
@@ -14,6 +15,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace lodrix;
 
@@ -360,6 +366,21 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
     ASSERT_TRUE(company.OPEN("H01"));
     EXPECT_TRUE(company.LSOLOLECTURA);
     EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
+    company.CLOSE();
+
+    // A hash of fewer iterations is replaced as well.
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("H01")));
+        db.Execute(QStringLiteral("UPDATE Usuarios SET Clave=? WHERE Usuario='Ana'"),
+                   {Value(QStringLiteral("PBKDF2$120000$000102030405060708090a0b0c0d0e0f$aeb70fdd59a3acbdcb70bb8e3b005dcc"
+                                         "07ab38cc0f7d2a3c4cde08c7b874d03c"))});
+    }
+    ui.loginAnswer = LoginAnswer{"ana", "clave", {}};
+    ASSERT_TRUE(company.OPEN("H01"));
+    EXPECT_TRUE(company.ODATABASE->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'"))
+                    .toText()
+                    .startsWith(QStringLiteral("PBKDF2$600000$")));
 }
 
 TEST_F(CompanyTest, UsersSayTheyAreNotAvailableBeforeAskingAnything)
@@ -418,4 +439,118 @@ TEST_F(CompanyTest, InitializeConvertsOlderRateLayouts)
     ASSERT_TRUE(company.OPEN("K01"));
     EXPECT_EQ(company.config("TiposIva").toText(), QStringLiteral("16.00| 7.00| 4.00|     |     |     |     "));
     EXPECT_EQ(company.config("TiposRec").toText(), QStringLiteral(" 4.00| 1.00| 0.50|     |     |     |     "));
+}
+
+TEST_F(CompanyTest, AMissingOrUnreadableVersionIsDamageAndNeverConverts)
+{
+    // Each way the version can be lost; a conversion would turn " 12" into "_12".
+    const char* const damages[] = {"DELETE FROM Config", "UPDATE Config SET VersionDB=NULL",
+                                   "UPDATE Config SET VersionDB='x'", "UPDATE Config SET VersionDB=0"};
+    int n = 0;
+    for (const char* damage : damages) {
+        const QString code = QStringLiteral("V%1").arg(++n, 2, 10, QLatin1Char('0'));
+        makeCompany(code, QStringLiteral("Dañada"));
+        setConfig(code, QStringLiteral("Nombre=Nombre"));
+        {
+            TSQLITEDATASOURCE db;
+            ASSERT_TRUE(db.CONNECT(companyFile(code)));
+            db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,NumDoc) VALUES(?,?,?,?,?)"),
+                       {Value(QDate(2024, 2, 1)), Value("000001"), Value("000002"), Value("5720000000"), Value(" 12")});
+            db.Execute(QString::fromLatin1(damage));
+        }
+        const QByteArray before = fileHash(companyFile(code));
+        prompts.questions.clear();
+        prompts.answers.enqueue(1);  // no recovery
+        TEMPRESA refused;
+        EXPECT_FALSE(refused.OPEN(code)) << damage;
+        ASSERT_EQ(prompts.questions.size(), 1) << damage;
+        EXPECT_TRUE(prompts.questions[0].contains(QStringLiteral("está dañada"))) << damage;
+        EXPECT_EQ(fileHash(companyFile(code)), before) << damage;
+
+        prompts.answers.enqueue(0);  // recovery
+        TEMPRESA recovered;
+        ASSERT_TRUE(recovered.OPEN(code)) << damage;
+        EXPECT_EQ(recovered.config("VersionDB").toInt(), kSchemaVersion);
+        EXPECT_EQ(recovered.ODATABASE->QueryValue(QStringLiteral("SELECT NumDoc FROM Diario")).toText(),
+                  QStringLiteral(" 12"))
+            << damage;
+        recovered.CLOSE();
+    }
+}
+
+TEST_F(CompanyTest, ADamagedFileIsListedAndOpeningItSaysWhatIsWrong)
+{
+    makeCompany("D01", QStringLiteral("Sana"));
+    makeCompany("D02", QStringLiteral("Truncada"));
+    makeCompany("103", QStringLiteral("Cifrada"));
+    {
+        QFile truncated(companyFile("D02"));
+        ASSERT_TRUE(truncated.resize(100));
+    }
+    ASSERT_TRUE(test::writeBytes(companyFile("D03"), QByteArray("PK\x03\x04 no es una empresa", 24)));
+    EXPECT_EQ(companyList(), (QStringList{"D01 - Sana", "D02 - " + kDamagedCompanyName, "D03 - " + kDamagedCompanyName,
+                                          "103 - Cifrada"}));
+    EXPECT_TRUE(GETEMPRE(companyFile("D03")).damaged);
+    EXPECT_TRUE(companyList(2024).filter("D0").size() == 1) << "a year's list cannot know a damaged file's year";
+
+    prompts.answers.enqueue(1);
+    TEMPRESA company;
+    EXPECT_FALSE(company.OPEN("D03"));
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions[0], companyDamagedText("D03", damageReason(SQLITE_NOTADB)));
+
+    // Another installation's key: the enciphered company is damaged to this one.
+    QSettings().setValue("Config/ClaveBaseDatos", "otra-clave-16-ch");
+    EXPECT_TRUE(GETEMPRE(companyFile("103")).damaged);
+    QSettings().remove("Config/ClaveBaseDatos");
+}
+
+TEST_F(CompanyTest, AKeySettingOfAnotherLengthIsRefusedNotReplaced)
+{
+    makeCompany("104", QStringLiteral("Cifrada"));
+    makeCompany("E01", QStringLiteral("Sin cifrar"));
+    ASSERT_FALSE(TSQLITEDATASOURCE::isEnciphered(companyFile("E01")));
+    QSettings().setValue("Config/ClaveBaseDatos", "corta");
+    TEMPRESA company;
+    EXPECT_FALSE(company.OPEN("104"));
+    EXPECT_EQ(prompts.messages, QStringList{databaseKeyProblem()});
+    EXPECT_TRUE(company.OPEN("E01")) << "a plain company needs no key";
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile("E01")));
+    EXPECT_FALSE(db.ENCRYPT());
+    QSettings().remove("Config/ClaveBaseDatos");
+    EXPECT_TRUE(databaseKeyProblem().isEmpty());
+}
+
+TEST_F(CompanyTest, CompanyFilesAndLocksAreOwnerOnlyUnlessTheFolderIsSharedByAGroup)
+{
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    ASSERT_TRUE(createCompanyFile("F01", QStringLiteral("Privada"), 2024, QStringLiteral("S")));
+    EXPECT_EQ(QFile::permissions(companyFile("F01")), ownerOnly);
+    {
+        LockFile lock(companyLockFile(companyFile("F01")), LockMode::Shared);
+        ASSERT_TRUE(lock.acquired());
+        EXPECT_EQ(QFile::permissions(companyLockFile(companyFile("F01"))), ownerOnly);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 02770), 0);
+    ASSERT_TRUE(createCompanyFile("F02", QStringLiteral("Oficina"), 2024, QStringLiteral("S")));
+    EXPECT_EQ(QFile::permissions(companyFile("F02")), ownerOnly | QFile::ReadGroup | QFile::WriteGroup);
+}
+
+TEST_F(CompanyTest, AReadOnlyFolderOpensTheCompanyForReadingWithANotice)
+{
+    makeCompany("R01", QStringLiteral("Consulta"));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool ignored = QFileInfo(folder.path()).isWritable();
+    TEMPRESA company;
+    const bool opened = company.OPEN("R01");
+    const bool readOnly = company.LSOLOLECTURA;
+    company.CLOSE();
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (ignored)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(readOnly);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("solo lectura")));
 }

@@ -52,6 +52,23 @@ TEST_F(SaveLog, AnErrorIsWrittenAsItsDescription)
         << text.toStdString();
 }
 
+TEST_F(SaveLog, ADatabaseErrorKeepsItsStatementButNeverItsBoundValues)
+{
+    const QString log = dir.file(QStringLiteral("errores.log"));
+    SAVELOG(Error(QStringLiteral("SQLITE"), QStringLiteral("UNIQUE constraint failed"),
+                  {QStringLiteral("UPDATE Usuarios SET Clave=? WHERE Usuario=?"), QStringLiteral("PBKDF2$secreto"),
+                   QStringLiteral("Ana")},
+                  19),
+            log);
+    const QByteArray text = test::readBytes(log);
+    EXPECT_TRUE(text.contains("1 (C): UPDATE Usuarios SET Clave=? WHERE Usuario=?")) << text.toStdString();
+    EXPECT_FALSE(text.contains("secreto"));
+    EXPECT_FALSE(text.contains("Ana"));
+    // Other errors keep their arguments: they are the program's own.
+    SAVELOG(Error(QStringLiteral("FICHERO"), QStringLiteral("no se puede leer"), {QStringLiteral("Lodrix.ini")}), log);
+    EXPECT_TRUE(test::readBytes(log).contains("1 (C): Lodrix.ini"));
+}
+
 TEST_F(SaveLog, RotatesAfterTheSizeIsExceeded)
 {
     setLogRotationSizeForTesting(10);

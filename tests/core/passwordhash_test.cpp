@@ -32,3 +32,16 @@ TEST(PasswordHash, MalformedStoredTextsNeverVerify)
                                   QStringLiteral("PBKDF2$2000000000$00$00"), QStringLiteral("texto cualquiera")})
         EXPECT_FALSE(verifyPassword(QString(), stored)) << stored.toStdString();
 }
+
+TEST(PasswordHash, HashesOfFewerIterationsVerifyAndAskToBeReplaced)
+{
+    // Made as the program made them with 120,000 iterations.
+    const QString older = QStringLiteral("PBKDF2$120000$000102030405060708090a0b0c0d0e0f$")
+                          + QStringLiteral("aeb70fdd59a3acbdcb70bb8e3b005dcc07ab38cc0f7d2a3c4cde08c7b874d03c");
+    EXPECT_TRUE(verifyPassword(QStringLiteral("clave"), older));
+    EXPECT_TRUE(needsRehash(older));
+    const QString current = HASHCLAVE(QStringLiteral("clave"));
+    EXPECT_TRUE(current.startsWith(QStringLiteral("PBKDF2$600000$")));
+    EXPECT_FALSE(needsRehash(current));
+    EXPECT_TRUE(needsRehash(legacyPasswordHash(QStringLiteral("clave"), QStringLiteral("01020304"))));
+}

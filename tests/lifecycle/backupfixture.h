@@ -2,6 +2,7 @@
 // Company files for backup tests, a second process, and what the standard
 // zip tools read back from an archive.
 
+#include "childprocess.h"
 #include "core/companycodes.h"
 #include "core/empresas.h"
 #include "core/tsqlitedatasource.h"
@@ -45,39 +46,13 @@ inline QString makeCompany(const QString& code, const QString& name, int kilobyt
 }
 
 // The other process; its standard output is read line by line.
-class ChildProcess {
+class LifecycleChild : public ChildProcess {
 public:
-    explicit ChildProcess(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    explicit LifecycleChild(const QStringList& args,
+                            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+        : ChildProcess(QStringLiteral(LIFECYCLE_CHILD), args, env)
     {
-        process_.setProcessEnvironment(env);
-        process_.start(QStringLiteral(LIFECYCLE_CHILD), args);
-        process_.waitForStarted();
     }
-    ~ChildProcess()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.closeWriteChannel();
-            if (!process_.waitForFinished(5000))
-                process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    QString readLine()
-    {
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-        }
-        return QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    QString finish()
-    {
-        process_.closeWriteChannel();
-        process_.waitForFinished(60000);
-        return QString::fromUtf8(process_.readAllStandardOutput()).trimmed();
-    }
-    QProcess& process() { return process_; }
-
-private:
-    QProcess process_;
 };
 
 // What Python's zipfile reads from an archive: per entry its name, method,

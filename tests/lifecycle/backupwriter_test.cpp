@@ -108,7 +108,7 @@ TEST_F(Backup, FailuresAndCancelsLeaveTheOlderArchiveUntouchedAndNoTrace)
     const QList<Case> cases = {
         {"held by another process",
          [&] {
-             ChildProcess holder({QStringLiteral("hold"), file});
+             LifecycleChild holder({QStringLiteral("hold"), file});
              EXPECT_EQ(holder.readLine(), "ready");
              RecordingBackupProgress progress;
              return HacerCopia({{file}, archive, false}, progress);
@@ -142,7 +142,7 @@ TEST_F(Backup, FailuresAndCancelsLeaveTheOlderArchiveUntouchedAndNoTrace)
          [&] {
              QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
              env.insert(QStringLiteral("LIMIT_BYTES"), QStringLiteral("300000"));
-             ChildProcess backup({QStringLiteral("backup"), archive, file}, env);
+             LifecycleChild backup({QStringLiteral("backup"), archive, file}, env);
              const QStringList parts = backup.finish().split(u'|');
              return BackupResult{BackupOutcome(parts.value(0).toInt()), parts.value(2), parts.value(1).toInt()};
          },
@@ -187,7 +187,7 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
     const QString complete = expectedEntry(file, 32);
     QElapsedTimer whole;
     whole.start();
-    ChildProcess({QStringLiteral("backup"), archive, file}).finish();
+    LifecycleChild({QStringLiteral("backup"), archive, file}).finish();
     const int wholeMs = int(std::max<qint64>(whole.elapsed(), 20));
     ASSERT_EQ(withoutDate(zipEntries(archive).value(0)), complete);
 
@@ -197,7 +197,7 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
     for (int run = 0; run < 25; ++run) {
         const QByteArray older = "an older archive " + QByteArray::number(run);
         ASSERT_TRUE(writeBytes(archive, older));
-        ChildProcess backup({QStringLiteral("backup"), archive, file});
+        LifecycleChild backup({QStringLiteral("backup"), archive, file});
         QThread::msleep(moment(random));
         ::kill(pid_t(backup.process().processId()), SIGKILL);
         backup.process().waitForFinished();
@@ -216,7 +216,7 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
 TEST_F(Backup, AWriteInterruptedByACrashIsUndoneBeforeTheCopy)
 {
     const QString file = makeCompany(QStringLiteral("001"), QStringLiteral("Uno"), 400);
-    ChildProcess({QStringLiteral("crash"), file}).finish();
+    LifecycleChild({QStringLiteral("crash"), file}).finish();
     ASSERT_TRUE(QFile::exists(file + QStringLiteral("-journal")));
     const QString archive = copias(QStringLiteral("Lodrix001.zip"));
     RecordingBackupProgress progress;
@@ -237,7 +237,7 @@ TEST_F(Backup, AWriteInterruptedByACrashIsUndoneBeforeTheCopy)
 TEST_F(Backup, ACompanyHeldElsewhereRefusesARebuildAndACodeChangeNamingIt)
 {
     const QString file = makeCompany(QStringLiteral("001"), QStringLiteral("Uno"));
-    ChildProcess holder({QStringLiteral("hold"), file});
+    LifecycleChild holder({QStringLiteral("hold"), file});
     ASSERT_EQ(holder.readLine(), "ready");
     TextBuildProgress build;
     EXPECT_FALSE(CREARFICHEROS(CompanyBuild{QStringLiteral("001"), 0, false, {}}, build));

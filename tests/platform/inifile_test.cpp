@@ -94,3 +94,17 @@ TEST(IniFile, AFailedWriteReportsFalse)
     EXPECT_FALSE(ini.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")));
     EXPECT_EQ(ini.readString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
 }
+
+TEST(IniFile, AHugeFileIsReadOnlyUpToItsCapAndNeverRewritten)
+{
+    test::TestFolder dir;
+    const QString path = dir.file(QStringLiteral("Lodrix.ini"));
+    // A line of several megabytes after the settings, as a damaged file has.
+    const QByteArray huge = "[Copias]\r\nDir=/copias\r\nBasura=" + QByteArray(3 << 20, 'x') + "\r\n[Final]\r\nA=1\r\n";
+    ASSERT_TRUE(test::writeBytes(path, huge));
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("Copias"), QStringLiteral("Dir")), QStringLiteral("/copias"));
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("Final"), QStringLiteral("A")));  // beyond the cap
+    EXPECT_FALSE(ini.writeString(QStringLiteral("Copias"), QStringLiteral("Dir"), QStringLiteral("/otra")));
+    EXPECT_EQ(test::readBytes(path), huge);
+}

@@ -291,6 +291,32 @@ TEST(PictureMask, Dates)
     EXPECT_EQ(shortYear.value().toDate().month(), 3);
 }
 
+TEST(PictureMask, TemplatesBeginningWithAnEqualsOrAtSignAreTakenLiterally)
+{
+    struct Case {
+        const char* picture;
+        Value::Type type;
+        Value value;
+        const char* shown;
+        const char* afterBackspace;
+    };
+    const Case cases[] = {
+        {"@K =99/99/9999", Value::Type::Date, Value(QDate(2024, 1, 5)), "=05/01/2024", "=05/01/202 "},
+        {"@K @99/99/9999", Value::Type::Date, Value(QDate(2024, 1, 5)), "@05/01/2024", "@05/01/202 "},
+        // A text's literals take the place of its characters, as everywhere.
+        {"@! =XX-XX", Value::Type::Text, Value(QStringLiteral("abcd")), "=BC-  ", "=B -  "},
+        {"@! @XX-XX", Value::Type::Text, Value(QStringLiteral("abcd")), "@BC-  ", "@B -  "},
+    };
+    for (const Case& c : cases) {
+        PictureMask m(QString::fromLatin1(c.picture), c.type);
+        m.setValue(c.value);
+        EXPECT_EQ(m.text(), QString::fromLatin1(c.shown)) << c.picture;
+        m.end();
+        m.backspace();
+        EXPECT_EQ(m.text(), QString::fromLatin1(c.afterBackspace)) << c.picture;
+    }
+}
+
 TEST(PictureMask, Logicals)
 {
     PictureMask l(QString(), Value::Type::Logical);
@@ -375,4 +401,7 @@ TEST(Picture, ScrollWidthShowsTheFirstCharacters)
     EXPECT_EQ(TRANSFORM(Value(QStringLiteral("2024-03-07 09:05:03.042")), QStringLiteral("@S19")),
               QStringLiteral("2024-03-07 09:05:03"));
     EXPECT_EQ(TRANSFORM(Value(QStringLiteral("corto")), QStringLiteral("@S19")), QStringLiteral("corto"));
+    // A width of more digits than an int holds is capped, not overflowed.
+    EXPECT_EQ(Picture(QStringLiteral("@S123456789012345")).scrollWidth(), 9999);
+    EXPECT_EQ(TRANSFORM(Value(QStringLiteral("corto")), QStringLiteral("@S99999999999")), QStringLiteral("corto"));
 }

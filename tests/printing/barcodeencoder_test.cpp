@@ -1,4 +1,4 @@
-#include "printing/barcodeencoder.h"
+#include "platform/barcodeencoder.h"
 #include "code128reader.h"
 #include "qstringprinter.h"
 

@@ -1,7 +1,7 @@
 // Random texts through every encoder: no crash, only module strings of the
 // length their symbology allows, and Code 128 reads back to its text.
 
-#include "printing/barcodeencoder.h"
+#include "platform/barcodeencoder.h"
 #include "code128reader.h"
 #include "qstringprinter.h"
 

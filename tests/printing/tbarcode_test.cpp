@@ -1,4 +1,4 @@
-#include "printing/tbarcode.h"
+#include "platform/tbarcode.h"
 #include "qstringprinter.h"
 
 #include <gtest/gtest.h>

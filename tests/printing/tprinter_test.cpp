@@ -1,6 +1,6 @@
 #include "printing/tprinter.h"
 
-#include "printing/barcodeencoder.h"
+#include "platform/barcodeencoder.h"
 #include "printing/pagerender.h"
 
 #include "fakeprinterbackend.h"

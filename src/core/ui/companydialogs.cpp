@@ -31,6 +31,13 @@ bool CompanyDialogs::rebuildCompany(const QString& code, int previousVersion)
     return CREARFICHEROS(code, nullptr, previousVersion);
 }
 
+bool CompanyDialogs::recoverCompany(const QString& code)
+{
+    TCrearFicherosWindow window(CompanyBuild{code, kSchemaVersion, true, {}}, QApplication::activeWindow());
+    window.exec();
+    return window.succeeded();
+}
+
 QString CompanyDialogs::chooseCompany(const QString& title, bool deleteMode, const QStringList& entries)
 {
     TForm dialog(OPRINCIPAL());

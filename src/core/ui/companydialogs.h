@@ -10,6 +10,7 @@ namespace lodrix {
 class CompanyDialogs : public CompanyUi {
 public:
     bool rebuildCompany(const QString& code, int previousVersion) override;
+    bool recoverCompany(const QString& code) override;
     void showCompaction(bool visible) override;
     QString chooseCompany(const QString& title, bool deleteMode, const QStringList& entries) override;
     std::optional<QString> askNewCode(TEMPRESA& company) override;

@@ -1,7 +1,7 @@
 #pragma once
 // The encoders of each symbology family, behind encodeBarcode.
 
-#include "printing/barcodeencoder.h"
+#include "platform/barcodeencoder.h"
 
 #include <QString>
 

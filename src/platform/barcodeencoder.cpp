@@ -1,6 +1,6 @@
-#include "printing/barcodeencoder.h"
+#include "platform/barcodeencoder.h"
 
-#include "printing/barcodesymbologies.h"
+#include "platform/barcodesymbologies.h"
 
 namespace lodrix {
 

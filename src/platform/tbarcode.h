@@ -2,7 +2,7 @@
 // Paints a linear barcode into a rectangle: the background, then one bar per
 // "1" module. The module strings come from barcodeencoder.h.
 
-#include "printing/barcodeencoder.h"
+#include "platform/barcodeencoder.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "printing/barcodesymbologies.h"
+#include "platform/barcodesymbologies.h"
 
 namespace lodrix::barcode {
 
