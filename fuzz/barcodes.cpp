@@ -1,7 +1,7 @@
 // Any code text through every symbology: no crash, no sanitizer report, and
 // a symbol is only bars and spaces, its guards as long as it.
 
-#include "printing/barcodeencoder.h"
+#include "platform/barcodeencoder.h"
 
 #include <cstdint>
 #include <cstdlib>
