@@ -1,0 +1,144 @@
+#include "lifecycle/yearend.h"
+
+#include "core/empresa.h"
+#include "core/transactionguard.h"
+#include "journal/yearendrefs.h"
+#include "platform/dates.h"
+#include "platform/sqldataset.h"
+#include "platform/sqlitedatasource.h"
+
+#include <algorithm>
+
+namespace lodrix {
+
+namespace {
+
+struct StepTexts {
+    YearEndStep step;
+    const char* column;    // its number in `Config`
+    const char* info;      // the audit rows' info
+    const char* name;      // "asiento de ..." in the log and the progress
+};
+
+constexpr StepTexts kSteps[] = {
+    {YearEndStep::Amortizaciones, "AsientoAmort", "Amortizaciones", "asiento de amortizaciones"},
+    {YearEndStep::Regularizacion, "AsientoRegul", "Regularización de existencias",
+     "asiento de regularización de existencias"},
+    {YearEndStep::PerdidasGanancias, "AsientoPYG", "Pérdidas y ganancias", "asiento de pérdidas y ganancias"},
+    {YearEndStep::Cierre, "AsientoCierre", "Cierre del ejercicio", "asiento de cierre"},
+};
+
+const StepTexts& textsOf(YearEndStep step)
+{
+    return *std::find_if(std::begin(kSteps), std::end(kSteps), [step](const StepTexts& t) { return t.step == step; });
+}
+
+QString utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+void YearEndClosing::begin(YearEndStep step)
+{
+    const StepTexts& t = textsOf(step);
+    QString name = utf8(t.name);
+    company_.SAVELOG(QStringLiteral("Generar ") + name);
+    name[0] = name[0].toUpper();
+    say(name + QStringLiteral("..."));
+}
+
+YearEndClosing::YearEndClosing(TEMPRESA& company, Progress progress)
+    : company_(company), db_(*company.ODATABASE), progress_(std::move(progress))
+{
+}
+
+QDate YearEndClosing::lastDay() const
+{
+    return company_.DFECHAFIN;
+}
+
+void YearEndClosing::say(const QString& text)
+{
+    if (progress_)
+        progress_(text + QStringLiteral("\r\n"));
+}
+
+QString YearEndClosing::control(const char* column)
+{
+    return db_.QueryValue(QStringLiteral("SELECT %1 FROM Config").arg(utf8(column))).toText().trimmed();
+}
+
+QString YearEndClosing::checkSettings(const QList<YearEndStep>& steps)
+{
+    struct Need {
+        const char* column;
+        const char* what;
+        bool needed;
+    };
+    const bool pyg = steps.contains(YearEndStep::PerdidasGanancias);
+    const Need needs[] = {{"Perd_Gana", "pérdidas y ganancias", pyg},
+                          {"PartPend", "partidas pendientes", pyg || steps.contains(YearEndStep::Cierre)}};
+    for (const Need& n : needs) {
+        if (!n.needed)
+            continue;
+        const QString code = control(n.column);
+        if (code.isEmpty())
+            return QStringLiteral("No se ha indicado la subcuenta de %1 en la configuración de la empresa.")
+                .arg(utf8(n.what));
+        if (db_.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo=?"), {}, {Value(code)}).toInt() == 0)
+            return QStringLiteral("La subcuenta de %1 (%2) no existe.").arg(utf8(n.what), code);
+    }
+    return {};
+}
+
+void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)
+{
+    const QDate fecha = db_.QueryValue(QStringLiteral("SELECT FechaCierre FROM Config")).toDate();
+    if (!fecha.isValid())
+        return;
+    TransactionGuard transaction(db_, TransactionGuard::Mode::Immediate);
+    for (const StepTexts& t : kSteps) {
+        const QString asiento = control(t.column);
+        if (!steps.contains(t.step) || asiento.isEmpty())
+            continue;
+        company_.SAVELOG(QStringLiteral("Eliminar ") + utf8(t.name));
+        say(QStringLiteral("Eliminando ") + utf8(t.name) + QStringLiteral("..."));
+        company_.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
+                           utf8(t.info));
+        db_.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
+        // Also clears the number: a step that then finds no lines must not
+        // leave it naming whatever entry takes that number next.
+        clearYearEndReference(company_, fecha, asiento);
+    }
+    transaction.commit();
+    if (company_.OCONFIG)
+        company_.OCONFIG->Refresh();
+}
+
+QString YearEndClosing::post(YearEndStep step, const YearEndLines& lines, const std::function<void(const QString&)>& then)
+{
+    if (lines.isEmpty())
+        return {};
+    const StepTexts& t = textsOf(step);
+    const QDate fecha = lastDay();
+    QString asiento;
+    {
+        TransactionGuard transaction(db_, TransactionGuard::Mode::Immediate);
+        asiento = nextEntryNumber(db_, fecha);
+        insertEntryLines(db_, fecha, asiento, lines);
+        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
+                           utf8(t.info));
+        if (then)
+            then(asiento);
+        db_.Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,%1=?").arg(utf8(t.column)),
+                    {Value(fecha), Value(asiento)});
+        transaction.commit();
+    }
+    if (company_.OCONFIG)
+        company_.OCONFIG->Refresh();
+    return asiento;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,83 @@
+#pragma once
+// The generated entries of the closed year's last day. Each step writes its
+// entry, its audit row and its bookkeeping (schedule rows, asset totals,
+// `Config`) in one transaction, so a crash between steps leaves each step
+// either done or not done and a re-run never posts one twice.
+
+#include "lifecycle/yearendentry.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace lodrix {
+
+class SqliteDataSource;
+class TEMPRESA;
+struct StockEntryLine;
+
+enum class YearEndStep { Amortizaciones, Regularizacion, PerdidasGanancias, Cierre };
+
+class YearEndClosing {
+public:
+    // Receives each progress line, CR LF included.
+    using Progress = std::function<void(const QString&)>;
+
+    explicit YearEndClosing(TEMPRESA& company, Progress progress = {});
+
+    // The closed year's last day: every generated entry is dated on it.
+    QDate lastDay() const;
+
+    // Empty when every control subaccount the steps need names an existing
+    // subaccount; else the message to show, and nothing may be done.
+    QString checkSettings(const QList<YearEndStep>& steps);
+
+    // Deletes the entries the settings row records for the steps, in one
+    // transaction; throws (and changes nothing) on failure, and the
+    // closing must then stop.
+    void removePrevious(const QList<YearEndStep>& steps);
+
+    // Each writes its step's entry and returns its number; empty when it
+    // had no lines (nothing written, the settings left as they were).
+    QString postDepreciation();
+    // The lines come from the stock dialog in year-end mode.
+    QString postStockRegularization(const QList<StockEntryLine>& lines);
+    QString postProfitAndLoss();
+    QString postClosing();
+
+    // The balance-sheet balances the opening entry carries over: up to the
+    // last day, without the recorded closing entry.
+    QList<SubaccountBalance> balanceSheetBalances();
+
+    // Replaces the next company's opening entry "000000" on its first day
+    // with these balances, old lines out and new in, with their audit rows,
+    // in one transaction there. False when there is nothing to open or the
+    // next company may not be written (`ACCEDER`).
+    bool writeOpening(TEMPRESA& next);
+    YearEndLines openingLines(TEMPRESA& next);
+
+    // The lines each step would write now.
+    YearEndLines depreciationLines();
+    YearEndLines profitAndLossLines();
+    YearEndLines closingLines();
+
+private:
+    // Writes the entry, its audit row and `then` (the step's bookkeeping,
+    // given the number) in one transaction; empty lines write nothing.
+    QString post(YearEndStep step, const YearEndLines& lines, const std::function<void(const QString&)>& then = {});
+    QString control(const char* column);
+    // The step's log and progress lines.
+    void begin(YearEndStep step);
+    void say(const QString& text);
+
+    TEMPRESA& company_;
+    SqliteDataSource& db_;
+    Progress progress_;
+};
+
+// Where a subaccount of groups 8 and 9 is closed to: the target of the
+// first prefix that begins it, padded with "0" to 10 digits, else `partPend`.
+QString equityTarget(const QString& cuenta, const QString& partPend);
+
+}  // namespace lodrix
