@@ -3,12 +3,15 @@
 #include "admin/releasesignature.h"
 #include "admin/updateswitches.h"
 #include "admin/versionfile.h"
+#include "core/errorlogs.h"
 #include "core/programstate.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/httpclient.h"
 #include "platform/inifile.h"
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,13 +64,38 @@ bool isHttps(const QUrl& url)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
+
+bool startedWithDiagnosticArgument()
+{
+    if (!QCoreApplication::instance())
+        return false;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    return std::any_of(arguments.begin(), arguments.end(), [](const QString& a) {
+        return a.compare(kDiagnosticArgument, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Why an automatic check asked for the version file or not.
+void writeDiagnostic(const QFileInfo& local, const QDate& cutOff, bool stale)
+{
+    const QString fileDate = local.exists() ? dateToText(local.lastModified().date()) : QStringLiteral("no existe");
+    appendToErrorLog(errorLogPath(),
+                     QStringLiteral("Actualización: fichero de versión local %1\r\n"
+                                    "Actualización: fecha límite %2\r\n"
+                                    "Actualización: %3\r\n")
+                         .arg(fileDate, dateToText(cutOff),
+                              stale ? QStringLiteral("el fichero es anterior a la fecha límite")
+                                    : QStringLiteral("el fichero no es anterior a la fecha límite")));
+}
+
 }  // namespace
 
 UpdateCheck::UpdateCheck(UpdateCheckUi& ui, Setup setup)
     : ui_(ui),
       folder_(setup.downloadFolder.isEmpty() ? defaultDownloadFolder() : setup.downloadFolder),
       running_(setup.runningVersion.isEmpty() ? programVersion() : setup.runningVersion),
-      runCommand_(setup.runCommand ? std::move(setup.runCommand) : CommandRunner(startDetached))
+      runCommand_(setup.runCommand ? std::move(setup.runCommand) : CommandRunner(startDetached)),
+      diagnostic_(setup.diagnostic.value_or(startedWithDiagnosticArgument()))
 {
 }
 
@@ -125,7 +153,10 @@ void UpdateCheck::ACTUALIZAR(bool force, const QString& product, const QString& 
     const int daysBack = switches.periodo == 2 ? 7 : switches.periodo == 3 ? 30 : 0;
     const QDate cutOff = currentDate().addDays(-daysBack);
     const QFileInfo local(localFile(kVersionFileName));
-    if (force || !local.exists() || local.lastModified().date() < cutOff) {
+    const bool stale = !local.exists() || local.lastModified().date() < cutOff;
+    if (diagnostic_)
+        writeDiagnostic(local, cutOff, stale);
+    if (force || stale) {
         if (force)
             ui_.SHOWBUSCANDO();
         downloadVersionFile();

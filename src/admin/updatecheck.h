@@ -42,12 +42,19 @@ inline const QString kReleaseSection = QStringLiteral("VERSIONES");
 inline const QString kDownloadedMark = QStringLiteral("DESCARGADA");
 inline const QString kDeclinedMark = QStringLiteral("NO");
 
+// The start-up argument (any case) that asks for the update check's
+// diagnostic lines.
+inline const QString kDiagnosticArgument = QStringLiteral("/DIAGNOSTICO");
+
 class UpdateCheck {
 public:
     struct Setup {
         QString downloadFolder;  // empty: "actualizaciones" in the user's cache
         QString runningVersion;  // empty: the program's version
         CommandRunner runCommand;  // empty: detached start of the program
+        // Writes why an automatic check asked or not into the error log;
+        // none: when the program was started with kDiagnosticArgument.
+        std::optional<bool> diagnostic;
     };
     UpdateCheck(UpdateCheckUi& ui, Setup setup = {});
 
@@ -83,6 +90,7 @@ private:
     QUrl versionUrl_;
     QUrl packageUrl_;
     bool forced_ = false;
+    bool diagnostic_ = false;
     QString version_;
     QString improvements_;
     qint64 packageSize_ = 0;

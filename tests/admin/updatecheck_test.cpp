@@ -1,4 +1,5 @@
 #include "admin/updatecheck.h"
+#include "core/errorlogs.h"
 
 #include "admin/updateswitches.h"
 #include "platform/clock.h"
@@ -88,13 +89,15 @@ protected:
         http.answers[kVersionUrl + QStringLiteral(".sig")] = {200, signer.sign(file)};
         http.answers[kPackageUrl] = {200, package};
     }
-    std::unique_ptr<UpdateCheck> newCheck()
+    std::unique_ptr<UpdateCheck> newCheck(bool diagnostic = false)
     {
         auto check = std::make_unique<UpdateCheck>(
-            ui, UpdateCheck::Setup{downloads.path(), QStringLiteral("2.00"), [this](const QString& p, const QStringList& a) {
+            ui, UpdateCheck::Setup{downloads.path(), QStringLiteral("2.00"),
+                                   [this](const QString& p, const QStringList& a) {
                                        handedOver << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
                                        return true;
-                                   }});
+                                   },
+                                   diagnostic});
         check->SETUPDATEURL(QStringList{kVersionUrl, kPackageUrl});
         return check;
     }
@@ -279,6 +282,22 @@ TEST_F(UpdateCheckTest, WeeklyPeriodAsksOnlyAfterSevenDays)
         run(*check, false);
         EXPECT_EQ(http.requests.size(), requests) << days;  // the package is kept: no third request
     }
+}
+
+TEST_F(UpdateCheckTest, TheDiagnosticArgumentLogsTheDateComparison)
+{
+    ASSERT_TRUE(writeUpdateSwitches({true, 2}));
+    auto quiet = newCheck();
+    run(*quiet, false);
+    EXPECT_TRUE(readErrorLog(errorLogPath()).isEmpty());
+
+    auto check = newCheck(true);
+    ageVersionFile(8);
+    run(*check, false);
+    const QString log = QString::fromLatin1(readErrorLog(errorLogPath()));
+    EXPECT_TRUE(log.contains(QStringLiteral("fichero de versión local 07/06/2026"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("fecha límite 08/06/2026"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("el fichero es anterior a la fecha límite"))) << log.toStdString();
 }
 
 TEST_F(UpdateCheckTest, SwitchedOffAutomaticCheckAsksNothingButTheMenuDoes)
