@@ -43,7 +43,7 @@ struct GridColumn {
 const GridColumn kColumns[] = {
     {"TipoEfecto", "!", "Tipo", 26, false},
     {"NEfecto", "@K", "Nº Efecto", 70, true},
-    {"Fecha", "@K 99/99/9999", "Fecha", 66, true},
+    {"Fecha", "@K 99/99/9999", "Fecha", 76, true},
     {"NumDoc", "@K", "Nº Docum.", 70, true},
     {"Vto", "@K 99/99/9999", "Fecha Vto", 66, true},
     {"Concepto", "@K", "Concepto", 200, true},
