@@ -105,10 +105,19 @@ int fiscalYearShown(const Value& fecha)
     return date.isValid() ? date.year() : QDate::currentDate().year();
 }
 
-CompanyLink companyLink(const QString& code)
+namespace {
+// The code of a company whose file is there, else "".
+QString linkedCode(const QString& code)
 {
     const QString trimmed = code.trimmed();
-    if (trimmed.isEmpty() || !isValidCompanyCode(trimmed) || !companyFileExists(trimmed))
+    return !trimmed.isEmpty() && isValidCompanyCode(trimmed) && companyFileExists(trimmed) ? trimmed : QString();
+}
+}  // namespace
+
+CompanyLink companyLink(const QString& code)
+{
+    const QString trimmed = linkedCode(code);
+    if (trimmed.isEmpty())
         return {};
     const CompanyFileInfo info = GETEMPRE(companyFile(trimmed));
     // The entry is the code and its separator, six characters, then the name.
@@ -138,7 +147,7 @@ ConfigValues loadConfigValues(const SqliteDataset& config)
             values.insert(b.control, Value(planEntry(text(stored))));
             break;
         case ConfigControl::CompanyLink:
-            values.insert(b.control, Value(companyLink(text(stored)).code));
+            values.insert(b.control, Value(linkedCode(text(stored))));
             break;
         }
     }

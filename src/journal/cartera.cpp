@@ -105,13 +105,7 @@ SqlCondition carteraSearchCondition(const CarteraSearchFields& f)
 TEfecto loadBill(SqliteDataSource& db, qint64 rowId)
 {
     TEfecto bill;
-    const Row r = db.QueryRow(QStringLiteral("SELECT ") + TEfecto::fieldTable().columnList()
-                                  + QStringLiteral(" FROM Cartera WHERE rowid=?"),
-                              {Value(rowId)});
-    if (!r.isEmpty()) {
-        bill.setValues(r);
-        bill.RowId = rowId;
-    }
+    bill.loadRow(db, rowId);
     return bill;
 }
 

@@ -68,9 +68,7 @@ BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fe
     SqliteDataSource& db = *company.ODATABASE;
     BillLink link{fecha, asiento.trimmed(), {}};
     if (asksForNewEntry(link.asiento)) {
-        const Value highest = db.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {},
-                                            {Value(fecha)});
-        link.asiento = sixDigits(highest.isNil() ? 1 : highest.toText().toLongLong() + 1);
+        link.asiento = nextEntryNumber(db, fecha);
     } else {
         link.asiento = sixDigits(link.asiento.toLongLong());
     }

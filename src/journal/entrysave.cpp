@@ -135,9 +135,7 @@ void EntrySave::number()
 {
     if (!s_.asiento.trimmed().isEmpty() && !s_.asiento.startsWith(QLatin1Char('?')))
         return;
-    const Value highest = db_.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {},
-                                         {Value(s_.fecha)});
-    s_.asiento = sixDigits(highest.isNil() ? 1 : highest.toText().toLongLong() + 1);
+    s_.asiento = nextEntryNumber(db_, s_.fecha);
 }
 
 qint64 EntrySave::lastAuditRow() const

@@ -1,5 +1,7 @@
 #include "journal/linenumbers.h"
 
+#include "platform/sqlitedatasource.h"
+
 namespace lodrix {
 
 QString sixDigits(qint64 number)
@@ -34,6 +36,12 @@ int consecutiveRunEnd(const QList<JournalLine>& lines, int first)
            && lines.at(last + 1).Apunte.toLongLong() == lines.at(last).Apunte.toLongLong() + 1)
         ++last;
     return last;
+}
+
+QString nextEntryNumber(SqliteDataSource& db, const QDate& fecha)
+{
+    const Value highest = db.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {}, {Value(fecha)});
+    return sixDigits(highest.isNil() ? 1 : highest.toText().toLongLong() + 1);
 }
 
 }  // namespace lodrix

@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "journal/linenumbers.h"
 #include "journal/yearendrefs.h"
 #include "platform/dates.h"
 #include "platform/sqldataset.h"

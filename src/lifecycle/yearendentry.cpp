@@ -29,12 +29,6 @@ QList<SubaccountBalance> nonZeroBalances(const QList<SubaccountSums>& sums)
     return balances;
 }
 
-QString nextEntryNumber(SqliteDataSource& db, const QDate& fecha)
-{
-    const Value highest = db.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {}, {Value(fecha)});
-    return sixDigits(highest.isNil() ? 1 : highest.toText().toLongLong() + 1);
-}
-
 void insertEntryLines(SqliteDataSource& db, const QDate& fecha, const QString& asiento, const YearEndLines& lines)
 {
     const QString sql = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "

@@ -36,9 +36,6 @@ struct SubaccountBalance {
 };
 QList<SubaccountBalance> nonZeroBalances(const QList<SubaccountSums>& sums);
 
-// The number one above the highest of the date, "000001" when it has none.
-QString nextEntryNumber(SqliteDataSource& db, const QDate& fecha);
-
 // Inserts the lines as entry (fecha, asiento), numbered "000002",
 // "000004", ...; the caller holds the transaction.
 void insertEntryLines(SqliteDataSource& db, const QDate& fecha, const QString& asiento, const YearEndLines& lines);

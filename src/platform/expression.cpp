@@ -23,14 +23,6 @@ double finite(double n)
     return n;
 }
 
-QString rightTrimmed(const QString& s)
-{
-    int end = int(s.size());
-    while (end > 0 && s[end - 1] == u' ')
-        --end;
-    return s.left(end);
-}
-
 class Run {
 public:
     Run(const ExpressionNames& names, bool exact) : names_(names), exact_(exact) {}
@@ -123,7 +115,7 @@ private:
         if (a.isText() && b.isText() && (op == u'+' || op == u'-')) {
             if (op == u'+')
                 return Value(checkedExpressionText(a.toText() + b.toText()));
-            const QString left = a.toText(), trimmed = rightTrimmed(left);
+            const QString left = a.toText(), trimmed = trimRight(left);
             return Value(checkedExpressionText(trimmed + b.toText() + QString(left.size() - trimmed.size(), u' ')));
         }
         if (a.isDate() && b.isNumber() && (op == u'+' || op == u'-'))
@@ -168,7 +160,7 @@ private:
             return a == b;
         const QString x = a.toText(), y = b.toText();
         if (exact_)
-            return rightTrimmed(x) == rightTrimmed(y);
+            return trimRight(x) == trimRight(y);
         return x.startsWith(y);
     }
 

@@ -69,14 +69,6 @@ QString trimLeft(const QString& s)
     return s.mid(start);
 }
 
-QString trimRight(const QString& s)
-{
-    int end = int(s.size());
-    while (end > 0 && s[end - 1] == u' ')
-        --end;
-    return s.left(end);
-}
-
 // Str's text: right-aligned in the width, asterisks when it does not fit.
 // Without a width, ten places or what the number needs, with its own decimals.
 QString numberText(const Args& a)
@@ -231,6 +223,14 @@ const QHash<QString, Function>& functions()
 }
 
 }  // namespace
+
+QString trimRight(const QString& s)
+{
+    int end = int(s.size());
+    while (end > 0 && s[end - 1] == u' ')
+        --end;
+    return s.left(end);
+}
 
 Value callExpressionFunction(const QString& upperName, const std::vector<Value>& args)
 {

@@ -31,6 +31,9 @@ std::unique_ptr<ExpressionNode> parseExpressionTree(const QString& source);
 // Throws ExpressionError for an unknown function or wrong arguments.
 Value callExpressionFunction(const QString& upperName, const std::vector<Value>& args);
 
+// The text without its trailing blanks.
+QString trimRight(const QString& s);
+
 // A text within the length limit, else ExpressionError.
 QString checkedExpressionText(QString text);
 

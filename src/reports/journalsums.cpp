@@ -94,4 +94,10 @@ QList<SubaccountSums> mergeSums(const QList<SubaccountSums>& first, const QList<
     return sums;
 }
 
+QList<SubaccountSums> sumsOfBothCompanies(SqliteDataSource& db, const LineCondition& condition, bool sideBySide)
+{
+    return mergeSums(sumsPerSubaccount(db, condition, QStringLiteral("main.Diario")),
+                     sumsPerSubaccount(db, condition, kSecondCompany + QStringLiteral(".Diario")), sideBySide);
+}
+
 }  // namespace lodrix

@@ -51,5 +51,13 @@ QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineConditio
 QList<SubaccountSums> mergeSums(const QList<SubaccountSums>& first, const QList<SubaccountSums>& second,
                                 bool sideBySide);
 
+// The name a second company's file is attached under by the reports of two
+// companies.
+inline const QString kSecondCompany = QStringLiteral("Empresa2");
+
+// Both companies' sums per subaccount, the second attached as
+// kSecondCompany, merged as mergeSums does.
+QList<SubaccountSums> sumsOfBothCompanies(SqliteDataSource& db, const LineCondition& condition, bool sideBySide);
+
 
 }  // namespace lodrix

@@ -15,7 +15,6 @@ namespace lodrix {
 
 namespace {
 
-const QString kSecond = QStringLiteral("Empresa2");
 const QString kLineColumns = QStringLiteral("Fecha,Asiento,Concepto,Debe,Haber,Cuenta,Punteo,Apunte");
 
 void addAccountBounds(LineCondition& condition, const LedgerOptions& o)
@@ -62,7 +61,7 @@ QString linesStatement(const LineCondition& condition, bool twoCompanies)
     if (!twoCompanies)
         return QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(" FROM Diario") + condition.where() + order;
     return QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(" FROM main.Diario") + condition.where()
-           + QStringLiteral(" UNION ALL SELECT ") + kLineColumns + QStringLiteral(" FROM ") + kSecond
+           + QStringLiteral(" UNION ALL SELECT ") + kLineColumns + QStringLiteral(" FROM ") + kSecondCompany
            + QStringLiteral(".Diario") + condition.where() + order;
 }
 
@@ -70,7 +69,7 @@ QString linesStatement(const LineCondition& condition, bool twoCompanies)
 QHash<QString, SubaccountInfo> subaccounts(SqliteDataSource& db, bool twoCompanies)
 {
     QHash<QString, SubaccountInfo> infos;
-    const QStringList schemas = twoCompanies ? QStringList{QStringLiteral("main"), kSecond} : QStringList{QStringLiteral("main")};
+    const QStringList schemas = twoCompanies ? QStringList{QStringLiteral("main"), kSecondCompany} : QStringList{QStringLiteral("main")};
     for (const QString& schema : schemas)
         for (const Row& r : db.QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM ") + schema + QStringLiteral(".Subcuentas"))) {
             const QString code = r.value(0).toText().trimmed();
@@ -188,8 +187,7 @@ QList<SubaccountSums> previousSums(SqliteDataSource& db, const LineCondition& co
 {
     if (!twoCompanies)
         return sumsPerSubaccount(db, condition);
-    return mergeSums(sumsPerSubaccount(db, condition, QStringLiteral("main.Diario")),
-                     sumsPerSubaccount(db, condition, kSecond + QStringLiteral(".Diario")), false);
+    return sumsOfBothCompanies(db, condition, false);
 }
 
 }  // namespace
@@ -211,7 +209,7 @@ LedgerTotals writeLedgerListing(ListingSink& sink, TEMPRESA& company, const Ledg
     const bool twoCompanies = o.second && o.second != &company && o.second->ODATABASE;
     std::unique_ptr<AttachedCompany> attached;
     if (twoCompanies)
-        attached = std::make_unique<AttachedCompany>(db, o.second->ODATABASE->CDATABASE(), kSecond);
+        attached = std::make_unique<AttachedCompany>(db, o.second->ODATABASE->CDATABASE(), kSecondCompany);
     addColumns(sink, o.mostrarPunteo);
     const QList<SubaccountSums> previous = previousSums(db, previousCondition(company, o), twoCompanies);
     const LineCondition condition = lineCondition(company, o);

@@ -17,7 +17,6 @@ namespace lodrix {
 
 namespace {
 
-const QString kSecond = QStringLiteral("Empresa2");
 const QString kAmountPicture = QStringLiteral("@EZ 999,999,999.99");
 
 LineCondition lineCondition(const TEMPRESA& company, const TrialBalanceOptions& o)
@@ -36,10 +35,8 @@ QList<SubaccountSums> gatherSums(TEMPRESA& company, const TrialBalanceOptions& o
     const LineCondition condition = lineCondition(company, o);
     if (o.mode == TrialBalanceMode::OneCompany || !o.second)
         return sumsPerSubaccount(db, condition);
-    const AttachedCompany attached(db, o.second->ODATABASE->CDATABASE(), kSecond);
-    return mergeSums(sumsPerSubaccount(db, condition, QStringLiteral("main.Diario")),
-                      sumsPerSubaccount(db, condition, kSecond + QStringLiteral(".Diario")),
-                      o.mode == TrialBalanceMode::TwoCompanies);
+    const AttachedCompany attached(db, o.second->ODATABASE->CDATABASE(), kSecondCompany);
+    return sumsOfBothCompanies(db, condition, o.mode == TrialBalanceMode::TwoCompanies);
 }
 
 void addSums(TrialBalanceRow& row, const SubaccountSums& s)
