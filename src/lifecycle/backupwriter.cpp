@@ -5,6 +5,7 @@
 #include "platform/error.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +41,7 @@ class PendingArchive {
 public:
     explicit PendingArchive(const QString& destination) : destination_(QFile::encodeName(destination))
     {
+        removeLeftovers(destination);
         const QByteArray folder = QFile::encodeName(QFileInfo(destination).absolutePath());
         fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
         if (fd_ >= 0)
@@ -98,6 +101,22 @@ private:
     {
         error_ = errno;
         return false;
+    }
+
+    // A backup killed between naming its complete archive and the rename
+    // leaves ".<archive>.<pid>": removed once that process is gone.
+    static void removeLeftovers(const QString& destination)
+    {
+        const QFileInfo info(destination);
+        const QString prefix = u'.' + info.fileName() + u'.';
+        QDir folder(info.absolutePath());
+        const QStringList names = folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            bool isNumber = false;
+            const qint64 pid = name.mid(prefix.size()).toLongLong(&isNumber);
+            if (isNumber && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                folder.remove(name);
+        }
     }
 
     QByteArray hiddenName() const

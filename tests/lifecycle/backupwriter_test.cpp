@@ -198,19 +198,27 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
         const QByteArray older = "an older archive " + QByteArray::number(run);
         ASSERT_TRUE(writeBytes(archive, older));
         LifecycleChild backup({QStringLiteral("backup"), archive, file});
+        const qint64 pid = backup.process().processId();
         QThread::msleep(moment(random));
-        ::kill(pid_t(backup.process().processId()), SIGKILL);
+        ::kill(pid_t(pid), SIGKILL);
         backup.process().waitForFinished();
         const QByteArray after = readBytes(archive);
         if (after != older) {
             EXPECT_EQ(withoutDate(zipEntries(archive).value(0)), complete) << "run " << run;
         }
-        // A killed holder may leave its lock file; nothing else is left.
+        // A kill between naming the complete archive and the rename leaves it
+        // under the child's hidden name, which the next backup removes;
+        // nothing else is left.
+        const QString hidden = QStringLiteral(".Lodrix001.zip.%1").arg(pid);
         QStringList left = folderEntries(copias());
+        left.removeOne(hidden);
         EXPECT_EQ(left, QStringList{"Lodrix001.zip"}) << "run " << run;
         ExclusiveLockFile stale(companyLockFile(file));
         EXPECT_TRUE(stale.acquired());
     }
+    ASSERT_TRUE(writeBytes(copias(QStringLiteral(".Lodrix001.zip.999999999")), "left by a killed backup"));
+    LifecycleChild({QStringLiteral("backup"), archive, file}).finish();
+    EXPECT_EQ(folderEntries(copias()), QStringList{"Lodrix001.zip"});
 }
 
 TEST_F(Backup, AWriteInterruptedByACrashIsUndoneBeforeTheCopy)
