@@ -43,7 +43,7 @@ const QStringList& featuresNotYetBuilt()
         QStringLiteral("AYUDA"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
         QStringLiteral("LST3000"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
-        QStringLiteral("SIIWEB"), QStringLiteral("TCierre"),
+        QStringLiteral("SIIWEB"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
     return names;

@@ -110,9 +110,18 @@ JournalScan scanJournal(SqliteDataSource& db)
     return scan;
 }
 
+// Invoices and bills the year-end carried over from the previous fiscal year
+// keep pointing at their lines there, before this company's first day.
+QDate firstDay(SqliteDataSource& db)
+{
+    return db.QueryValue(QStringLiteral("SELECT Fecha FROM Config")).toDate();
+}
+
 void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
 {
-    Statement st(db, QStringLiteral("SELECT Tipo,Fecha,NumDoc,FAsiento,Asiento,Apunte FROM LibroIva"), {});
+    Statement st(db, QStringLiteral("SELECT Tipo,Fecha,NumDoc,FAsiento,Asiento,Apunte FROM LibroIva WHERE "
+                                    "FAsiento IS NULL OR FAsiento>=Coalesce(?,FAsiento)"),
+                 {Value(firstDay(db))});
     while (st.step()) {
         const Row r = st.row();
         const QString invoice = QStringLiteral("Factura ") + r.value(0).toText() + QLatin1Char(' ')
@@ -142,7 +151,9 @@ void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& f
 void checkBills(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
 {
     QSet<QString> pointed;
-    Statement st(db, QStringLiteral("SELECT FAsiento,Asiento,Apunte,Tipo,Fecha,NumDoc,NEfecto FROM Cartera"), {});
+    Statement st(db, QStringLiteral("SELECT FAsiento,Asiento,Apunte,Tipo,Fecha,NumDoc,NEfecto FROM Cartera WHERE "
+                                    "FAsiento IS NULL OR FAsiento>=Coalesce(?,FAsiento)"),
+                 {Value(firstDay(db))});
     while (st.step()) {
         const Row r = st.row();
         if (!r.value(0).toDate().isValid())

@@ -15,7 +15,9 @@ class SqliteDataSource;
 //   their first line;
 // - received invoices have distinct register numbers;
 // - the payments of an invoice are lines 1..k;
-// - a line marked with a bill has its bill, and a bill points at a marked line.
+// - a line marked with a bill has its bill, and a bill points at a marked line;
+// invoices and bills carried over from the previous fiscal year point at
+// their lines there and are not checked against this journal.
 QStringList checkBookInvariants(SqliteDataSource& db);
 
 }  // namespace lodrix

@@ -7,6 +7,7 @@
 #include "platform/dates.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
+#include "reports/existencias.h"
 
 #include <algorithm>
 
@@ -71,27 +72,78 @@ QString YearEndClosing::control(const char* column)
     return db_.QueryValue(QStringLiteral("SELECT %1 FROM Config").arg(utf8(column))).toText().trimmed();
 }
 
-QString YearEndClosing::checkSettings(const QList<YearEndStep>& steps)
+namespace {
+
+bool subaccountExists(SqliteDataSource& db, const QString& code)
 {
-    struct Need {
-        const char* column;
-        const char* what;
-        bool needed;
-    };
-    const bool pyg = steps.contains(YearEndStep::PerdidasGanancias);
-    const Need needs[] = {{"Perd_Gana", "pérdidas y ganancias", pyg},
-                          {"PartPend", "partidas pendientes", pyg || steps.contains(YearEndStep::Cierre)}};
-    for (const Need& n : needs) {
-        if (!n.needed)
-            continue;
-        const QString code = control(n.column);
-        if (code.isEmpty())
-            return QStringLiteral("No se ha indicado la subcuenta de %1 en la configuración de la empresa.")
-                .arg(utf8(n.what));
-        if (db_.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo=?"), {}, {Value(code)}).toInt() == 0)
-            return QStringLiteral("La subcuenta de %1 (%2) no existe.").arg(utf8(n.what), code);
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo=?"), {}, {Value(code)}).toInt() > 0;
+}
+
+// The stock settings of every subgroup that has subaccounts: one that is
+// set must exist (an empty one stops the stock entry later, with its own
+// message, only when that subgroup's stock changed).
+QString checkStockAccounts(TEMPRESA& company)
+{
+    SqliteDataSource& db = *company.ODATABASE;
+    const StockAccounts accounts = StockAccounts::of(company);
+    for (const Row& r : db.QueryArray(QStringLiteral("SELECT DISTINCT Substr(Codigo,1,2) FROM Subcuentas WHERE "
+                                                     "Codigo LIKE '3%' ORDER BY 1"))) {
+        const QString subgroup = r.value(0).toText();
+        const std::pair<const QHash<QString, QString>*, const char*> sides[] = {{&accounts.ctaIni, "iniciales"},
+                                                                                {&accounts.ctaFin, "finales"}};
+        for (const auto& [settings, which] : sides) {
+            const QString code = settings->value(subgroup);
+            if (!code.isEmpty() && !subaccountExists(db, code))
+                return QStringLiteral("La subcuenta de existencias %1 del subgrupo %2 (%3) no existe.")
+                    .arg(utf8(which), subgroup, code);
+        }
     }
     return {};
+}
+
+QString checkControl(SqliteDataSource& db, const QString& code, const char* what, const QString& where = {})
+{
+    if (code.isEmpty())
+        return QStringLiteral("No se ha indicado la subcuenta de %1 en la configuración de la empresa%2.")
+            .arg(utf8(what), where);
+    if (!subaccountExists(db, code))
+        return QStringLiteral("La subcuenta de %1 (%2) no existe%3.").arg(utf8(what), code, where);
+    return {};
+}
+
+}  // namespace
+
+QString YearEndClosing::checkSettings(const QList<YearEndStep>& steps, TEMPRESA* next)
+{
+    const bool pyg = steps.contains(YearEndStep::PerdidasGanancias);
+    if (pyg) {
+        if (QString m = checkControl(db_, control("Perd_Gana"), "pérdidas y ganancias"); !m.isEmpty())
+            return m;
+    }
+    if (pyg || steps.contains(YearEndStep::Cierre)) {
+        if (QString m = checkControl(db_, control("PartPend"), "partidas pendientes"); !m.isEmpty())
+            return m;
+    }
+    if (steps.contains(YearEndStep::Regularizacion)) {
+        if (QString m = checkStockAccounts(company_); !m.isEmpty())
+            return m;
+    }
+    // The opening's residue and the accounts without a 2008 equivalent go there.
+    if (next && steps.contains(YearEndStep::Apertura)) {
+        const QString partPend = next->ODATABASE->QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
+        return checkControl(*next->ODATABASE, partPend, "partidas pendientes",
+                            QStringLiteral(" en la empresa ") + next->CCODIGO);
+    }
+    return {};
+}
+
+QString YearEndClosing::rerunWarning(const QList<YearEndStep>& steps)
+{
+    if (!steps.contains(YearEndStep::PerdidasGanancias) || steps.contains(YearEndStep::Cierre)
+        || control("AsientoCierre").isEmpty())
+        return {};
+    return QStringLiteral("El asiento de cierre ya existe y no se va a generar de nuevo: las cuentas de balance no "
+                          "quedarán a cero al final del ejercicio.\r\n¿Desea continuar?");
 }
 
 void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)

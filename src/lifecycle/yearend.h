@@ -17,7 +17,18 @@ class SqliteDataSource;
 class TEMPRESA;
 struct StockEntryLine;
 
-enum class YearEndStep { Amortizaciones, Regularizacion, PerdidasGanancias, Cierre };
+// The closing's eight steps in their order; the first four write entries
+// on the last day.
+enum class YearEndStep {
+    Amortizaciones,
+    Regularizacion,
+    PerdidasGanancias,
+    Cierre,
+    NuevaEmpresa,
+    Apertura,
+    Efectos,
+    FacturasCaja
+};
 
 class YearEndClosing {
 public:
@@ -30,8 +41,12 @@ public:
     QDate lastDay() const;
 
     // Empty when every control subaccount the steps need names an existing
-    // subaccount; else the message to show, and nothing may be done.
-    QString checkSettings(const QList<YearEndStep>& steps);
+    // subaccount (with `next`, also its pending-items subaccount for the
+    // opening); else the message to show, and nothing may be done.
+    QString checkSettings(const QList<YearEndStep>& steps, TEMPRESA* next = nullptr);
+    // The question to ask before re-running the profit and loss without the
+    // closing entry; empty when there is nothing to warn of.
+    QString rerunWarning(const QList<YearEndStep>& steps);
 
     // Deletes the entries the settings row records for the steps, in one
     // transaction; throws (and changes nothing) on failure, and the
@@ -56,6 +71,14 @@ public:
     // next company may not be written (`ACCEDER`).
     bool writeOpening(TEMPRESA& next);
     YearEndLines openingLines(TEMPRESA& next);
+
+    // Brings the closed company's unpaid bills into the next company and
+    // takes out there those paid meanwhile; one transaction. Returns the
+    // rows written or deleted; -1 when the next company may not be written.
+    int carryOverBills(TEMPRESA& next);
+    // The same for the cash-basis invoices still not wholly paid, with
+    // their payments.
+    int carryOverCashInvoices(TEMPRESA& next);
 
     // The lines each step would write now.
     YearEndLines depreciationLines();

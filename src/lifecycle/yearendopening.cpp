@@ -1,5 +1,6 @@
 #include "lifecycle/yearend.h"
 
+#include "accounts/charts/pgc2008.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
 #include "platform/dates.h"
@@ -15,15 +16,32 @@ const QString kOpening = QStringLiteral("000000");
 
 YearEndLines YearEndClosing::openingLines(TEMPRESA& next)
 {
+    SqliteDataSource& n = *next.ODATABASE;
+    const QString partPend = n.QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
+    // A closed 1990-plan year opening into a 2008-plan company.
+    const bool convert = next.DFECHA.year() == 2008
+                         && !n.QueryValue(QStringLiteral("SELECT PGC2008 FROM Config")).toText().trimmed().isEmpty();
+    const QString concepto = QStringLiteral("Apertura del ejercicio");
     YearEndLines lines;
     Amount residue;
     for (const SubaccountBalance& b : balanceSheetBalances()) {
-        lines.append(restoringLine(b.cuenta, QStringLiteral("Apertura del ejercicio"), b.importe));
+        YearEndLine l = restoringLine(b.cuenta, concepto, b.importe);
+        if (convert) {
+            l.cuenta = CONVERTIRCTA(b.cuenta);
+            if (l.cuenta.isEmpty()) {
+                l.cuenta = partPend;
+                const QString title = db_.QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
+                                                     {}, {Value(b.cuenta)})
+                                          .toText()
+                                          .trimmed();
+                if (!title.isEmpty())
+                    l.concepto = b.cuenta + QStringLiteral(". ") + title;
+            }
+        }
+        lines.append(l);
         residue += b.importe;
     }
     if (!residue.isZero()) {
-        const QString partPend =
-            next.ODATABASE->QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
         lines.append(cancellingLine(partPend, QStringLiteral("Descuadre de la apertura"), residue));
         say(QStringLiteral("   - Descuadre en la apertura"));
     }

@@ -3,6 +3,7 @@
 #include "core/backupreminder.h"
 #include "core/companyui.h"
 #include "core/features.h"
+#include "lifecycle/ui/tcierre.h"
 #include "lifecycle/ui/tcopias.h"
 #include "lifecycle/ui/tcrearempresa.h"
 
@@ -13,6 +14,7 @@ void registerLifecycleFeatures()
     installBackupDialog();
     setCreateCompanyWizard(crearEmpresa);
     registerFeature(QStringLiteral("COPIASEG"), [](TEMPRESA*) { COPIASEG(); });
+    registerFeature(QStringLiteral("TCierre"), [](TEMPRESA*) { showYearEndClosing(); });
 }
 
 }  // namespace lodrix

@@ -4,11 +4,17 @@
 //   backup DEST FILE.. makes a backup (LIMIT_BYTES in the environment caps
 //                      the size of files it may write);
 //   crash FILE         changes every row of Relleno and dies before the
-//                      commit, leaving a rollback journal.
+//                      commit, leaving a rollback journal;
+//   yearend CODE       closes the company's year into its next company
+//                      (every step but the wizard and the stock dialog),
+//                      printing each progress line, for a test to kill.
 
+#include "core/empresa.h"
+#include "core/empresas.h"
 #include "core/exclusivelock.h"
 #include "core/tsqlitedatasource.h"
 #include "lifecycle/backupwriter.h"
+#include "lifecycle/yearendrun.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -69,6 +75,27 @@ int crash(const QString& file)
     ::_exit(0);
 }
 
+int yearEnd(const QString& code)
+{
+    EMPABRIR(code);
+    TEMPRESA* company = OEMPRE();
+    if (!company)
+        return 2;
+    YearEndChoices choices;
+    choices.checked.fill(true);
+    choices.set(YearEndStep::NuevaEmpresa, false);
+    choices.set(YearEndStep::Regularizacion, false);
+    const auto say = [](const QString& text) {
+        std::puts(text.trimmed().toUtf8().constData());
+        std::fflush(stdout);
+    };
+    say(QStringLiteral("ready"));
+    const bool finished = runYearEnd(*company, choices, {say, {}});
+    say(finished ? QStringLiteral("done") : QStringLiteral("stopped"));
+    closeAllCompanies();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -82,5 +109,7 @@ int main(int argc, char** argv)
         return backup(args.mid(1));
     if (mode == QLatin1String("crash"))
         return crash(args.value(1));
+    if (mode == QLatin1String("yearend"))
+        return yearEnd(args.value(1));
     return 1;
 }

@@ -1,0 +1,81 @@
+#include "lifecycle/yearendnext.h"
+
+#include "core/companycodes.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "platform/sqlitedatasource.h"
+
+namespace lodrix {
+
+NextFiscalYear::NextFiscalYear(TEMPRESA& closed) : closed_(closed) {}
+
+NextFiscalYear::~NextFiscalYear()
+{
+    close();
+}
+
+bool NextFiscalYear::create()
+{
+    if (!EMPCREAR(closed_.CNOMBRE, closed_.DFECHA.year() + 1))
+        return false;
+    next_ = OEMPRE();
+    link();
+    return true;
+}
+
+bool NextFiscalYear::find()
+{
+    const QString siguiente = closed_.config(QStringLiteral("Siguiente")).toText().trimmed();
+    if (!siguiente.isEmpty()) {
+        for (const auto& open : openCompanies())
+            if (open.get() != &closed_ && open->CCODIGO.compare(siguiente, Qt::CaseInsensitive) == 0) {
+                SETEMPRESA(open->CCODIGO);
+                next_ = open.get();
+                return true;
+            }
+    }
+    QString code = siguiente;
+    if (code.isEmpty() || !companyFileExists(code))
+        code = SELEMPRESA(QStringLiteral("Seleccione empresa para el nuevo ejercicio"), false,
+                          closed_.DFECHA.year() + 1)
+                   .trimmed();
+    if (code.isEmpty() || code.compare(closed_.CCODIGO, Qt::CaseInsensitive) == 0 || !openOwn(code))
+        return false;
+    link();
+    return true;
+}
+
+bool NextFiscalYear::openOwn(const QString& code)
+{
+    auto company = std::make_unique<TEMPRESA>();
+    if (!company->OPEN(code, true))
+        return false;
+    owned_ = std::move(company);
+    next_ = owned_.get();
+    return true;
+}
+
+void NextFiscalYear::link()
+{
+    next_->ODATABASE->Execute(QStringLiteral("UPDATE Config SET Anterior=?"), {Value(closed_.CCODIGO)});
+    closed_.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Siguiente=?"), {Value(next_->CCODIGO)});
+    for (TEMPRESA* c : {next_, &closed_})
+        if (c->OCONFIG)
+            c->OCONFIG->Refresh();
+}
+
+void NextFiscalYear::close()
+{
+    if (!next_)
+        return;
+    if (owned_) {
+        owned_->CLOSE();
+        owned_.reset();
+    } else if (SETEMPRESA(next_->CCODIGO)) {
+        EMPCERRAR();
+    }
+    next_ = nullptr;
+    SETEMPRESA(closed_.CCODIGO);
+}
+
+}  // namespace lodrix

@@ -1,0 +1,142 @@
+#include "lifecycle/yearendrun.h"
+
+#include "core/companycodes.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/errorhandler.h"
+#include "core/sqlerrorhook.h"
+#include "lifecycle/yearendnext.h"
+#include "platform/prompter.h"
+#include "reports/existencias.h"
+
+namespace lodrix {
+
+namespace {
+
+using Step = YearEndStep;
+
+QString configText(TEMPRESA& company, const char* column)
+{
+    return company.config(QString::fromLatin1(column)).toText().trimmed();
+}
+
+// The removal of the old entries, retried while the user asks; false when
+// it failed for good and the closing must stop.
+bool removeOldEntries(YearEndClosing& closing, const QList<Step>& steps)
+{
+    for (;;) {
+        const auto error = runCatching([&] { closing.removePrevious(steps); });
+        if (!error)
+            return true;
+        if (handleError(*error) != ErrorChoice::Reintentar)
+            return false;
+    }
+}
+
+// An entry whose write fails is shown and left out; the next step goes on.
+void postEntry(const std::function<void()>& post)
+{
+    try {
+        post();
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
+}
+
+bool runNextCompanySteps(YearEndClosing& closing, TEMPRESA& company, TEMPRESA& next, const YearEndChoices& choices)
+{
+    if (!next.ACCEDER({}, {}, true))
+        return true;
+    if (choices.has(Step::Apertura)) {
+        const QString problem = closing.checkSettings({Step::Apertura}, &next);
+        if (!problem.isEmpty())
+            MsgStop(problem);
+        else
+            postEntry([&] { closing.writeOpening(next); });
+        SETEMPRESA(company.CCODIGO);
+    }
+    // Errors here go to the general handler; leaving it abandons the rest.
+    if (choices.has(Step::Efectos) && !runGuarded([&] { closing.carryOverBills(next); }))
+        return false;
+    if (choices.has(Step::FacturasCaja) && !runGuarded([&] { closing.carryOverCashInvoices(next); }))
+        return false;
+    return true;
+}
+
+}  // namespace
+
+QList<YearEndStep> YearEndChoices::steps() const
+{
+    QList<YearEndStep> list;
+    for (std::size_t i = 0; i < checked.size(); ++i)
+        if (checked[i])
+            list << YearEndStep(i);
+    return list;
+}
+
+YearEndChoices presetYearEndSteps(TEMPRESA& company)
+{
+    YearEndChoices c;
+    c.checked.fill(true);
+    if (company.config(QStringLiteral("FechaCierre")).toDate().isValid()) {
+        const std::pair<Step, const char*> entries[] = {
+            {Step::Amortizaciones, "AsientoAmort"}, {Step::Regularizacion, "AsientoRegul"}, {Step::PerdidasGanancias, "AsientoPYG"}};
+        for (const auto& [step, column] : entries)
+            if (!configText(company, column).isEmpty())
+                c.set(step, false);
+        if (!configText(company, "AsientoCierre").isEmpty()) {
+            c.set(Step::Cierre, false);
+            c.set(Step::Apertura, false);
+        }
+    }
+    const QString siguiente = configText(company, "Siguiente");
+    if (!siguiente.isEmpty() && companyFileExists(siguiente))
+        c.set(Step::NuevaEmpresa, false);
+    else
+        c.set(Step::Apertura, true);
+    return c;
+}
+
+bool runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndRunHooks& hooks)
+{
+    YearEndClosing closing(company, hooks.progress);
+    const QList<Step> steps = choices.steps();
+    if (const QString problem = closing.checkSettings(steps); !problem.isEmpty()) {
+        MsgStop(problem);
+        return false;
+    }
+    if (const QString warning = closing.rerunWarning(steps); !warning.isEmpty() && !MsgNoYes(warning))
+        return false;
+    if (!removeOldEntries(closing, steps))
+        return false;
+    if (choices.has(Step::Amortizaciones))
+        postEntry([&] { closing.postDepreciation(); });
+    if (choices.has(Step::Regularizacion))
+        postEntry([&] {
+            closing.postStockRegularization(hooks.stockLines ? hooks.stockLines(company) : QList<StockEntryLine>());
+        });
+    if (choices.has(Step::PerdidasGanancias))
+        postEntry([&] { closing.postProfitAndLoss(); });
+    if (choices.has(Step::Cierre))
+        postEntry([&] { closing.postClosing(); });
+
+    bool finished = true;
+    {
+        NextFiscalYear next(company);
+        if (choices.has(Step::NuevaEmpresa)) {
+            company.SAVELOG(QStringLiteral("Crear una nueva empresa para el nuevo ejercicio"));
+            if (hooks.progress)
+                hooks.progress(QStringLiteral("Crear una nueva empresa...\r\n"));
+            next.create();
+        }
+        const bool needsNext = choices.has(Step::Apertura) || choices.has(Step::Efectos) || choices.has(Step::FacturasCaja);
+        if (needsNext && !next.company())
+            next.find();
+        if (TEMPRESA* n = next.company(); n && needsNext)
+            finished = runNextCompanySteps(closing, company, *n, choices);
+    }
+    SETEMPRESA(company.CCODIGO);
+    return finished;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,437 @@
+// The whole closing as its window runs it: the choices it starts with, the
+// next company made, found or chosen, the opening (converted to the 2008
+// plan when the next year asks for it), and the unpaid bills and cash-basis
+// invoices carried over, each re-run replacing what it wrote before.
+
+#include "core/companyui.h"
+#include "journal/invariants.h"
+#include "lifecycle/yearendnext.h"
+#include "lifecycle/yearendrun.h"
+#include "reports/cuentaresultado.h"
+#include "reports/existencias.h"
+#include "yearendfixture.h"
+
+namespace lodrix::test {
+namespace {
+
+const QDate kNextFirstDay(2025, 1, 1);
+
+// Chooses a company in the list by its code, and records the titles.
+class ChoosingUi : public CompanyUi {
+public:
+    explicit ChoosingUi(QString code) : code_(std::move(code)) { setCompanyUi(this); }
+    ~ChoosingUi() override { setCompanyUi(nullptr); }
+    QString chooseCompany(const QString& title, bool, const QStringList& entries) override
+    {
+        titles << title;
+        for (const QString& e : entries)
+            if (e.startsWith(code_))
+                return e;
+        return {};
+    }
+    QStringList titles;
+
+private:
+    QString code_;
+};
+
+class YearEndRunTest : public YearEndFixture {
+protected:
+    void TearDown() override
+    {
+        setCreateCompanyWizard({});
+        YearEndFixture::TearDown();
+    }
+
+    // The wizard, as the year-end calls it: makes "002" for the year asked.
+    void installWizard()
+    {
+        setCreateCompanyWizard([this](TEMPRESA& c, const QString& name, int year) {
+            wizardCalls << name + u' ' + QString::number(year);
+            if (!createCompanyFile(QStringLiteral("002"), name, year, QStringLiteral("S")))
+                return false;
+            withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
+            c.CCODIGO = QStringLiteral("002");
+            return true;
+        });
+    }
+
+    static void addPendingItems(SqliteDataSource& n)
+    {
+        n.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('5550000000','Pendientes','D')"));
+    }
+
+    // Runs `f` on a company file through a connection of its own.
+    static void withCompany(const QString& code, const std::function<void(SqliteDataSource&)>& f)
+    {
+        TEMPRESA other;
+        ASSERT_TRUE(other.OPEN(code, true));
+        f(*other.ODATABASE);
+        other.CLOSE();
+    }
+
+    static void bill(SqliteDataSource& d, const char* numDoc, const char* nEfecto, qint64 cents, const char* pagado,
+                     const QDate& fAsiento = {}, const char* asiento = "", const char* apunte = "")
+    {
+        d.Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,Pagado,"
+                                 "FAsiento,Asiento,Apunte) VALUES('C',?,?,?,?,'4300000001','Factura',?,?,?,?,?)"),
+                  {Value(QDate(2024, 11, 15)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(nEfecto)),
+                   Value(QDate(2025, 2, 15)), Amount::fromCents(cents).toValue(), Value(QString::fromLatin1(pagado)),
+                   fAsiento.isValid() ? Value(fAsiento) : Value(), Value(QString::fromLatin1(asiento)),
+                   Value(QString::fromLatin1(apunte))});
+    }
+
+    static void invoice(SqliteDataSource& d, const char* numDoc, const char* regimen, const char* oper, qint64 total,
+                        const char* csv = "")
+    {
+        d.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveRegimen,ClaveOper,Base,IVA,"
+                                 "TotalFact,CSV,CliProv) VALUES('R',?,?,?,?,?,?,0,?,?,'4300000001')"),
+                  {Value(QDate(2024, 12, 1)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(numDoc)),
+                   Value(QString::fromLatin1(regimen)), Value(QString::fromLatin1(oper)),
+                   Amount::fromCents(total).toValue(), Amount::fromCents(total).toValue(),
+                   Value(QString::fromLatin1(csv))});
+    }
+
+    static void payment(SqliteDataSource& d, const char* numDoc, int linea, qint64 cents)
+    {
+        d.Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,"
+                                 "Cuenta) VALUES('R',?,?,?,?,?,?,'T','ES00')"),
+                  {Value(QDate(2024, 12, 1)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(numDoc)),
+                   Value(linea), Value(QDate(2024, 12, 20)), Amount::fromCents(cents).toValue()});
+    }
+
+    static QStringList rows(SqliteDataSource& d, const QString& sql)
+    {
+        QStringList out;
+        for (const Row& r : d.QueryArray(sql)) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i)
+                cells << r.value(i).toText();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    static QString configOf(SqliteDataSource& d, const char* column)
+    {
+        return d.QueryValue(QStringLiteral("SELECT %1 FROM Config").arg(QLatin1String(column))).toText().trimmed();
+    }
+
+    static YearEndChoices all()
+    {
+        YearEndChoices c;
+        c.checked.fill(true);
+        return c;
+    }
+
+    // The last day's lines without their entry numbers, in a fixed order.
+    QStringList lastDayLines()
+    {
+        QStringList lines = rows(db(), QStringLiteral("SELECT Apunte,Cuenta,DH,Concepto,Debe,Haber FROM Diario WHERE "
+                                                      "Fecha=%1 ORDER BY Asiento,Apunte")
+                                            .arg(QString::number(db().QueryValue(QStringLiteral("SELECT FechaCierre FROM Config")).toInt())));
+        lines.sort();
+        return lines;
+    }
+
+    YearEndRunHooks hooks()
+    {
+        return {[this](const QString& t) { progress += t; }, [](TEMPRESA&) { return QList<StockEntryLine>(); }};
+    }
+
+    QStringList wizardCalls;
+};
+
+TEST_F(YearEndRunTest, TheChoicesStartFromWhatTheSettingsRowRecords)
+{
+    struct Case {
+        const char* fechaCierre;  // "" for none
+        const char* amort;
+        const char* regul;
+        const char* pyg;
+        const char* cierre;
+        bool nextFileExists;
+        const char* checked;  // the eight items, "1" checked
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", false, "11111111"},
+        {"", "000010", "000011", "000012", "000013", true, "11110111"},  // no date: nothing was generated
+        {"2024-12-31", "000010", "", "000012", "", false, "01011111"},
+        {"2024-12-31", "000010", "000011", "000012", "000013", false, "00001111"},  // the opening is made again
+        {"2024-12-31", "000010", "000011", "000012", "000013", true, "00000011"},
+    };
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")));
+    for (const Case& c : cases) {
+        const QString fecha = QString::fromLatin1(c.fechaCierre);
+        db().Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoAmort=?,AsientoRegul=?,AsientoPYG=?,"
+                                    "AsientoCierre=?,Siguiente=?"),
+                     {fecha.isEmpty() ? Value() : Value(QDate::fromString(fecha, Qt::ISODate)), Value(QString::fromLatin1(c.amort)),
+                      Value(QString::fromLatin1(c.regul)), Value(QString::fromLatin1(c.pyg)), Value(QString::fromLatin1(c.cierre)),
+                      Value(c.nextFileExists ? QStringLiteral("002") : QStringLiteral("009"))});
+        company->OCONFIG->Refresh();
+        QString checked;
+        for (bool on : presetYearEndSteps(*company).checked)
+            checked += on ? u'1' : u'0';
+        EXPECT_EQ(checked, QString::fromLatin1(c.checked)) << c.fechaCierre << " " << c.cierre;
+    }
+}
+
+TEST_F(YearEndRunTest, StockAndNextCompanySettingsAreCheckedAndAProfitAndLossRerunWarns)
+{
+    db().ExecuteScript(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('3000000000','Mercaderías','D'),"
+                                      "('6100000000','Variación','D');"
+                                      "UPDATE Config SET CtaIni30='6100000000',CtaFin30='6100000000'"));
+    company->OCONFIG->Refresh();
+    YearEndClosing closing(*company);
+    EXPECT_EQ(closing.checkSettings({Step::Regularizacion}), QString());
+    db().Execute(QStringLiteral("UPDATE Config SET CtaFin30='6109999999'"));
+    company->OCONFIG->Refresh();
+    EXPECT_EQ(closing.checkSettings({Step::Regularizacion}),
+              QStringLiteral("La subcuenta de existencias finales del subgrupo 30 (6109999999) no existe."));
+    EXPECT_EQ(closing.checkSettings({Step::Cierre}), QString());
+
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(closing.checkSettings({Step::Apertura}, next),
+              QStringLiteral("La subcuenta de partidas pendientes (5550000000) no existe en la empresa 002."));
+    addPendingItems(*next->ODATABASE);
+    EXPECT_EQ(closing.checkSettings({Step::Apertura}, next), QString());
+
+    // Nothing is done when a setting is missing: the run stops before the removal.
+    openingAndThreeEntries();
+    const qint64 lines = count(QStringLiteral("Diario"));
+    YearEndChoices choices = all();
+    EXPECT_FALSE(runYearEnd(*company, choices, hooks()));
+    EXPECT_EQ(prompts.messages.value(0), QStringLiteral("La subcuenta de existencias finales del subgrupo 30 (6109999999) no existe."));
+    EXPECT_EQ(count(QStringLiteral("Diario")), lines);
+
+    db().Execute(QStringLiteral("UPDATE Config SET AsientoCierre='000009'"));
+    EXPECT_EQ(closing.rerunWarning({Step::PerdidasGanancias, Step::Cierre}), QString());
+    EXPECT_EQ(closing.rerunWarning({Step::Amortizaciones}), QString());
+    EXPECT_TRUE(closing.rerunWarning({Step::PerdidasGanancias}).contains(QStringLiteral("no quedarán a cero")));
+    db().Execute(QStringLiteral("UPDATE Config SET AsientoCierre=''"));
+    EXPECT_EQ(closing.rerunWarning({Step::PerdidasGanancias}), QString());
+}
+
+TEST_F(YearEndRunTest, DecliningTheRerunWarningChangesNothing)
+{
+    openingAndThreeEntries();
+    YearEndClosing closing(*company);
+    runAll(closing);
+    const QStringList before = lastDayLines();
+    YearEndChoices choices;
+    choices.set(Step::PerdidasGanancias, true);
+    prompts.answers.enqueue(1);
+    EXPECT_FALSE(runYearEnd(*company, choices, hooks()));
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(lastDayLines(), before);
+}
+
+TEST_F(YearEndRunTest, AFullRunMakesTheNextCompanyAndASecondRunReplacesEverything)
+{
+    generatedCompany();
+    installWizard();
+    // An unpaid bill on a journal line, one paid; a cash-basis invoice half paid, one settled.
+    line(day(11, 15), "001000", "000002", "4300000001", 30000, 0);
+    line(day(11, 15), "001000", "000004", "7000000000", 0, 30000);
+    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C C' WHERE Asiento='001000' AND Apunte='000002'"));
+    bill(db(), "F-1", "1", 30000, "", day(11, 15), "001000", "000002");
+    bill(db(), "F-2", "1", 10000, "S");
+    invoice(db(), "R-1", "07", "", 24200, "**CSV**");
+    payment(db(), "R-1", 1, 12100);
+    invoice(db(), "R-2", "", "Z", 5000);
+    payment(db(), "R-2", 1, 5000);
+    ASSERT_EQ(checkBookInvariants(db()), QStringList());
+
+    ASSERT_TRUE(runYearEnd(*company, all(), hooks()));
+    EXPECT_EQ(wizardCalls, QStringList({QStringLiteral("Peña y Cía 2025")}));
+    EXPECT_EQ(prompts.messages, QStringList());
+    EXPECT_EQ(nonZeroAccounts(), QStringList());
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+    // The next company was closed again; the closed one is active.
+    EXPECT_EQ(openCompanies().size(), 1u);
+    EXPECT_EQ(OEMPRE(), company);
+    EXPECT_EQ(configOf(db(), "Siguiente"), QStringLiteral("002"));
+    for (const char* text : {"Asiento de amortizaciones...\r\n", "Asiento de regularización de existencias...\r\n",
+                             "Asiento de pérdidas y ganancias...\r\n", "Asiento de cierre...\r\n",
+                             "Crear una nueva empresa...\r\n", "Asiento de apertura en la nueva empresa...\r\n",
+                             "Traspasar efectos pendientes en cartera...\r\n",
+                             "Traspasar facturas de 'criterio de caja' pendientes...\r\n"})
+        EXPECT_TRUE(progress.contains(QString::fromUtf8(text))) << text;
+
+    // The result moved to Perd_Gana is the profit and loss listing's.
+    ProfitLossOptions options;
+    options.from = company->DFECHA;
+    options.to = company->DFECHAFIN;
+    const ProfitLoss listing = computeProfitLoss(*company, options);
+    Amount result;
+    for (const ProfitLossRow& r : listing.ingresos)
+        result += r.saldo;
+    for (const ProfitLossRow& r : listing.gastos)
+        result -= r.saldo;
+    const QString pyg = configOf(db(), "AsientoPYG");
+    Amount moved;
+    for (const Row& r : db().QueryArray(QStringLiteral("SELECT Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=? AND "
+                                                       "Cuenta='1290000000'"),
+                                        {Value(day(12, 31)), Value(pyg)}))
+        moved += amount(r.value(1)) - amount(r.value(0));
+    EXPECT_EQ(moved, result);
+
+    const QStringList closingEntry = entry(configOf(db(), "AsientoCierre"));
+    const QString kBills = QStringLiteral("SELECT NumDoc,Importe,FAsiento IS NOT NULL,Asiento FROM Cartera");
+    const QString kBillOrder = QStringLiteral(" ORDER BY Tipo,Fecha,NumDoc,NEfecto");
+    const QString kInvoices = QStringLiteral("SELECT NumDoc,TotalFact,IfNull(CSV,'') FROM LibroIva ORDER BY NumDoc");
+    const QString kPayments = QStringLiteral("SELECT NumDoc,Linea,Importe FROM PagosIva ORDER BY NumDoc,Linea");
+    const auto nextState = [&] {
+        QStringList state;
+        withCompany(QStringLiteral("002"), [&](SqliteDataSource& n) {
+            EXPECT_EQ(checkBookInvariants(n), QStringList());
+            EXPECT_EQ(configOf(n, "Anterior"), QStringLiteral("001"));
+            state << rows(n, QStringLiteral("SELECT Apunte,Cuenta,DH,Replace(Concepto,'Apertura','Cierre'),"
+                                            "printf('%.2f',Debe),printf('%.2f',Haber) FROM Diario ORDER BY Asiento,Apunte"))
+                         .replaceInStrings(QStringLiteral("|"), QStringLiteral(" "))
+                  << rows(n, kBills + kBillOrder) << rows(n, kInvoices) << rows(n, kPayments);
+        });
+        return state;
+    };
+    const QStringList first = nextState();
+    EXPECT_EQ(first.mid(0, closingEntry.size()), swapped(closingEntry));
+    // The generated year's unpaid bills came along with ours; the settled invoice did not.
+    const QStringList bills = rows(db(), kBills + QStringLiteral(" WHERE IfNull(Pagado,'')<>'S'") + kBillOrder);
+    EXPECT_TRUE(bills.contains(QStringLiteral("F-1|300|1|001000")));
+    EXPECT_EQ(first.mid(closingEntry.size()), bills + QStringList({QStringLiteral("R-1|242|"), QStringLiteral("R-1|1|121")}));
+
+    // Again, with the company found through its link this time.
+    const QStringList generated = lastDayLines();
+    const YearEndChoices again = all();
+    YearEndChoices rerun = again;
+    rerun.set(Step::NuevaEmpresa, false);
+    ASSERT_TRUE(runYearEnd(*company, rerun, hooks()));
+    EXPECT_EQ(wizardCalls.size(), 1);
+    EXPECT_EQ(lastDayLines(), generated);
+    EXPECT_EQ(nextState(), first);
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+    EXPECT_EQ(openCompanies().size(), 1u);
+}
+
+TEST_F(YearEndRunTest, BillsAreCarriedOverAsTheirStateOnBothSidesSays)
+{
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    SqliteDataSource& n = *next->ODATABASE;
+    // closed company | next company | expected there
+    bill(db(), "A", "1", 100, "");   // missing        -> inserted
+    bill(db(), "B", "1", 200, "S");  // missing        -> nothing
+    bill(db(), "C", "1", 300, "S");  // open there     -> deleted
+    bill(n, "C", "1", 300, "");
+    bill(db(), "D", "1", 444, "");   // open there     -> updated
+    bill(n, "D", "1", 400, "");
+    bill(db(), "E", "1", 500, "S");  // paid there     -> untouched
+    bill(n, "E", "1", 555, "S");
+    bill(db(), "F", "2", 600, "");
+    bill(n, "F", "2", 666, "S");
+    bill(n, "G", "1", 700, "");      // only there     -> untouched
+    YearEndClosing closing(*company);
+    const QString sql = QStringLiteral("SELECT NumDoc,NEfecto,Importe,Pagado,Vto,Sujeto,Concepto FROM Cartera ORDER BY NumDoc");
+    EXPECT_EQ(closing.carryOverBills(*next), 3);
+    const QStringList first = rows(n, sql);
+    EXPECT_EQ(rows(n, QStringLiteral("SELECT NumDoc||' '||Importe||' '||Pagado FROM Cartera ORDER BY NumDoc")),
+              QStringList({"A 1 ", "D 4.44 ", "E 5.55 S", "F 6.66 S", "G 7 "}));
+    EXPECT_EQ(first.value(0), rows(db(), sql).value(0));
+    EXPECT_EQ(closing.carryOverBills(*next), 2);  // the open ones are written again, not added
+    EXPECT_EQ(rows(n, sql), first);
+    EXPECT_EQ(checkBookInvariants(n), QStringList());
+}
+
+TEST_F(YearEndRunTest, CashBasisInvoicesStillOwingAreCarriedOverWithTheirPayments)
+{
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    SqliteDataSource& n = *next->ODATABASE;
+    invoice(db(), "A", "07", "", 10000, "**X**");  // no payments: pending
+    invoice(db(), "B", "", "3", 10000);             // paid up to 0.01: settled
+    payment(db(), "B", 1, 9999);
+    invoice(n, "B", "", "3", 10000);
+    payment(n, "B", 1, 5000);
+    invoice(db(), "C", "", "Z", 10000);             // half paid; a payment made in the new year there
+    payment(db(), "C", 1, 3000);
+    payment(db(), "C", 2, 2000);
+    invoice(n, "C", "", "Z", 9000, "**N**");
+    payment(n, "C", 3, 1000);
+    invoice(db(), "D", "01", "", 10000);            // not cash basis
+    invoice(db(), "E", "", "A", 10000);             // a key that only looks like one
+    YearEndClosing closing(*company);
+    EXPECT_EQ(closing.carryOverCashInvoices(*next), 3);
+    const QString invoices = QStringLiteral("SELECT NumDoc,TotalFact,IfNull(CSV,'') FROM LibroIva ORDER BY NumDoc");
+    const QString payments = QStringLiteral("SELECT NumDoc,Linea,Importe FROM PagosIva ORDER BY NumDoc,Linea");
+    EXPECT_EQ(rows(n, invoices), QStringList({"A|100|", "C|100|**N**"}));
+    EXPECT_EQ(rows(n, payments), QStringList({"C|1|30", "C|2|20", "C|3|10"}));
+    closing.carryOverCashInvoices(*next);
+    EXPECT_EQ(rows(n, invoices), QStringList({"A|100|", "C|100|**N**"}));
+    EXPECT_EQ(rows(n, payments), QStringList({"C|1|30", "C|2|20", "C|3|10"}));
+}
+
+TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)
+{
+    db().ExecuteScript(QStringLiteral(
+        "UPDATE Config SET Fecha=39083;"  // 1 January 2007
+        "INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('1160000123','Reservas','H'),('1110000001','Bonos viejos','H'),"
+        "('1110000002','','H')"));
+    company->DFECHA = QDate(2007, 1, 1);
+    company->DFECHAFIN = QDate(2007, 12, 31);
+    line(QDate(2007, 3, 1), "000001", "000002", "5720000000", 60000, 0);
+    line(QDate(2007, 3, 1), "000001", "000004", "1160000123", 0, 30000);
+    line(QDate(2007, 3, 1), "000001", "000006", "1110000001", 0, 20000);
+    line(QDate(2007, 3, 1), "000001", "000008", "1110000002", 0, 10000);
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Nueva"), 2008, QStringLiteral("S")));
+    EMPABRIR(QStringLiteral("002"));
+    TEMPRESA* next = OEMPRE();
+    ASSERT_EQ(next->CCODIGO, QStringLiteral("002"));
+    YearEndClosing closing(*company);
+    const QString a = QStringLiteral("Apertura del ejercicio");
+    EXPECT_EQ(closing.openingLines(*next),
+              YearEndLines({{QStringLiteral("5550000000"), QStringLiteral("H"), QStringLiteral("1110000001. Bonos viejos"), Amount(), cents(20000)},
+                            {QStringLiteral("5550000000"), QStringLiteral("H"), a, Amount(), cents(10000)},
+                            {QStringLiteral("1141000123"), QStringLiteral("H"), a, Amount(), cents(30000)},
+                            {QStringLiteral("5720000000"), QStringLiteral("D"), a, cents(60000), Amount()}}));
+    // A 2008 company of the 1990 plan keeps the codes.
+    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PGC2008=''"));
+    EXPECT_EQ(closing.openingLines(*next).value(0).cuenta, QStringLiteral("1110000001"));
+}
+
+TEST_F(YearEndRunTest, TheNextCompanyIsFoundThroughItsLinkOrChosenAndClosedAtTheEnd)
+{
+    openingAndThreeEntries();
+    YearEndChoices opening;
+    opening.set(Step::Apertura, true);
+
+    // No link and nothing chosen: the steps of the next company do nothing.
+    ChoosingUi none(QStringLiteral("zzz"));
+    ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")));
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
+    ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
+    EXPECT_EQ(none.titles, QStringList(2, QStringLiteral("Seleccione empresa para el nuevo ejercicio")));
+    EXPECT_EQ(configOf(db(), "Siguiente"), QString());
+
+    {
+        ChoosingUi chooser(QStringLiteral("002"));
+        ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
+        EXPECT_EQ(chooser.titles.size(), 1);
+    }
+    EXPECT_EQ(configOf(db(), "Siguiente"), QStringLiteral("002"));
+    EXPECT_EQ(openCompanies().size(), 1u);
+
+    // Through the link now: no question, and the opening replaced.
+    ChoosingUi never(QStringLiteral("002"));
+    ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
+    EXPECT_EQ(never.titles, QStringList());
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) {
+        EXPECT_EQ(configOf(n, "Anterior"), QStringLiteral("001"));
+        EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(DISTINCT Asiento)||'/'||count(*) FROM Diario")).toText(),
+                  QStringLiteral("1/3"));  // the year's result, not closed, on pending items
+    });
+}
+
+}  // namespace
+}  // namespace lodrix::test
