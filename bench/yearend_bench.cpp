@@ -8,6 +8,7 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/sqlitedatasource.h"
 #include "lifecycle/yearendrun.h"
 
 #include "measure.h"
@@ -27,9 +28,17 @@ constexpr bench::JournalShape kShape{1000000, 2900};
 
 std::map<std::pair<bool, bool>, bench::Measure> measures;  // (enciphered, closing) -> figures
 
+// The control subaccounts the closing needs, in a company's chart.
+void addControlSubaccounts(SqliteDataSource& db)
+{
+    db.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) SELECT Perd_Gana,'Resultado','H' FROM Config"));
+    db.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) SELECT PartPend,'Pendientes','D' FROM Config"));
+}
+
 // The next year's company of a bench company, linked through `Siguiente`.
 bool linkNextCompany(TEMPRESA& c, bool enciphered)
 {
+    addControlSubaccounts(*c.ODATABASE);
     const QString code = enciphered ? QStringLiteral("N01") : QStringLiteral("N00");
     if (!companyFileExists(code)) {
         if (!createCompanyFile(code, QStringLiteral("Siguiente"), c.DFECHA.year() + 1, QStringLiteral("S")))
@@ -37,8 +46,7 @@ bool linkNextCompany(TEMPRESA& c, bool enciphered)
         TSQLITEDATASOURCE db;
         if (!db.CONNECT(companyFile(code)))
             return false;
-        db.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) SELECT PartPend,'Pendientes','D' "
-                                  "FROM Config"));
+        addControlSubaccounts(db);
     }
     c.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Siguiente=?"), {Value(code)});
     return true;
