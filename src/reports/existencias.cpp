@@ -18,18 +18,6 @@ QString subgroupOf(const QString& code)
     return code.left(2);
 }
 
-// Groups 8 and 9 moved to the net-equity subaccounts at the year-end.
-const std::pair<const char*, const char*> kEquityTransfers[] = {
-    {"80", "1330000000"},  {"810", "1340000000"}, {"811", "1341000000"}, {"812", "1340000000"},
-    {"813", "1341000000"}, {"82", "1350000000"},  {"830", "1330000000"}, {"833", "1330000000"},
-    {"834", "1370000000"}, {"835", "1370000000"}, {"836", "1370000000"}, {"837", "1370000000"},
-    {"838", "1330000000"}, {"840", "1300000000"}, {"841", "1310000000"}, {"842", "1320000000"},
-    {"85", "1150000000"},  {"86", "1360000000"},  {"89", "1330000000"},  {"90", "1330000000"},
-    {"910", "1340000000"}, {"911", "1341000000"}, {"912", "1340000000"}, {"913", "1341000000"},
-    {"92", "1350000000"},  {"940", "1300000000"}, {"941", "1310000000"}, {"942", "1320000000"},
-    {"95", "1150000000"},  {"96", "1360000000"},  {"99", "1330000000"},
-};
-
 Amount byNature(const QString& tipo, Amount debe, Amount haber)
 {
     return tipo == u"H" ? haber - debe : debe - haber;
@@ -55,6 +43,21 @@ QString missingSetting(const QString& which, const QString& subgroup, const QStr
 }
 
 }  // namespace
+
+std::span<const EquityTransfer> equityTransfers()
+{
+    static constexpr EquityTransfer kTransfers[] = {
+        {"80", "1330000000"},  {"810", "1340000000"}, {"811", "1341000000"}, {"812", "1340000000"},
+        {"813", "1341000000"}, {"82", "1350000000"},  {"830", "1330000000"}, {"833", "1330000000"},
+        {"834", "1370000000"}, {"835", "1370000000"}, {"836", "1370000000"}, {"837", "1370000000"},
+        {"838", "1330000000"}, {"840", "1300000000"}, {"841", "1310000000"}, {"842", "1320000000"},
+        {"85", "1150000000"},  {"86", "1360000000"},  {"89", "1330000000"},  {"90", "1330000000"},
+        {"910", "1340000000"}, {"911", "1341000000"}, {"912", "1340000000"}, {"913", "1341000000"},
+        {"92", "1350000000"},  {"940", "1300000000"}, {"941", "1310000000"}, {"942", "1320000000"},
+        {"95", "1150000000"},  {"96", "1360000000"},  {"99", "1330000000"},
+    };
+    return kTransfers;
+}
 
 QList<StockRow> stockRows(TEMPRESA& company, const QDate& date)
 {
@@ -137,8 +140,8 @@ void StockSimulation::run(const QList<StockRow>& rows)
     for (int g = 30; g <= 39; ++g)
         Regularizar2(QString::number(g), accounts_.ctaFin.value(QString::number(g)));
     PerdidasYGanancias();
-    for (const auto& [prefix, target] : kEquityTransfers)
-        Regularizar1(QString::fromLatin1(prefix), QString::fromLatin1(target));
+    for (const EquityTransfer& t : equityTransfers())
+        Regularizar1(QString::fromLatin1(t.prefix), QString::fromLatin1(t.target));
 }
 
 QString StockSimulation::natureOf(const QString& code)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <span>
 
 namespace lodrix {
 
@@ -30,6 +31,15 @@ struct StockRow {
 
     QString cuentaText() const { return codigo + QStringLiteral("  ") + titulo; }
 };
+
+// The accounts of groups 8 and 9 (income and expenses recognised in equity)
+// and the net-equity subaccount each goes to at the year-end; the first
+// prefix that begins a code applies.
+struct EquityTransfer {
+    const char* prefix;
+    const char* target;
+};
+std::span<const EquityTransfer> equityTransfers();
 
 // Every subaccount of group 3 in stored order, with its balance by nature
 // from the lines dated on or before the date (the fiscal year's last day
