@@ -435,3 +435,33 @@ TEST_F(YearEndRunTest, TheNextCompanyIsFoundThroughItsLinkOrChosenAndClosedAtThe
 
 }  // namespace
 }  // namespace lodrix::test
+
+namespace lodrix::test {
+namespace {
+
+TEST_F(YearEndRunTest, ACancelledWizardLeavesTheChoiceOfAnExistingCompany)
+{
+    openingAndThreeEntries();
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")));
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
+    int asked = 0;
+    setCreateCompanyWizard([&](TEMPRESA&, const QString&, int) { return ++asked, false; });
+    ChoosingUi chooser(QStringLiteral("002"));
+    YearEndChoices choices;
+    choices.set(Step::NuevaEmpresa, true);
+    choices.set(Step::Apertura, true);
+    ASSERT_TRUE(runYearEnd(*company, choices, hooks()));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(chooser.titles.size(), 1);
+    EXPECT_EQ(configOf(db(), "Siguiente"), QStringLiteral("002"));
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) {
+        EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Asiento='000000'")).toInt(), 3);
+    });
+    // Without the opening, bills or invoices nothing is looked for.
+    YearEndChoices none;
+    ASSERT_TRUE(runYearEnd(*company, none, hooks()));
+    EXPECT_EQ(chooser.titles.size(), 1);
+}
+
+}  // namespace
+}  // namespace lodrix::test

@@ -10,6 +10,7 @@
 #include "core/features.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/amount.h"
+#include "reports/ui/texistencias.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -93,6 +94,23 @@ TEST_F(TCierreTest, AcceptingRunsTheCheckedStepsWithTheirProgressAndThenOffersTe
     QTest::mouseClick(window.oBtnTerminar, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), 2);
+}
+
+TEST_F(TCierreTest, TheStockStepAsksForTheClosingStockOverTheWindow)
+{
+    TCierre window;
+    window.show();
+    for (int i = 0; i < window.oOpciones->count(); ++i)
+        window.oOpciones->item(i)->setCheckState(i == 1 ? Qt::Checked : Qt::Unchecked);
+    QWidget* parent = nullptr;
+    whenModal<TExistencias>([&](TExistencias& dialog) {
+        parent = dialog.parentWidget();
+        dialog.reject();
+    });
+    window.BtnSeguir1Click();
+    EXPECT_EQ(parent, &window);
+    EXPECT_EQ(window.oTexto->text(), QStringLiteral("Asiento de regularización de existencias...\n"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT AsientoRegul FROM Config")).trimmed(), QString());
 }
 
 TEST_F(TCierreTest, AFailedRemovalStopsTheRun)
