@@ -134,8 +134,9 @@ void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& f
             findings << invoice + QStringLiteral(": no apunta a la primera línea de su factura en el diario.");
     }
     const QList<Row> registers = db.QueryArray(
-        QStringLiteral("SELECT Registro,count(*) FROM LibroIva WHERE Upper(Tipo)='S' GROUP BY Registro "
-                       "HAVING count(*)>1"));
+        QStringLiteral("SELECT Registro,count(*) FROM LibroIva WHERE Upper(Tipo)='S' AND Fecha>=Coalesce(?,Fecha) "
+                       "GROUP BY Registro HAVING count(*)>1"),
+        {Value(firstDay(db))});
     for (const Row& r : registers)
         findings << QStringLiteral("Registro ") + r.value(0).toText() + QStringLiteral(" repetido en ")
                         + r.value(1).toText() + QStringLiteral(" facturas recibidas.");

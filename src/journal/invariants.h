@@ -13,7 +13,7 @@ class SqliteDataSource;
 // - (Fecha, Asiento, Apunte) is unique;
 // - the lines of an invoice are adjacent and its LibroIva row points at
 //   their first line;
-// - received invoices have distinct register numbers;
+// - received invoices of the year have distinct register numbers;
 // - the payments of an invoice are lines 1..k;
 // - a line marked with a bill has its bill, and a bill points at a marked line;
 // invoices and bills carried over from the previous fiscal year point at

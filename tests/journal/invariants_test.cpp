@@ -49,5 +49,21 @@ TEST_F(InvariantsTest, EachBreachIsFound)
     expectSoundBooks();
 }
 
+// The year-end brings unpaid bills and invoices from the previous fiscal
+// year, still pointing at their lines and numbered in the register there.
+TEST_F(InvariantsTest, RowsCarriedOverFromThePreviousYearAreNotCheckedAgainstThisJournal)
+{
+    const QDate previous(2023, 12, 20);
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte) "
+                                "VALUES('S',?,'VIEJA','000001',?,'000300','000002'),('S',?,'NUEVA','000001',NULL,'','')"),
+                 {Value(previous), Value(previous), Value(day(2, 1))});
+    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                                "VALUES('C',?,'VIEJA','1',?,'000300','000002',7)"),
+                 {Value(previous), Value(previous)});
+    expectSoundBooks();
+    db().Execute(QStringLiteral("UPDATE Cartera SET FAsiento=? WHERE NumDoc='VIEJA'"), {Value(day(1, 2))});
+    EXPECT_EQ(checkBookInvariants(db()).size(), 1);
+}
+
 }  // namespace
 }  // namespace lodrix::test
