@@ -439,6 +439,23 @@ TEST_F(YearEndRunTest, TheNextCompanyIsFoundThroughItsLinkOrChosenAndClosedAtThe
 namespace lodrix::test {
 namespace {
 
+TEST_F(YearEndRunTest, AnEntryThatFailsIsShownAndTheNextStepGoesOn)
+{
+    openingAndThreeEntries();
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE UPDATE OF AsientoPYG ON Config "
+                                "BEGIN SELECT RAISE(ABORT,'disco lleno'); END"));
+    YearEndChoices choices;
+    choices.set(Step::PerdidasGanancias, true);
+    choices.set(Step::Cierre, true);
+    ASSERT_TRUE(runYearEnd(*company, choices, hooks()));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.first().contains(QStringLiteral("disco lleno"))) << prompts.messages.first().toStdString();
+    EXPECT_EQ(configOf(db(), "AsientoPYG"), QString());
+    const QString cierre = configOf(db(), "AsientoCierre");
+    EXPECT_EQ(cierre, QStringLiteral("000001"));
+    EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Fecha=45657")), qint64(entry(cierre).size()));
+}
+
 TEST_F(YearEndRunTest, ACancelledWizardLeavesTheChoiceOfAnExistingCompany)
 {
     openingAndThreeEntries();
