@@ -1,5 +1,7 @@
 #include "platform/tbarcode.h"
 
+#include "platform/windowscolor.h"
+
 #include <QPainter>
 
 namespace lodrix {
@@ -10,11 +12,6 @@ ModuleLayout layoutModules(int extent, int moduleCount)
         return {};
     const int width = extent / moduleCount;
     return {width, (extent - width * moduleCount) / 2};
-}
-
-QColor colorFromWindows(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
 TBarcode::TBarcode() { SetBarcode(); }
@@ -46,8 +43,8 @@ void TBarcode::DoPrint(QPainter* painter, int left, int top, int right, int bott
 {
     if (!painter)
         return;
-    painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), colorFromWindows(nClrPane));
-    const QColor bars = colorFromWindows(nClrText);
+    painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), windowsColor(nClrPane));
+    const QColor bars = windowsColor(nClrText);
     paintModules(*painter, modules_.bars, bars, left, top, right, bottom);
     if (!modules_.guards.isEmpty())
         paintModules(*painter, modules_.guards, bars, left, top, right, bottom);

@@ -24,9 +24,6 @@ struct ModuleLayout {
 };
 ModuleLayout layoutModules(int extent, int moduleCount);
 
-// Windows colour value (red in the low byte) as a QColor.
-QColor colorFromWindows(int value);
-
 class TBarcode {
 public:
     TBarcode();
