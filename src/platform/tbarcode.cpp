@@ -14,23 +14,28 @@ ModuleLayout layoutModules(int extent, int moduleCount)
     return {width, (extent - width * moduleCount) / 2};
 }
 
-TBarcode::TBarcode() { SetBarcode(); }
-
 void TBarcode::setCode(const QString& code)
 {
     cCode_ = code;
-    SetBarcode();
+    modules_.reset();
 }
 
 void TBarcode::setStyle(int style)
 {
     nStyle_ = style;
-    SetBarcode();
+    modules_.reset();
 }
 
 void TBarcode::Validate() { setCode(validateBarcodeCode(nStyle_, cCode_)); }
 
 void TBarcode::SetBarcode() { modules_ = encodeBarcode(nStyle_, cCode_); }
+
+const BarcodeModules& TBarcode::modules() const
+{
+    if (!modules_)
+        modules_ = encodeBarcode(nStyle_, cCode_);
+    return *modules_;
+}
 
 void TBarcode::Print(QPainter* painter, int left, int top, int width, int height) const
 {
@@ -45,9 +50,10 @@ void TBarcode::DoPrint(QPainter* painter, int left, int top, int right, int bott
         return;
     painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), windowsColor(nClrPane));
     const QColor bars = windowsColor(nClrText);
-    paintModules(*painter, modules_.bars, bars, left, top, right, bottom);
-    if (!modules_.guards.isEmpty())
-        paintModules(*painter, modules_.guards, bars, left, top, right, bottom);
+    const BarcodeModules& encoded = modules();
+    paintModules(*painter, encoded.bars, bars, left, top, right, bottom);
+    if (!encoded.guards.isEmpty())
+        paintModules(*painter, encoded.guards, bars, left, top, right, bottom);
 }
 
 void TBarcode::paintModules(QPainter& painter, const QString& modules, const QColor& color, int left, int top,
