@@ -105,6 +105,12 @@ TEST(EvaluarTest, AQueryReadsAliasFieldsAndFullNames)
     auto diario = std::make_shared<QVImpresoTablaSql>(db, QStringLiteral("SELECT Cuenta, Debe FROM Diario ORDER BY Cuenta"));
     form.Tablas.insert(QStringLiteral("d"), diario);
     diario->Open();
+    const QList<QVImpresoCampo> fields = diario->aFields();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0].cFullname, QStringLiteral("Diario.Cuenta"));
+    EXPECT_EQ(fields[0].cType, QStringLiteral("C"));
+    EXPECT_EQ(fields[1].cFullname, QStringLiteral("Diario.Debe"));
+    EXPECT_EQ(fields[1].cType, QStringLiteral("N"));
     EXPECT_EQ(form.Evaluar(QStringLiteral("[d.Cuenta] [Diario.Debe]")), QStringLiteral("4300000001 100.5"));
     diario->Skip();
     EXPECT_EQ(form.Evaluar(QStringLiteral("[d.cuenta]")), QStringLiteral("5720000001"));
@@ -112,6 +118,8 @@ TEST(EvaluarTest, AQueryReadsAliasFieldsAndFullNames)
     EXPECT_TRUE(diario->Eof());
     form.End();
     EXPECT_FALSE(diario->lOpen());
+    EXPECT_TRUE(diario->aFields().isEmpty());
+    EXPECT_EQ(form.Expresion(QStringLiteral("d.Cuenta")), std::nullopt);
 }
 
 }  // namespace
