@@ -63,6 +63,10 @@ TEST(EvaluarTest, ConditionsCompareWholeTextsWhenAsked)
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("T = 'ab'")), Value(true));
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("T = 'ab'"), true), Value(false));
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("T == 'abc'"), true), Value(true));
+    // The switch holds for an expression of no fields too.
+    EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("'abc' = 'ab'")), Value(true));
+    EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("'abc' = 'ab'"), true), Value(false));
+    EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("Upper('abc') = 'AB'"), true), Value(false));
     // A field's value is the answer even when it is empty.
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("Z")), Value(0));
     EXPECT_TRUE(form.EvaluarExpresion(QStringLiteral("Replicate('x', 1e9)")).isNil());
