@@ -5,6 +5,7 @@
 #include "printforms/paintcontext.h"
 
 #include "platform/rtfreader.h"
+#include "platform/rtfwriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -117,19 +118,7 @@ std::pair<int, double> printPart(QPainter& painter, QTextDocument& document, int
 
 QString escapeRtf(const QString& value)
 {
-    QString escaped;
-    for (QChar c : value) {
-        const ushort u = c.unicode();
-        if (c == u'\\' || c == u'{' || c == u'}')
-            escaped += u'\\' + QString(c);
-        else if (u < 0x80)
-            escaped += c;
-        else if (u < 0x100)
-            escaped += QStringLiteral("\\'%1").arg(u, 2, 16, QChar(u'0'));
-        else
-            escaped += QStringLiteral("\\u%1?").arg(short(u));
-    }
-    return escaped;
+    return QString::fromLatin1(escapeRtfText(value));
 }
 
 int paintRichTextItem(QPainter& painter, const QVImpresoItem& item, const QString& text, const QRect& rect,

@@ -67,7 +67,7 @@ TEST(RichTextTest, TextOverflowingTheItemFlowsIntoTheColumn)
 
 TEST(RichTextTest, SubstitutedValuesPrintAsTypedAndPlainTextPrintsInTheItemFont)
 {
-    EXPECT_EQ(escapeRtf(QStringLiteral("a\\b{c}é€")), QStringLiteral("a\\\\b\\{c\\}\\'e9\\u8364?"));
+    EXPECT_EQ(escapeRtf(QStringLiteral("a\\b{c}é€")), QStringLiteral("a\\\\b\\{c\\}\\'e9\\'80"));
     RichForm f;
     f.form.Campos.insert(QStringLiteral("Cliente"), Value(QStringLiteral("Pérez {&} Hijos\\par €")));
     f.rich->Texto = QStringLiteral("{\\rtf1 Cliente: [Cliente]}");
