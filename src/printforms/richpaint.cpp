@@ -4,6 +4,7 @@
 #include "printforms/items.h"
 #include "printforms/paintcontext.h"
 
+#include "platform/codec.h"
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 
@@ -130,7 +131,10 @@ int paintRichTextItem(QPainter& painter, const QVImpresoItem& item, const QStrin
     document.documentLayout()->setPaintDevice(const_cast<QImage*>(&layoutDevice()));
     document.setDefaultFont(parseRichTextFont(item.Fuente, kLayoutDpi).font);
     QList<ColumnBreak> breaks;
-    if (RtfReader::isRtf(text.toLatin1()) && RtfReader::read(text.toLatin1(), &document))
+    // Back to the bytes the reader takes by default, so that a "€" typed
+    // into the form's text is not lost.
+    const QByteArray rtf = toWindows1252(text);
+    if (RtfReader::isRtf(rtf) && RtfReader::read(rtf, &document))
         breaks = takeColumnMarkers(document, rect, context);
     else
         document.setPlainText(text);

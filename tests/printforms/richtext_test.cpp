@@ -78,5 +78,12 @@ TEST(RichTextTest, SubstitutedValuesPrintAsTypedAndPlainTextPrintsInTheItemFont)
     EXPECT_EQ(test::pdfPageTexts(plain.print()).value(0).simplified(), QStringLiteral("Texto llano [Nada]"));
 }
 
+TEST(RichTextTest, WindowsCharactersTypedIntoTheTextPrint)
+{
+    RichForm f;
+    f.rich->Texto = QStringLiteral("{\\rtf1 Total: 12,50 € – Peña}");
+    EXPECT_EQ(test::pdfPageTexts(f.print()).value(0).simplified(), QStringLiteral("Total: 12,50 € – Peña"));
+}
+
 }  // namespace
 }  // namespace lodrix
