@@ -345,7 +345,8 @@ void TEditBrowse::Beep()
 
 void TEditBrowse::ActivateGrid()
 {
-    if (!hasFocus() && isVisible())
+    // The control the user chose keeps the focus.
+    if (!hasFocus() && isVisible() && !focusLeaving_)
         setFocus(Qt::OtherFocusReason);
 }
 

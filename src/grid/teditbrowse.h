@@ -100,6 +100,8 @@ private:
     TBrowseEdit* endEditor_ = nullptr;
     QHash<const TEditBrwCol*, QPointer<TBrowseEdit>> editors_;
     bool applyingBars_ = false;
+    // The edit is being cancelled because the user focused another control.
+    bool focusLeaving_ = false;
     int wheelDelta_ = 0;
     int colHot_ = 0;
     int colPressed_ = 0;

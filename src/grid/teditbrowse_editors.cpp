@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace lodrix {
@@ -215,8 +216,11 @@ void TEditBrowse::focusChanged(QWidget* previous, QWidget* now)
         if (leftEditor && sameForm && now != window() && !TBrowseEdit::editorOf(now)) {
             if (now == this)
                 Save(true);
-            else if (!isAncestorOf(now))
+            else if (!isAncestorOf(now)) {
+                focusLeaving_ = true;
+                const auto done = qScopeGuard([this] { focusLeaving_ = false; });
                 CancelEdit();
+            }
         }
     }
     if (now == this)

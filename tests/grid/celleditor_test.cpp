@@ -231,6 +231,25 @@ TEST(CellEditor, FocusElsewhereInTheFormCancelsAndClickingAnotherRowConfirms)
     EXPECT_EQ(form.grid->nEditRow(), 0);
 }
 
+// The user's click elsewhere wins: cancelling the edit, of a changed row or
+// of the pending new row of an empty grid, never pulls the focus back.
+TEST(CellEditor, LeavingAnEditForAnotherControlKeepsTheFocusThere)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "pending new row of an empty grid" : "changed row");
+        Form form(empty ? GridRows{} : codes(3));
+        form.grid->setFocus(Qt::TabFocusReason);
+        if (!empty)
+            QTest::keyClick(form.grid, Qt::Key_Return);
+        settle();
+        ASSERT_NE(form.grid->nEditRow(), 0);
+        form.after->setFocus(Qt::MouseFocusReason);
+        settle();
+        EXPECT_EQ(form.grid->nEditRow(), 0);
+        EXPECT_EQ(form.focus(), form.after);
+    }
+}
+
 // A column made after one was deleted may take the deleted one's memory;
 // its editor must still start plain, not as the deleted column's list.
 TEST(CellEditor, AColumnAddedAfterADeletedOneGetsAFreshEditor)

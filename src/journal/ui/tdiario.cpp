@@ -177,7 +177,7 @@ void TDiario::createGrid()
         c->lAllowSizing = false;
         return c;
     };
-    add(colCuenta, "@K ##########", "Subcuenta", 80);
+    add(colCuenta, "@K ##########", "Subcuenta", 86);
     add(colDH, "!", "D/H", 26);
     add(colConcepto, "@K", "Concepto", 280)->lAllowSizing = true;
     add(colDebe, "@KEZ ##,###,###.##", "Debe", 80)->nAlignment = taRIGHT;
