@@ -32,6 +32,7 @@ bool QVImpreso::printToPdf(const QString& pdfFile)
         return false;
     std::optional<PdfPrintCanvas> canvas;
     const auto start = [&]() -> PrintCanvas* {
+        // OnBeforePrint may have emptied the form.
         if (Paginas().empty())
             return nullptr;
         const QVImpresoPagina& first = *Paginas().front();
