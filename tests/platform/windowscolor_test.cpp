@@ -28,8 +28,9 @@ TEST(WindowsColorTest, RedIsTheLowByteAndNegativeIsNoColour)
     for (const auto& c : cases) {
         const QColor color = windowsColor(c.value);
         EXPECT_EQ(color.isValid(), c.expected.isValid()) << c.value;
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(color.rgb(), c.expected.rgb()) << c.value;
+        }
     }
 }
 
