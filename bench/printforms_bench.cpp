@@ -2,7 +2,7 @@
 // several properties each, in one band and in the background). Copying the
 // form's bytes is the baseline against which both are read. Then the
 // 303-shaped test form's first page painted on the design canvas at zoom
-// 100 and on a 600-dpi page.
+// 100 and on a 600-dpi page, and barcode items alone.
 #include "printforms/impreso.h"
 #include "printforms/itempaint.h"
 #include "printforms/items.h"
@@ -131,8 +131,26 @@ void BM_Paint303At600Dpi(benchmark::State& state)
     }
 }
 
+// One barcode item of each kind the "Auto" choice picks, on a 600-dpi page.
+void BM_PaintBarcodes(benchmark::State& state)
+{
+    QImage sheet(int(80 * 600 / 25.4), int(20 * 600 / 25.4), QImage::Format_RGB32);
+    PaintContext context;
+    context.dotsPerInch = 600;
+    QVImpresoBanda band(nullptr, QStringLiteral("Detalle"), kDetalle, 20);
+    const std::unique_ptr<QVImpresoItem> item = makeItem(ItemKind::CodigoBarras, &band);
+    const QStringList codes = {QStringLiteral("1234567890128"), QStringLiteral("123456"), QStringLiteral("ABC-12"),
+                               QStringLiteral("Factura 2024/15")};
+    for (auto _ : state) {
+        QPainter painter(&sheet);
+        for (const QString& code : codes)
+            paintItem(painter, *item, code, sheet.rect(), context);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PaintBarcodes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint303OnScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint303At600Dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMillisecond);

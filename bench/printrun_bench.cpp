@@ -1,8 +1,10 @@
 // The print run of a form: a detail band of six pictured fields and a line
 // over a table of rows, into a PDF file at 600 dpi; and field substitution
-// alone. Each case prints its time and peak memory at the end.
+// and expressions alone. Each case prints its time and peak memory at the end.
 #include "printforms/impreso.h"
 #include "printforms/tablas.h"
+
+#include "platform/sqlitedatasource.h"
 
 #include "measure.h"
 
@@ -84,8 +86,43 @@ void BM_Substitutions(benchmark::State& state)
     });
 }
 
+// Fields of a query, by alias and by full name, as a detail over a company
+// file reads them on every row.
+void BM_QuerySubstitutions(benchmark::State& state)
+{
+    SqliteDataSource db;
+    if (!db.Connect(QStringLiteral(":memory:"), false))
+        return state.SkipWithError("no database");
+    db.Execute(QStringLiteral("CREATE TABLE Diario(Fecha INTEGER, Cuenta TEXT, Concepto TEXT, Debe REAL, Haber REAL, Saldo REAL)"));
+    db.Execute(QStringLiteral("INSERT INTO Diario VALUES(45300, '4300000001', 'Factura 1', 100.5, 0, 100.5)"));
+    QVImpreso form;
+    auto diario = std::make_shared<QVImpresoTablaSql>(db, QStringLiteral("SELECT * FROM Diario"));
+    form.Tablas.insert(QStringLiteral("d"), diario);
+    diario->Open();
+    const QString text = QStringLiteral("[d.Cuenta] [d.Concepto] [Diario.Saldo]");
+    results["100,000 query fields"] = bench::measureRuns(state, [&] {
+        for (int i = 0; i < 100000; ++i)
+            benchmark::DoNotOptimize(form.Evaluar(text));
+    });
+}
+
+// An expression over fields, as band conditions and groups are.
+void BM_ExpressionsOverFields(benchmark::State& state)
+{
+    QVImpreso form;
+    form.Campos.insert(QStringLiteral("A"), Value(1234.5));
+    form.Campos.insert(QStringLiteral("B"), Value(QStringLiteral("Pérez & Hijos")));
+    const QString expression = QStringLiteral("A > 1000 .AND. B = 'Pérez'");
+    results["100,000 expressions"] = bench::measureRuns(state, [&] {
+        for (int i = 0; i < 100000; ++i)
+            benchmark::DoNotOptimize(form.EvaluarExpresion(expression, true));
+    });
+}
+
 }  // namespace
 
+BENCHMARK(BM_QuerySubstitutions)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpressionsOverFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DetailToPdf)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Substitutions)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,6 +1,6 @@
 #include "grid/gridcolors.h"
 
-#include "core/windowscolor.h"
+#include "platform/windowscolor.h"
 #include "grid/xeditbrowse.h"
 
 namespace lodrix {

@@ -97,7 +97,7 @@ private:
         for (int i = 0; i < int(fontNames_.size()); ++i) {
             const bool symbol = i == symbolFont_;
             table += "{\\f" + number(i) + "\\fnil\\fcharset" + (symbol ? "2 " : "0 ");
-            table += escaped(QString(fontNames_[i]).remove(QLatin1Char(';'))) + ";}";
+            table += escapeRtfText(QString(fontNames_[i]).remove(QLatin1Char(';'))) + ";}";
         }
         return table + "}";
     }
@@ -186,12 +186,12 @@ private:
     {
         static const char* const kStyles[] = {"", "", "\\pndec", "\\pnlcltr", "\\pnucltr", "\\pnlcrm", "\\pnucrm"};
         const QTextListFormat format = list.format();
-        body_ += "{\\pntext " + escaped(list.itemText(block)) + "\\tab}";
+        body_ += "{\\pntext " + escapeRtfText(list.itemText(block)) + "\\tab}";
         body_ += "{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
         body_ += kStyles[numberingCode(format)];
         if (!format.numberPrefix().isEmpty())
-            body_ += "{\\pntxtb " + escaped(format.numberPrefix()) + "}";
-        body_ += "{\\pntxta " + escaped(format.numberSuffix()) + "}}";
+            body_ += "{\\pntxtb " + escapeRtfText(format.numberPrefix()) + "}";
+        body_ += "{\\pntxta " + escapeRtfText(format.numberSuffix()) + "}}";
     }
 
     // --- text ---------------------------------------------------------
@@ -248,50 +248,7 @@ private:
     void run(const QTextCharFormat& format, const QString& text)
     {
         switchTo(stateOf(format));
-        body_ += escaped(text, &needsDelimiter_);
-    }
-
-    // Text as RTF; after a control word a blank ends it before the text.
-    static QByteArray escaped(const QString& text, bool* needsDelimiter = nullptr)
-    {
-        bool pending = needsDelimiter && *needsDelimiter;
-        QByteArray out;
-        out.reserve(text.size() + 8);
-        auto word = [&](const char* w) {
-            out += w;
-            pending = true;
-        };
-        for (const QChar qc : text) {
-            const char16_t ch = qc.unicode();
-            if (ch == u'\\' || ch == u'{' || ch == u'}') {
-                out += '\\';
-                out += char(ch);
-                pending = false;
-            } else if (ch == u'\t') {
-                word("\\tab");
-            } else if (ch == QChar::LineSeparator) {
-                word("\\line");
-            } else if (ch == 0x00A0) {
-                out += "\\~";
-                pending = false;
-            } else if (ch < 0x20 || ch == QChar::ObjectReplacementCharacter) {
-                continue;
-            } else if (ch < 0x80) {
-                if (pending)
-                    out += ' ';
-                out += char(ch);
-                pending = false;
-            } else if (const unsigned char b = unicodeToWindows1252(ch)) {
-                out += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
-                pending = false;
-            } else {
-                out += "\\u" + QByteArray::number(int(qint16(ch))) + "?";
-                pending = false;
-            }
-        }
-        if (needsDelimiter)
-            *needsDelimiter = pending;
-        return out;
+        body_ += escapeRtfText(text, &needsDelimiter_);
     }
 
     // --- pictures -----------------------------------------------------
@@ -348,6 +305,50 @@ private:
 };
 
 }  // namespace
+
+QByteArray escapeRtfText(const QString& text, bool* needsDelimiter)
+{
+    bool pending = needsDelimiter && *needsDelimiter;
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    auto word = [&](const char* w) {
+        out += w;
+        pending = true;
+    };
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (ch == u'\\' || ch == u'{' || ch == u'}') {
+            out += '\\';
+            out += char(ch);
+            pending = false;
+        } else if (ch == u'\t') {
+            word("\\tab");
+        } else if (ch == QChar::LineSeparator) {
+            word("\\line");
+        } else if (ch == 0x00A0) {
+            out += "\\~";
+            pending = false;
+        } else if (ch < 0x20 || ch == QChar::ObjectReplacementCharacter) {
+            continue;
+        } else if (ch < 0x80) {
+            if (pending)
+                out += ' ';
+            out += char(ch);
+            pending = false;
+        } else if (const unsigned char b = unicodeToWindows1252(ch)) {
+            out += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
+            pending = false;
+        } else {
+            out += "\\u" + QByteArray::number(int(qint16(ch))) + "?";
+            pending = false;
+        }
+    }
+    if (needsDelimiter)
+        *needsDelimiter = pending;
+    else if (pending)
+        out += ' ';  // standing alone, the text may be followed by anything
+    return out;
+}
 
 QByteArray RtfWriter::write(const QTextDocument& document)
 {

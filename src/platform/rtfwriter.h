@@ -7,10 +7,19 @@
 // PNG in hex.
 
 #include <QByteArray>
+#include <QString>
 
 class QTextDocument;
 
 namespace lodrix {
+
+// Text as RTF for a document in Windows-1252, which is what the reader takes
+// when a document names no code page: "\", "{" and "}" escaped, the code
+// page's characters as "\'xx", the rest as "\uN?", tabs and line separators
+// as control words. `needsDelimiter` carries, in and out, that a control word
+// was just written and a blank must end it before plain text; without it the
+// text stands alone and such a word is ended within it.
+QByteArray escapeRtfText(const QString& text, bool* needsDelimiter = nullptr);
 
 class RtfWriter {
 public:

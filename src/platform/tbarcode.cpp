@@ -1,5 +1,7 @@
 #include "platform/tbarcode.h"
 
+#include "platform/windowscolor.h"
+
 #include <QPainter>
 
 namespace lodrix {
@@ -12,28 +14,28 @@ ModuleLayout layoutModules(int extent, int moduleCount)
     return {width, (extent - width * moduleCount) / 2};
 }
 
-QColor colorFromWindows(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-TBarcode::TBarcode() { SetBarcode(); }
-
 void TBarcode::setCode(const QString& code)
 {
     cCode_ = code;
-    SetBarcode();
+    modules_.reset();
 }
 
 void TBarcode::setStyle(int style)
 {
     nStyle_ = style;
-    SetBarcode();
+    modules_.reset();
 }
 
 void TBarcode::Validate() { setCode(validateBarcodeCode(nStyle_, cCode_)); }
 
 void TBarcode::SetBarcode() { modules_ = encodeBarcode(nStyle_, cCode_); }
+
+const BarcodeModules& TBarcode::modules() const
+{
+    if (!modules_)
+        modules_ = encodeBarcode(nStyle_, cCode_);
+    return *modules_;
+}
 
 void TBarcode::Print(QPainter* painter, int left, int top, int width, int height) const
 {
@@ -46,11 +48,12 @@ void TBarcode::DoPrint(QPainter* painter, int left, int top, int right, int bott
 {
     if (!painter)
         return;
-    painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), colorFromWindows(nClrPane));
-    const QColor bars = colorFromWindows(nClrText);
-    paintModules(*painter, modules_.bars, bars, left, top, right, bottom);
-    if (!modules_.guards.isEmpty())
-        paintModules(*painter, modules_.guards, bars, left, top, right, bottom);
+    painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), windowsColor(nClrPane));
+    const QColor bars = windowsColor(nClrText);
+    const BarcodeModules& encoded = modules();
+    paintModules(*painter, encoded.bars, bars, left, top, right, bottom);
+    if (!encoded.guards.isEmpty())
+        paintModules(*painter, encoded.guards, bars, left, top, right, bottom);
 }
 
 void TBarcode::paintModules(QPainter& painter, const QString& modules, const QColor& color, int left, int top,

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 
 class QPainter;
 
@@ -24,13 +25,10 @@ struct ModuleLayout {
 };
 ModuleLayout layoutModules(int extent, int moduleCount);
 
-// Windows colour value (red in the low byte) as a QColor.
-QColor colorFromWindows(int value);
-
+// The module strings are encoded when first needed after a change, so that
+// a style, a code and Validate before one paint cost one encoding.
 class TBarcode {
 public:
-    TBarcode();
-
     const QString& cCode() const { return cCode_; }
     void setCode(const QString& code);
     int nStyle() const { return nStyle_; }
@@ -43,8 +41,8 @@ public:
     int nOrientation = orHORIZONTAL;
     int nPinWidth = 1;  // kept for the forms that store it; painting ignores it
 
-    const QString& cBarcode() const { return modules_.bars; }
-    const QString& cBarcode2() const { return modules_.guards; }
+    const QString& cBarcode() const { return modules().bars; }
+    const QString& cBarcode2() const { return modules().guards; }
 
     // Completes EAN-13 and EAN-8 codes with zeros and their check digit.
     void Validate();
@@ -61,9 +59,11 @@ private:
     void paintModules(QPainter& painter, const QString& modules, const QColor& color, int left, int top,
                       int right, int bottom) const;
 
+    const BarcodeModules& modules() const;
+
     QString cCode_;
     int nStyle_ = bcNONE;
-    BarcodeModules modules_;
+    mutable std::optional<BarcodeModules> modules_;
 };
 
 }  // namespace lodrix

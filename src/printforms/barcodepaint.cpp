@@ -51,7 +51,6 @@ void paintBarcodeItem(QPainter& painter, const QVImpresoItem& item, const QStrin
     barcode.setStyle(barcodeStyle(item.Tipo, text));
     barcode.setCode(text);
     barcode.Validate();
-    barcode.SetBarcode();
     barcode.DoPrint(&painter, rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
 }
 

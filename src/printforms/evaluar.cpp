@@ -105,8 +105,10 @@ QString QVImpreso::substitute(const QString& text, const QString& picture,
 
 Value QVImpreso::EvaluarExpresion(const QString& expression, std::optional<bool> exactComparison) const
 {
-    if (std::optional<Value> v = Expresion(expression))
+    if (std::optional<Value> v = fieldValue(expression))
         return *v;
+    // Evaluated once, with the fields and the comparison switch: an
+    // expression of no fields gives the same value as Expresion would.
     const ExpressionNames names = [this](const QString& name) { return fieldValue(name); };
     return evaluateExpression(expression, names, exactComparison.value_or(false));
 }

@@ -2,6 +2,7 @@
 
 #include "printforms/itemfont.h"
 #include "printforms/items.h"
+#include "printforms/justification.h"
 #include "printforms/minihtml.h"
 #include "printforms/paintcontext.h"
 
@@ -53,11 +54,7 @@ int paintHtmlItem(QPainter& painter, const QVImpresoItem& item, const QString& t
     document.setTextWidth(rect.width() / scale);
     const double height = document.size().height();
     const double room = rect.height() / scale;
-    double top = 0;
-    if (int(item.JustifVertical) == 1)
-        top = std::max(0.0, (room - height) / 2);
-    else if (int(item.JustifVertical) == 2)
-        top = std::max(0.0, room - height);
+    const double top = std::max(0.0, justified(room, height, item.JustifVertical));
     painter.setClipRect(rect);
     painter.translate(rect.topLeft());
     painter.scale(scale, scale);

@@ -11,14 +11,6 @@ PaintContext screenContext(int zoom)
     return context;
 }
 
-QColor windowsColor(double value)
-{
-    if (!(value >= 0))
-        return {};
-    const auto v = quint32(qint64(value));
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
 QPen linePen(double colorLinea, double tipoLinea, double grosorLinea, const PaintContext& context)
 {
     const QColor color = windowsColor(colorLinea);

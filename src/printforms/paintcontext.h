@@ -3,6 +3,8 @@
 // images and the design canvas all go through the same painters, which take
 // the item's rectangle in device pixels.
 
+#include "platform/windowscolor.h"
+
 #include <QColor>
 #include <QPen>
 #include <QString>
@@ -34,10 +36,6 @@ constexpr double kLayoutDpi = 720;
 
 // The context of the design canvas at a zoom: 1 mm is zoom / 25 pixels.
 PaintContext screenContext(int zoom);
-
-// A colour stored the Windows way (red in the low byte); -1 (any negative
-// value) is no colour and answers an invalid QColor.
-QColor windowsColor(double value);
 
 // The pen of lines, rectangles and shapes: `TipoLinea` style, `GrosorLinea`
 // in screen pixels scaled to the device (0 the thinnest line), no pen when

@@ -2,6 +2,7 @@
 
 #include "printforms/impreso.h"
 #include "printforms/printcanvas.h"
+#include "printforms/printjob.h"
 #include "printforms/printrun.h"
 
 namespace lodrix {
@@ -29,18 +30,32 @@ bool QVImpreso::printToPdf(const QString& pdfFile)
     // A form without pages starts no document.
     if (Paginas().empty())
         return false;
-    if (OnBeforePrint)
-        OnBeforePrint(*this);
-    const QVImpresoPagina& first = *Paginas().front();
-    PdfPrintCanvas canvas(pdfFile, Descripcion);
-    if (!canvas.begin(QSizeF(first.Ancho, first.Alto), first.Orientacion == 1))
+    std::optional<PdfPrintCanvas> canvas;
+    const auto start = [&]() -> PrintCanvas* {
+        // OnBeforePrint may have emptied the form.
+        if (Paginas().empty())
+            return nullptr;
+        const QVImpresoPagina& first = *Paginas().front();
+        canvas.emplace(pdfFile, Descripcion);
+        return canvas->begin(QSizeF(first.Ancho, first.Alto), first.Orientacion == 1) ? &*canvas : nullptr;
+    };
+    return printDocument(*this, start, [&] { return canvas->finish(); });
+}
+
+bool printDocument(QVImpreso& form, const std::function<PrintCanvas*()>& startDocument,
+                   const std::function<bool()>& endDocument)
+{
+    if (form.OnBeforePrint)
+        form.OnBeforePrint(form);
+    PrintCanvas* canvas = startDocument();
+    if (!canvas)
         return false;
-    if (OnBeginPrint)
-        OnBeginPrint(*this);
-    const bool printed = DoPrint(canvas);
-    if (OnEndPrint)
-        OnEndPrint(*this);
-    return canvas.finish() && printed;
+    if (form.OnBeginPrint)
+        form.OnBeginPrint(form);
+    const bool printed = form.DoPrint(*canvas);
+    if (form.OnEndPrint)
+        form.OnEndPrint(form);
+    return endDocument() && printed;
 }
 
 }  // namespace lodrix

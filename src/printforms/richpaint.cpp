@@ -4,7 +4,9 @@
 #include "printforms/items.h"
 #include "printforms/paintcontext.h"
 
+#include "platform/codec.h"
 #include "platform/rtfreader.h"
+#include "platform/rtfwriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -117,19 +119,7 @@ std::pair<int, double> printPart(QPainter& painter, QTextDocument& document, int
 
 QString escapeRtf(const QString& value)
 {
-    QString escaped;
-    for (QChar c : value) {
-        const ushort u = c.unicode();
-        if (c == u'\\' || c == u'{' || c == u'}')
-            escaped += u'\\' + QString(c);
-        else if (u < 0x80)
-            escaped += c;
-        else if (u < 0x100)
-            escaped += QStringLiteral("\\'%1").arg(u, 2, 16, QChar(u'0'));
-        else
-            escaped += QStringLiteral("\\u%1?").arg(short(u));
-    }
-    return escaped;
+    return QString::fromLatin1(escapeRtfText(value));
 }
 
 int paintRichTextItem(QPainter& painter, const QVImpresoItem& item, const QString& text, const QRect& rect,
@@ -141,7 +131,10 @@ int paintRichTextItem(QPainter& painter, const QVImpresoItem& item, const QStrin
     document.documentLayout()->setPaintDevice(const_cast<QImage*>(&layoutDevice()));
     document.setDefaultFont(parseRichTextFont(item.Fuente, kLayoutDpi).font);
     QList<ColumnBreak> breaks;
-    if (RtfReader::isRtf(text.toLatin1()) && RtfReader::read(text.toLatin1(), &document))
+    // Back to the bytes the reader takes by default, so that a "€" typed
+    // into the form's text is not lost.
+    const QByteArray rtf = toWindows1252(text);
+    if (RtfReader::isRtf(rtf) && RtfReader::read(rtf, &document))
         breaks = takeColumnMarkers(document, rect, context);
     else
         document.setPlainText(text);

@@ -31,7 +31,7 @@ int fieldPosition(const QList<QVImpresoCampo>& fields, const QString& name)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QString& full = fields[i].cFullname;
-        const QString shortName = full.mid(full.lastIndexOf(u'.') + 1);
+        const QStringView shortName = QStringView(full).mid(full.lastIndexOf(u'.') + 1);
         if (full.compare(name, Qt::CaseInsensitive) == 0 || shortName.compare(name, Qt::CaseInsensitive) == 0)
             return int(i) + 1;
     }
@@ -46,6 +46,18 @@ QString typeLetter(const Value& v)
     case Value::Type::Logical: return QStringLiteral("L");
     default: return QStringLiteral("C");
     }
+}
+
+// The fields of an open query, typed by its first row.
+QList<QVImpresoCampo> fieldsOf(const SqliteDataset& dataset)
+{
+    QList<QVImpresoCampo> fields;
+    const QString prefix = dataset.TableName().isEmpty() ? QString() : dataset.TableName() + u'.';
+    for (int i = 0; i < dataset.FieldNames().size(); ++i) {
+        const Value sample = dataset.RecCount() > 0 ? dataset.rowAt(0).value(i) : Value();
+        fields.append({prefix + dataset.FieldNames()[i], typeLetter(sample), 0, 0});
+    }
+    return fields;
 }
 
 }  // namespace
@@ -87,8 +99,11 @@ QVImpresoTablaSql::QVImpresoTablaSql(SqliteDataSource& source, QString statement
 
 void QVImpresoTablaSql::Open()
 {
+    fields_.clear();
     dataset_.emplace(source_, statement_, params_);
     dataset_->Open();
+    // Read once here: every field a band prints is looked up in them.
+    fields_ = fieldsOf(*dataset_);
 }
 
 void QVImpresoTablaSql::Close()
@@ -100,6 +115,7 @@ void QVImpresoTablaSql::Close()
 void QVImpresoTablaSql::End()
 {
     dataset_.reset();
+    fields_.clear();
 }
 
 void QVImpresoTablaSql::Skip()
@@ -108,26 +124,13 @@ void QVImpresoTablaSql::Skip()
         dataset_->Skip();
 }
 
-int QVImpresoTablaSql::FieldPos(const QString& name) const { return fieldPosition(aFields(), name); }
+int QVImpresoTablaSql::FieldPos(const QString& name) const { return fieldPosition(fields_, name); }
 
 Value QVImpresoTablaSql::FieldGet(int position) const
 {
     if (Eof() || position < 1 || position > dataset_->FieldNames().size())
         return {};
     return dataset_->FieldGet(position - 1);
-}
-
-QList<QVImpresoCampo> QVImpresoTablaSql::aFields() const
-{
-    QList<QVImpresoCampo> fields;
-    if (!dataset_)
-        return fields;
-    const QString prefix = dataset_->TableName().isEmpty() ? QString() : dataset_->TableName() + u'.';
-    for (int i = 0; i < dataset_->FieldNames().size(); ++i) {
-        const Value sample = dataset_->RecCount() > 0 ? dataset_->rowAt(0).value(i) : Value();
-        fields.append({prefix + dataset_->FieldNames()[i], typeLetter(sample), 0, 0});
-    }
-    return fields;
 }
 
 }  // namespace lodrix

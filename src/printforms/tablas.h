@@ -46,13 +46,14 @@ public:
     bool Eof() const override { return !lOpen() || dataset_->Eof(); }
     int FieldPos(const QString& name) const override;
     Value FieldGet(int position) const override;
-    QList<QVImpresoCampo> aFields() const override;
+    QList<QVImpresoCampo> aFields() const override { return fields_; }
 
 private:
     SqliteDataSource& source_;
     QString statement_;
     ValueList params_;
     std::optional<SqliteDataset> dataset_;
+    QList<QVImpresoCampo> fields_;
 };
 
 }  // namespace lodrix

@@ -2,6 +2,7 @@
 
 #include "printforms/itemfont.h"
 #include "printforms/items.h"
+#include "printforms/justification.h"
 #include "printforms/paintcontext.h"
 
 #include <QFontMetricsF>
@@ -102,17 +103,6 @@ void drawBlock(QPainter& painter, const TextBlock& block, QPointF origin, const 
     painter.setPen(pen);
     painter.setBrush(style.color);
     painter.drawPath(glyphPath(*block.layout, origin));
-}
-
-// The offset that places an extent inside a room by a justification
-// (0 start, 1 centre, 2 end).
-double justified(double room, double extent, double justification)
-{
-    if (int(justification) == 1)
-        return (room - extent) / 2;
-    if (int(justification) == 2)
-        return room - extent;
-    return 0;
 }
 
 // Moves the painter so that a box of the rotated text's own axes starts at

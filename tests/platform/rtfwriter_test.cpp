@@ -169,3 +169,28 @@ TEST(RtfWriter, AnIndependentReaderSeesTheTextAndTheBoldItalicAndCentredRuns)
     EXPECT_EQ(italics, std::vector<QString>{QStringLiteral("le adjuntamos")});
     EXPECT_TRUE(html.contains(QStringLiteral("<center>Factura de 120 &euro;"))) << html.toStdString();
 }
+
+// A value escaped alone reads back as typed where it is put into a document:
+// the reader takes "\'xx" as Windows-1252, so "€" is one byte and the C1
+// controls, which Latin-1 would put in those bytes, go as "\uN?".
+TEST(RtfWriter, EscapedTextReadsBackAsTyped)
+{
+    const struct {
+        QString text;
+        QByteArray escaped;
+    } cases[] = {
+        {QStringLiteral("12,50 €"), "12,50 \\'80"},
+        {QStringLiteral("Pérez & Hijos"), "P\\'e9rez & Hijos"},
+        {QStringLiteral("a\\b{c}"), "a\\\\b\\{c\\}"},
+        {QStringLiteral("\u0080\u0099"), "\\u128?\\u153?"},
+        {QStringLiteral("\u2122 \u03A9"), "\\'99 \\u937?"},
+        {QStringLiteral("uno\tdos\t"), "uno\\tab dos\\tab "},
+        {QString(), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapeRtfText(c.text), c.escaped) << c.text.toStdString();
+        QTextDocument doc;
+        ASSERT_TRUE(RtfReader::read("{\\rtf1 " + escapeRtfText(c.text) + "x}", &doc));
+        EXPECT_EQ(doc.toPlainText(), c.text + u'x') << c.text.toStdString();
+    }
+}

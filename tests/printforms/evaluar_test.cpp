@@ -63,6 +63,10 @@ TEST(EvaluarTest, ConditionsCompareWholeTextsWhenAsked)
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("T = 'ab'")), Value(true));
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("T = 'ab'"), true), Value(false));
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("T == 'abc'"), true), Value(true));
+    // The switch holds for an expression of no fields too.
+    EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("'abc' = 'ab'")), Value(true));
+    EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("'abc' = 'ab'"), true), Value(false));
+    EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("Upper('abc') = 'AB'"), true), Value(false));
     // A field's value is the answer even when it is empty.
     EXPECT_EQ(form.EvaluarExpresion(QStringLiteral("Z")), Value(0));
     EXPECT_TRUE(form.EvaluarExpresion(QStringLiteral("Replicate('x', 1e9)")).isNil());
@@ -105,6 +109,12 @@ TEST(EvaluarTest, AQueryReadsAliasFieldsAndFullNames)
     auto diario = std::make_shared<QVImpresoTablaSql>(db, QStringLiteral("SELECT Cuenta, Debe FROM Diario ORDER BY Cuenta"));
     form.Tablas.insert(QStringLiteral("d"), diario);
     diario->Open();
+    const QList<QVImpresoCampo> fields = diario->aFields();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0].cFullname, QStringLiteral("Diario.Cuenta"));
+    EXPECT_EQ(fields[0].cType, QStringLiteral("C"));
+    EXPECT_EQ(fields[1].cFullname, QStringLiteral("Diario.Debe"));
+    EXPECT_EQ(fields[1].cType, QStringLiteral("N"));
     EXPECT_EQ(form.Evaluar(QStringLiteral("[d.Cuenta] [Diario.Debe]")), QStringLiteral("4300000001 100.5"));
     diario->Skip();
     EXPECT_EQ(form.Evaluar(QStringLiteral("[d.cuenta]")), QStringLiteral("5720000001"));
@@ -112,6 +122,8 @@ TEST(EvaluarTest, AQueryReadsAliasFieldsAndFullNames)
     EXPECT_TRUE(diario->Eof());
     form.End();
     EXPECT_FALSE(diario->lOpen());
+    EXPECT_TRUE(diario->aFields().isEmpty());
+    EXPECT_EQ(form.Expresion(QStringLiteral("d.Cuenta")), std::nullopt);
 }
 
 }  // namespace

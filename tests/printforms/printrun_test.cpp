@@ -242,5 +242,38 @@ TEST(PrintRunTest, PrintingToPdfNeedsNoDialogAndKeepsEachPagesOrientation)
     EXPECT_FALSE(QFile::exists(folder.file("empty.pdf")));
 }
 
+TEST(PrintRunTest, EventsSurroundTheRunAndAFailedStartEndsThem)
+{
+    test::TestFolder folder;
+    Form f;
+    f.text(f.band("Cabecera", kCabecera, 20), QStringLiteral("[Página]"));
+    QStringList events;
+    // The document takes what OnBeforePrint leaves in the form.
+    f.form.OnBeforePrint = [&](QVImpreso& form) {
+        events << QStringLiteral("before");
+        form.Descripcion = QStringLiteral("Puesta antes");
+    };
+    f.form.OnBeginPrint = [&](QVImpreso&) { events << QStringLiteral("begin"); };
+    f.form.OnPrintPage = [&](QVImpreso&, QVImpresoPagina&, const PrintRect&) { events << QStringLiteral("page"); };
+    f.form.OnEndPrint = [&](QVImpreso&) { events << QStringLiteral("end"); };
+    const struct {
+        QString file;
+        bool printed;
+        QStringList events;
+    } cases[] = {
+        {folder.file("eventos.pdf"), true, {"before", "begin", "page", "end"}},
+        {folder.file("no/such/folder/x.pdf"), false, {"before"}},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        EXPECT_EQ(f.form.Print(QString(), false, c.file), c.printed) << c.file.toStdString();
+        EXPECT_EQ(events, c.events) << c.file.toStdString();
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {folder.file("eventos.pdf")});
+    info.waitForFinished(60000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Puesta antes")));
+}
+
 }  // namespace
 }  // namespace lodrix

@@ -67,7 +67,7 @@ TEST(RichTextTest, TextOverflowingTheItemFlowsIntoTheColumn)
 
 TEST(RichTextTest, SubstitutedValuesPrintAsTypedAndPlainTextPrintsInTheItemFont)
 {
-    EXPECT_EQ(escapeRtf(QStringLiteral("a\\b{c}é€")), QStringLiteral("a\\\\b\\{c\\}\\'e9\\u8364?"));
+    EXPECT_EQ(escapeRtf(QStringLiteral("a\\b{c}é€")), QStringLiteral("a\\\\b\\{c\\}\\'e9\\'80"));
     RichForm f;
     f.form.Campos.insert(QStringLiteral("Cliente"), Value(QStringLiteral("Pérez {&} Hijos\\par €")));
     f.rich->Texto = QStringLiteral("{\\rtf1 Cliente: [Cliente]}");
@@ -76,6 +76,13 @@ TEST(RichTextTest, SubstitutedValuesPrintAsTypedAndPlainTextPrintsInTheItemFont)
     RichForm plain;
     plain.rich->Texto = QStringLiteral("Texto llano [Nada]");
     EXPECT_EQ(test::pdfPageTexts(plain.print()).value(0).simplified(), QStringLiteral("Texto llano [Nada]"));
+}
+
+TEST(RichTextTest, WindowsCharactersTypedIntoTheTextPrint)
+{
+    RichForm f;
+    f.rich->Texto = QStringLiteral("{\\rtf1 Total: 12,50 € – Peña}");
+    EXPECT_EQ(test::pdfPageTexts(f.print()).value(0).simplified(), QStringLiteral("Total: 12,50 € – Peña"));
 }
 
 }  // namespace

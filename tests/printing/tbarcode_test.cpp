@@ -81,3 +81,19 @@ TEST(TBarcode, ValidateCompletesTheCodeBeforeEncoding)
     EXPECT_EQ(barcode.cCode(), QStringLiteral("0000000001236"));
     EXPECT_EQ(barcode.cBarcode(), encodeBarcode(bcEAN13, QStringLiteral("000000000123")).bars);
 }
+
+TEST(TBarcode, ModulesFollowEveryChangeOfStyleAndCode)
+{
+    TBarcode barcode;
+    EXPECT_TRUE(barcode.cBarcode().isEmpty());
+    barcode.setCode(QStringLiteral("1234"));
+    barcode.setStyle(bcCODE39);
+    EXPECT_EQ(barcode.cBarcode(), encodeBarcode(bcCODE39, QStringLiteral("1234")).bars);
+    barcode.setStyle(bcINTER25);
+    EXPECT_EQ(barcode.cBarcode(), encodeBarcode(bcINTER25, QStringLiteral("1234")).bars);
+    barcode.setCode(QStringLiteral("5678"));
+    EXPECT_EQ(barcode.cBarcode(), encodeBarcode(bcINTER25, QStringLiteral("5678")).bars);
+    barcode.setStyle(bcUPCA);
+    barcode.setCode(QStringLiteral("03600029145"));
+    EXPECT_EQ(barcode.cBarcode2(), encodeBarcode(bcUPCA, QStringLiteral("03600029145")).guards);
+}

@@ -1,7 +1,7 @@
 #include "core/ui/tcontrols.h"
 
 #include "core/pictures.h"
-#include "core/windowscolor.h"
+#include "platform/windowscolor.h"
 
 #include <QAction>
 #include <QApplication>

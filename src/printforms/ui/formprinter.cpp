@@ -2,6 +2,7 @@
 
 #include "printforms/impreso.h"
 #include "printforms/printcanvas.h"
+#include "printforms/printjob.h"
 
 #include "printing/imprimir.h"
 #include "printing/tprinter.h"
@@ -55,19 +56,10 @@ bool printWithPrinter(QVImpreso& form, const QString& printerName, bool dialog, 
     printer.setOrientation(form.Paginas().front()->Orientacion == 1 ? kLandscape : kPortrait);
     printer.setCopies(1);
 
-    bool printed = false;
-    if (form.OnBeforePrint)
-        form.OnBeforePrint(form);
-    if (printer.StartDoc(form.Descripcion, pdfFile)) {
-        if (form.OnBeginPrint)
-            form.OnBeginPrint(form);
-        PrinterCanvas canvas(printer);
-        const bool ran = form.DoPrint(canvas);
-        if (form.OnEndPrint)
-            form.OnEndPrint(form);
-        const bool preview = printer.lPreview && dialog && pdfFile.isEmpty();
-        printed = printer.EndDoc(preview) && ran;
-    }
+    PrinterCanvas canvas(printer);
+    const bool printed = printDocument(
+        form, [&]() -> PrintCanvas* { return printer.StartDoc(form.Descripcion, pdfFile) ? &canvas : nullptr; },
+        [&] { return printer.EndDoc(printer.lPreview && dialog && pdfFile.isEmpty()); });
     printer.Restore();
     return printed;
 }

@@ -97,5 +97,20 @@ TEST_F(FormPrinterTest, ThePreviewShowsEveryPageOnce)
     EXPECT_EQ(printer->backupDepth(), 0);
 }
 
+TEST_F(FormPrinterTest, EventsSurroundTheRunOnThePrinterAndNoneRunWhenTheDialogIsCancelled)
+{
+    QStringList events;
+    form.OnBeforePrint = [&](QVImpreso&) { events << QStringLiteral("before"); };
+    form.OnBeginPrint = [&](QVImpreso&) { events << QStringLiteral("begin"); };
+    form.OnEndPrint = [&](QVImpreso&) { events << QStringLiteral("end"); };
+    answerDialog(false);
+    EXPECT_FALSE(form.Print());
+    EXPECT_TRUE(events.isEmpty());
+    answerDialog(true);
+    ASSERT_TRUE(form.Print());
+    EXPECT_EQ(events, (QStringList{"before", "begin", "end"}));
+    EXPECT_EQ(pagesStarted, 2);
+}
+
 }  // namespace
 }  // namespace lodrix
