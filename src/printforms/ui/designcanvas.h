@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -12,6 +13,7 @@ namespace lodrix {
 class QVImpreso;
 class QVImpresoBanda;
 class QVImpresoItem;
+class TComponent;
 
 class DesignCanvas {
 public:
@@ -33,12 +35,19 @@ public:
     // Asked when the user clicks inside a band (position in mm): the item to
     // place there, or none. The canvas appends it to the band.
     std::function<std::unique_ptr<QVImpresoItem>(QVImpresoBanda& band, double x, double y)> OnAddItem;
+    // Raised when the selection changes, with the selected objects (items, or
+    // the band or page that was clicked).
+    std::function<void(const std::vector<TComponent*>& selected)> OnSelectItem;
+    // Asked before the selected items are deleted: false keeps them; no
+    // handler counts as yes.
+    std::function<bool(const std::vector<QVImpresoItem*>& items)> OnDeleteItem;
     // Raised on every change the canvas makes to the form.
     std::function<void()> OnChanged;
 };
 
 // Makes the canvas on the form's first page, as a child of `parent`.
 using DesignCanvasMaker = std::function<std::unique_ptr<DesignCanvas>(QVImpreso& form, QWidget* parent)>;
+// Empty until the canvas installs itself; the designer shows a placeholder then.
 DesignCanvasMaker& designCanvasMaker();
 
 }  // namespace lodrix

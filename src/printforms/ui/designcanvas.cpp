@@ -1,0 +1,11 @@
+#include "printforms/ui/designcanvas.h"
+
+namespace lodrix {
+
+DesignCanvasMaker& designCanvasMaker()
+{
+    static DesignCanvasMaker maker;
+    return maker;
+}
+
+}  // namespace lodrix
