@@ -10,6 +10,7 @@
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
+#include "printforms/ui/formdesigner.h"
 #include "printforms/ui/formprinter.h"
 #include "reports/ui/reportfeatures.h"
 
@@ -69,6 +70,7 @@ void registerProgramFeatures()
     registerReportFeatures();
     registerAssetFeatures();
     installFormPrinter();
+    installFormDesigner();
 }
 
 }  // namespace lodrix

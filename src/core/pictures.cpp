@@ -153,19 +153,20 @@ QIcon pictureIcon(const QString& name)
     const QString key = name.toLower();
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    useDesktopIconTheme();
     const QString theme = themeNames().value(key);
-    QIcon icon;
-    if (!theme.isEmpty()) {
-        icon = QIcon::fromTheme(theme + QStringLiteral("-symbolic"));
-        if (icon.isNull())
-            icon = QIcon::fromTheme(theme);
-    }
-    if (icon.isNull())
-        icon = drawnPicture(name);
-    icon = QIcon(new FadedWhenDisabled(icon));
+    const QIcon icon = theme.isEmpty() ? QIcon(new FadedWhenDisabled(drawnPicture(name)))
+                                       : themeIcon(theme, drawnPicture(name));
     cache.insert(key, icon);
     return icon;
+}
+
+QIcon themeIcon(const QString& themeName, const QIcon& drawn)
+{
+    useDesktopIconTheme();
+    QIcon icon = QIcon::fromTheme(themeName + QStringLiteral("-symbolic"));
+    if (icon.isNull())
+        icon = QIcon::fromTheme(themeName);
+    return QIcon(new FadedWhenDisabled(icon.isNull() ? drawn : icon));
 }
 
 int sharedPictureCount()

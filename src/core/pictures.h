@@ -11,6 +11,9 @@ namespace lodrix {
 // The picture of a name used by menus, toolbars and buttons ("Abrir",
 // "XA_BMP_DELETE", ...).
 QIcon pictureIcon(const QString& name);
+// The desktop theme's picture of that name (its symbolic form first), else
+// the drawn one; faded out when disabled, as every picture of the program.
+QIcon themeIcon(const QString& themeName, const QIcon& drawn);
 
 // Numbers of the shared list that task panes use.
 constexpr int kPicNew = 4;

@@ -158,11 +158,58 @@ bool QVImpreso::SaveAs()
 {
     if (!saveAsChooser())
         return false;
-    const std::optional<QString> number = saveAsChooser()(*this);
-    if (!number)
+    const std::optional<QString> answer = saveAsChooser()(*this);
+    if (!answer || answer->isEmpty())
         return false;
-    cFile = cBasename + u'_' + *number + u'.' + cFileExt;
+    cFile = cBasename.isEmpty() ? *answer : cBasename + u'_' + *answer + u'.' + cFileExt;
     return Save();
+}
+
+std::function<bool(QVImpreso&, bool)>& QVImpreso::selector()
+{
+    static std::function<bool(QVImpreso&, bool)> chooser;
+    return chooser;
+}
+
+std::function<void(QVImpreso&)>& QVImpreso::designer()
+{
+    static std::function<void(QVImpreso&)> window;
+    return window;
+}
+
+bool QVImpreso::Select(const QString& basename, bool contextMenu)
+{
+    if (!basename.isEmpty())
+        cBasename = basename;
+    return selector() && selector()(*this, contextMenu);
+}
+
+bool QVImpreso::Run(const QString& printerName, bool dialog)
+{
+    return Select() && Print(printerName, dialog);
+}
+
+void QVImpreso::Edit()
+{
+    if (!designer())
+        return;
+    Tablas.openAll();
+    {
+        QVImpreso copy;
+        copy.New(cBasename);
+        copy.cFile = cFile;
+        copy.cDir_ = cDir_;
+        copy.cFileExt = cFileExt;
+        copy.cSaveAsName = cSaveAsName;
+        copy.aOpciones = aOpciones;
+        copy.Tablas = Tablas;
+        copy.Campos = Campos;
+        copy.Load(cFile);
+        designer()(copy);
+        // Only what was saved comes back: a new form never saved stays new.
+        Load(copy.cFile);
+    }
+    Tablas.closeAll();
 }
 
 QList<FormatoEntry> QVImpreso::Formatos(const QString& basename)

@@ -42,6 +42,8 @@ public:
     QString cFile;
     QString cBasename;
     QString cFileExt = QStringLiteral("qvfto");
+    // The file name "Guardar como..." proposes for a form without family.
+    QString cSaveAsName;
     std::optional<double> AlturaMembrete;
     std::optional<double> AlturaPie;
     bool lNullAsBlank = true;
@@ -134,10 +136,24 @@ public:
     // The file text of the form.
     QByteArray saveText() const;
 
-    // Answers the 4-digit number a new form of the family is saved under,
-    // or nothing when the user cancels; the save-as dialog installs itself
+    // Answers the 4-digit number a new form of the family is saved under
+    // (for a form without family, the file name in the form folder), or
+    // nothing when the user cancels; the save-as dialog installs itself
     // here.
     static std::function<std::optional<QString>(QVImpreso&)>& saveAsChooser();
+
+    // Lets the user choose a form of the family (a given base name replaces
+    // cBasename), which is then loaded; false when none was chosen.
+    bool Select(const QString& basename = {}, bool contextMenu = true);
+    // Select, then Print what was chosen.
+    bool Run(const QString& printerName = {}, bool dialog = true);
+    // Opens the designer on a copy of the form sharing Campos and Tablas;
+    // afterwards the form is what the designer saved (unsaved changes are
+    // dropped).
+    void Edit();
+    // The chooser and the designer install themselves here.
+    static std::function<bool(QVImpreso&, bool contextMenu)>& selector();
+    static std::function<void(QVImpreso& copy)>& designer();
 
 private:
     QString substitute(const QString& text, const QString& picture,

@@ -25,12 +25,21 @@ QFont baseFont(const QStringList& parts, double dotsPerInch)
     return font;
 }
 
-void applyFlags(QFont& font, const QString& flags)
+void readFlags(const QString& flags, bool& bold, bool& italic, bool& underline)
 {
     const QString upper = flags.toUpper();
-    font.setBold(upper.contains(u'N') || upper.contains(u'B'));
-    font.setItalic(upper.contains(u'I') || upper.contains(u'C'));
-    font.setUnderline(upper.contains(u'U') || upper.contains(u'S'));
+    bold = upper.contains(u'N') || upper.contains(u'B');
+    italic = upper.contains(u'I') || upper.contains(u'C');
+    underline = upper.contains(u'U') || upper.contains(u'S');
+}
+
+void applyFlags(QFont& font, const QString& flags)
+{
+    bool bold = false, italic = false, underline = false;
+    readFlags(flags, bold, italic, underline);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
 }
 
 std::optional<int> digitsOf(const QString& part)
@@ -65,6 +74,34 @@ ItemFont parseItemFont(const QString& fuente, double dotsPerInch)
 QFont itemFont(const QString& fuente, double dotsPerInch)
 {
     return parseItemFont(fuente, dotsPerInch).font;
+}
+
+FontText parseFontText(const QString& fuente)
+{
+    const QStringList parts = fuente.split(u',');
+    FontText font;
+    font.name = parts.value(0).trimmed();
+    font.size = parts.value(1).trimmed().toInt();
+    readFlags(parts.value(2), font.bold, font.italic, font.underline);
+    font.angle = parts.value(3).trimmed();
+    return font;
+}
+
+QString formatFontText(const FontText& font)
+{
+    QString flags;
+    if (font.bold)
+        flags += u'N';
+    if (font.italic)
+        flags += u'I';
+    if (font.underline)
+        flags += u'S';
+    QStringList parts = {font.name, QString::number(font.size)};
+    if (!flags.isEmpty() || !font.angle.isEmpty())
+        parts << flags;
+    if (!font.angle.isEmpty())
+        parts << font.angle;
+    return parts.join(QStringLiteral(", "));
 }
 
 ItemFont parseRichTextFont(const QString& fuente, double dotsPerInch)

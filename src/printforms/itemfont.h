@@ -19,6 +19,20 @@ struct ItemFont {
 ItemFont parseItemFont(const QString& fuente, double dotsPerInch);
 QFont itemFont(const QString& fuente, double dotsPerInch);
 
+// The parts of a font text as the property sheet edits them; the angle is
+// kept as written, so a rotated font stays rotated.
+struct FontText {
+    QString name;
+    int size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QString angle;
+};
+FontText parseFontText(const QString& fuente);
+// "Name, size[, flags[, angle]]" with the flags "N", "I", "S" in that order.
+QString formatFontText(const FontText& font);
+
 // The rich-text item's plain-text font: flag letters anywhere after the
 // second comma and the angle always in degrees.
 ItemFont parseRichTextFont(const QString& fuente, double dotsPerInch);

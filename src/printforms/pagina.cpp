@@ -131,4 +131,12 @@ void QVImpresoPagina::addMember(std::unique_ptr<TComponent> member)
         AddItem(std::move(band));
 }
 
+const QList<std::pair<QString, QString>>& orientationSwaps()
+{
+    static const QList<std::pair<QString, QString>> swaps = {{QStringLiteral("Alto"), QStringLiteral("Ancho")},
+                                                             {QStringLiteral("MargenIzq"), QStringLiteral("MargenSup")},
+                                                             {QStringLiteral("MargenDer"), QStringLiteral("MargenInf")}};
+    return swaps;
+}
+
 }  // namespace lodrix

@@ -53,4 +53,8 @@ private:
     std::unique_ptr<QVImpresoFondo> fondo_;
 };
 
+// The properties whose values trade places when a page turns: height and
+// width, and the margins with them.
+const QList<std::pair<QString, QString>>& orientationSwaps();
+
 }  // namespace lodrix

@@ -48,22 +48,13 @@ bool PrintRun::DoPrint()
         explicit Printing(QVImpreso& form) : form_(form) { form_.lPrinting = true; }
         ~Printing()
         {
-            for (const auto& [alias, table] : form_.Tablas) {
-                if (table && table->lOpen()) {
-                    try {
-                        table->Close();
-                    } catch (...) {  // a table that fails to close must not stop the others
-                    }
-                }
-            }
+            form_.Tablas.closeAll();
             form_.lPrinting = false;
         }
         QVImpreso& form_;
     } printing(form_);
 
-    for (const auto& [alias, table] : form_.Tablas)
-        if (table && !table->lOpen())
-            table->Open();
+    form_.Tablas.openAll();
     form_.Campos.insert(QStringLiteral("Página"), Value(0));
     firstDetail_ = true;
     for (const auto& page : form_.Paginas()) {

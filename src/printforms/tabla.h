@@ -47,6 +47,11 @@ public:
     bool isEmpty() const { return entries_.isEmpty(); }
     qsizetype size() const { return entries_.size(); }
     void clear() { entries_.clear(); }
+    // Opens every table that is not open.
+    void openAll() const;
+    // Closes every open table; one that fails to close does not stop the
+    // others.
+    void closeAll() const;
     QList<Entry>::const_iterator begin() const { return entries_.begin(); }
     QList<Entry>::const_iterator end() const { return entries_.end(); }
 

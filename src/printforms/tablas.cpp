@@ -6,6 +6,25 @@ namespace lodrix {
 
 // --- the tables of a form ----------------------------------------------------
 
+void QVImpresoTablas::openAll() const
+{
+    for (const auto& [alias, table] : entries_)
+        if (table && !table->lOpen())
+            table->Open();
+}
+
+void QVImpresoTablas::closeAll() const
+{
+    for (const auto& [alias, table] : entries_) {
+        if (table && table->lOpen()) {
+            try {
+                table->Close();
+            } catch (...) {  // a table that fails to close must not stop the others
+            }
+        }
+    }
+}
+
 void QVImpresoTablas::insert(const QString& alias, std::shared_ptr<QVImpresoTabla> table)
 {
     for (Entry& entry : entries_) {
