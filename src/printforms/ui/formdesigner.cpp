@@ -139,6 +139,8 @@ void QVImpresoEdit::buildToolBars()
     oSave->setToolTip(QStringLiteral("Guardar "));
     oSaveAs = oToolBar1->addAction(designerPicture(DesignerPicture::SaveAs), QStringLiteral("Guardar como..."), this,
                                    [this] { SaveAs(); });
+    // A tool button would drop the ellipsis of the caption.
+    oSaveAs->setIconText(oSaveAs->text());
 
     oToolBar2 = new QToolBar(client());
     oToolBar2->setIconSize(picture);

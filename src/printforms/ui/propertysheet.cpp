@@ -29,6 +29,7 @@ namespace lodrix {
 namespace {
 
 constexpr double kStep = 0.25;
+constexpr int kImageNameLength = 255;
 constexpr double kStepMax = 999.75;
 // Typed values may lie outside what the arrows reach: -1 of a height means
 // "none", and items may sit in the margins.
@@ -97,6 +98,18 @@ std::optional<QString> editInTextWindow(const QString& text, QWidget* parent, QS
 }
 
 // Cargo, the user's own value, comes after every property of the class.
+// What an editor holds, as the value to assign, only once it differs from
+// what it showed at first: an untouched editor changes nothing, not even
+// by rounding.
+template <class Get, class Make>
+std::function<std::optional<Value>()> whenChanged(Get get, Make make)
+{
+    return [get, make, initial = get()]() -> std::optional<Value> {
+        const auto now = get();
+        return now == initial ? std::nullopt : std::optional<Value>(make(now));
+    };
+}
+
 bool categoryBefore(const PropertyDef* a, const PropertyDef* b)
 {
     const bool cargoA = a->name == u"Cargo", cargoB = b->name == u"Cargo";
@@ -177,32 +190,23 @@ QWidget* QVImpresoProperties::makeEditor(Row& r, const Value& value)
     case EditorKind::Color: {
         auto* colour = new TChooseColor(oBevel1);
         colour->SetColor(int(value.toNumber()));
-        const int initial = colour->nColor();
-        r.read = [colour, initial]() -> std::optional<Value> {
-            return colour->nColor() == initial ? std::nullopt : std::optional<Value>(Value(double(colour->nColor())));
-        };
+        r.read = whenChanged([colour] { return colour->nColor(); }, [](int c) { return Value(double(c)); });
         return r.editor = colour;
     }
     case EditorKind::Float: {
         auto* spin = new FloatEdit(oBevel1);
         spin->setValue(value.toNumber());
-        const double initial = spin->value();
-        r.read = [spin, initial]() -> std::optional<Value> {
-            return spin->value() == initial ? std::nullopt : std::optional<Value>(Value(spin->value()));
-        };
+        r.read = whenChanged([spin] { return spin->value(); }, [](double v) { return Value(v); });
         return r.editor = spin;
     }
     case EditorKind::Text: {
         QLineEdit* edit = textEditor(r, escapeFormText(value.toText()), [this, name] { EditText(name); });
-        const QString initial = edit->text();
-        r.read = [edit, initial]() -> std::optional<Value> {
-            return edit->text() == initial ? std::nullopt : std::optional<Value>(Value(unescapeFormText(edit->text())));
-        };
+        r.read = whenChanged([edit] { return edit->text(); },
+                             [](const QString& t) { return Value(unescapeFormText(t)); });
         return r.editor;
     }
     case EditorKind::Image: {
-        QLineEdit* edit = textEditor(r, value.toText(), [this, name] { PickImage(name); });
-        edit->setMaxLength(255);
+        textEditor(r, value.toText(), [this, name] { PickImage(name); });
         return r.editor;
     }
     case EditorKind::Orientation:
@@ -218,11 +222,8 @@ QWidget* QVImpresoProperties::makeEditor(Row& r, const Value& value)
         }
         if (list->findData(value.toNumber()) < 0)
             list->setCurrentIndex(-1);
-        const int initial = list->currentIndex();
-        r.read = [list, initial]() -> std::optional<Value> {
-            return list->currentIndex() == initial ? std::nullopt
-                                                   : std::optional<Value>(Value(list->currentData().toDouble()));
-        };
+        r.read = whenChanged([list] { return list->currentIndex(); },
+                             [list](int) { return Value(list->currentData().toDouble()); });
         if (def.editor == EditorKind::Orientation)
             connect(list, &QComboBox::currentIndexChanged, this, [this] { changeOrientation(); });
         return r.editor = list;
@@ -230,20 +231,14 @@ QWidget* QVImpresoProperties::makeEditor(Row& r, const Value& value)
     if (def.type == PropertyType::Logical) {
         auto* check = new QCheckBox(oBevel1);
         check->setChecked(value.toBool());
-        const bool initial = check->isChecked();
-        r.read = [check, initial]() -> std::optional<Value> {
-            return check->isChecked() == initial ? std::nullopt : std::optional<Value>(Value(check->isChecked()));
-        };
+        r.read = whenChanged([check] { return check->isChecked(); }, [](bool on) { return Value(on); });
         return r.editor = check;
     }
     const bool number = def.type == PropertyType::Number;
     auto* edit = new QLineEdit(number ? formatFormNumber(value.toNumber()) : value.toText(), oBevel1);
-    const QString initial = edit->text();
-    r.read = [edit, initial, number]() -> std::optional<Value> {
-        if (edit->text() == initial)
-            return std::nullopt;
-        return number ? Value(parseFormNumber(edit->text())) : Value(edit->text());
-    };
+    r.read = whenChanged([edit] { return edit->text(); }, [number](const QString& t) {
+        return number ? Value(parseFormNumber(t)) : Value(t);
+    });
     return r.editor = edit;
 }
 
@@ -256,10 +251,11 @@ QLineEdit* QVImpresoProperties::textEditor(Row& r, const QString& shown, const s
     auto* edit = new QLineEdit(shown, box);
     edit->setObjectName(r.def->name);
     QAction* more = edit->addAction(pictureIcon(QStringLiteral("XA_BMP_EDIT")), QLineEdit::TrailingPosition);
-    more->setToolTip(QStringLiteral("..."));
     connect(more, &QAction::triggered, this, button);
     row->addWidget(edit);
     const EditorKind kind = r.def->editor;
+    if (kind == EditorKind::Image)
+        edit->setMaxLength(kImageNameLength);
     if (kind == EditorKind::Text || kind == EditorKind::Image) {
         const QString name = r.def->name;
         r.field = new QPushButton(pictureIcon(QStringLiteral("EditBuscar")), QString(), box);
@@ -270,10 +266,7 @@ QLineEdit* QVImpresoProperties::textEditor(Row& r, const QString& shown, const s
         edit->installEventFilter(this);
     }
     if (kind != EditorKind::Text) {
-        const QString initial = edit->text();
-        r.read = [edit, initial]() -> std::optional<Value> {
-            return edit->text() == initial ? std::nullopt : std::optional<Value>(Value(edit->text()));
-        };
+        r.read = whenChanged([edit] { return edit->text(); }, [](const QString& t) { return Value(t); });
     }
     r.editor = edit;
     return edit;
