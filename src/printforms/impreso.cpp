@@ -201,7 +201,6 @@ void QVImpreso::Edit()
         copy.cDir_ = cDir_;
         copy.cFileExt = cFileExt;
         copy.cSaveAsName = cSaveAsName;
-        copy.aOpciones = aOpciones;
         copy.Tablas = Tablas;
         copy.Campos = Campos;
         copy.Load(cFile);

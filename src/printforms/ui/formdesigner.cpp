@@ -282,7 +282,8 @@ void QVImpresoEdit::reject()
             {QStringLiteral("&Sí"), QStringLiteral("&No"), QStringLiteral("&Cancelar")}, 0);
         if (answer != 0 && answer != 1)
             return;
-        if (answer == 0 && !Save())
+        // A built-in form is saved only under a new name, here as well.
+        if (answer == 0 && !(oSave->isEnabled() ? Save() : SaveAs()))
             return;
     }
     TForm::reject();

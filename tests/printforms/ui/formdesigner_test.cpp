@@ -4,6 +4,7 @@
 #include "printforms/impreso.h"
 #include "printforms/ui/designcanvas.h"
 #include "printforms/ui/formdialogs.h"
+#include "printforms/ui/formsaveas.h"
 #include "printforms/ui/propertieseditor.h"
 #include "printforms/ui/propertysheet.h"
 
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -194,6 +196,25 @@ TEST_F(DesignerTest, ClosingUnsavedAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(firstItem(form).Texto, QStringLiteral("Hola"));
 }
 
+TEST_F(DesignerTest, SavingABuiltInFormOnClosingAsksForANewName)
+{
+    QVImpreso builtIn;
+    builtIn.Load(QStringLiteral("MODELO303"));
+    QVImpresoEdit w(builtIn);
+    bool askedName = false;
+    answer = [&](QDialog& d) {
+        askedName = dynamic_cast<QVImpresoSaveAs*>(&d) != nullptr;
+        return false;
+    };
+    w.show();
+    w.setModified(true);
+    w.close();
+    EXPECT_EQ(prompter.questions.size(), 1);
+    EXPECT_TRUE(askedName);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("MODELO303.qvfto"))));
+}
+
 TEST_F(DesignerTest, AFormWithoutPagesGetsADefaultPage)
 {
     QVImpreso empty;
@@ -219,6 +240,13 @@ TEST(DesignerScreenshot, TheDesignerOnThe303Form)
     QTest::mouseClick(w.aItemButtons[5], Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(target));
+
+    // The property sheet of one of the form's texts, beside it.
+    QVImpresoItem& text = *form.Paginas()[0]->Fondo().Items().back();
+    QVImpresoProperties sheet(text, &w);
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.grab().save(QString(target).replace(QStringLiteral(".png"), QStringLiteral("-propiedades.png"))));
 }
 
 }  // namespace
