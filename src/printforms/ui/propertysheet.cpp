@@ -182,11 +182,7 @@ QWidget* QVImpresoProperties::makeEditor(Row& r, const Value& value)
         return r.editor = edit;
     }
     switch (def.editor) {
-    case EditorKind::Font: {
-        QLineEdit* edit = textEditor(r, value.toText(), [this, name] { SelectFont(name); });
-        edit->setReadOnly(true);
-        return r.editor;
-    }
+    case EditorKind::Font: return textEditor(r, value.toText(), [this, name] { SelectFont(name); });
     case EditorKind::Color: {
         auto* colour = new TChooseColor(oBevel1);
         colour->SetColor(int(value.toNumber()));
@@ -200,15 +196,13 @@ QWidget* QVImpresoProperties::makeEditor(Row& r, const Value& value)
         return r.editor = spin;
     }
     case EditorKind::Text: {
-        QLineEdit* edit = textEditor(r, escapeFormText(value.toText()), [this, name] { EditText(name); });
+        QWidget* box = textEditor(r, escapeFormText(value.toText()), [this, name] { EditText(name); });
+        auto* edit = static_cast<QLineEdit*>(r.editor);
         r.read = whenChanged([edit] { return edit->text(); },
                              [](const QString& t) { return Value(unescapeFormText(t)); });
-        return r.editor;
+        return box;
     }
-    case EditorKind::Image: {
-        textEditor(r, value.toText(), [this, name] { PickImage(name); });
-        return r.editor;
-    }
+    case EditorKind::Image: return textEditor(r, value.toText(), [this, name] { PickImage(name); });
     case EditorKind::Orientation:
     case EditorKind::None:
         break;
@@ -242,7 +236,7 @@ QWidget* QVImpresoProperties::makeEditor(Row& r, const Value& value)
     return r.editor = edit;
 }
 
-QLineEdit* QVImpresoProperties::textEditor(Row& r, const QString& shown, const std::function<void()>& button)
+QWidget* QVImpresoProperties::textEditor(Row& r, const QString& shown, const std::function<void()>& button)
 {
     auto* box = new QWidget(oBevel1);
     auto* row = new QHBoxLayout(box);
@@ -254,6 +248,7 @@ QLineEdit* QVImpresoProperties::textEditor(Row& r, const QString& shown, const s
     connect(more, &QAction::triggered, this, button);
     row->addWidget(edit);
     const EditorKind kind = r.def->editor;
+    edit->setReadOnly(kind == EditorKind::Font);
     if (kind == EditorKind::Image)
         edit->setMaxLength(kImageNameLength);
     if (kind == EditorKind::Text || kind == EditorKind::Image) {
@@ -269,7 +264,7 @@ QLineEdit* QVImpresoProperties::textEditor(Row& r, const QString& shown, const s
         r.read = whenChanged([edit] { return edit->text(); }, [](const QString& t) { return Value(t); });
     }
     r.editor = edit;
-    return edit;
+    return box;
 }
 
 bool QVImpresoProperties::eventFilter(QObject* watched, QEvent* event)

@@ -57,8 +57,9 @@ private:
         std::function<std::optional<Value>()> read;
     };
     const Row* row(const QString& property) const;
+    // The widget the row shows; row.editor is the control that holds the value.
     QWidget* makeEditor(Row& row, const Value& value);
-    QLineEdit* textEditor(Row& row, const QString& shown, const std::function<void()>& button);
+    QWidget* textEditor(Row& row, const QString& shown, const std::function<void()>& button);
     void changeOrientation();
 
     std::vector<Row> rows_;

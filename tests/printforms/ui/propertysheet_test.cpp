@@ -192,6 +192,8 @@ TEST_F(SheetTest, TheFieldPickerInsertsTheReferenceAndProposesItsPicture)
     item.Justificacion = 2;
     QVImpresoProperties sheet(item);
     auto* texto = qobject_cast<QLineEdit*>(sheet.editor(QStringLiteral("Texto")));
+    // The button sits in the text's row.
+    EXPECT_EQ(sheet.fieldButton(QStringLiteral("Texto"))->parentWidget(), texto->parentWidget());
     QTest::keyClick(texto, Qt::Key_F3);
     EXPECT_TRUE(rows.contains(QStringLiteral("Fecha|D|")));
     EXPECT_TRUE(rows.contains(QStringLiteral("Facturas.Total|N|12, 2")));
