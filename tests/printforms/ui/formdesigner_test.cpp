@@ -3,6 +3,7 @@
 #include "platform/keyboardstate.h"
 #include "printforms/impreso.h"
 #include "printforms/ui/designcanvas.h"
+#include "printforms/ui/formchooser.h"
 #include "printforms/ui/formdialogs.h"
 #include "printforms/ui/formsaveas.h"
 #include "printforms/ui/propertieseditor.h"
@@ -247,6 +248,19 @@ TEST(DesignerScreenshot, TheDesignerOnThe303Form)
     sheet.show();
     QApplication::processEvents();
     EXPECT_TRUE(sheet.grab().save(QString(target).replace(QStringLiteral(".png"), QStringLiteral("-propiedades.png"))));
+
+    // The chooser and the save-as dialog of the family "X".
+    QVImpreso family;
+    family.New(QStringLiteral("X"));
+    family.aOpciones = {{QStringLiteral("Imprimir copia"), true, true}};
+    QVImpresoSelect chooser(family, &w);
+    chooser.Load();
+    chooser.show();
+    QVImpresoSaveAs saveAs(family, &w);
+    saveAs.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(chooser.grab().save(QString(target).replace(QStringLiteral(".png"), QStringLiteral("-elegir.png"))));
+    EXPECT_TRUE(saveAs.grab().save(QString(target).replace(QStringLiteral(".png"), QStringLiteral("-guardar.png"))));
 }
 
 }  // namespace
