@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kLineHeight = 16;
 constexpr int kWidth = 150;
+constexpr int kHeight = 300;
 
 QIcon swatch(int color)
 {
@@ -40,6 +41,8 @@ TChooseColor::TChooseColor(QWidget* parent) : QComboBox(parent)
     const int side = scaledSize(kLineHeight) - 2;
     setIconSize(QSize(side * 2, side));
     setMinimumWidth(scaledSize(kWidth));
+    // The list drops down to its full height of 300 at scale 100.
+    setMaxVisibleItems(kHeight / kLineHeight);
     for (const NamedColor& c : namedColors())
         addItem(swatch(c.color), c.name);
     addItem(swatch(custom_), kCustomColorName);

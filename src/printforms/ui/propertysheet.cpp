@@ -45,6 +45,8 @@ public:
         setSingleStep(kStep);
         setAlignment(Qt::AlignRight);
         setKeyboardTracking(false);
+        // Sizes are shown the Spanish way, with a decimal comma.
+        setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     }
     void stepBy(int steps) override
     {
@@ -231,7 +233,8 @@ QWidget* QVImpresoProperties::makeEditor(Row& r, const Value& value)
     const bool number = def.type == PropertyType::Number;
     auto* edit = new QLineEdit(number ? formatFormNumber(value.toNumber()) : value.toText(), oBevel1);
     r.read = whenChanged([edit] { return edit->text(); }, [number](const QString& t) {
-        return number ? Value(parseFormNumber(t)) : Value(t);
+        // A decimal comma is read as the point it stands for.
+        return number ? Value(parseFormNumber(QString(t).replace(u',', u'.'))) : Value(t);
     });
     return r.editor = edit;
 }

@@ -99,7 +99,7 @@ TEST_F(SheetTest, NumbersHoldEveryValueAndTheArrowsStayInRange)
     QLineEdit* total = edit<QLineEdit>(bandSheet, "AlturaTotal");
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->text(), QStringLiteral("-1"));
-    total->setText(QStringLiteral("30.5"));
+    total->setText(QStringLiteral("30,5"));
     bandSheet.BtnOkClick();
     EXPECT_EQ(band->AlturaTotal, 30.5);
     QVImpresoProperties sheet(item);
