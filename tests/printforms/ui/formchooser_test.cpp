@@ -36,7 +36,13 @@ struct ChooserTest : ::testing::Test {
         form.New(QStringLiteral("X"));
         ASSERT_TRUE(test::writeBytes(work.file(QStringLiteral("X_0001.qvfto")), formText("Primero")));
     }
-    void TearDown() override { resetFormDialogs(); }
+    void TearDown() override
+    {
+        resetFormDialogs();
+        QVImpreso::selector() = nullptr;
+        QVImpreso::designer() = nullptr;
+        QVImpreso::saveAsChooser() = nullptr;
+    }
 
     QAction* menuEntry(QMenu& menu, const QString& text)
     {

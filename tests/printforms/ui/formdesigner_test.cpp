@@ -70,6 +70,10 @@ struct DesignerTest : ::testing::Test {
     void TearDown() override
     {
         resetFormDialogs();
+        QVImpreso::selector() = nullptr;
+        QVImpreso::designer() = nullptr;
+        QVImpreso::saveAsChooser() = nullptr;
+        propertiesEditor() = [](TComponent&, QWidget*) { return false; };
         designCanvasMaker() = nullptr;
         setKeyboardStateForTesting(nullptr);
     }
