@@ -11,6 +11,7 @@
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
 #include "printforms/ui/formprinter.h"
+#include "printforms/ui/qvimpresoeditor.h"
 #include "reports/ui/reportfeatures.h"
 
 #include <QProcess>
@@ -69,6 +70,7 @@ void registerProgramFeatures()
     registerReportFeatures();
     registerAssetFeatures();
     installFormPrinter();
+    installDesignCanvas();
 }
 
 }  // namespace lodrix
