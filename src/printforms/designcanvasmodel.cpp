@@ -538,35 +538,19 @@ bool DesignCanvasModel::reorder(bool up)
     return moved;
 }
 
-void DesignCanvasModel::SendUp()
+void DesignCanvasModel::restack(bool up, bool all)
 {
-    if (reorder(true))
-        changed();
-}
-
-void DesignCanvasModel::SendDown()
-{
-    if (reorder(false))
-        changed();
-}
-
-void DesignCanvasModel::SendTop()
-{
-    bool moved = false;
-    while (reorder(true))
-        moved = true;
+    bool moved = reorder(up);
+    while (all && moved && reorder(up)) {
+    }
     if (moved)
         changed();
 }
 
-void DesignCanvasModel::SendBottom()
-{
-    bool moved = false;
-    while (reorder(false))
-        moved = true;
-    if (moved)
-        changed();
-}
+void DesignCanvasModel::SendUp() { restack(true, false); }
+void DesignCanvasModel::SendDown() { restack(false, false); }
+void DesignCanvasModel::SendTop() { restack(true, true); }
+void DesignCanvasModel::SendBottom() { restack(false, true); }
 
 void DesignCanvasModel::Align()
 {
@@ -726,12 +710,12 @@ void DesignCanvasModel::mouseMove(QPoint point, Qt::KeyboardModifiers keys)
         return;
     }
     cursor_ = Qt::ArrowCursor;
-    if (fondo_)
-        return;
     if (const int h = handlers_.handleAt(point); h >= 0) {
         cursor_ = QVImpresoHandlers::cursor(h);
         return;
     }
+    if (fondo_)
+        return;
     int y = point.y() - kCaption;
     for (const QVImpresoBanda* band : bands()) {
         const int bottom = bodyHeight(band);
@@ -805,6 +789,9 @@ bool DesignCanvasModel::keyDown(int key, Qt::KeyboardModifiers keys)
         default: return false;
         }
     }
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && selection_.empty())
+        return false;  // the window scrolls
     switch (key) {
     case Qt::Key_Delete: Delete(); return true;
     case Qt::Key_Left: keyMove(-1, 0, keys); return true;

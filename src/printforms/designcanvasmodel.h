@@ -7,6 +7,7 @@
 
 #include "platform/value.h"
 #include "printforms/designhandles.h"
+#include "printforms/printrun.h"
 
 #include <QColor>
 #include <QHash>
@@ -44,12 +45,7 @@ struct CanvasColors {
 };
 
 // Bounds of the items left in the selection, in millimetres.
-struct SelectionBounds {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-};
+using SelectionBounds = PrintRect;
 
 class DesignCanvasModel {
 public:
@@ -193,6 +189,8 @@ private:
     void startDrag(QPoint point);
     void keyMove(double dx, double dy, Qt::KeyboardModifiers keys);
     bool reorder(bool up);
+    // Steps once, or until the selection reaches the end of the list.
+    void restack(bool up, bool all);
     void paintBand(QPainter& painter, const QVImpresoBanda& band, int top, int clientLeft, int clientWidth,
                    double flowOffset, const CanvasColors& colors);
     void paintItemCached(QPainter& painter, const QVImpresoItem& item, const QRect& rect);

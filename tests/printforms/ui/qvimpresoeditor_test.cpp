@@ -288,7 +288,7 @@ TEST(DesignCanvasScreenshot, Screenshot)
     QVImpresoEditor editor(form);
     editor.resize(960, 560);
     editor.show();
-    editor.model().ReplaceSelection(amount);
+    editor.model().ReplaceSelection(box);
     editor.model().selectObject(detail);
     QTest::qWait(200);
     EXPECT_TRUE(editor.grab().save(target));
