@@ -949,7 +949,12 @@ void DesignCanvasModel::paint(QPainter& painter, const QRect& area, int clientWi
     }
     painter.fillRect(QRect(clientLeft, top, clientWidth, std::max(0, area.top() + area.height() - top)),
                      colors.workspace);
-    if (cache_.size() > 64) {
+    // Images of items that are gone are dropped once they outnumber the
+    // page's items; those merely scrolled out of sight are kept.
+    size_t items = p.Fondo().Items().size();
+    for (const auto& band : p.Items())
+        items += band->Items().size();
+    if (size_t(cache_.size()) > 2 * items + 16) {
         for (auto it = cache_.begin(); it != cache_.end();)
             it = it->used ? std::next(it) : cache_.erase(it);
     }

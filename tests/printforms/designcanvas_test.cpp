@@ -77,6 +77,12 @@ TEST_F(CanvasTest, MillimetresBecomePixelsAtTheZoomAndBandsStackUnderCaptions)
     EXPECT_EQ(canvas->virtualSize(), QSize(840, 1188 + 50));
     canvas->SetFondo(true);
     EXPECT_EQ(canvas->GetBandBounds(&page->Fondo()), std::pair(48 + 20, (297 - 12) * 4 + 20));
+    EXPECT_EQ(changes, 0);
+    canvas->SetPageSize(297, 210);
+    canvas->SetMargins(20);
+    EXPECT_EQ(canvas->virtualSize(), QSize(1188, 840 + 50));
+    EXPECT_EQ(canvas->itemRect(*item).left(), 80);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(CanvasTest, HitTestTakesTheTopmostItemThenTheBandThenThePage)

@@ -177,6 +177,11 @@ TEST_F(EditorTest, DraggingWithTheButtonHeldMovesTheItem)
     mouse(QEvent::MouseMove, from + QPoint(20, 0), Qt::LeftButton);
     EXPECT_EQ(editor->viewport()->cursor().shape(), Qt::SizeAllCursor);
     mouse(QEvent::MouseMove, from + QPoint(40, 8), Qt::LeftButton);
+    // Red guides at the item's new edges: across the window and down the band.
+    const QRect moved = editor->model().itemRect(*item);
+    const QImage image = editor->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(5, moved.top()), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(moved.left(), editor->model().GetBandBounds(detail).second - 2), QColor(Qt::red));
     mouse(QEvent::MouseButtonRelease, from + QPoint(40, 8), Qt::NoButton);
     EXPECT_EQ(QPointF(item->X, item->Y), QPointF(30, 7));
     EXPECT_TRUE(editor->model().oHandlers().lVisible());
