@@ -49,8 +49,9 @@ protected:
     {
         QPainter painter(this);
         DesignCanvasModel& model = editor_.model_;
+        // The top ruler also covers the corner above the left one.
         if (horizontal_)
-            model.paintTopRuler(painter, width(), editor_.horizontalScrollBar()->value(), editor_.colors());
+            model.paintTopRuler(painter, width(), editor_.horizontalScrollBar()->value() - kRuler, editor_.colors());
         else
             model.paintLeftRuler(painter, height(), editor_.verticalScrollBar()->value(), editor_.colors());
     }
@@ -121,7 +122,7 @@ void QVImpresoEditor::updateScrollBars()
     verticalScrollBar()->setRange(0, std::max(0, size.height() - area.height()));
     verticalScrollBar()->setPageStep(area.height());
     const QRect inner = contentsRect();
-    top_->setGeometry(inner.left() + kRuler, inner.top(), viewport()->width(), kRuler);
+    top_->setGeometry(inner.left(), inner.top(), viewport()->width() + kRuler, kRuler);
     left_->setGeometry(inner.left(), inner.top() + kRuler, kRuler, viewport()->height());
     refresh();
 }
