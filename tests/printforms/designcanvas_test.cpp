@@ -234,6 +234,40 @@ TEST_F(CanvasTest, ZOrderMovesTheSelectionThroughTheBandsList)
     }
 }
 
+TEST_F(CanvasTest, TheKeysRestackTheSelection)
+{
+    for (const char* name : {"a", "b", "c"})
+        add(detail, 0, 0)->Cargo = QString::fromLatin1(name);
+    auto order = [&] {
+        QString out;
+        for (const auto& i : detail->Items())
+            out += i->Cargo.toText();
+        return out;
+    };
+    canvas->ReplaceSelection(detail->Items()[0].get());
+    canvas->keyDown(Qt::Key_PageUp, kCtrl | kShift);
+    EXPECT_EQ(order(), QStringLiteral("bca"));
+    canvas->keyDown(Qt::Key_PageDown, kCtrl);
+    EXPECT_EQ(order(), QStringLiteral("bac"));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(CanvasTest, ARightClickSelectsWhatItsMenuIsAbout)
+{
+    QVImpresoItem* a = add(detail, 20, 5);
+    QVImpresoItem* b = add(detail, 40, 5);
+    canvas->ReplaceSelection(a);
+    canvas->AddSelection(b);
+    EXPECT_EQ(canvas->rightButtonDown(centre(b)), b);
+    EXPECT_EQ(canvas->aSelection(), (std::vector{a, b}));
+    QVImpresoItem* c = add(header, 20, 5);
+    EXPECT_EQ(canvas->rightButtonDown(centre(c)), c);
+    EXPECT_EQ(canvas->aSelection(), std::vector{c});
+    EXPECT_EQ(canvas->rightButtonDown(QPoint(300, 250)), detail);
+    EXPECT_TRUE(canvas->aSelection().empty());
+    EXPECT_EQ(canvas->currentBand(), detail);
+}
+
 TEST_F(CanvasTest, ABandsBottomDraggedAboveItsLowestItemStopsThere)
 {
     add(header, 10, 12, 10, 6);  // bottom at 18 mm
