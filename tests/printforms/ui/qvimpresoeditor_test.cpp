@@ -240,6 +240,22 @@ TEST_F(EditorTest, TheGrabShowsTheGridTheMarginsHatchAndTheCurrentCaption)
     EXPECT_EQ(image.pixel(300, 130), editor->palette().color(QPalette::Button).rgb());
 }
 
+TEST_F(EditorTest, AClickOnARulerSelectsThePage)
+{
+    QVImpresoItem* item = add(detail, 20, 5);
+    editor->model().ReplaceSelection(item);
+    std::vector<TComponent*> reported;
+    editor->OnSelectItem = [&](const std::vector<TComponent*>& s) { reported = s; };
+    QWidget* ruler = editor->childAt(QPoint(200, editor->frameWidth() + 5));
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_NE(ruler, editor->viewport());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 5), QPointF(ruler->mapToGlobal(QPoint(100, 5))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &press);
+    EXPECT_EQ(reported, std::vector<TComponent*>{page});
+    EXPECT_TRUE(editor->model().aSelection().empty());
+}
+
 TEST(DesignCanvasInstall, TheDesignerMakesThisCanvas)
 {
     QVImpreso form;
