@@ -18,6 +18,19 @@ const QColor kHatch(208, 208, 208);
 const QColor kGrid(224, 224, 224);
 const QColor kMark(128, 128, 128);
 
+// A filled rectangle with a 3D edge: raised with the light colour above and
+// left, sunken with the dark one there.
+void fillEdged(QPainter& painter, const QRect& r, const QColor& fill, const QColor& topLeft, const QColor& bottomRight)
+{
+    painter.fillRect(r, fill);
+    painter.setPen(topLeft);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(bottomRight);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+}
+
 bool held(Qt::KeyboardModifiers keys, Qt::KeyboardModifier key) { return keys.testFlag(key); }
 
 // The item's place is not part of its picture: moving it keeps its image.
@@ -871,13 +884,8 @@ void DesignCanvasModel::paintBand(QPainter& painter, const QVImpresoBanda& band,
     const QVImpresoPagina& p = *page_;
     const int h = bodyHeight(&band);
     const QRect caption(clientLeft, top, clientWidth, kCaption);
-    painter.fillRect(caption, &band == current_ ? colors.buttonShadow : colors.buttonFace);
-    painter.setPen(colors.light);
-    painter.drawLine(caption.topLeft(), caption.topRight());
-    painter.drawLine(caption.topLeft(), caption.bottomLeft());
-    painter.setPen(colors.dark);
-    painter.drawLine(caption.bottomLeft(), caption.bottomRight());
-    painter.drawLine(caption.topRight(), caption.bottomRight());
+    fillEdged(painter, caption, &band == current_ ? colors.buttonShadow : colors.buttonFace, colors.light,
+              colors.dark);
     QFont font(QStringLiteral("Arial Narrow"));
     font.setPointSizeF(7);
     painter.setFont(font);
@@ -1017,14 +1025,7 @@ void DesignCanvasModel::paintTopRuler(QPainter& painter, int length, int offset,
     painter.fillRect(QRect(0, 0, length, 23), colors.buttonFace);
     const int left = px(page_->MargenIzq) - offset;
     const int right = px(page_->Ancho - page_->MargenDer) - offset;
-    const QRect printable(left, 4, right - left, 16);
-    painter.fillRect(printable, colors.pane);
-    painter.setPen(colors.dark);
-    painter.drawLine(printable.topLeft(), printable.topRight());
-    painter.drawLine(printable.topLeft(), printable.bottomLeft());
-    painter.setPen(colors.light);
-    painter.drawLine(printable.bottomLeft(), printable.bottomRight());
-    painter.drawLine(printable.topRight(), printable.bottomRight());
+    fillEdged(painter, QRect(left, 4, right - left, 16), colors.pane, colors.dark, colors.light);
     paintTicks(painter, true, 0, offset, virtual_.width(), offset, 4);
 }
 
@@ -1034,13 +1035,7 @@ void DesignCanvasModel::paintLeftRuler(QPainter& painter, int length, int offset
     int top = kCaption;
     for (const QVImpresoBanda* band : bands()) {
         const int h = bodyHeight(band);
-        const QRect segment(2, top - offset, 19, h);
-        painter.fillRect(segment, colors.pane);
-        painter.setPen(colors.dark);
-        painter.drawLine(segment.topLeft(), segment.topRight());
-        painter.drawLine(segment.topLeft(), segment.bottomLeft());
-        painter.setPen(colors.light);
-        painter.drawLine(segment.bottomLeft(), segment.bottomRight());
+        fillEdged(painter, QRect(2, top - offset, 19, h), colors.pane, colors.dark, colors.light);
         paintTicks(painter, false, top, top, top + h, offset, 2);
         top += h + kCaption;
     }

@@ -51,6 +51,19 @@ struct CanvasTest : ::testing::Test {
         canvas->mouseMove(to, keys);
         canvas->leftButtonUp(to, keys);
     }
+    // The band's painting order by the items' Cargo: "a", "b", "c" added.
+    void addNamed(QVImpresoBanda* band)
+    {
+        for (const char* name : {"a", "b", "c"})
+            add(band, 0, 0)->Cargo = QString::fromLatin1(name);
+    }
+    static QString order(const QVImpresoBanda* band)
+    {
+        QString out;
+        for (const auto& i : band->Items())
+            out += i->Cargo.toText();
+        return out;
+    }
     std::vector<QVImpresoItem*> items(const QVImpresoBanda* band) const
     {
         std::vector<QVImpresoItem*> out;
@@ -222,33 +235,22 @@ TEST_F(CanvasTest, ZOrderMovesTheSelectionThroughTheBandsList)
                           Case{2, &DesignCanvasModel::SendBottom, "cab"}, Case{2, &DesignCanvasModel::SendDown, "acb"},
                           Case{2, &DesignCanvasModel::SendUp, "abc"}}) {
         QVImpresoBanda band(page, QStringLiteral("Z"), kDetalle, 30);
-        for (const char* name : {"a", "b", "c"})
-            add(&band, 0, 0)->Cargo = QString::fromLatin1(name);
+        addNamed(&band);
         canvas->ReplaceSelection(band.Items()[size_t(c.selected)].get());
         (canvas.get()->*c.call)();
-        QString order;
-        for (const auto& i : band.Items())
-            order += i->Cargo.toText();
-        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(order(&band), c.order);
         canvas->EmptySelection();
     }
 }
 
 TEST_F(CanvasTest, TheKeysRestackTheSelection)
 {
-    for (const char* name : {"a", "b", "c"})
-        add(detail, 0, 0)->Cargo = QString::fromLatin1(name);
-    auto order = [&] {
-        QString out;
-        for (const auto& i : detail->Items())
-            out += i->Cargo.toText();
-        return out;
-    };
+    addNamed(detail);
     canvas->ReplaceSelection(detail->Items()[0].get());
     canvas->keyDown(Qt::Key_PageUp, kCtrl | kShift);
-    EXPECT_EQ(order(), QStringLiteral("bca"));
+    EXPECT_EQ(order(detail), QStringLiteral("bca"));
     canvas->keyDown(Qt::Key_PageDown, kCtrl);
-    EXPECT_EQ(order(), QStringLiteral("bac"));
+    EXPECT_EQ(order(detail), QStringLiteral("bac"));
     EXPECT_EQ(changes, 2);
 }
 
