@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace lodrix {
@@ -139,20 +140,22 @@ TEST_F(EditorTest, ThePageMenuAddsBandsOfNineKindsAndListsPagesWhenThereAreSever
                                                    "Propiedades del impreso"}));
     EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("Propiedades de la página"));
     QMenu* submenu = menu->actions().front()->menu();
-    struct Case {
-        int entry;
-        double kind;
-        double height;
-    };
-    for (const Case c : {Case{2, kGrupo, 10}, Case{6, kResumen, 30}}) {
-        submenu->actions()[c.entry]->trigger();
+    const std::pair<double, double> kindAndHeight[] = {{kEncabezadoDePagina, 10}, {kCabecera, 30}, {kGrupo, 10},
+                                                        {kDetalle, 10},           {kPieDeGrupo, 10}, {kSumaYSigue, 10},
+                                                        {kResumen, 30},           {kPieDeDocumento, 30}, {kPieDePagina, 10}};
+    for (int e = 0; e < 9; ++e) {
+        std::set<QVImpresoBanda*> before;
+        for (const auto& b : page->Items())
+            before.insert(b.get());
+        submenu->actions()[e]->trigger();
         const auto it = std::find_if(page->Items().begin(), page->Items().end(),
-                                     [&](const auto& b) { return b->Tipo() == c.kind; });
+                                     [&](const auto& b) { return !before.count(b.get()); });
         ASSERT_NE(it, page->Items().end());
-        EXPECT_EQ((*it)->Nombre(), submenu->actions()[c.entry]->text());
-        EXPECT_DOUBLE_EQ((*it)->Altura, c.height);
+        EXPECT_EQ((*it)->Nombre(), submenu->actions()[e]->text());
+        EXPECT_EQ((*it)->Tipo(), kindAndHeight[e].first) << e;
+        EXPECT_DOUBLE_EQ((*it)->Altura, kindAndHeight[e].second) << e;
+        EXPECT_EQ(dynamic_cast<QVImpresoGrupo*>(it->get()) != nullptr, e == 2);
     }
-    EXPECT_NE(dynamic_cast<QVImpresoGrupo*>(page->Items()[1].get()), nullptr);
 
     entry(*menu, QStringLiteral("Añadir página"))->trigger();
     EXPECT_EQ(editor->model().oPagina(), form.Paginas()[1].get());
@@ -166,7 +169,7 @@ TEST_F(EditorTest, ThePageMenuAddsBandsOfNineKindsAndListsPagesWhenThereAreSever
               QStringLiteral("¿ Desea eliminar completamente esta página y todo su contenido ?"));
     ASSERT_EQ(form.Paginas().size(), 1u);
     EXPECT_EQ(editor->model().oPagina(), page);
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(changes, 11);
 }
 
 TEST_F(EditorTest, DraggingWithTheButtonHeldMovesTheItem)
