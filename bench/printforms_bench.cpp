@@ -3,8 +3,9 @@
 // form's bytes is the baseline against which both are read. Then the
 // 303-shaped test form's first page painted on the design canvas at zoom
 // 100 and on a 600-dpi page, and barcode items alone. The design canvas:
-// the 303-shaped form painted whole at zoom 200, and 100 selected items
-// dragged by the mouse, each move repainting a window-sized part.
+// the 303-shaped form painted whole at zoom 200 (again, and for the first
+// time), and 100 selected items dragged by the mouse, each move repainting a
+// window-sized part.
 #include "printforms/designcanvasmodel.h"
 #include "printforms/impreso.h"
 #include "printforms/itempaint.h"
@@ -171,6 +172,23 @@ void BM_Canvas303AtZoom200(benchmark::State& state)
     state.counters["pixels"] = double(size.width()) * size.height();
 }
 
+// The first paint after opening or zooming: every item's screen image made.
+void BM_Canvas303AtZoom200FirstPaint(benchmark::State& state)
+{
+    QVImpreso form;
+    form.loadText(form303());
+    if (form.Paginas().empty())
+        return state.SkipWithError("the 303 test form was not found");
+    const CanvasColors colors;
+    for (auto _ : state) {
+        DesignCanvasModel canvas(form);
+        canvas.SetZoom(200);
+        QImage image(canvas.virtualSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        canvas.paint(painter, image.rect(), image.width(), colors);
+    }
+}
+
 void BM_CanvasMove100Items(benchmark::State& state)
 {
     QVImpreso form;
@@ -209,6 +227,7 @@ void BM_CanvasMove100Items(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Canvas303AtZoom200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Canvas303AtZoom200FirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasMove100Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBarcodes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint303OnScreen)->Unit(benchmark::kMillisecond);
