@@ -2,7 +2,11 @@
 // several properties each, in one band and in the background). Copying the
 // form's bytes is the baseline against which both are read. Then the
 // 303-shaped test form's first page painted on the design canvas at zoom
-// 100 and on a 600-dpi page, and barcode items alone.
+// 100 and on a 600-dpi page, and barcode items alone. The design canvas:
+// the 303-shaped form painted whole at zoom 200 (again, and for the first
+// time), and 100 selected items dragged by the mouse, each move repainting a
+// window-sized part.
+#include "printforms/designcanvasmodel.h"
 #include "printforms/impreso.h"
 #include "printforms/itempaint.h"
 #include "printforms/items.h"
@@ -148,8 +152,83 @@ void BM_PaintBarcodes(benchmark::State& state)
     }
 }
 
+// Every paint after the first reuses the items' screen images, as a window
+// repainting while the user works does.
+void BM_Canvas303AtZoom200(benchmark::State& state)
+{
+    QVImpreso form;
+    form.loadText(form303());
+    if (form.Paginas().empty())
+        return state.SkipWithError("the 303 test form was not found");
+    DesignCanvasModel canvas(form);
+    canvas.SetZoom(200);
+    const QSize size = canvas.virtualSize();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const CanvasColors colors;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        canvas.paint(painter, QRect(QPoint(0, 0), size), size.width(), colors);
+    }
+    state.counters["pixels"] = double(size.width()) * size.height();
+}
+
+// The first paint after opening or zooming: every item's screen image made.
+void BM_Canvas303AtZoom200FirstPaint(benchmark::State& state)
+{
+    QVImpreso form;
+    form.loadText(form303());
+    if (form.Paginas().empty())
+        return state.SkipWithError("the 303 test form was not found");
+    const CanvasColors colors;
+    for (auto _ : state) {
+        DesignCanvasModel canvas(form);
+        canvas.SetZoom(200);
+        QImage image(canvas.virtualSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        canvas.paint(painter, image.rect(), image.width(), colors);
+    }
+}
+
+void BM_CanvasMove100Items(benchmark::State& state)
+{
+    QVImpreso form;
+    QVImpresoPagina* page = form.AddPagina();
+    QVImpresoBanda* detail = page->Items()[2].get();
+    detail->Altura = 200;
+    for (int i = 0; i < 100; ++i) {
+        QVImpresoItem* item = detail->AddItem(makeItem(i % 2 ? ItemKind::Texto : ItemKind::Rectangulo, detail));
+        item->X = 10 + (i % 5) * 30;
+        item->Y = 20 + (i / 5) * 7;
+        item->Texto = QStringLiteral("Casilla %1").arg(i);
+    }
+    DesignCanvasModel canvas(form);
+    for (const auto& item : detail->Items())
+        canvas.AddSelection(item.get());
+    QImage window(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    const CanvasColors colors;
+    const QPoint start = canvas.itemRect(*detail->Items().front()).center();
+    constexpr int kMoves = 50;
+    for (auto _ : state) {
+        canvas.leftButtonDown(start, Qt::NoModifier);
+        for (int m = 1; m <= kMoves; ++m) {
+            // Out and back, so every round starts where the last one did.
+            const int step = m <= kMoves / 2 ? m : kMoves - m;
+            canvas.mouseMove(start + QPoint(step * 2, step), Qt::NoModifier);
+            QPainter painter(&window);
+            canvas.paint(painter, window.rect(), window.width(), colors);
+        }
+        canvas.leftButtonUp(start, Qt::NoModifier);
+    }
+    // Seconds per move.
+    state.counters["per_move"] = benchmark::Counter(double(state.iterations()) * kMoves,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Canvas303AtZoom200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Canvas303AtZoom200FirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasMove100Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBarcodes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint303OnScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint303At600Dpi)->Unit(benchmark::kMillisecond);

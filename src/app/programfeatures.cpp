@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "printforms/ui/formdesigner.h"
 #include "printforms/ui/formprinter.h"
+#include "printforms/ui/qvimpresoeditor.h"
 #include "reports/ui/reportfeatures.h"
 
 #include <QProcess>
@@ -71,6 +72,7 @@ void registerProgramFeatures()
     registerAssetFeatures();
     installFormPrinter();
     installFormDesigner();
+    installDesignCanvas();
 }
 
 }  // namespace lodrix

@@ -2,6 +2,8 @@
 
 #include "printforms/pagina.h"
 
+#include <utility>
+
 namespace lodrix {
 
 namespace {
@@ -69,6 +71,17 @@ QVImpresoItem* QVImpresoBanda::AddItem(std::unique_ptr<QVImpresoItem> item)
     item->setParent(this);
     items_.push_back(std::move(item));
     return items_.back().get();
+}
+
+bool QVImpresoBanda::removeItem(const QVImpresoItem* item)
+{
+    return eraseOwned(items_, item);
+}
+
+void QVImpresoBanda::swapItems(size_t a, size_t b)
+{
+    if (a < items_.size() && b < items_.size())
+        std::swap(items_[a], items_[b]);
 }
 
 std::vector<TComponent*> QVImpresoBanda::members() const

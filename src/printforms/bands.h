@@ -54,6 +54,11 @@ public:
     const std::vector<std::unique_ptr<QVImpresoItem>>& Items() const { return items_; }
     // Appends the item (no sorting: later items paint over earlier ones).
     QVImpresoItem* AddItem(std::unique_ptr<QVImpresoItem> item);
+    // Takes the item out of the band and destroys it; false when it is not
+    // one of the band's.
+    bool removeItem(const QVImpresoItem* item);
+    // Exchanges two places of the painting order.
+    void swapItems(size_t a, size_t b);
 
     std::vector<TComponent*> members() const override;
     std::unique_ptr<TComponent> newMember(QStringView element) override;

@@ -90,6 +90,11 @@ QVImpresoPagina* QVImpreso::appendPage()
     return pages_.back().get();
 }
 
+bool QVImpreso::removePage(const QVImpresoPagina* page)
+{
+    return eraseOwned(pages_, page);
+}
+
 QVImpresoPagina* QVImpreso::AddPagina()
 {
     QVImpresoPagina* page = appendPage();

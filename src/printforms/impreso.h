@@ -85,6 +85,9 @@ public:
     QVImpresoPagina* AddPagina();
     // A page with its background only.
     QVImpresoPagina* appendPage();
+    // Takes the page out of the form and destroys it; false when it is not
+    // one of the form's.
+    bool removePage(const QVImpresoPagina* page);
 
     // A name without extension is a built-in form; otherwise a file,
     // relative to cDir() or absolute. What cannot be read gives one default

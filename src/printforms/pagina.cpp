@@ -81,6 +81,11 @@ void QVImpresoPagina::SortItems()
         std::stable_sort(bands_.begin(), bands_.end(), bandBefore);
 }
 
+bool QVImpresoPagina::removeBand(const QVImpresoBanda* band)
+{
+    return eraseOwned(bands_, band);
+}
+
 double QVImpresoPagina::GetAltura(double kind) const
 {
     double h = 0;

@@ -33,6 +33,9 @@ public:
     QVImpresoBanda* AddItem(std::unique_ptr<QVImpresoBanda> band);
     // By kind, then name; equal bands keep their order.
     void SortItems();
+    // Takes the band out of the page and destroys it; false for the
+    // background or a band of another page.
+    bool removeBand(const QVImpresoBanda* band);
 
     // The sum over the bands of one kind of the height each takes.
     double GetAltura(double kind) const;

@@ -55,6 +55,18 @@ std::vector<TComponent*> componentsOf(const std::vector<std::unique_ptr<T>>& own
     return out;
 }
 
+// Destroys the owned object; false when the list does not hold it.
+template <class T>
+bool eraseOwned(std::vector<std::unique_ptr<T>>& owned, const T* object)
+{
+    for (auto it = owned.begin(); it != owned.end(); ++it)
+        if (it->get() == object) {
+            owned.erase(it);
+            return true;
+        }
+    return false;
+}
+
 // The member as the class T when it is one, else null (and the member is
 // dropped).
 template <class T>
