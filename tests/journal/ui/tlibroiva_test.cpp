@@ -156,7 +156,7 @@ TEST_F(TLibroIvaTest, Screenshot)
     year.seed = 3;
     generateYear(*company, year);
     TLibroIva* w = open();
-    tabs->resize(1400, 520);
+    tabs->resize(1440, 520);
     QTest::mouseClick(w->oSoportado, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(tabs->grab().save(target));
