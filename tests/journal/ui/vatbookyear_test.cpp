@@ -363,15 +363,17 @@ protected:
             << tipo;
     }
 
-    // Lists the book through the dialog to the destination; returns the file.
-    QString listThroughTheDialog(const char* tipo, PrintDestination where)
+    // Lists the book in the layout through the dialog to the destination;
+    // returns the file.
+    QString listThroughTheDialog(const char* tipo, PrintDestination where, int layout = 1)
     {
         destination = where;
-        const QString pdfFile = pdf.folder.file(QString::fromLatin1(tipo) + QStringLiteral(".pdf"));
+        const QString pdfFile = pdf.folder.file(QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(tipo)).arg(layout));
         pdf.printer->cPdfDestination = pdfFile;
         const int opened = int(opener.opened.size());
         TLstLibroIva dialog(nullptr, company);
         (QString::fromLatin1(tipo) == QLatin1String("R") ? dialog.oRepercutido : dialog.oSoportado)->setChecked(true);
+        dialog.oTipoListado->setCurrentIndex(layout - 1);
         dialog.Listar();
         if (where != PrintDestination::Excel)
             return pdfFile;
@@ -415,10 +417,22 @@ TEST_F(VatBookYearTest, ListingsOfAGeneratedYearAddUpToTheDatabaseSums)
         checkAgainstSql(l, tipo);
         const QStringList summary = summaryLines(l);
 
-        const QString text = pdfPageTexts(listThroughTheDialog(tipo, PrintDestination::Impresora)).join(u'\n');
+        const QString detailed = listThroughTheDialog(tipo, PrintDestination::Impresora);
+        const QString text = pdfPageTexts(detailed).join(u'\n');
         EXPECT_EQ(printedSummary(text), summary) << tipo;
         EXPECT_EQ(printedTotals(text),
                   (QList<qint64>{l.totalBase.cents(), l.totalCuota.cents(), l.totalFactura.cents()}))
+            << tipo;
+
+        // The summary alone stands between wider margins, so in a smaller type.
+        LibroIvaListingOptions resumen = o;
+        resumen.layout = 6;
+        const QString summaryOnly = listThroughTheDialog(tipo, PrintDestination::Impresora, 6);
+        EXPECT_EQ(printedSummary(pdfPageTexts(summaryOnly).join(u'\n')),
+                  summaryLines(computeLibroIvaListing(db(), resumen, progress)))
+            << tipo;
+        EXPECT_LT(pdfWordBox(summaryOnly, QStringLiteral("Imponible")).width(),
+                  pdfWordBox(detailed, QStringLiteral("Imponible")).width())
             << tipo;
 
         const QJsonArray sheets = workbookSheets(listThroughTheDialog(tipo, PrintDestination::Excel));
