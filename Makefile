@@ -4,11 +4,12 @@
 # make bench  set up, build and run the benchmarks
 # make fuzz   build the fuzz targets with clang and sanitizers and run them
 # make sanitize  build and run every test under AddressSanitizer and UBSan
+# make vatbook-check  list the VAT books of a generated million-line year
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean fuzz sanitize
+.PHONY: all setup configure build run test bench clean fuzz sanitize vatbook-check
 
 all: build
 
@@ -36,6 +37,16 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The VAT books of a generated year (about 150,000 invoices) listed through
+# their dialog to PDF and to a spreadsheet, read back and checked against
+# the database's own sums; `make test` runs the same check on a small year.
+VATBOOK_LINES ?= 1000000
+
+vatbook-check: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target journal_ui_tests
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LODRIX_VATBOOK_LINES=$(VATBOOK_LINES) \
+	  tests/journal/ui/journal_ui_tests --gtest_filter='VatBookYear*'
 
 # Fuzz targets: built with clang and sanitizers in their own folder. Each
 # runs once over every seed (fuzz/seeds/<name>/ and the large ones that

@@ -1,60 +1,43 @@
 // The VAT book listing and the VAT books window's statement on a generated
-// year of 1,000,000 journal lines (its invoices are counted in the output):
-// computing the received and the issued book for the whole year and writing
-// them into the recording sink, and reading one book as the window does.
+// year of 1,000,000 journal lines (its invoices are counted in the output),
+// plain and enciphered: computing the received and the issued book for the
+// whole year and writing them into the recording sink, and reading one book
+// as the window does.
 #include "core/empresa.h"
-#include "core/empresas.h"
 #include "journal/libroiva.h"
 #include "journal/libroivalisting.h"
 #include "journal/libroivawriter.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
 #include "platform/sqldataset.h"
-#include "yeargen.h"
 
 #include "peakmemory.h"
 #include "support/benchcompany.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QTemporaryDir>
-#include <memory>
 
 using namespace lodrix;
 
 namespace {
 
-std::unique_ptr<QTemporaryDir> folder;
-std::unique_ptr<TEMPRESA> company;
-qint64 invoices = 0;
+const bench::JournalShape kYear;
 
-TEMPRESA& bigCompany()
+// 0: plain, 1: enciphered; both made once, with the same year.
+TEMPRESA& company(const benchmark::State& state)
 {
-    if (company)
-        return *company;
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/lodrix-bench-XXXXXX")
-                                                                    : QDir::tempPath() + QStringLiteral("/lodrix-bench-XXXXXX");
-    folder = std::make_unique<QTemporaryDir>(base);
-    qputenv("LODRIX_DIR", folder->path().toLocal8Bit());
-    if (!createCompanyFile(QStringLiteral("BEN"), QStringLiteral("Banco de pruebas"), 2024, QStringLiteral("S"),
-                           folder->path()))
-        std::abort();
-    company = std::make_unique<TEMPRESA>();
-    if (!company->OPEN(QStringLiteral("BEN"), true))
-        std::abort();
-    YearOptions options;
-    options.lines = 1000000;
-    options.seed = 11;
-    generateYear(*company, options);
-    invoices = company->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt();
-    return *company;
+    return bench::openBenchCompany(kYear, state.range(0) == 1);
+}
+
+double invoicesOf(TEMPRESA& c)
+{
+    return double(c.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt());
 }
 
 void BM_LibroIvaListingYear(benchmark::State& state)
 {
-    TEMPRESA& c = bigCompany();
+    TEMPRESA& c = company(state);
     for (auto _ : state) {
         bench::resetPeakResident();
         for (const char* tipo : {"S", "R"}) {
@@ -69,35 +52,33 @@ void BM_LibroIvaListingYear(benchmark::State& state)
             benchmark::DoNotOptimize(sink.entries.size());
         }
     }
-    state.counters["invoices"] = double(invoices);
+    state.counters["invoices"] = invoicesOf(c);
     state.counters["peak_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
 }
 
 void BM_LibroIvaWindowLoad(benchmark::State& state)
 {
-    TEMPRESA& c = bigCompany();
+    TEMPRESA& c = company(state);
     for (auto _ : state) {
         auto table = c.ODATABASE->OPENTABLE(libroIvaStatement(libroIvaWhere(QStringLiteral("S")), libroIvaOrder(1)));
         benchmark::DoNotOptimize(table->RecCount());
     }
-    state.counters["invoices"] = double(invoices);
+    state.counters["invoices"] = invoicesOf(c);
 }
 
 }  // namespace
 
-BENCHMARK(BM_LibroIvaListingYear)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LibroIvaWindowLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibroIvaListingYear)->ArgName("enciphered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibroIvaWindowLoad)->ArgName("enciphered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    lodrix::bench::reportSqlErrorsOnStderr();
+    bench::reportSqlErrorsOnStderr();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (company)
-        company->CLOSE();
-    company.reset();
+    bench::closeBenchCompanies();
     return 0;
 }

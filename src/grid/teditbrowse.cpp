@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -124,14 +125,19 @@ void TEditBrowse::FitHeaderTexts()
 {
     constexpr int kTextMargins = 6;  // the text's 2 pixels on each side and the column line
     constexpr int kSortMarkRoom = 16;
+    // A date cut short is misread, not just shortened.
+    static const QRegularExpression datePicture(QStringLiteral(R"((^|\s)99/99/99(99)?$)"));
     const QFontMetrics metrics(oFontHeader().value_or(oFont));
+    const QFontMetrics cells(oFont);
     for (TEditBrwCol* column : aColumns()) {
         if (!column->lVisible || column->nWidth <= 0)
             continue;
         int text = 0;
         for (const QString& line : column->cTitle())
             text = qMax(text, metrics.horizontalAdvance(line));
-        const int needed = text + kTextMargins + (column->lAllowClick ? kSortMarkRoom : 0);
+        int needed = text + kTextMargins + (column->lAllowClick ? kSortMarkRoom : 0);
+        if (datePicture.match(column->cPicture).hasMatch())
+            needed = qMax(needed, cells.horizontalAdvance(QStringLiteral("00/00/0000")) + kTextMargins);
         column->nWidth = qMax(column->nWidth, needed);
     }
     AdjustBars();

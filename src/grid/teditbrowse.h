@@ -41,7 +41,8 @@ public:
     // Applies nBorderStyle to the frame.
     void ApplyBorderStyle();
     // Widens the columns whose header text, with room for the sort mark of
-    // a clickable header, would be cut at the current font.
+    // a clickable header, or whose dates (picture "99/99/9999") would be
+    // cut at the current font.
     void FitHeaderTexts();
 
     // --- Called by the cell editors ---

@@ -254,6 +254,8 @@ void writeLibroIvaListing(ListingSink& sink, const LibroIvaListing& l, const Lib
     const bool detailed = o.layout != 6;
     if (detailed)
         writeInvoices(sink, l, o);
+    else
+        sink.widenMargins(20);  // the summary alone stands narrower on the sheet
     if (l.stopped)
         return;
     if (detailed) {

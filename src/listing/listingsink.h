@@ -25,6 +25,10 @@ public:
     virtual void setLegend(const QString& legend) = 0;
     // True when the rows go to a spreadsheet rather than to paper.
     virtual bool isSpreadsheet() const = 0;
+    // Before the first output: both margins of the paper grow by that many
+    // characters; the table stays centred and its font is chosen to fit
+    // between them. A spreadsheet has no margins.
+    virtual void widenMargins(int characters) = 0;
 
     virtual void AddColumn(const QString& title, const QString& type = QStringLiteral("C"), const Value& width = {},
                            const Value& decimals = {}, const QString& picture = {}, const QString& align = {}) = 0;

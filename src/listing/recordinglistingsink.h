@@ -25,6 +25,7 @@ public:
     void setHeading(const ListingHeading& h) override { heading = h; }
     void setLegend(const QString& text) override { legend = text; }
     bool isSpreadsheet() const override { return spreadsheet_; }
+    void widenMargins(int characters) override { marginsWidenedBy += characters; }
 
     void AddColumn(const QString& title, const QString& type, const Value& width, const Value& decimals,
                    const QString& picture, const QString& align) override;
@@ -41,6 +42,7 @@ public:
     QList<Entry> entries;
     ListingHeading heading;
     QString legend;
+    int marginsWidenedBy = 0;
 
     // Views on the entries, in order.
     QList<ListingColumn> columns() const;

@@ -54,6 +54,11 @@ public:
     void setHeading(const ListingHeading& heading) override;
     void setLegend(const QString& legend) override { cLegend = legend; }
     bool isSpreadsheet() const override { return lExcel; }
+    void widenMargins(int characters) override
+    {
+        nLMargin += characters;
+        nRMargin += characters;
+    }
 
     void AddColumn(const QString& title, const QString& type = QStringLiteral("C"), const Value& width = {},
                    const Value& decimals = {}, const QString& picture = {}, const QString& align = {}) override;

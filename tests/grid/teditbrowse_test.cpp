@@ -84,3 +84,13 @@ TEST(TEditBrowseWindow, HeaderTextsAreNeverCutNorCoveredByTheSortMark)
     EXPECT_LT(grid.column(2)->nWidth, metrics.horizontalAdvance(QStringLiteral("Tipo")) + 16);
     EXPECT_EQ(grid.column(3)->nWidth, 450) << "a wide column keeps its width";
 }
+
+TEST(TEditBrowseWindow, DatesAreNeverCut)
+{
+    TEditBrowse grid(nullptr, 100);
+    grid.AddCol(Value(1), QStringLiteral("@K 99/99/9999"), QStringLiteral("F"), 20);
+    grid.AddCol(Value(2), QStringLiteral("@K 9999"), QStringLiteral("N"), 20);
+    grid.FitHeaderTexts();
+    EXPECT_GE(grid.column(1)->nWidth, QFontMetrics(grid.oFont).horizontalAdvance(QStringLiteral("31/12/2024")) + 4);
+    EXPECT_LT(grid.column(2)->nWidth, 40) << "only dates are fitted to their picture";
+}

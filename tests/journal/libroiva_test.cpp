@@ -349,6 +349,7 @@ TEST_F(LibroIvaListingTest, WriterPutsTotalAndMarkOnTheLastRateRowAndEmptyPaymen
     EXPECT_TRUE(sink.groups().contains(QStringList{QStringLiteral("Facturas sujetas al criterio de caja")}));
     EXPECT_FALSE(sink.groups().contains(QStringList{QStringLiteral("Criterio de caja")}));
     EXPECT_EQ(sink.columns().at(0).title, QStringLiteral("Apunte"));
+    EXPECT_EQ(sink.marginsWidenedBy, 0);
     EXPECT_EQ(libroIvaListingTitle(o), QStringLiteral("Listado del Libro de I.V.A. Soportado (Del 01/01/2024 al 30/06/2024)"));
 
     RecordingListingSink resumen;
@@ -356,6 +357,7 @@ TEST_F(LibroIvaListingTest, WriterPutsTotalAndMarkOnTheLastRateRowAndEmptyPaymen
     writeLibroIvaListing(resumen, list(o), o);
     EXPECT_EQ(resumen.groups(), (QList<QStringList>{{"Resumen"}, {"Régimen general"}}));
     EXPECT_EQ(resumen.totals().size(), 1);  // the group of three rates
+    EXPECT_EQ(resumen.marginsWidenedBy, 20);
     EXPECT_TRUE(libroIvaListingTitle(o).startsWith(QStringLiteral("Resumen del Libro")));
 }
 

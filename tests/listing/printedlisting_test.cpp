@@ -1,6 +1,7 @@
 #include "core/empresa.h"
 #include "listing/tlistado.h"
 #include "listingfixture.h"
+#include "pdftools.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -101,6 +102,31 @@ TEST_F(PrintedListingTest, ColumnsTooWideForPortraitTurnTheSheet)
         EXPECT_EQ(sizes[0].width() > sizes[0].height(), c.landscape) << c.characters;
         EXPECT_EQ(printer->nOrientation(), 1) << "the orientation is restored after the listing";
     }
+}
+
+TEST_F(PrintedListingTest, WiderMarginsShrinkTheFontOfATableThatNoLongerFits)
+{
+    // 48 characters of Arial fit the portrait sheet at the largest size; 88 do not.
+    QList<QRectF> boxes;
+    for (int margin : {0, 20}) {
+        printer->cPdfDestination = pdfFile();
+        TListado lst;
+        start(lst);
+        ListingHeading heading;
+        heading.font = QStringLiteral("Arial");
+        lst.setHeading(heading);
+        lst.widenMargins(margin);
+        lst.AddColumn(QStringLiteral("Base Imponible"), QStringLiteral("N"), 18, 2, QStringLiteral("@E 99,999,999.99"));
+        lst.AddColumn(QStringLiteral("Tipo %"), QStringLiteral("N"), 9, 2, QStringLiteral("@E 99.99"));
+        lst.AddColumn(QStringLiteral("Cuota"), QStringLiteral("N"), 18, 2, QStringLiteral("@E 99,999,999.99"));
+        lst.AddRow({1000.0, 21.0, 210.0});
+        lst.End();
+        boxes << test::pdfWordBox(pdfFile(), QStringLiteral("Imponible"));
+        ASSERT_FALSE(boxes.last().isEmpty()) << margin;
+        const QSizeF sheet = pdfPageSizes().value(0);
+        EXPECT_LT(sheet.width(), sheet.height()) << "a smaller font, not a turned sheet";
+    }
+    EXPECT_LT(boxes[1].width(), boxes[0].width());
 }
 
 TEST_F(PrintedListingTest, PageRangePrintsOnlyItsPagesNumberedAsInTheWhole)

@@ -12,6 +12,7 @@
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "platform/sqldataset.h"
+#include "yeargen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -140,6 +141,25 @@ TEST_F(TLibroIvaTest, F4OpensTheJournalOnTheInvoiceEntry)
     QApplication::processEvents();
     ASSERT_EQ(tabs->pages().size(), pages + 1);
     EXPECT_NE(dynamic_cast<TDiario*>(tabs->pages().last()), nullptr);
+}
+
+// Not a check: with LODRIX_SCREENSHOT_LIBROIVA set (run under a virtual
+// display), the received book of a generated year is written to that PNG
+// file for the README.
+TEST_F(TLibroIvaTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT_LIBROIVA");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    YearOptions year;
+    year.lines = 400;
+    year.seed = 3;
+    generateYear(*company, year);
+    TLibroIva* w = open();
+    tabs->resize(1440, 520);
+    QTest::mouseClick(w->oSoportado, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(tabs->grab().save(target));
 }
 
 TEST_F(TLibroIvaTest, ListingDialogCaptionsFollowTheOrder)
