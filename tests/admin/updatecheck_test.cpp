@@ -4,6 +4,8 @@
 #include "releasesigner.h"
 #include "updatecheckfixture.h"
 
+#include <QFileInfo>
+
 #include <deque>
 #include <map>
 
@@ -147,6 +149,29 @@ TEST_F(UpdateCheckTest, SwitchedOffAutomaticCheckAsksNothingButTheMenuDoes)
     EXPECT_TRUE(http.requests.isEmpty());
     run(*check, true);
     EXPECT_FALSE(http.requests.isEmpty());
+}
+
+// Whoever can write the download folder can leave a version file naming
+// their own package, dated so that no automatic check asks the service.
+TEST_F(UpdateCheckTest, PlantedVersionFileAndPackageAreNeitherOfferedNorHandedOver)
+{
+    const QByteArray planted(5000, 'e');
+    const QByteArray file = test::versionFileFor(QStringLiteral("2.10"), planted);
+    test::ReleaseSigner stranger;
+    ASSERT_TRUE(QDir().mkpath(downloads.path()));
+    ASSERT_TRUE(test::writeBytes(downloads.file(QStringLiteral("version.txt")), file));
+    ASSERT_TRUE(test::writeBytes(downloads.file(QStringLiteral("version.txt.sig")), stranger.sign(file)));
+    ASSERT_TRUE(test::writeBytes(downloads.file(QStringLiteral("lodrix.deb")), planted));
+    ASSERT_TRUE(IniFile::program().writeString(kReleaseSection, QStringLiteral("2.10"), kDownloadedMark));
+
+    auto check = newCheck();
+    run(*check, false);
+    EXPECT_TRUE(http.requests.isEmpty());
+    EXPECT_EQ(ui.events, QStringList{QStringLiteral("indicador de error")});
+    check->INSTALAR();
+    EXPECT_FALSE(ui.events.contains(QStringLiteral("oferta 2.10")));
+    EXPECT_TRUE(handedOver.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(check->packagePath()));
 }
 
 TEST_F(UpdateCheckTest, OnlyHttpsAddressesAreUsed)
