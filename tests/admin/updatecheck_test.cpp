@@ -1,18 +1,10 @@
-#include "admin/updatecheck.h"
-#include "core/errorlogs.h"
-
 #include "admin/updateswitches.h"
-#include "platform/clock.h"
+#include "core/errorlogs.h"
 #include "platform/httpclient.h"
-#include "platform/inifile.h"
-#include "recordingupdateui.h"
 #include "releasesigner.h"
-#include "testfolder.h"
+#include "updatecheckfixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
@@ -68,20 +60,24 @@ private:
     std::deque<std::function<void()>> pending_;
 };
 
-class UpdateCheckTest : public ::testing::Test {
+// The check's own rules, with downloads that end when the test says so; the
+// download flows and the attacks run against a local HTTPS server instead.
+class UpdateCheckTest : public test::UpdateCheckFixture {
 protected:
     void SetUp() override
     {
+        UpdateCheckFixture::SetUp();
         setHttpClient(&http);
-        setClockForTesting([] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); });
         signer.trust();
         serve(QStringLiteral("2.10"), package);
     }
     void TearDown() override
     {
         setHttpClient(nullptr);
-        setClockForTesting({});
+        UpdateCheckFixture::TearDown();
     }
+    void settle() override { http.finishAll(); }
+    QStringList addresses() const override { return {kVersionUrl, kPackageUrl}; }
     void serve(const QString& version, const QByteArray& bytes)
     {
         const QByteArray file = test::versionFileFor(version, bytes);
@@ -89,54 +85,11 @@ protected:
         http.answers[kVersionUrl + QStringLiteral(".sig")] = {200, signer.sign(file)};
         http.answers[kPackageUrl] = {200, package};
     }
-    std::unique_ptr<UpdateCheck> newCheck(bool diagnostic = false)
-    {
-        auto check = std::make_unique<UpdateCheck>(
-            ui, UpdateCheck::Setup{downloads.path(), QStringLiteral("2.00"),
-                                   [this](const QString& p, const QStringList& a) {
-                                       handedOver << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
-                                       return true;
-                                   },
-                                   diagnostic});
-        check->SETUPDATEURL(QStringList{kVersionUrl, kPackageUrl});
-        return check;
-    }
-    void run(UpdateCheck& check, bool force)
-    {
-        check.ACTUALIZAR(force, QStringLiteral("Lodrix"), QStringLiteral("lodrix.deb"));
-        http.finishAll();
-    }
-    QString state() const { return IniFile::program().readString(kReleaseSection, QStringLiteral("2.10")); }
-    void ageVersionFile(int days)
-    {
-        QFile file(QDir(downloads.path()).filePath(QStringLiteral("version.txt")));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 6, 15).addDays(-days), QTime(12, 0)),
-                                     QFileDevice::FileModificationTime));
-    }
 
-    test::WorkingFolder folder;
-    test::TestFolder downloads;
     test::ReleaseSigner signer;
     FakeHttp http;
-    test::RecordingUpdateUi ui;
-    QStringList handedOver;
     QByteArray package = QByteArray(5000, 'd');
 };
-
-TEST_F(UpdateCheckTest, GoodFlowOffersAndHandsOverTheVerifiedPackage)
-{
-    auto check = newCheck();
-    run(*check, false);
-    EXPECT_EQ(http.requests, (QStringList{kVersionUrl, kVersionUrl + QStringLiteral(".sig"), kPackageUrl}));
-    EXPECT_EQ(ui.events, QStringList{QStringLiteral("preparado")});
-    EXPECT_EQ(state(), kDownloadedMark);
-    EXPECT_FALSE(QFileInfo::exists(check->packagePath() + QStringLiteral(".descarga")));
-
-    check->INSTALAR();
-    EXPECT_EQ(handedOver, QStringList{QStringLiteral("xdg-open ") + check->packagePath()});
-    EXPECT_EQ(state(), QStringLiteral("15/06/2026"));
-}
 
 TEST_F(UpdateCheckTest, MainWindowRefusingToCloseInstallsNothing)
 {
@@ -148,61 +101,6 @@ TEST_F(UpdateCheckTest, MainWindowRefusingToCloseInstallsNothing)
     EXPECT_EQ(state(), kDownloadedMark);
 }
 
-TEST_F(UpdateCheckTest, LaterThenRestartOffersWithoutARequest)
-{
-    auto check = newCheck();
-    run(*check, false);
-    ui.answer = UpdateCheckUi::Offer::Later;
-    check->INSTALAR();
-    EXPECT_EQ(state(), kDownloadedMark);
-
-    http.requests.clear();
-    ui.events.clear();
-    auto restarted = newCheck();
-    run(*restarted, false);
-    EXPECT_TRUE(http.requests.isEmpty());
-    EXPECT_EQ(ui.events, QStringList{QStringLiteral("preparado")});
-}
-
-TEST_F(UpdateCheckTest, DeclinedReleaseIsFetchedAgainOnlyWhenForced)
-{
-    auto check = newCheck();
-    run(*check, false);
-    ui.answer = UpdateCheckUi::Offer::Declined;
-    check->INSTALAR();
-    EXPECT_EQ(state(), kDeclinedMark);
-    EXPECT_TRUE(ui.events.contains(QStringLiteral("quitar preparado")));
-
-    ageVersionFile(1);
-    http.requests.clear();
-    run(*check, false);
-    EXPECT_EQ(http.requests.size(), 2);  // the version file and its signature, no package
-    run(*check, true);
-    EXPECT_TRUE(http.requests.contains(kPackageUrl));
-    EXPECT_EQ(http.requests.count(kPackageUrl), 1);
-}
-
-TEST_F(UpdateCheckTest, DownloadErrorsBySourceOfTheCheck)
-{
-    const struct {
-        int status;
-        bool force;
-        QStringList events;
-    } cases[] = {
-        {404, false, {}},
-        {404, true, {QStringLiteral("buscando"), QStringLiteral("fin buscando")}},
-        {500, false, {QStringLiteral("indicador de error")}},
-        {500, true, {QStringLiteral("buscando"), QStringLiteral("fin buscando"), QStringLiteral("caja de error")}},
-    };
-    for (const auto& c : cases) {
-        http.answers[kVersionUrl].status = c.status;
-        ui.events.clear();
-        auto check = newCheck();
-        run(*check, c.force);
-        EXPECT_EQ(ui.events, c.events) << c.status << c.force;
-    }
-}
-
 TEST_F(UpdateCheckTest, UpToDateIsShownOnlyWhenForced)
 {
     serve(QStringLiteral("2.00"), package);
@@ -212,63 +110,6 @@ TEST_F(UpdateCheckTest, UpToDateIsShownOnlyWhenForced)
     run(*check, true);
     EXPECT_EQ(ui.events, (QStringList{QStringLiteral("buscando"), QStringLiteral("fin buscando"), QStringLiteral("actualizado")}));
     EXPECT_FALSE(http.requests.contains(kPackageUrl));
-}
-
-TEST_F(UpdateCheckTest, AttacksEndWithNothingOfferedNorHandedOver)
-{
-    const QByteArray good = test::versionFileFor(QStringLiteral("2.10"), package);
-    test::ReleaseSigner stranger;
-    QByteArray tamperedFile = good;
-    tamperedFile.replace("2.10", "2.11");
-    QByteArray tamperedPackage = package;
-    tamperedPackage[100] = 'x';
-    const QByteArray older = test::versionFileFor(QStringLiteral("1.90"), package);
-    const struct {
-        const char* name;
-        QByteArray file;
-        QByteArray signature;
-        QByteArray served;
-    } cases[] = {
-        {"tampered version file", tamperedFile, signer.sign(good), package},
-        {"signature by another key", good, stranger.sign(good), package},
-        {"no signature", good, QByteArray(), package},
-        {"tampered package", good, signer.sign(good), tamperedPackage},
-        {"truncated package", good, signer.sign(good), package.left(4000)},
-        {"longer package", good, signer.sign(good), package + "x"},
-        {"older signed version", older, signer.sign(older), package},
-    };
-    for (const auto& c : cases) {
-        http.answers[kVersionUrl] = {200, c.file};
-        http.answers[kVersionUrl + QStringLiteral(".sig")] = {200, c.signature};
-        http.answers[kPackageUrl] = {200, c.served};
-        ui.events.clear();
-        auto check = newCheck();
-        run(*check, true);
-        check->INSTALAR();
-        EXPECT_FALSE(ui.events.contains(QStringLiteral("preparado"))) << c.name;
-        EXPECT_TRUE(handedOver.isEmpty()) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(check->packagePath())) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(check->packagePath() + QStringLiteral(".descarga"))) << c.name;
-    }
-}
-
-TEST_F(UpdateCheckTest, PlantedPackageMarkedDownloadedIsDeletedNotOffered)
-{
-    auto check = newCheck();
-    run(*check, false);
-    QFile planted(check->packagePath());
-    ASSERT_TRUE(planted.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    planted.write(QByteArray(5000, 'e'));
-    planted.close();
-    ui.events.clear();
-
-    auto restarted = newCheck();
-    run(*restarted, false);
-    restarted->INSTALAR();
-    EXPECT_FALSE(ui.events.contains(QStringLiteral("preparado")));
-    EXPECT_FALSE(ui.events.contains(QStringLiteral("oferta 2.10")));
-    EXPECT_TRUE(handedOver.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(restarted->packagePath()));
 }
 
 TEST_F(UpdateCheckTest, WeeklyPeriodAsksOnlyAfterSevenDays)
@@ -308,6 +149,29 @@ TEST_F(UpdateCheckTest, SwitchedOffAutomaticCheckAsksNothingButTheMenuDoes)
     EXPECT_TRUE(http.requests.isEmpty());
     run(*check, true);
     EXPECT_FALSE(http.requests.isEmpty());
+}
+
+// Whoever can write the download folder can leave a version file naming
+// their own package, dated so that no automatic check asks the service.
+TEST_F(UpdateCheckTest, PlantedVersionFileAndPackageAreNeitherOfferedNorHandedOver)
+{
+    const QByteArray planted(5000, 'e');
+    const QByteArray file = test::versionFileFor(QStringLiteral("2.10"), planted);
+    test::ReleaseSigner stranger;
+    ASSERT_TRUE(QDir().mkpath(downloads.path()));
+    ASSERT_TRUE(test::writeBytes(downloads.file(QStringLiteral("version.txt")), file));
+    ASSERT_TRUE(test::writeBytes(downloads.file(QStringLiteral("version.txt.sig")), stranger.sign(file)));
+    ASSERT_TRUE(test::writeBytes(downloads.file(QStringLiteral("lodrix.deb")), planted));
+    ASSERT_TRUE(IniFile::program().writeString(kReleaseSection, QStringLiteral("2.10"), kDownloadedMark));
+
+    auto check = newCheck();
+    run(*check, false);
+    EXPECT_TRUE(http.requests.isEmpty());
+    EXPECT_EQ(ui.events, QStringList{QStringLiteral("indicador de error")});
+    check->INSTALAR();
+    EXPECT_FALSE(ui.events.contains(QStringLiteral("oferta 2.10")));
+    EXPECT_TRUE(handedOver.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(check->packagePath()));
 }
 
 TEST_F(UpdateCheckTest, OnlyHttpsAddressesAreUsed)

@@ -205,12 +205,18 @@ TEST_F(ConfigDialogTest, BlankRateSlotsAreSavedAsZeroRates)
               QStringLiteral("21.00|10.00| 4.00| 0.00| 0.00| 0.00| 0.00"));
 }
 
-TEST_F(ConfigDialogTest, CheckingForUpdatesNowSaysItIsNotAvailableYet)
+TEST_F(ConfigDialogTest, CheckingForUpdatesNowRunsTheUpdateFeatureOfTheFeatureMap)
 {
     auto dialog = open();
     dialog->showPage(8);
     QTest::mouseClick(dialog->oBtnActualizar, Qt::LeftButton);
-    EXPECT_EQ(prompts.messages, QStringList{kNotAvailableYet});
+    EXPECT_EQ(prompts.messages, QStringList{kNotAvailableYet});  // nothing registered it in this test
+
+    static int runs = 0;
+    registerFeature(QStringLiteral("ACTUALIZAR"), [](TEMPRESA*) { ++runs; });
+    QTest::mouseClick(dialog->oBtnActualizar, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(prompts.messages.size(), 1);
 }
 
 class CompanyListSpy : public CompanyUi {
