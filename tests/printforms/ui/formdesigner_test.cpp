@@ -8,6 +8,7 @@
 #include "printforms/ui/formsaveas.h"
 #include "printforms/ui/propertieseditor.h"
 #include "printforms/ui/propertysheet.h"
+#include "printforms/ui/qvimpresoeditor.h"
 
 #include "recordingprompter.h"
 #include "testfolder.h"
@@ -236,6 +237,7 @@ TEST(DesignerScreenshot, TheDesignerOnThe303Form)
     const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");
     if (target.isEmpty())
         GTEST_SKIP();
+    installDesignCanvas();
     QVImpreso form;
     form.Load(QStringLiteral("MODELO303"));
     QVImpresoEdit w(form);
