@@ -133,6 +133,50 @@ TEST_F(DesignerTest, ShiftKeepsTheItemButtonPressedForSeveralPlacements)
     EXPECT_EQ(w.ReportAddItem(band, 0, 0), nullptr);
 }
 
+// The designer on the real canvas: clicks into a band place the chosen
+// kind, and the placements make the form unsaved.
+TEST_F(DesignerTest, ClicksOnTheRealCanvasPlaceTheChosenItems)
+{
+    installDesignCanvas();
+    QVImpresoEdit w(form);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1100, 720);
+    w.show();
+    auto& editor = dynamic_cast<QVImpresoEditor&>(w.oImpresoEditor());
+    QVImpresoBanda& band = *form.Paginas()[0]->Items()[2];
+    const size_t before = band.Items().size();
+    const auto [top, bottom] = editor.model().GetBandBounds(&band);
+    ASSERT_GT(bottom, top);
+    auto click = [&](int x) {
+        const QPoint p = editor.toViewport(QPoint(x, top + 8));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(p), QPointF(editor.viewport()->mapToGlobal(p)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(editor.viewport(), &event);
+        }
+    };
+
+    setKeyboardStateForTesting([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+    QTest::mouseClick(button(w, QStringLiteral("Rectángulo")), Qt::LeftButton, Qt::ShiftModifier);
+    setKeyboardStateForTesting([] { return Qt::KeyboardModifiers(); });
+    for (int x : {120, 260, 400})
+        click(x);
+    ASSERT_EQ(band.Items().size(), before + 3);
+    for (size_t i = before; i < band.Items().size(); ++i)
+        EXPECT_EQ(band.Items()[i]->kind(), ItemKind::Rectangulo);
+
+    QTest::mouseClick(button(w, QStringLiteral("Línea")), Qt::LeftButton);
+    click(540);
+    click(600);  // the button was released by the first placement
+    ASSERT_EQ(band.Items().size(), before + 4);
+    EXPECT_EQ(band.Items().back()->kind(), ItemKind::Linea);
+
+    prompter.answers.enqueue(1);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(prompter.questions.size(), 1);
+}
+
 TEST_F(DesignerTest, TheToolBarDrivesTheCanvas)
 {
     QVImpresoEdit w(form);
