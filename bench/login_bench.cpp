@@ -3,12 +3,20 @@
 // should cost about one check; identifying a user by the password alone
 // tests the guess against the users in order, so its worst case (the last
 // user, or a wrong password) costs up to 20 checks. The waiting after a
-// failure is left out: each run starts with no failures.
+// failure is left out: each run starts with no failures. The login as a
+// company with those users runs it (the dialog's decision, then the company
+// taking the answer) should also cost about one check.
 
 #include "admin/loginlogic.h"
+#include "core/companyui.h"
+#include "core/empresa.h"
 #include "core/passwordhash.h"
+#include "core/tsqlitedatasource.h"
+#include "support/benchcompany.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 
 namespace {
 
@@ -56,10 +64,46 @@ void LoginByPasswordAloneLastUser(benchmark::State& state)
     }
 }
 
+// Answers the login as the dialog does, by name, without a window.
+struct DialogLogic : lodrix::CompanyUi {
+    std::optional<lodrix::LoginAnswer> login(lodrix::TEMPRESA& company, const QList<UserRow>& rows) override
+    {
+        LoginLogic logic(company.CCODIGO, rows, false);
+        const auto result = logic.identify(QStringLiteral("USUARIO20"), passwordOf(kUsers));
+        return lodrix::LoginAnswer{result.user, result.password, {}, result.hash};
+    }
+};
+
+void LoginThroughTheCompany(benchmark::State& state)
+{
+    lodrix::TEMPRESA& company = lodrix::bench::openBenchCompany({1000, 20}, false);
+    company.ODATABASE->Execute(QStringLiteral("DELETE FROM Usuarios"));
+    for (const UserRow& row : users())
+        company.ODATABASE->Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES(?,'',?)"),
+                                   {lodrix::Value(row.usuario), lodrix::Value(row.clave)});
+    DialogLogic ui;
+    lodrix::setCompanyUi(&ui);
+    for (auto _ : state)
+        if (!company.PEDIRUSUARIO())
+            state.SkipWithError("the login failed");
+    lodrix::setCompanyUi(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(PasswordCheckBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoginByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoginByPasswordAloneLastUser)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoginThroughTheCompany)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    lodrix::bench::reportSqlErrorsOnStderr();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    lodrix::bench::closeBenchCompanies();
+    return 0;
+}

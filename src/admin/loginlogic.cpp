@@ -49,18 +49,21 @@ const UserRow* LoginLogic::userNamed(const QString& name) const
 LoginLogic::Result LoginLogic::identify(const QString& userField, const QString& passwordField)
 {
     if (const qint64 wait = LoginThrottle::remainingMs(companyCode_); wait > 0)
-        return {Outcome::Wait, {}, {}, wait};
+        return {Outcome::Wait, {}, {}, {}, wait};
     QString name = userField;
     QString password = passwordField;
+    // The user whose hash the password alone already matched: one check
+    // per hash is enough, each costs a noticeable fraction of a second.
+    const UserRow* matched = nullptr;
     if (passwordAlone_) {
         if (!name.isEmpty() && password.isEmpty() && name.size() >= kPasswordAloneLength) {
-            if (const UserRow* user = userOfPassword(name)) {
+            if ((matched = userOfPassword(name))) {
                 password = name;
-                name = user->usuario;
+                name = matched->usuario;
             }
         } else if (name.isEmpty() && password.size() >= kPasswordAloneLength) {
-            if (const UserRow* user = userOfPassword(password))
-                name = user->usuario;
+            if ((matched = userOfPassword(password)))
+                name = matched->usuario;
         }
     }
     const UserRow* user = userNamed(name);
@@ -68,12 +71,12 @@ LoginLogic::Result LoginLogic::identify(const QString& userField, const QString&
         verifyPassword(password, decoyHash());
         return failure();
     }
-    if (!verifyPassword(password, user->clave))
+    if (user != matched && !verifyPassword(password, user->clave))
         return failure();
     LoginThrottle::succeeded(companyCode_);
     currentPassword_ = password;
     const Outcome outcome = user->cambiarClave == kMustChange ? Outcome::ChangePassword : Outcome::LoggedIn;
-    return {outcome, user->usuario, password, 0};
+    return {outcome, user->usuario, password, user->clave, 0};
 }
 
 LoginLogic::Result LoginLogic::failure()
@@ -81,7 +84,7 @@ LoginLogic::Result LoginLogic::failure()
     LoginThrottle::failed(companyCode_);
     const bool last = attempts_ >= kMaxAttempts;
     ++attempts_;
-    return {last ? Outcome::Refused : Outcome::Failed, {}, {}, 0};
+    return {last ? Outcome::Refused : Outcome::Failed, {}, {}, {}, 0};
 }
 
 LoginLogic::NewPassword LoginLogic::checkNewPassword(const QString& nueva, const QString& repetir) const

@@ -28,6 +28,7 @@ public:
         Outcome outcome = Outcome::Failed;
         QString user;      // the stored name of the user identified
         QString password;  // the password that identified it
+        QString hash;      // the stored hash the password was checked against
         qint64 waitMs = 0;
     };
 

@@ -542,7 +542,8 @@ bool TEMPRESA::PEDIRUSUARIO()
     for (const UserRow& user : std::as_const(AUSERS)) {
         if (user.usuario.compare(answer->user, Qt::CaseInsensitive) != 0)
             continue;
-        if (!verifyPassword(answer->password, user.clave))
+        const bool checked = !user.clave.isEmpty() && answer->checkedHash == user.clave;
+        if (!checked && !verifyPassword(answer->password, user.clave))
             return false;
         const bool mustChange = user.cambiarClave == QLatin1String("S");
         // An empty password is never stored: the change was not made.

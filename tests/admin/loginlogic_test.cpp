@@ -50,6 +50,7 @@ TEST_F(LoginLogicTest, TheNameIsFoundWithoutRegardToCaseAndGivenAsStored)
     EXPECT_EQ(result.outcome, Outcome::LoggedIn);
     EXPECT_EQ(result.user, QStringLiteral("ana"));
     EXPECT_EQ(result.password, QStringLiteral("clave-de-ana"));
+    EXPECT_EQ(result.hash, companyUsers().first().clave);
 }
 
 TEST_F(LoginLogicTest, TheThirdFailureRefusesTheLogin)
@@ -87,6 +88,7 @@ TEST_F(LoginLogicTest, APasswordAloneIdentifiesItsUserOnlyWhenAllowedAndLongEnou
         if (c.outcome == Outcome::LoggedIn) {
             EXPECT_EQ(result.user, QStringLiteral("luis"));
             EXPECT_EQ(result.password, QStringLiteral("luis123456"));
+            EXPECT_EQ(result.hash, companyUsers().at(1).clave);
         }
     }
 }

@@ -383,6 +383,28 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
                     .startsWith(QStringLiteral("PBKDF2$600000$")));
 }
 
+TEST_F(CompanyTest, APasswordTheDialogCheckedIsCheckedAgainOnlyAgainstAnotherHash)
+{
+    makeCompany("H03", QStringLiteral("Usuarios"));
+    const QString legacy = legacyPasswordHash("clave1", "0A0B0C0D");
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("H03")));
+        db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES('Ana','',?)"), {Value(legacy)});
+    }
+    TEMPRESA company;
+    ui.loginAnswer = LoginAnswer{"ana", "mala", {}, HASHCLAVE("mala")};
+    EXPECT_FALSE(company.OPEN("H03"));
+
+    // Checked by the dialog: the old hash is still replaced at this login.
+    ui.loginAnswer = LoginAnswer{"ana", "clave1", {}, legacy};
+    ASSERT_TRUE(company.OPEN("H03"));
+    const QString stored =
+        company.ODATABASE->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'")).toText();
+    EXPECT_FALSE(isLegacyHash(stored));
+    EXPECT_TRUE(verifyPassword("clave1", stored));
+}
+
 TEST_F(CompanyTest, UsersSayTheyAreNotAvailableBeforeAskingAnything)
 {
     makeCompany("H02", QStringLiteral("Sin usuarios"));

@@ -206,7 +206,7 @@ void TPedirClave::reject()
 LoginAnswer TPedirClave::answer() const
 {
     const bool changed = oPages1->currentWidget() == oPage2;
-    return {identified_.user, identified_.password, changed ? oNueva->text() : QString()};
+    return {identified_.user, identified_.password, changed ? oNueva->text() : QString(), identified_.hash};
 }
 
 std::optional<LoginAnswer> runLoginDialog(TEMPRESA& company, const QList<UserRow>& users)

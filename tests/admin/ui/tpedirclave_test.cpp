@@ -69,6 +69,7 @@ TEST_F(LoginDialogTest, ANameInAnotherCaseLogsInAsStored)
     EXPECT_EQ(dialog.answer().user, QStringLiteral("ana"));
     EXPECT_EQ(dialog.answer().password, QStringLiteral("clave-de-ana"));
     EXPECT_TRUE(dialog.answer().newPassword.isEmpty());
+    EXPECT_EQ(dialog.answer().checkedHash, companyUsers().first().clave);
 }
 
 TEST_F(LoginDialogTest, WrongAttemptsShowTheTipAndTheThirdEndsWithTwo)
