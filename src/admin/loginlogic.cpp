@@ -8,8 +8,6 @@ namespace lodrix {
 
 namespace {
 
-const QString kMustChange = QStringLiteral("S");
-
 // Checked when no user has the typed name, so that an unknown name takes as
 // long as a wrong password and the time does not tell which was wrong.
 const QString& decoyHash()
@@ -75,7 +73,7 @@ LoginLogic::Result LoginLogic::identify(const QString& userField, const QString&
         return failure();
     LoginThrottle::succeeded(companyCode_);
     currentPassword_ = password;
-    const Outcome outcome = user->cambiarClave == kMustChange ? Outcome::ChangePassword : Outcome::LoggedIn;
+    const Outcome outcome = user->cambiarClave == kMustChangePassword ? Outcome::ChangePassword : Outcome::LoggedIn;
     return {outcome, user->usuario, password, user->clave, 0};
 }
 

@@ -14,7 +14,6 @@ const QString kAdministrador = QStringLiteral("Administrador");
 namespace {
 
 const QString kTable = QStringLiteral("Usuarios");
-const QString kMustChange = QStringLiteral("S");
 const QString kReadOnly = QStringLiteral("S");
 const QString kLineBreak = QStringLiteral("\r\n");
 
@@ -68,7 +67,7 @@ void UserTable::applyEdit(int row, const UserEdit& edit)
     UserEntry& entry = rows_[row];
     entry.changed = true;
     entry.nivel = edit.readOnly && !isAdministrator(entry.usuario) ? kReadOnly : QString();
-    entry.cambiarClave = edit.choice == PasswordChoice::MustChange ? kMustChange : QString();
+    entry.cambiarClave = edit.choice == PasswordChoice::MustChange ? kMustChangePassword : QString();
     if (edit.choice != PasswordChoice::Keep && !edit.password.isEmpty())
         entry.clave = HASHCLAVE(edit.password);
     dirty_ = true;

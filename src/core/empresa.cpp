@@ -545,7 +545,7 @@ bool TEMPRESA::PEDIRUSUARIO()
         const bool checked = !user.clave.isEmpty() && answer->checkedHash == user.clave;
         if (!checked && !verifyPassword(answer->password, user.clave))
             return false;
-        const bool mustChange = user.cambiarClave == QLatin1String("S");
+        const bool mustChange = user.cambiarClave == kMustChangePassword;
         // An empty password is never stored: the change was not made.
         if (mustChange && answer->newPassword.isEmpty())
             return false;

@@ -17,11 +17,15 @@ namespace lodrix {
 
 class LockFile;
 
+// The mark of "CambiarClave" for a user who must change the password at
+// the next login.
+inline const QString kMustChangePassword = QStringLiteral("S");
+
 struct UserRow {
     QString usuario;
     QString nivel;         // non-empty: read-only user
     QString clave;         // password hash
-    QString cambiarClave;  // "S": must change the password at the next login
+    QString cambiarClave;  // kMustChangePassword or empty
 };
 
 // What a listing takes from the company: font, heading and date switch.

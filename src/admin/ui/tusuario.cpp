@@ -4,6 +4,7 @@
 #include "admin/passwordgenerator.h"
 #include "admin/ui/buttonbar.h"
 #include "admin/ui/passwordedit.h"
+#include "core/empresa.h"
 #include "core/pictures.h"
 #include "core/ui/tbtnbmp.h"
 #include "platform/prompter.h"
@@ -18,12 +19,6 @@
 #include <QVBoxLayout>
 
 namespace lodrix {
-
-namespace {
-
-const QString kMustChange = QStringLiteral("S");
-
-}  // namespace
 
 TUsuario::TUsuario(QWidget* parent, const UserTable& users, int row)
     : TForm(parent), users_(users), row_(row), needsPassword_(users.needsPassword(row))
@@ -105,7 +100,7 @@ void TUsuario::FormInitialize()
         oUsuario->setText(user.usuario);
         oUsuario->setEnabled(false);
         oSoloLectura->setChecked(!user.nivel.isEmpty());
-        if (user.cambiarClave == kMustChange)
+        if (user.cambiarClave == kMustChangePassword)
             oCambiar->setChecked(true);
         else
             (needsPassword_ ? oUsar : oMantener)->setChecked(true);
