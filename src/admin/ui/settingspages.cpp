@@ -1,6 +1,6 @@
 #include "admin/ui/settingspages.h"
 
-#include "admin/ui/buttonbar.h"
+#include "core/ui/buttonbar.h"
 #include "core/ui/help.h"
 
 #include <QBoxLayout>
@@ -17,7 +17,7 @@ SettingsPages::SettingsPages(QWidget* client)
     tree->setRootIsDecorated(false);
     tree->setFixedWidth(150);
     pages = new QStackedWidget(client);
-    const ButtonBar bar = makeButtonBar(client);
+    const ButtonBar bar = makeCentredButtonBar(client);
     ok = bar.ok;
     cancel = bar.cancel;
     auto* body = new QHBoxLayout;

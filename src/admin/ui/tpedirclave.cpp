@@ -1,7 +1,7 @@
 #include "admin/ui/tpedirclave.h"
 
 #include "admin/ui/balloontip.h"
-#include "admin/ui/buttonbar.h"
+#include "core/ui/buttonbar.h"
 #include "admin/ui/passwordedit.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
@@ -106,7 +106,7 @@ QWidget* TPedirClave::makePage2()
 
 QWidget* TPedirClave::addButtonBar()
 {
-    const ButtonBar bar = makeButtonBar(client());
+    const ButtonBar bar = makeCentredButtonBar(client());
     oBevel1 = bar.bevel;
     oBtnOk = bar.ok;
     oBtnBmp2 = bar.cancel;

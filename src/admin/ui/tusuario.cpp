@@ -2,7 +2,7 @@
 
 #include "accounts/exitcheck.h"
 #include "admin/passwordgenerator.h"
-#include "admin/ui/buttonbar.h"
+#include "core/ui/buttonbar.h"
 #include "admin/ui/passwordedit.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
@@ -83,7 +83,7 @@ void TUsuario::makeControls()
 
 QFrame* TUsuario::addButtonBar()
 {
-    const ButtonBar bar = makeButtonBar(client());
+    const ButtonBar bar = makeCentredButtonBar(client());
     oBevel1 = bar.bevel;
     oBtnOk = bar.ok;
     oBtnBmp2 = bar.cancel;

@@ -1,7 +1,7 @@
 #include "core/ui/tstdform.h"
 
+#include "core/ui/buttonbar.h"
 #include "core/ui/displayscale.h"
-#include "core/pictures.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 
@@ -117,23 +117,22 @@ void TStdForm::addButtonBar(QWidget* filling)
     else
         setFixedSize(grown);
 
-    bar_ = new QFrame(client());
-    bar_->setAutoFillBackground(true);
+    const ButtonBar bar = makeButtonBar(client());
+    bar_ = bar.bevel;
+    ok_ = bar.ok;
+    cancel_ = bar.cancel;
     QPalette pal = bar_->palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Midlight));
     bar_->setPalette(pal);
-    if (!qobject_cast<QTabWidget*>(filling))
-        bar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    if (qobject_cast<QTabWidget*>(filling))
+        bar_->setFrameStyle(QFrame::NoFrame);
     bar_->setGeometry(0, clientHeight, clientWidth, barHeight);
 
     const int unscaledWidth = clientWidth * 100 / nScale();
-    ok_ = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), bar_);
-    cancel_ = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), bar_);
     ok_->setGeometry(scaledSize(unscaledWidth / 2 - 105, nScale()), scaledSize(8, nScale()), scaledSize(100, nScale()),
                      scaledSize(25, nScale()));
     cancel_->setGeometry(scaledSize(unscaledWidth / 2 + 5, nScale()), scaledSize(8, nScale()),
                          scaledSize(100, nScale()), scaledSize(25, nScale()));
-    ok_->setDefault(true);
     QObject::connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     placeClient();

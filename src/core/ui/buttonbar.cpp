@@ -1,4 +1,4 @@
-#include "admin/ui/buttonbar.h"
+#include "core/ui/buttonbar.h"
 
 #include "core/pictures.h"
 #include "core/ui/tbtnbmp.h"
@@ -13,11 +13,17 @@ ButtonBar makeButtonBar(QWidget* parent)
     ButtonBar bar;
     bar.bevel = new QFrame(parent);
     bar.bevel->setAutoFillBackground(true);
-    bar.bevel->setBackgroundRole(QPalette::Button);
     bar.bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bar.ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), bar.bevel);
     bar.ok->setDefault(true);
     bar.cancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), bar.bevel);
+    return bar;
+}
+
+ButtonBar makeCentredButtonBar(QWidget* parent)
+{
+    const ButtonBar bar = makeButtonBar(parent);
+    bar.bevel->setBackgroundRole(QPalette::Button);
     auto* row = new QHBoxLayout(bar.bevel);
     row->addStretch(1);
     row->addWidget(bar.ok);

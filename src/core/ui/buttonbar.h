@@ -1,0 +1,25 @@
+#pragma once
+// The "Aceptar" / "Cancelar" bar at the bottom of the dialogs.
+
+class QFrame;
+class QWidget;
+
+namespace lodrix {
+
+class TBtnBmp;
+
+struct ButtonBar {
+    QFrame* bevel = nullptr;
+    TBtnBmp* ok = nullptr;
+    TBtnBmp* cancel = nullptr;
+};
+
+// A raised frame that fills its background, with "Aceptar" (the default
+// button) and "Cancelar"; the caller colours and places them and connects
+// the buttons.
+ButtonBar makeButtonBar(QWidget* parent);
+
+// The same in the button-face colour, the two buttons centred by a layout.
+ButtonBar makeCentredButtonBar(QWidget* parent);
+
+}  // namespace lodrix
