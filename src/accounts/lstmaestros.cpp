@@ -2,34 +2,23 @@
 
 #include "accounts/lstdialogs.h"
 #include "core/empresa.h"
-#include "core/empresas.h"
 #include "core/tparametros.h"
 #include "listing/tlistado.h"
 #include "listwindow/mainfolder.h"
-#include "listwindow/tnewfolder.h"
 
-#include <QApplication>
 #include <optional>
 
 namespace lodrix {
 
 namespace {
 
-// The dialogs open over the main window.
-QWidget* dialogParent()
-{
-    QWidget* folder = mainFolder();
-    return folder ? folder->window() : QApplication::activeWindow();
-}
-
 template <class Dialog>
 void runListing(TEMPRESA* company)
 {
+    company = menuCompany(company);
     if (!company)
-        company = OEMPRE();
-    if (!company || !company->ODATABASE)
         return;
-    Dialog dialog(dialogParent(), company);
+    Dialog dialog(menuDialogParent(), company);
     if (dialog.exec() != QDialog::Accepted)
         return;
     printMasterListing(*company, dialog.kind(), dialog.options());

@@ -1,5 +1,9 @@
 #include "listwindow/mainfolder.h"
 
+#include "listwindow/tnewfolder.h"
+
+#include <QApplication>
+
 namespace lodrix {
 
 namespace {
@@ -18,6 +22,19 @@ TNewFolder* mainFolder()
 void setMainFolder(TNewFolder* folder)
 {
     installed() = folder;
+}
+
+QWidget* menuDialogParent()
+{
+    QWidget* folder = mainFolder();
+    return folder ? folder->window() : QApplication::activeWindow();
+}
+
+TEMPRESA* menuCompany(TEMPRESA* company)
+{
+    if (!company)
+        company = OEMPRE();
+    return company && company->ODATABASE ? company : nullptr;
 }
 
 }  // namespace lodrix

@@ -5,6 +5,8 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 
+class QWidget;
+
 namespace lodrix {
 
 class TNewFolder;
@@ -12,15 +14,20 @@ class TNewFolder;
 TNewFolder* mainFolder();
 void setMainFolder(TNewFolder* folder);
 
+// The parent of the dialogs the menu entries open: the main window when
+// there is one.
+QWidget* menuDialogParent();
+// The company given, else the active one; nullptr when none is open.
+TEMPRESA* menuCompany(TEMPRESA* company);
+
 // Opens a list window of the company (the active one when none) as a page
 // of the main window's tab container; none without a company or container.
 template <class Window>
 Window* openListWindow(TEMPRESA* company)
 {
-    if (!company)
-        company = OEMPRE();
+    company = menuCompany(company);
     TNewFolder* folder = mainFolder();
-    if (!company || !company->ODATABASE || !folder)
+    if (!company || !folder)
         return nullptr;
     auto* window = new Window(folder, company);
     window->New();

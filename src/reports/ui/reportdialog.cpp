@@ -2,7 +2,6 @@
 
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
-#include "core/empresas.h"
 #include "core/msgprogress.h"
 #include "core/pictures.h"
 #include "core/sqlerrorhook.h"
@@ -10,11 +9,8 @@
 #include "core/ui/tcontrols.h"
 #include "core/tparametros.h"
 #include "listing/tlistado.h"
-#include "listwindow/mainfolder.h"
-#include "listwindow/tnewfolder.h"
 #include "platform/error.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,18 +97,6 @@ void addAcceptCancel(TForm& form, QVBoxLayout* layout, QPushButton** accept, QPu
         *cancel = no;
 }
 
-QWidget* reportDialogParent()
-{
-    QWidget* folder = mainFolder();
-    return folder ? folder->window() : QApplication::activeWindow();
-}
-
-TEMPRESA* reportCompany(TEMPRESA* company)
-{
-    if (!company)
-        company = OEMPRE();
-    return company && company->ODATABASE ? company : nullptr;
-}
 
 void runReportListing(TEMPRESA& company, const QString& title, const PageRange& pages,
                       const std::function<void(ListingSink&, Progress&, const std::function<bool()>&)>& write)

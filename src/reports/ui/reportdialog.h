@@ -4,6 +4,7 @@
 // in the progress window with the company's heading.
 
 #include "core/ui/tform.h"
+#include "listwindow/mainfolder.h"
 
 #include <QGroupBox>
 #include <QList>
@@ -51,20 +52,15 @@ public:
 // "Aceptar" (default) and "Cancelar", at the bottom of the layout.
 void addAcceptCancel(TForm& form, QVBoxLayout* layout, QPushButton** accept = nullptr, QPushButton** cancel = nullptr);
 
-// The parent of the report dialogs: the main window when there is one.
-QWidget* reportDialogParent();
-// The company given, else the active one; nullptr when none is open.
-TEMPRESA* reportCompany(TEMPRESA* company);
-
 // The menu entry of a report: its dialog for the company (the active one
 // when none is given), then the listing when accepted.
 template <class Dialog>
 void runReportDialog(TEMPRESA* company)
 {
-    company = reportCompany(company);
+    company = menuCompany(company);
     if (!company)
         return;
-    Dialog dialog(reportDialogParent(), company);
+    Dialog dialog(menuDialogParent(), company);
     if (dialog.exec() == QDialog::Accepted)
         dialog.Listar();
 }

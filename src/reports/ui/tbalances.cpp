@@ -228,10 +228,10 @@ void TBalances::Balance()
 
 void BALANCES(TEMPRESA* company)
 {
-    company = reportCompany(company);
+    company = menuCompany(company);
     if (!company)
         return;
-    TBalances dialog(reportDialogParent(), company);
+    TBalances dialog(menuDialogParent(), company);
     dialog.exec();
 }
 

@@ -122,10 +122,10 @@ void TLstExtracto::Listar()
 
 void LSTEXTRACTO(TEMPRESA* company, bool ledger)
 {
-    company = reportCompany(company);
+    company = menuCompany(company);
     if (!company)
         return;
-    TLstExtracto dialog(reportDialogParent(), company, ledger);
+    TLstExtracto dialog(menuDialogParent(), company, ledger);
     if (dialog.exec() == QDialog::Accepted)
         dialog.Listar();
 }
