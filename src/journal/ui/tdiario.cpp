@@ -292,6 +292,13 @@ void TDiario::loadEntry(const QDate& fecha, const QString& asiento, const QStrin
 
 void TDiario::showLines(const QString& apunte, int row)
 {
+    fillGrid();
+    oLineas->Reload();
+    showEntry(apunte, row);
+}
+
+void TDiario::showEntry(const QString& apunte, int row)
+{
     const EntryState& s = model_->state();
     oFecha->SetDate(s.fecha);
     oAsiento->SetValue(Value(s.asiento));
@@ -300,8 +307,6 @@ void TDiario::showLines(const QString& apunte, int row)
     for (int i = 0; i < model_->lineCount(); ++i)
         if (!apunte.isEmpty() && model_->lines().at(i).Apunte == apunte)
             selected = i + 1;
-    fillGrid();
-    oLineas->Reload();
     if (model_->lineCount() > 0)
         oLineas->GoTo(qBound(1, selected, model_->lineCount()));
     refreshFooter();
@@ -719,10 +724,10 @@ Value TDiario::SaveLin(int newRecord)
     const int row = newRecord == 1 ? model_->lineCount() : line + 1;
     SetModificado();
     fillGrid();
-    // The grid finishes its save first; then the row is shown and, after an
-    // append, the next new row opens.
+    // The grid finishes its save first (reading the lines filled here); then
+    // the row is shown and, after an append, the next new row opens.
     QTimer::singleShot(0, this, [this, row, newRecord] {
-        showLines({}, row);
+        showEntry({}, row);
         if (newRecord == 1 && oLineas->isGridFocused()) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
             QApplication::sendEvent(oLineas, &down);

@@ -103,6 +103,8 @@ private:
     void placeFooter(int conceptWidth);
     // The model's lines into the grid, on the line `apunte` or on row `row`.
     void showLines(const QString& apunte = {}, int row = 0);
+    // showLines without filling the grid: the header, the row, the totals.
+    void showEntry(const QString& apunte, int row);
     void loadEntry(const QDate& fecha, const QString& asiento, const QString& apunte = {});
     void fillGrid();
     void refreshFooter();
