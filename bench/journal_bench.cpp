@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -151,14 +150,9 @@ BENCHMARK(BM_SiguienteAnteriorAtTheEnd)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    lodrix::bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (company)
-        company->CLOSE();
-    company.reset();
-    return 0;
+    return bench::runCompanyBenchmarks(argc, argv, [] {
+        if (company)
+            company->CLOSE();
+        company.reset();
+    });
 }

@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QHash>
 #include <cstdlib>
 #include <memory>
@@ -142,12 +141,5 @@ BENCHMARK(BM_LedgerTwoCompanies)->Arg(0)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::closeBenchCompanies();
-    return 0;
+    return bench::runCompanyBenchmarks(argc, argv);
 }

@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 using namespace lodrix;
 
@@ -73,12 +72,5 @@ BENCHMARK(BM_LibroIvaWindowLoad)->ArgName("enciphered")->Arg(0)->Arg(1)->Unit(be
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::closeBenchCompanies();
-    return 0;
+    return bench::runCompanyBenchmarks(argc, argv);
 }

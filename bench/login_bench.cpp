@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 namespace {
 
@@ -98,12 +97,5 @@ BENCHMARK(LoginThroughTheCompany)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    lodrix::bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lodrix::bench::closeBenchCompanies();
-    return 0;
+    return lodrix::bench::runCompanyBenchmarks(argc, argv);
 }

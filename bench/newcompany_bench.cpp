@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -121,15 +120,11 @@ BENCHMARK(BM_CopyAndAdapt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    lodrix::bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (measures.count("copy") && measures.count("adapt"))
-        std::printf("copy of %d subaccounts: %.2f s; with the adaptation to the 2008 plan: %.2f s, %.1f x the copy, "
-                    "peak memory %.1f MB\n",
-                    kSubaccounts, measures["copy"].seconds, measures["adapt"].seconds,
-                    measures["adapt"].seconds / measures["copy"].seconds, measures["adapt"].peakMB);
-    return 0;
+    return lodrix::bench::runCompanyBenchmarks(argc, argv, [] {
+        if (measures.count("copy") && measures.count("adapt"))
+            std::printf("copy of %d subaccounts: %.2f s; with the adaptation to the 2008 plan: %.2f s, %.1f x the copy, "
+                        "peak memory %.1f MB\n",
+                        kSubaccounts, measures["copy"].seconds, measures["adapt"].seconds,
+                        measures["adapt"].seconds / measures["copy"].seconds, measures["adapt"].peakMB);
+    });
 }

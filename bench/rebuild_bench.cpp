@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -90,19 +89,15 @@ BENCHMARK(BM_RebuildEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     // The company is made by the year generator on an open company.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    lodrix::bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    for (const char* kind : {"plain", "enciphered"}) {
-        const std::string rebuild = std::string("rebuild ") + kind;
-        const std::string copy = std::string("copy ") + kind;
-        if (!measures.count(rebuild) || !measures.count(copy))
-            continue;
-        std::printf("%s: %.2f s for %d journal lines, %.1f x a file copy, peak memory %.1f MB\n", rebuild.c_str(),
-                    measures[rebuild].seconds, kShape.lines, measures[rebuild].seconds / measures[copy].seconds,
-                    measures[rebuild].peakMB);
-    }
-    return 0;
+    return runCompanyBenchmarks(argc, argv, [] {
+        for (const char* kind : {"plain", "enciphered"}) {
+            const std::string rebuild = std::string("rebuild ") + kind;
+            const std::string copy = std::string("copy ") + kind;
+            if (!measures.count(rebuild) || !measures.count(copy))
+                continue;
+            std::printf("%s: %.2f s for %d journal lines, %.1f x a file copy, peak memory %.1f MB\n", rebuild.c_str(),
+                        measures[rebuild].seconds, kShape.lines, measures[rebuild].seconds / measures[copy].seconds,
+                        measures[rebuild].peakMB);
+        }
+    });
 }

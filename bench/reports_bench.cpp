@@ -20,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
 
@@ -148,12 +147,5 @@ BENCHMARK(BM_BalanceSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::closeBenchCompanies();
-    return 0;
+    return bench::runCompanyBenchmarks(argc, argv);
 }

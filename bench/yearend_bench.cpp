@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <map>
 
@@ -88,20 +87,14 @@ BENCHMARK(BM_YearEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (bool enciphered : {false, true})
-        if (measures.count({enciphered, false}) && measures.count({enciphered, true})) {
-            const bench::Measure& floor = measures[{enciphered, false}];
-            const bench::Measure& closing = measures[{enciphered, true}];
-            std::printf("year-end of %d lines, %s: %.2f s, %.1f x the grouped sum; peak memory %.1f MB\n", kShape.lines,
-                        enciphered ? "enciphered" : "plain", closing.seconds, closing.seconds / floor.seconds,
-                        closing.peakMB);
-        }
-    bench::closeBenchCompanies();
-    return 0;
+    return bench::runCompanyBenchmarks(argc, argv, [] {
+        for (bool enciphered : {false, true})
+            if (measures.count({enciphered, false}) && measures.count({enciphered, true})) {
+                const bench::Measure& floor = measures[{enciphered, false}];
+                const bench::Measure& closing = measures[{enciphered, true}];
+                std::printf("year-end of %d lines, %s: %.2f s, %.1f x the grouped sum; peak memory %.1f MB\n", kShape.lines,
+                            enciphered ? "enciphered" : "plain", closing.seconds, closing.seconds / floor.seconds,
+                            closing.peakMB);
+            }
+    });
 }

@@ -8,7 +8,10 @@
 #include "platform/error.h"
 #include "yeargen.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -133,6 +136,20 @@ void closeBenchCompanies()
     for (auto& [code, company] : openedCompanies())
         company->CLOSE();
     openedCompanies().clear();
+}
+
+int runCompanyBenchmarks(int argc, char** argv, const std::function<void()>& summary)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    reportSqlErrorsOnStderr();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (summary)
+        summary();
+    closeBenchCompanies();
+    return 0;
 }
 
 }  // namespace lodrix::bench

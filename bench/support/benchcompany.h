@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lodrix {
 class TEMPRESA;
 }
@@ -35,5 +37,10 @@ void reportSqlErrorsOnStderr();
 // open until closeBenchCompanies; aborts when it cannot be opened.
 TEMPRESA& openBenchCompany(const JournalShape& shape, bool enciphered);
 void closeBenchCompanies();
+
+// The main of a benchmark program on companies: the offscreen platform,
+// failed statements on stderr, the benchmarks, then `summary` (ratios and
+// peaks), and the companies closed.
+int runCompanyBenchmarks(int argc, char** argv, const std::function<void()>& summary = {});
 
 }  // namespace lodrix::bench
