@@ -488,7 +488,7 @@ TEST_F(CompanyTest, ADamagedFileIsListedAndOpeningItSaysWhatIsWrong)
         QFile truncated(companyFile("D02"));
         ASSERT_TRUE(truncated.resize(100));
     }
-    ASSERT_TRUE(test::writeBytes(companyFile("D03"), QByteArray("PK\x03\x04 no es una empresa", 24)));
+    ASSERT_TRUE(test::writeBytes(companyFile("D03"), QByteArray("PK\x03\x04 no es una empresa")));
     EXPECT_EQ(companyList(), (QStringList{"D01 - Sana", "D02 - " + kDamagedCompanyName, "D03 - " + kDamagedCompanyName,
                                           "103 - Cifrada"}));
     EXPECT_TRUE(GETEMPRE(companyFile("D03")).damaged);
