@@ -12,7 +12,10 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: at exit the font caches that layout fills would be
+    // torn down after the thread storage that holds them, and leak.
+    static auto* app = new QGuiApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 

@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <unistd.h>
@@ -110,6 +113,7 @@ private:
     void attachOld();
     void closeNewFile();
     bool putInPlace();
+    void noteFailure(const Error& e);
 
     void buildTable(const TableDef& table, Fill fill);
     CopyResult copyCommonColumns(const TableDef& table);
@@ -129,6 +133,9 @@ private:
     bool hasOld_ = false;
     bool oldEnciphered_ = false;
     QString oldProgramVersion_ = kUnknownProgramVersion;
+    // Why the build failed, in words the user can act on ("el disco está
+    // lleno"); empty when only the error window can say.
+    QString failure_;
     TSQLITEDATASOURCE new_;
 };
 
@@ -176,7 +183,7 @@ bool CompanyFileBuilder::run()
     }
     removeTemporary();
     if (!ok)
-        progress_.write(u"\r\n"_s + kProblem);
+        progress_.write(u"\r\n"_s + kProblem + (failure_.isEmpty() ? QString() : u"\r\nMotivo: "_s + failure_ + u'.'));
     progress_.write(kFinished);
     return ok;
 }
@@ -252,8 +259,25 @@ bool CompanyFileBuilder::buildInGuardedBlock()
             build_.complete(new_);
         return true;
     } catch (const Error& e) {
+        noteFailure(e);
         reportSqlError(e);
         return false;
+    }
+}
+
+// Read at once, while the connection still holds the system's error of the
+// failed write.
+void CompanyFileBuilder::noteFailure(const Error& e)
+{
+    const int primary = e.code() & 0xFF;
+    // SQLite reports a short write as a full disk without a system error,
+    // and keeps the system's error only of a failed read, write or open.
+    if (primary == SQLITE_FULL) {
+        failure_ = fileErrorText(ENOSPC);
+    } else if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
+        const int systemError = sqlite3_system_errno(new_.handle());
+        if (systemError != 0)
+            failure_ = fileErrorText(systemError);
     }
 }
 
@@ -277,10 +301,11 @@ void CompanyFileBuilder::closeNewFile()
 // company file, and a failure leaves the old one in place.
 bool CompanyFileBuilder::putInPlace()
 {
-    if (!syncToDisk(temporary_, false))
+    if (!syncToDisk(temporary_, false)
+        || ::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(file_).constData()) != 0) {
+        failure_ = fileErrorText(errno);
         return false;
-    if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(file_).constData()) != 0)
-        return false;
+    }
     syncToDisk(folder_, true);
     return true;
 }

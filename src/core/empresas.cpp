@@ -309,15 +309,16 @@ void setNewCompanyChart(NewCompanyChart fill)
 }
 
 bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
-                       const QString& folder)
+                       const QString& folder, const NewCompanyChart& chart)
 {
     if (!isValidCompanyCode(code) || companyFileExists(code, folder))
         return false;
+    const NewCompanyChart& fillChart = chart ? chart : newCompanyChart();
     CompanyBuild build{code, 0, false, folder};
     build.complete = [&](SqliteDataSource& db) {
         TEMPRESA::INITIALIZE(db, name, QDate(year, 1, 1), Value(planMarker));
-        if (newCompanyChart() && hasReferenceChart(planMarker))
-            newCompanyChart()(db, planMarker == QLatin1String("S"));
+        if (fillChart && hasReferenceChart(planMarker))
+            fillChart(db, planMarker == QLatin1String("S"));
     };
     TextBuildProgress progress;
     if (!CREARFICHEROS(build, progress)) {

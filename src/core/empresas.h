@@ -72,9 +72,10 @@ void setNewCompanyChart(NewCompanyChart fill);
 // Builds a new company file (in the working folder unless another is given),
 // enciphered when its code says so, and completes its settings row as the
 // wizard does: first day 1 January of the year, the plan marker given. A
-// 2008 plan ("S" or "G") also gets its chart when one is installed.
+// 2008 plan ("S" or "G") also gets its chart: the one given, else the one
+// installed, if any.
 bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
-                       const QString& folder = {});
+                       const QString& folder = {}, const NewCompanyChart& chart = {});
 
 // After a code change, the neighbouring fiscal years point at the new code.
 void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode);

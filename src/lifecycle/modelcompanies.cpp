@@ -3,12 +3,11 @@
 #include "accounts/charts/chartfill.h"
 #include "core/companycodes.h"
 #include "core/companyui.h"
+#include "core/crearficheros.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/schema.h"
-#include "core/sqlerrorhook.h"
-#include "core/tsqlitedatasource.h"
-#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
 
 #include <QHash>
 
@@ -39,18 +38,15 @@ void upgradeModelCompany(const QString& code, const QString& folder)
     const int stored = GETEMPRE(companyFile(code, folder)).schemaVersion;
     if (stored <= 0 || stored >= kSchemaVersion)
         return;
-    TextBuildProgress progress;
-    if (!CREARFICHEROS(CompanyBuild{code, stored, false, folder}, progress))
-        return;
-    TSQLITEDATASOURCE db;
-    if (!db.CONNECT(companyFile(code, folder)))
-        return;
-    try {
+    CompanyBuild build{code, stored, false, folder};
+    // In the rebuilt file before it takes the model's name, so the model is
+    // never seen in the new schema with the old settings.
+    build.complete = [](SqliteDataSource& db) {
         const Row row = db.QueryRow(QStringLiteral("SELECT Nombre,Fecha FROM Config"));
         TEMPRESA::INITIALIZE(db, row.value(0).toText(), row.value(1).toDate());
-    } catch (const Error& e) {
-        reportSqlError(e);
-    }
+    };
+    TextBuildProgress progress;
+    CREARFICHEROS(build, progress);
 }
 
 }  // namespace
@@ -63,19 +59,10 @@ void ensureModelCompanies(const QString& folder)
             upgradeModelCompany(code, folder);
             continue;
         }
-        const QString plan = model.smallCompany ? QStringLiteral("S") : QStringLiteral("G");
-        if (!createCompanyFile(code, QString::fromUtf8(model.name), kModelYear, plan, folder))
-            continue;
         // Whether or not the program installed the chart for new companies,
-        // a model company has it.
-        TSQLITEDATASOURCE db;
-        if (!db.CONNECT(companyFile(code, folder)))
-            continue;
-        try {
-            fillChartFrom2008(db, model.smallCompany);
-        } catch (const Error& e) {
-            reportSqlError(e);
-        }
+        // a model company has it, from the moment it has its name.
+        const QString plan = model.smallCompany ? QStringLiteral("S") : QStringLiteral("G");
+        createCompanyFile(code, QString::fromUtf8(model.name), kModelYear, plan, folder, fillChartFrom2008);
     }
 }
 

@@ -4,12 +4,9 @@
 #include "core/crearficheros.h"
 #include "core/empresa.h"
 #include "core/schema.h"
-#include "core/sqlerrorhook.h"
 #include "platform/clock.h"
-#include "platform/error.h"
 
 #include <QDate>
-#include <QFile>
 
 namespace lodrix {
 
@@ -19,27 +16,6 @@ constexpr int kFirstYearOf2008Plan = 2008;
 // A company without a stored first day is taken to be of the fiscal year
 // that begins within the next quarter.
 constexpr int kDaysToNextYear = 91;
-
-bool writeSettingsRow(const NewCompanyFields& fields, const QString& planMarker, BuildProgress& progress,
-                      const QString& folder)
-{
-    TSQLITEDATASOURCE db;
-    const QString file = companyFile(fields.code, folder);
-    if (!db.CONNECT(file) || (!fields.rebuild && isEncipheredCode(fields.code) && !db.ENCRYPT())) {
-        progress.write(QStringLiteral("\r\nNo se puede abrir el fichero ") + file + QStringLiteral("\r\n"));
-        return false;
-    }
-    try {
-        // A rebuilt company keeps the plan its chart is on: the type chosen
-        // on the first page does not convert the chart.
-        TEMPRESA::INITIALIZE(db, fields.name, QDate(fields.year, 1, 1), fields.rebuild ? Value() : Value(planMarker));
-    } catch (const Error& e) {
-        reportSqlError(e);
-        progress.write(QStringLiteral("\r\n") + e.description() + QStringLiteral("\r\n"));
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -66,17 +42,17 @@ bool buildNewCompany(const NewCompanyFields& fields, const QString& planMarker, 
     // A code that is not a company code never becomes a file name.
     if (!isValidCompanyCode(fields.code))
         return false;
-    const bool existed = companyFileExists(fields.code, folder);
     // A rebuild keeps rows that are already in the current schema.
-    const int previousVersion = existed ? kSchemaVersion : 0;
-    if (!CREARFICHEROS(CompanyBuild{fields.code, previousVersion, false, folder}, progress))
-        return false;
-    if (writeSettingsRow(fields, planMarker, progress, folder))
-        return true;
-    // A new file without its settings row is no company: it does not stay.
-    if (!existed)
-        QFile::remove(companyFile(fields.code, folder));
-    return false;
+    const int previousVersion = companyFileExists(fields.code, folder) ? kSchemaVersion : 0;
+    CompanyBuild build{fields.code, previousVersion, false, folder};
+    // Written before the file takes the company's name: a creation stopped at
+    // any moment leaves either no company or one with its name and year.
+    // A rebuilt company keeps the plan its chart is on: the type chosen on
+    // the first page does not convert the chart.
+    build.complete = [&](SqliteDataSource& db) {
+        TEMPRESA::INITIALIZE(db, fields.name, QDate(fields.year, 1, 1), fields.rebuild ? Value() : Value(planMarker));
+    };
+    return CREARFICHEROS(build, progress);
 }
 
 std::optional<StoredCompany> companyForRebuild(const QString& code)

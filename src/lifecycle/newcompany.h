@@ -31,12 +31,11 @@ bool canCreateCompany(const NewCompanyFields& fields, const QString& folder = {}
 // companies and "G" for the general plan.
 QString planMarkerFor(int year, bool smallCompany);
 
-// Builds "Conta" + code + ".db" (enciphered when its code says so) and
-// writes its settings row: name, first day 1 January of the year, plan
-// code. A rebuild keeps the rows, the first day and the plan code already
-// stored. False,
-// with the reason in the progress text, when the file could not be built or
-// its settings row not written.
+// Builds "Conta" + code + ".db" (enciphered when its code says so) with its
+// settings row: name, first day 1 January of the year, plan code. A rebuild
+// keeps the rows, the first day and the plan code already stored. False,
+// with the reason in the progress text, when the file could not be built;
+// the company file is then as it was before.
 bool buildNewCompany(const NewCompanyFields& fields, const QString& planMarker, BuildProgress& progress,
                      const QString& folder = {});
 

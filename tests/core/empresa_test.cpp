@@ -20,6 +20,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lodrix;
 
@@ -323,14 +324,14 @@ TEST_F(CompanyTest, AFailedRenameKeepsTheCompanyUnderItsOldCode)
 
 TEST_F(CompanyTest, ARenameRefusedByTheFolderReopensTheOldCode)
 {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
     makeCompany("G01", QStringLiteral("Fija"));
     EMPABRIR("G01");
     OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
     const bool moved = OEMPRE()->changeCode(QStringLiteral("G02"));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (QFileInfo(folder.path()).isWritable() && moved)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
     EXPECT_FALSE(moved);
     ASSERT_TRUE(OEMPRE()->LOPENED);
     EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
@@ -509,7 +510,7 @@ TEST_F(CompanyTest, ADamagedFileIsListedAndOpeningItSaysWhatIsWrong)
         QFile truncated(companyFile("D02"));
         ASSERT_TRUE(truncated.resize(100));
     }
-    ASSERT_TRUE(test::writeBytes(companyFile("D03"), QByteArray("PK\x03\x04 no es una empresa", 24)));
+    ASSERT_TRUE(test::writeBytes(companyFile("D03"), QByteArray("PK\x03\x04 no es una empresa")));
     EXPECT_EQ(companyList(), (QStringList{"D01 - Sana", "D02 - " + kDamagedCompanyName, "D03 - " + kDamagedCompanyName,
                                           "103 - Cifrada"}));
     EXPECT_TRUE(GETEMPRE(companyFile("D03")).damaged);
@@ -561,16 +562,15 @@ TEST_F(CompanyTest, CompanyFilesAndLocksAreOwnerOnlyUnlessTheFolderIsSharedByAGr
 
 TEST_F(CompanyTest, AReadOnlyFolderOpensTheCompanyForReadingWithANotice)
 {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
     makeCompany("R01", QStringLiteral("Consulta"));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool ignored = QFileInfo(folder.path()).isWritable();
     TEMPRESA company;
     const bool opened = company.OPEN("R01");
     const bool readOnly = company.LSOLOLECTURA;
     company.CLOSE();
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (ignored)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
     EXPECT_TRUE(opened);
     EXPECT_TRUE(readOnly);
     ASSERT_EQ(prompts.messages.size(), 1);

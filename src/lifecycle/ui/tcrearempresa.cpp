@@ -3,6 +3,7 @@
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/exclusivelock.h"
 #include "core/features.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
@@ -386,6 +387,13 @@ void TCrearEmpresa::copyFromSource()
         oImportando->repaint();
         QCoreApplication::processEvents();
     });
+    // Held as an open company holds it, so that a rebuild elsewhere cannot
+    // replace the file under the copy.
+    const LockFile lock(companyLockFile(companyFile(code())), LockMode::Shared);
+    if (lock.heldElsewhere()) {
+        log.append(companyInUseText(code()));
+        return;
+    }
     TSQLITEDATASOURCE db;
     if (!db.CONNECT(companyFile(code()))) {
         log.append(QStringLiteral("No se puede abrir la empresa ") + code() + QStringLiteral("."));

@@ -5,6 +5,7 @@
 #include "core/companyui.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/exclusivelock.h"
 #include "core/features.h"
 #include "core/tsqlitedatasource.h"
 #include "core/ui/tcontrols.h"
@@ -248,6 +249,25 @@ TEST_F(Wizard, AtYearEndTheActiveCompanyIsCopiedAndAdaptedWithoutStopping)
     EXPECT_EQ(rowCount(QStringLiteral("002"), QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo='1141000123'")), 1);
     EXPECT_EQ(rowCount(QStringLiteral("002"), QStringLiteral("SELECT count(*) FROM Inmovilizado WHERE CtaInmovilizado='2130000001'")), 1);
     EXPECT_EQ(configText(QStringLiteral("002"), QStringLiteral("PGC2008")), QStringLiteral("S"));
+}
+
+TEST_F(Wizard, TheCopyIntoTheNewCompanyIsRefusedWhileARebuildElsewhereHoldsIt)
+{
+    start();
+    fillPage1(QStringLiteral("005"), QStringLiteral("Nueva"), QStringLiteral("2024"));
+    wizard.oBtnCrear->click();
+    wizard.oBtnSeguir1->click();
+    wizard.oEmpresas->setCurrentRow(0);
+    {
+        // Another workstation rebuilding the company holds it exclusively.
+        const ExclusiveLockFile rebuild(companyLockFile(companyFile(QStringLiteral("005"))));
+        ASSERT_TRUE(rebuild.acquired());
+        wizard.oBtnSeguir2->click();
+    }
+    ASSERT_EQ(page(), wizard.oPage4);
+    EXPECT_TRUE(wizard.oImportando->text().endsWith(companyInUseText(QStringLiteral("005"))))
+        << wizard.oImportando->text().toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("005"), QStringLiteral("SELECT count(*) FROM Cuentas")), 0);
 }
 
 TEST_F(Wizard, AFailedBuildOnlyLetsTheUserOut)
