@@ -38,7 +38,7 @@ bench: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# The VAT books of a generated year (about 150,000 invoices) listed through
+# The VAT books of a generated year (about 190,000 invoices) listed through
 # their dialog to PDF and to a spreadsheet, read back and checked against
 # the database's own sums; `make test` runs the same check on a small year.
 VATBOOK_LINES ?= 1000000
