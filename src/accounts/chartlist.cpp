@@ -1,5 +1,6 @@
 #include "accounts/chartlist.h"
 
+#include "accounts/listsearchpanel.h"
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/ui/tcontrols.h"
@@ -34,15 +35,7 @@ void TChartList::CreateForm()
 {
     setWindowTitle(kind_.table);
     createSearchPanel();
-    oLineas = new TEditBrowse(this, displayScale());
-    oLineas->lAllowColClick = true;
-    oLineas->lAllowColSizing = true;
-    oLineas->OnClick = [this](XEditBrowse&, int, int row, int column) {
-        if (row == 0)
-            BrowseClick(column);
-        return Value();
-    };
-    pageLayout()->addWidget(oLineas);
+    createSortableGrid([this](int column) { BrowseClick(column); });
 }
 
 void TChartList::createSearchPanel()
@@ -109,48 +102,17 @@ QString TChartList::currentCode() const
     return oTable->FieldGet(aFields[0]).toText();
 }
 
-void TChartList::goToRow(int row)
-{
-    oTable->GoTo(row);
-    oLineas->Reload();
-}
-
 void TChartList::BtnBuscarClick()
 {
-    const SqlCondition condition = searchCondition(
+    searchFirst(*this, search_, *oBtnSiguiente, searchCondition(
         {searchCode(oDeCodigo->GetValue().toText()), searchCode(oACodigo->GetValue().toText()),
          oTituloBegin->GetValue().toText().trimmed(), oTituloInclude->GetValue().toText().trimmed(), aFields[0],
-         aFields[1]});
-    if (condition.isEmpty()) {
-        search_.clear();
-        oBtnSiguiente->setEnabled(false);
-        goToRow(1);
-        oLineas->setFocus();
-        return;
-    }
-    const int current = oTable->RecNo();
-    if (!search_.run(*oEmpresa->ODATABASE, *oTable, condition)) {
-        oBtnSiguiente->setEnabled(false);
-        oTable->GoTo(current);
-        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
-    } else {
-        oBtnSiguiente->setEnabled(true);
-        goToRow(search_.next());
-    }
-    oLineas->setFocus();
+         aFields[1]}));
 }
 
 void TChartList::BtnSiguienteClick()
 {
-    const int current = oTable->RecNo();
-    if (const int row = search_.next()) {
-        goToRow(row);
-    } else {
-        oTable->GoTo(current);
-        oBtnSiguiente->setEnabled(false);
-        MsgInfo(QStringLiteral("No se han encontrado más registros."));
-    }
-    oLineas->setFocus();
+    searchNext(*this, search_, *oBtnSiguiente);
 }
 
 void TChartList::BrowseClick(int column)
@@ -162,14 +124,7 @@ void TChartList::BrowseClick(int column)
     oLineas->column(sortColumn_)->nSort = bsNONE;
     oLineas->column(column)->nSort = bsASCENDING;
     sortColumn_ = column;
-    const qint64 rowId = oTable->RecCount() > 0 && !oTable->Eof() ? oTable->RowId() : 0;
-    oLineas->SetTable(nullptr);
-    openTable();
-    BindGrid();
-    for (int i = 0; i < oTable->RecCount(); ++i)
-        if (oTable->rowIdAt(i) == rowId)
-            oTable->GoTo(i + 1);
-    oLineas->Reload();
+    reopenOn(currentRowId(), [this] { openTable(); });
 }
 
 bool TChartList::BrowseChar(QChar typed)

@@ -73,7 +73,6 @@ protected:
 private:
     void createSearchPanel();
     void openTable();
-    void goToRow(int row);
 
     ChartListKind kind_;
     ListSearch search_;

@@ -244,6 +244,39 @@ Value TFormFolder::Edit(XEditBrowse& grid, int newRecord, const ValueList& initi
     return Value(kAnswerReload);
 }
 
+void TFormFolder::createSortableGrid(std::function<void(int column)> onTitleClick)
+{
+    oLineas = new TEditBrowse(this, displayScale());
+    oLineas->lAllowColClick = true;
+    oLineas->lAllowColSizing = true;
+    oLineas->OnClick = [onTitleClick = std::move(onTitleClick)](XEditBrowse&, int, int row, int column) {
+        if (row == 0)
+            onTitleClick(column);
+        return Value();
+    };
+    pageLayout()->addWidget(oLineas);
+}
+
+void TFormFolder::goToRow(int row)
+{
+    oTable->GoTo(row);
+    oLineas->Reload();
+}
+
+qint64 TFormFolder::currentRowId() const
+{
+    return oTable && oTable->RecCount() > 0 && !oTable->Eof() ? oTable->RowId() : 0;
+}
+
+void TFormFolder::reopenOn(qint64 rowId, const std::function<void()>& openTable)
+{
+    oLineas->SetTable(nullptr);
+    openTable();
+    BindGrid();
+    goToRowId(rowId);
+    oLineas->Reload();
+}
+
 void TFormFolder::goToRowId(qint64 rowId)
 {
     for (int i = 0; i < oTable->RecCount(); ++i)

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -108,15 +109,25 @@ public:
     Value Borrar(XEditBrowse* grid = nullptr);
     QString KeyValues() const;
     QString ValorCampos() const;
+    // Makes that row (1-based) current and shows it.
+    void goToRow(int row);
+    // The current row's id, 0 past the end or in an empty list.
+    qint64 currentRowId() const;
 
 protected:
+    // The list grid of the window, sorted by a click on a column title.
+    void createSortableGrid(std::function<void(int column)> onTitleClick);
+    // Opens the list again (a new order or filter) and keeps the row with that
+    // id current when it is still there.
+    void reopenOn(qint64 rowId, const std::function<void()>& openTable);
+    void goToRowId(qint64 rowId);
+
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addCompanyBand();
     void saveColumnWidths();
-    void goToRowId(qint64 rowId);
     bool deleteCurrentRow();
 
     TNewFolder* folder_;

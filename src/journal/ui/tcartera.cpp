@@ -1,5 +1,6 @@
 #include "journal/ui/tcartera.h"
 
+#include "accounts/listsearchpanel.h"
 #include "core/empresa.h"
 #include "core/features.h"
 #include "core/pictures.h"
@@ -113,15 +114,7 @@ void TCartera::CreateForm()
     QObject::connect(oPagar, &QPushButton::clicked, this, [this] { PagarClick(); });
     QObject::connect(oPendientes, &QCheckBox::toggled, this, [this] { PendientesChange(); });
 
-    oLineas = new TEditBrowse(this, displayScale());
-    oLineas->lAllowColClick = true;
-    oLineas->lAllowColSizing = true;
-    oLineas->OnClick = [this](XEditBrowse&, int, int row, int column) {
-        if (row == 0)
-            BrowseClick(column);
-        return Value();
-    };
-    pageLayout()->addWidget(oLineas);
+    createSortableGrid([this](int column) { BrowseClick(column); });
 }
 
 void TCartera::createSearchPanel()
@@ -244,24 +237,12 @@ void TCartera::BrowseClick(int column)
     for (int c = 1; c <= int(std::size(kColumns)); ++c)
         oLineas->column(c)->nSort = c == column ? bsASCENDING : bsNONE;
     sortField_ = field;
-    reloadOn(oTable && oTable->RecCount() > 0 && !oTable->Eof() ? oTable->RowId() : 0);
+    reloadOn(currentRowId());
 }
 
 void TCartera::reloadOn(qint64 rowId)
 {
-    oLineas->SetTable(nullptr);
-    openTable();
-    BindGrid();
-    for (int i = 0; i < oTable->RecCount(); ++i)
-        if (oTable->rowIdAt(i) == rowId)
-            oTable->GoTo(i + 1);
-    oLineas->Reload();
-}
-
-void TCartera::goToRow(int row)
-{
-    oTable->GoTo(row);
-    oLineas->Reload();
+    reopenOn(rowId, [this] { openTable(); });
 }
 
 void TCartera::BtnBuscarClick()
@@ -273,34 +254,12 @@ void TCartera::BtnBuscarClick()
         f.tipoEfecto = oTipoEfecto->currentText().at(0).toUpper();
     f.concepto = oConcepto->GetValue().toText().trimmed();
     f.sujeto = oSujeto->GetValue().toText().trimmed();
-    const SqlCondition condition = carteraSearchCondition(f);
-    if (condition.isEmpty()) {
-        search_.clear();
-        oBtnSiguiente->setEnabled(false);
-        goToRow(1);
-        return;
-    }
-    const int current = oTable->RecNo();
-    if (!search_.run(*oEmpresa->ODATABASE, *oTable, condition)) {
-        oBtnSiguiente->setEnabled(false);
-        oTable->GoTo(current);
-        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
-    } else {
-        oBtnSiguiente->setEnabled(true);
-        goToRow(search_.next());
-    }
-    oLineas->setFocus();
+    searchFirst(*this, search_, *oBtnSiguiente, carteraSearchCondition(f));
 }
 
 void TCartera::BtnSiguienteClick()
 {
-    if (const int row = search_.next()) {
-        goToRow(row);
-    } else {
-        oBtnSiguiente->setEnabled(false);
-        MsgInfo(QStringLiteral("No se han encontrado más registros."));
-    }
-    oLineas->setFocus();
+    searchNext(*this, search_, *oBtnSiguiente);
 }
 
 Value TCartera::Borrar(XEditBrowse* grid)

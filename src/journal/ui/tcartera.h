@@ -61,7 +61,6 @@ private:
     void createSearchPanel();
     void chooseKind(const QString& tipo);
     void openTable();
-    void goToRow(int row);
 
     ListSearch search_;
     QString sortField_ = QStringLiteral("Vto");

@@ -1,6 +1,7 @@
 #include "journal/ui/tlibroiva.h"
 
 #include "accounts/exitcheck.h"
+#include "accounts/listsearchpanel.h"
 #include "accounts/lookups.h"
 #include "accounts/validcta.h"
 #include "core/empresa.h"
@@ -83,15 +84,7 @@ void TLibroIva::CreateForm()
     QObject::connect(oSoportado, &QPushButton::clicked, this, [this] { SoportadoClick(); });
     QObject::connect(oRepercutido, &QPushButton::clicked, this, [this] { RepercutidoClick(); });
 
-    oLineas = new TEditBrowse(this, displayScale());
-    oLineas->lAllowColClick = true;
-    oLineas->lAllowColSizing = true;
-    oLineas->OnClick = [this](XEditBrowse&, int, int row, int column) {
-        if (row == 0)
-            BrowseClick(column);
-        return Value();
-    };
-    pageLayout()->addWidget(oLineas);
+    createSortableGrid([this](int column) { BrowseClick(column); });
 }
 
 void TLibroIva::createSearchPanel()
@@ -237,24 +230,12 @@ void TLibroIva::BrowseClick(int column)
     for (int c = 1; c <= kColumnCount; ++c)
         oLineas->column(c)->nSort = c == column ? bsASCENDING : bsNONE;
     sortColumn_ = column;
-    reloadOn(currentRowExists() ? oTable->RowId() : 0);
+    reloadOn(currentRowId());
 }
 
 void TLibroIva::reloadOn(qint64 rowId)
 {
-    oLineas->SetTable(nullptr);
-    openTable();
-    BindGrid();
-    for (int i = 0; i < oTable->RecCount(); ++i)
-        if (oTable->rowIdAt(i) == rowId)
-            oTable->GoTo(i + 1);
-    oLineas->Reload();
-}
-
-void TLibroIva::goToRow(int row)
-{
-    oTable->GoTo(row);
-    oLineas->Reload();
+    reopenOn(rowId, [this] { openTable(); });
 }
 
 void TLibroIva::BtnBuscarClick()
@@ -268,36 +249,12 @@ void TLibroIva::BtnBuscarClick()
     f.hastaBase = oHastaBase->GetValue().toText();
     f.conceptoEmpieza = oEmpieza->GetValue().toText().trimmed();
     f.conceptoContiene = oContiene->GetValue().toText().trimmed();
-    const SqlCondition condition = libroIvaSearchCondition(f);
-    if (!oTable)
-        return;
-    if (condition.isEmpty()) {
-        search_.clear();
-        oBtnSiguiente->setEnabled(false);
-        goToRow(1);
-        return;
-    }
-    const int current = oTable->RecNo();
-    if (!search_.run(*oEmpresa->ODATABASE, *oTable, condition)) {
-        oBtnSiguiente->setEnabled(false);
-        oTable->GoTo(current);
-        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
-    } else {
-        oBtnSiguiente->setEnabled(true);
-        goToRow(search_.next());
-    }
-    oLineas->setFocus();
+    searchFirst(*this, search_, *oBtnSiguiente, libroIvaSearchCondition(f));
 }
 
 void TLibroIva::BtnSiguienteClick()
 {
-    if (const int row = search_.next()) {
-        goToRow(row);
-    } else {
-        oBtnSiguiente->setEnabled(false);
-        MsgInfo(QStringLiteral("No se han encontrado más registros."));
-    }
-    oLineas->setFocus();
+    searchNext(*this, search_, *oBtnSiguiente);
 }
 
 Value TLibroIva::EditInvoice(int newRecord)

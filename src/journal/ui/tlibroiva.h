@@ -58,7 +58,6 @@ private:
     void createSearchPanel();
     void chooseBook(const QString& tipo);
     void openTable();
-    void goToRow(int row);
     Value EditInvoice(int newRecord);
     bool currentRowExists() const;
 
