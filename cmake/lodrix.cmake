@@ -22,7 +22,9 @@ function(lodrix_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${LODRIX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  set(LODRIX_LIBRARIES ${LODRIX_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
+set(LODRIX_LIBRARIES "" CACHE INTERNAL "")
 
 # The names of Qt's widget headers (<QWidget>, <QDialog>...), read from the
 # Qt Widgets include folder.
@@ -109,7 +111,8 @@ function(lodrix_check_engine_graphs)
       endif()
       list(APPEND seen ${target})
       if(target MATCHES "^Qt6?::(Widgets|PrintSupport|WebEngine)"
-         OR (engine IN_LIST LODRIX_ENGINE_LIBRARIES AND target MATCHES "^lodrix_" AND NOT target IN_LIST LODRIX_ENGINE_LIBRARIES))
+         OR (engine IN_LIST LODRIX_ENGINE_LIBRARIES AND target IN_LIST LODRIX_LIBRARIES
+             AND NOT target IN_LIST LODRIX_ENGINE_LIBRARIES))
         message(FATAL_ERROR "Engine target ${engine} reaches ${target} (${via_${target}}): it belongs to the windows")
       endif()
       if(NOT TARGET ${target})

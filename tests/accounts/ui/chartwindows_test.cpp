@@ -7,6 +7,8 @@
 #include "listwindow/tnewfolder.h"
 #include "platform/sqldataset.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
