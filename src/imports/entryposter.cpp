@@ -101,6 +101,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
     touched_.clear();
     if (layout_ == ImportLayout::Quembra && quembraInvoicePosted(lines, firstLine))
         return;
+    ++posted_;
 
     bool plainWritten = false;
     for (int i = 0; i < lines.size(); ++i) {

@@ -28,6 +28,8 @@ public:
     // entry needs left empty or a line number past 999999 throws Error, and
     // a cancel ImportCancelled: the caller then rolls the whole file back.
     void SaveDiario(ImportedLines& lines, int firstLine);
+    // The entries that wrote something.
+    int postedEntries() const { return posted_; }
 
 private:
     struct EntryRef {
@@ -88,6 +90,7 @@ private:
     std::optional<EntryRef> rewritten_;
     QString changes_;
     QList<EntryRef> touched_;
+    int posted_ = 0;
 };
 
 }  // namespace lodrix

@@ -53,7 +53,9 @@ using ImportErrorRows = QList<ImportErrorRow>;
 class ImportMonitor {
 public:
     virtual ~ImportMonitor() = default;
+    virtual void subaccountTitle(const QString& /*text*/) {}
     virtual void subaccountStatus(const QString& /*text*/) {}
+    virtual void journalTitle(const QString& /*text*/) {}
     virtual void journalStatus(const QString& /*text*/) {}
     virtual void appendJournalStatus(const QString& /*text*/) {}
     // Hands control to the window; false once the user cancelled.
