@@ -237,9 +237,14 @@ void DataImport::Diario()
         monitor_.journalStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
         return;
     }
+    if (importJournal(bytes, name))
+        discardImportedFile(path);
+}
+
+bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
+{
     const std::optional<QJsonArray> elements = jsonArray(bytes);
     const QString text = elements ? QString() : decodeText(bytes);
-    bytes.clear();
 
     SqliteDataSource& db = *company_.ODATABASE;
     InvoiceAssembler assembler([&db](const QString& prefix) {
@@ -251,6 +256,7 @@ void DataImport::Diario()
     });
     ImportedLines entry;
     int entryLine = 0;
+    bool taken = false;
     try {
         TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
         company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
@@ -308,12 +314,10 @@ void DataImport::Diario()
         }
         post();
         transaction.commit();
-        if (poster.postedEntries() == 0) {
-            monitor_.journalStatus(kNothingImportedText);
-        } else {
-            discardImportedFile(path);
-            monitor_.journalStatus(aError.isEmpty() ? kImportedText : kImportedWithErrorsText);
-        }
+        taken = poster.postedEntries() > 0;
+        monitor_.journalStatus(!taken            ? kNothingImportedText
+                               : aError.isEmpty() ? kImportedText
+                                                  : kImportedWithErrorsText);
     } catch (const ImportCancelled&) {
         aError.clear();
     } catch (const Error& e) {
@@ -321,6 +325,7 @@ void DataImport::Diario()
         monitor_.journalStatus(failureText(e));
     }
     assembler.drop(entry);
+    return taken;
 }
 
 }  // namespace lodrix

@@ -28,6 +28,9 @@ public:
     // False when the journal must not be imported.
     bool Subcuentas();
     void Diario();
+    // The journal file's bytes in one transaction; true when it committed
+    // at least one entry.
+    bool importJournal(const QByteArray& bytes, const QString& name);
 
     // The rows of the journal import: {file line, text, note}.
     ImportErrorRows aError;

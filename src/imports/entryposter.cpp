@@ -99,6 +99,8 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
     rewritten_.reset();
     changes_.clear();
     touched_.clear();
+    lastGroup_.clear();
+    closedGroups_.clear();
     if (layout_ == ImportLayout::Quembra && quembraInvoicePosted(lines, firstLine))
         return;
     ++posted_;
@@ -113,9 +115,14 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
             i = postInvoice(lines, i, firstLine);
             continue;
         }
-        const QString enlace =
+        QString enlace =
             l.tipo.isEmpty() ? QString() : kindOf(l.lowerCaseType()) + QLatin1Char(' ') + l.tipo.toUpper();
+        // A line of an invoice whose lines the entry already closed would
+        // split them: it goes in as a line of its own.
+        if (const QString key = groupKey(enlace, l.numDoc); key != lastGroup_ && closedGroups_.contains(key))
+            enlace.clear();
         insertLine(entry_, next_, l.cuenta, l.dh, l.concepto, l.debe, l.haber, {}, enlace, l.numDoc);
+        trackGroup(enlace, l.numDoc, next_);
         next_ += 2;
         plainWritten = true;
     }
@@ -230,8 +237,8 @@ int ImportedEntryPoster::postInvoice(const ImportedLines& lines, int i, int firs
     } else {
         invoice.set(QStringLiteral("FAsiento"), Value(entry_.fecha));
         invoice.set(QStringLiteral("Asiento"), Value(entry_.asiento));
-        invoice.set(QStringLiteral("Apunte"), Value(lineNumber(entry_.fecha, entry_.asiento, next_)));
-        appendLines(out, invoice, lowerCase);
+        const qint64 first = appendLines(out, invoice, lowerCase);
+        invoice.set(QStringLiteral("Apunte"), Value(lineNumber(entry_.fecha, entry_.asiento, first)));
         if (rowId == 0 && tipo == QLatin1String("S"))
             invoice.set(QStringLiteral("Registro"), nextRegistro(db_));
     }
@@ -288,15 +295,38 @@ QList<ImportedEntryPoster::OutLine> ImportedEntryPoster::invoiceJournalLines(con
     return out;
 }
 
-void ImportedEntryPoster::appendLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase)
+qint64 ImportedEntryPoster::appendLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase)
 {
     const QString enlace = kindOf(lowerCase) + QLatin1Char(' ') + invoice.Tipo().toUpper() + QLatin1Char(' ');
+    // Lines of the file that went before with its type and number are the
+    // invoice's first ones.
+    qint64 first = groupKey(enlace, invoice.NumDoc()) == lastGroup_ ? groupStart_ : next_;
     for (const OutLine& o : out) {
         const bool debe = o.dh == QLatin1String("D");
         insertLine(entry_, next_, o.cuenta, o.dh, o.concepto, debe ? o.importe : Amount(),
                    debe ? Amount() : o.importe, o.ctrl347, enlace, invoice.NumDoc());
+        trackGroup(enlace, invoice.NumDoc(), next_);
         next_ += 2;
     }
+    return first;
+}
+
+QString ImportedEntryPoster::groupKey(const QString& enlace, const QString& numDoc)
+{
+    if (enlace.isEmpty() || enlace.at(0).toUpper() != QLatin1Char('I'))
+        return {};
+    return enlace.mid(2, 1) + QLatin1Char('|') + numDoc;
+}
+
+void ImportedEntryPoster::trackGroup(const QString& enlace, const QString& numDoc, qint64 apunte)
+{
+    const QString key = groupKey(enlace, numDoc);
+    if (key == lastGroup_)
+        return;
+    if (!lastGroup_.isEmpty())
+        closedGroups_.insert(lastGroup_);
+    lastGroup_ = key;
+    groupStart_ = apunte;
 }
 
 qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase,
@@ -485,8 +515,11 @@ void ImportedEntryPoster::balance(const EntryRef& entry, int errorLine)
     const bool credit = debe > haber;
     const QString dh = credit ? QStringLiteral("H") : QStringLiteral("D");
     ensureSubaccount(partPend, dh, {}, errorLine);
-    insertLine(entry, sums.value(2).toText().toLongLong() + 2, partPend, dh, QStringLiteral("¡Descuadre!"),
-               credit ? Amount() : haber - debe, credit ? debe - haber : Amount(), {}, {}, {});
+    const qint64 apunte = sums.value(2).toText().toLongLong() + 2;
+    insertLine(entry, apunte, partPend, dh, QStringLiteral("¡Descuadre!"), credit ? Amount() : haber - debe,
+               credit ? debe - haber : Amount(), {}, {}, {});
+    if (entry == entry_)
+        trackGroup({}, {}, apunte);
     errors_ << ImportErrorRow{errorLine, kUnbalanced, false};
 }
 

@@ -58,7 +58,12 @@ private:
     qint64 findInvoice(const TIva& invoice, EntryRef& entry, qint64& apunte);
     QList<OutLine> invoiceJournalLines(const ImportedLines& lines, int i, int last, const QString& cliProvMark,
                                        int errorLine);
-    void appendLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase);
+    // Returns the number of the invoice's first line.
+    qint64 appendLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase);
+    // The invoice group a line's link and number put it in ("" for none),
+    // and the groups of the entry's lines so far.
+    static QString groupKey(const QString& enlace, const QString& numDoc);
+    void trackGroup(const QString& enlace, const QString& numDoc, qint64 apunte);
     // Returns the number of the invoice's first line.
     qint64 rewriteLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase, const EntryRef& entry,
                         qint64 apunte);
@@ -90,6 +95,9 @@ private:
     std::optional<EntryRef> rewritten_;
     QString changes_;
     QList<EntryRef> touched_;
+    QString lastGroup_;
+    qint64 groupStart_ = 0;
+    QSet<QString> closedGroups_;
     int posted_ = 0;
 };
 
