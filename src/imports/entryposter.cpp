@@ -94,7 +94,18 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
         errors_ << ImportErrorRow{firstLine, kOutOfYear, false};
         return;
     }
-    entry_ = {fecha, nextEntryNumber(db_, fecha)};
+    // Only this posting adds entries while the file's transaction lasts, so
+    // a date's highest number is read once.
+    auto highest = highestEntry_.find(fecha);
+    if (highest == highestEntry_.end())
+        highest = highestEntry_.insert(fecha, nextEntryNumber(db_, fecha).toLongLong() - 1);
+    const qint64 number = *highest + 1;
+    if (number > kMaxLineNumber)
+        throw Error(kSubsystem, QStringLiteral("La fecha ") + dateToText(fecha)
+                                    + QStringLiteral(" no admite más asientos: su numeración pasaría de 999999."));
+    entry_ = {fecha, sixDigits(number)};
+    sumDebe_ = sumHaber_ = Amount();
+    newEntryRewritten_ = false;
     next_ = 2;
     rewritten_.reset();
     changes_.clear();
@@ -103,6 +114,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
     closedGroups_.clear();
     if (layout_ == ImportLayout::Quembra && quembraInvoicePosted(lines, firstLine))
         return;
+    highestEntry_[fecha] = number;
     ++posted_;
 
     bool plainWritten = false;
@@ -122,6 +134,8 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
         if (const QString key = groupKey(enlace, l.numDoc); key != lastGroup_ && closedGroups_.contains(key))
             enlace.clear();
         insertLine(entry_, next_, l.cuenta, l.dh, l.concepto, l.debe, l.haber, {}, enlace, l.numDoc);
+        sumDebe_ += l.debe;
+        sumHaber_ += l.haber;
         trackGroup(enlace, l.numDoc, next_);
         next_ += 2;
         plainWritten = true;
@@ -305,6 +319,7 @@ qint64 ImportedEntryPoster::appendLines(const QList<OutLine>& out, const TIva& i
         const bool debe = o.dh == QLatin1String("D");
         insertLine(entry_, next_, o.cuenta, o.dh, o.concepto, debe ? o.importe : Amount(),
                    debe ? Amount() : o.importe, o.ctrl347, enlace, invoice.NumDoc());
+        (debe ? sumDebe_ : sumHaber_) += o.importe;
         trackGroup(enlace, invoice.NumDoc(), next_);
         next_ += 2;
     }
@@ -427,8 +442,10 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& 
         }
     }
 
-    if (entry == entry_)
+    if (entry == entry_) {
         next_ = std::max(next_, prev + 2);
+        newEntryRewritten_ = true;
+    }
     else if (!touched_.contains(entry))
         touched_ << entry;
     return numbers.isEmpty() ? apunte : numbers.first();
@@ -501,11 +518,16 @@ void ImportedEntryPoster::switchRewrittenEntry(const std::optional<EntryRef>& en
 
 void ImportedEntryPoster::balance(const EntryRef& entry, int errorLine)
 {
+    // The lines written into the new entry are summed as they go; an entry
+    // whose stored lines were rewritten is summed from the file.
+    const bool summed = entry == entry_ && !newEntryRewritten_;
+    if (summed && sumDebe_ == sumHaber_)
+        return;
     const Row sums = db_.QueryRow(
         QStringLiteral("SELECT Sum(Debe),Sum(Haber),Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?"),
         {Value(entry.fecha), Value(entry.asiento)});
-    const Amount debe = Amount::fromValue(sums.value(0));
-    const Amount haber = Amount::fromValue(sums.value(1));
+    const Amount debe = summed ? sumDebe_ : Amount::fromValue(sums.value(0));
+    const Amount haber = summed ? sumHaber_ : Amount::fromValue(sums.value(1));
     if (debe == haber)
         return;
     const QString partPend = company_.config(QStringLiteral("PartPend")).toText().trimmed();

@@ -3,6 +3,7 @@
 #include "accounts/validcta.h"
 #include "core/utilfuncs.h"
 #include "imports/textfields.h"
+#include "platform/dates.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -136,7 +137,9 @@ std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const Te
         QString first = w.next();
         if (first.compare(QLatin1String("EUR"), Qt::CaseInsensitive) == 0)
             first = w.next();
-        l.fecha = TODATE(Value(first));
+        l.fecha = dateFromText(first);
+        if (!l.fecha.isValid())
+            l.fecha = TODATE(Value(first));
         l.asiento = w.next(6);
         l.cuenta = w.text(10);
         l.dh = w.next(1);
