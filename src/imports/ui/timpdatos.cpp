@@ -45,8 +45,8 @@ TImpDatos::TImpDatos(QWidget* parent) : TForm(parent)
     // Files and layout.
     oPage1 = new QWidget(oPages1);
     oGroupBox1 = new QGroupBox(QStringLiteral("Ficheros"), oPage1);
-    const auto fileEdit = [this](QWidget* parent) {
-        auto* edit = new TEditBtn(parent, {}, Value::Type::Text, 0);
+    const auto fileEdit = [this](QWidget* box) {
+        auto* edit = new TEditBtn(box, {}, Value::Type::Text, 0);
         edit->oButton()->setIcon(pictureIcon(QStringLiteral("EditBuscar")));
         edit->bAction = [this, edit] { SubcuentasBtnClick(edit); };
         return edit;
