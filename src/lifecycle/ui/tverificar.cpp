@@ -316,9 +316,21 @@ void TVerificar::moveAside()
     move(outer.right() - kMoveInside - own.width() + 1, outer.bottom() - kMoveInside - own.height() + 1);
 }
 
-void TVerificar::openReference(const QString& reference)
+bool TVerificar::companyOpen() const
 {
     if (!oEmpresa)
+        return false;
+    if (isModal())
+        return true;
+    for (const auto& open : openCompanies())
+        if (open.get() == oEmpresa)
+            return oEmpresa->LOPENED && oEmpresa->ODATABASE;
+    return false;
+}
+
+void TVerificar::openReference(const QString& reference)
+{
+    if (!companyOpen())
         return;
     VerifyRecordForms& forms = verifyRecordForms();
     const QChar kind = reference.at(0);
@@ -337,7 +349,7 @@ void TVerificar::openReference(const QString& reference)
 
 void TVerificar::BtnPrintClick()
 {
-    if (!oEmpresa)
+    if (!companyOpen())
         return;
     TListado lst;
     if (lst.New(QStringLiteral("Verificar"), nullptr, OPARAMETROS().Impresora).lOk) {

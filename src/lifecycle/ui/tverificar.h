@@ -81,6 +81,9 @@ private:
     void addText(const QString& text);
     void openReference(const QString& reference);
     void moveAside();
+    // The company is still open: once the findings are shown the main
+    // window may close it under a window that is not modal.
+    bool companyOpen() const;
     void setMainEnabled(bool enabled);
 
     bool running_ = false;

@@ -154,6 +154,21 @@ TEST_F(TVerificarTest, EachReferenceOpensItsRecordAndTheFirstMovesTheWindowAside
                                    QStringLiteral("asiento 05/03/2024 000002"), QStringLiteral("factura R 28/02/2024 F-12")}));
 }
 
+TEST_F(TVerificarTest, AClosedCompanysRecordsNoLongerOpen)
+{
+    anomaliesOfEveryKind();
+    int opened = 0;
+    verifyRecordForms().subaccount = [&](QWidget*, TEMPRESA&, const QString&) { ++opened; };
+    TVerificar w(nullptr, company);
+    w.oCorregir->setChecked(true);
+    w.show();
+    w.oBtnContinuar->click();
+    w.oBtnCancel2->click();
+    closeAllCompanies();
+    w.ErroresDblClick(w.oErrores->topLevelItem(1));
+    EXPECT_EQ(opened, 0);
+}
+
 TEST_F(TVerificarTest, TheMainWindowStaysDisabledUntilTheFindingsAreShown)
 {
     anomaliesOfEveryKind();
