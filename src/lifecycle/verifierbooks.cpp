@@ -13,6 +13,10 @@
 #include "platform/picture.h"
 #include "platform/sqlitedatasource.h"
 
+#include <sqlite3.h>
+
+#include <QByteArray>
+
 #include <array>
 
 namespace lodrix {
@@ -99,8 +103,8 @@ QString calculationFilter()
 
 void Verifier::checkJournal()
 {
-    missingSubaccounts(QStringLiteral("SELECT DISTINCT Cuenta FROM Diario WHERE Cuenta<>'' AND Cuenta NOT IN "
-                                      "(SELECT Codigo FROM Subcuentas) ORDER BY Cuenta"));
+    missingSubaccounts(QStringLiteral("SELECT Cuenta FROM (SELECT DISTINCT Cuenta FROM Diario) WHERE Cuenta<>'' AND "
+                                      "Cuenta NOT IN (SELECT Codigo FROM Subcuentas) ORDER BY Cuenta"));
     if (seguir_)
         unbalancedEntries();
     if (seguir_)
@@ -264,30 +268,39 @@ void Verifier::invoiceLinks()
         QString numDoc;
     };
     QList<Link> links;
-    QString group;
-    QString anchor;
+    // A million lines pass here: the group is compared on the raw column
+    // bytes, and only a misplaced or duplicate row is decoded.
+    QByteArray group;
+    QByteArray key;
+    QByteArray anchor;
     bool linked = false;
+    const auto bytes = [](sqlite3_stmt* stmt, int column) {
+        return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column));
+    };
     rows(QStringLiteral(
              "SELECT D.Fecha,D.Asiento,D.Apunte,Substr(D.Enlace,3,1),D.NumDoc,L.rowid,L.Fecha,L.Tipo,L.NumDoc "
              "FROM Diario D LEFT JOIN LibroIva L ON L.FAsiento=D.Fecha AND L.Asiento=D.Asiento AND "
              "L.NumDoc=D.NumDoc AND L.Tipo=Substr(D.Enlace,3,1) AND L.Apunte=D.Apunte AND L.Tipo IN ('S','R') "
              "WHERE Substr(D.Enlace,1,1) IN ('I','i') ORDER BY D.Fecha,D.Asiento,D.Apunte,L.rowid"),
          [&](const Statement& s) {
-             const QString key = QString::number(s.value(0).toDate().toJulianDay()) + u'|' + s.value(1).toText() + u'|'
-                                 + s.value(3).toText() + u'|' + s.value(4).toText();
+             sqlite3_stmt* stmt = s.handle();
+             key.setNum(sqlite3_column_int64(stmt, 0));
+             for (int column : {1, 3, 4})
+                 key.append('\x1f').append(bytes(stmt, column));
              if (key != group) {
                  group = key;
-                 anchor = s.value(2).toText();
+                 anchor = bytes(stmt, 2).toByteArray();
                  linked = false;
              }
-             if (s.value(5).isNil())
+             if (sqlite3_column_type(stmt, 5) == SQLITE_NULL)
                  return;
              const bool first = !linked;
              linked = true;
-             if (first && s.value(2).toText() == anchor)
+             if (first && bytes(stmt, 2) == anchor)
                  return;
-             links << Link{!first, s.value(5).toInt(), anchor, s.value(0).toDate(), s.value(7).toText(),
-                           s.value(6).toDate(), s.value(8).toText()};
+             links << Link{!first, s.value(5).toInt(), QString::fromLatin1(anchor), s.value(0).toDate(),
+                           s.value(7).toText(), s.value(6).toDate(), s.value(8).toText()};
          });
     for (const Link& l : links) {
         if (!go())
@@ -415,11 +428,23 @@ void Verifier::calculationErrors()
 
 void Verifier::invoicesAgainstJournal()
 {
+    // Only the invoices whose figures may be off come back: the sums are
+    // compared in SQL with room for the doubles' error, then exactly.
+    const QString debeSql = QStringLiteral("Abs(Round(Sum(D.Debe),2))");
+    const QString haberSql = QStringLiteral("Abs(Round(Sum(D.Haber),2))");
+    const QString totalSql = QStringLiteral("Abs(Round(L.Base+L.IVA+L.Recargo+L.IRPF,2))");
+    const QString baseSql = QStringLiteral("Abs(Round(L.Base,2))");
+    QStringList apart;
+    for (const QString& sum : {debeSql, haberSql})
+        for (const QString& expected : {totalSql, baseSql})
+            apart << QStringLiteral("Abs(%1-%2)>0.004").arg(sum, expected);
     rows(QStringLiteral(
              "SELECT L.Tipo,L.Fecha,L.NumDoc,L.Base,L.IVA,L.Recargo,L.IRPF,count(D.Apunte),Sum(D.Debe),Sum(D.Haber),"
              "Max(Substr(D.Enlace,1,1)='I') FROM LibroIva L LEFT JOIN Diario D ON D.Fecha=L.FAsiento AND "
              "D.Asiento=L.Asiento AND D.NumDoc=L.NumDoc AND Substr(D.Enlace,1,1) IN ('I','i') AND "
-             "Substr(D.Enlace,3,1)=L.Tipo WHERE L.Tipo IN ('S','R') GROUP BY L.rowid ORDER BY L.Tipo,L.Fecha,L.NumDoc"),
+             "Substr(D.Enlace,3,1)=L.Tipo WHERE L.Tipo IN ('S','R') GROUP BY L.Tipo,L.Fecha,L.NumDoc,L.rowid "
+             "HAVING count(D.Apunte)=0 OR (")
+             + apart.join(QStringLiteral(" AND ")) + QStringLiteral(") ORDER BY L.Tipo,L.Fecha,L.NumDoc,L.rowid"),
          [&](const Statement& s) {
              const QString tipo = s.value(0).toText();
              const QDate fecha = s.value(1).toDate();
