@@ -14,10 +14,14 @@
 
 #include <QElapsedTimer>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace lodrix;
 
@@ -35,6 +39,7 @@ struct Figures {
     qsizetype findings = 0;
     QStringList phaseTimes;
     QStringList sample;
+    QStringList statements;  // the slowest, with their clock time
 };
 std::map<bool, Figures> figures;  // enciphered -> figures
 
@@ -85,6 +90,17 @@ private:
     double lastCpu_ = 0;
 };
 
+// The clock time of each statement of the run, by its first words.
+std::map<std::string, double> statementSeconds;
+
+int profileStatement(unsigned type, void*, void* statement, void* nanoseconds)
+{
+    if (type == SQLITE_TRACE_PROFILE)
+        statementSeconds[std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).substr(0, 90)] +=
+            double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e9;
+    return 0;
+}
+
 void BM_ReferenceGroupBy(benchmark::State& state)
 {
     const bool enciphered = state.range(0) == 1;
@@ -127,6 +143,19 @@ void BM_Verify(benchmark::State& state)
     });
     if (runs)
         f.cpuSeconds /= runs;
+    // One more run for the time of each statement.
+    statementSeconds.clear();
+    sqlite3_trace_v2(c.ODATABASE->handle(), SQLITE_TRACE_PROFILE, &profileStatement, nullptr);
+    GapProgress quiet;
+    Verifier(c, quiet, false).run();
+    sqlite3_trace_v2(c.ODATABASE->handle(), 0, nullptr, nullptr);
+    std::vector<std::pair<double, std::string>> slowest;
+    for (const auto& [sql, seconds] : statementSeconds)
+        slowest.emplace_back(seconds, sql);
+    std::sort(slowest.rbegin(), slowest.rend());
+    f.statements.clear();
+    for (std::size_t i = 0; i < std::min<std::size_t>(6, slowest.size()); ++i)
+        f.statements << QStringLiteral("%1 s %2").arg(slowest[i].first, 0, 'f', 2).arg(QString::fromStdString(slowest[i].second));
     state.counters["lines"] = double(kShape.lines);
     state.counters["longest_gap_ms"] = f.longestGapSeconds * 1000;
     state.counters["longest_gap_cpu_ms"] = f.longestGapCpuSeconds * 1000;
@@ -154,6 +183,8 @@ int main(int argc, char** argv)
                         f.phaseTimes.join(QStringLiteral("; ")).toUtf8().constData());
             for (const QString& text : f.sample)
                 std::printf("  found: %s\n", text.toUtf8().constData());
+            for (const QString& text : f.statements)
+                std::printf("  statement: %s\n", text.toUtf8().constData());
         }
     });
 }

@@ -97,9 +97,9 @@ int Verifier::interruptCheck(void* self)
     return v->seguir_ ? 0 : 1;
 }
 
-void Verifier::rows(const QString& sql, const std::function<void(const Statement&)>& each)
+void Verifier::rows(const QString& sql, const ValueList& params, const std::function<void(const Statement&)>& each)
 {
-    Statement statement(db_, sql, {});
+    Statement statement(db_, sql, params);
     while (go() && statement.step())
         each(statement);
 }

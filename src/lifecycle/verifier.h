@@ -5,6 +5,8 @@
 // is one, the record to open. Corrections are made only when asked and
 // when the company grants "Verificar"; the run never asks anything.
 
+#include "platform/value.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -82,7 +84,8 @@ private:
     void say(const QString& text);
     // Runs the statement and hands each row to `each`, testing the stop
     // flag before each one; the statement itself is interruptible.
-    void rows(const QString& sql, const std::function<void(const Statement&)>& each);
+    void rows(const QString& sql, const std::function<void(const Statement&)>& each) { rows(sql, {}, each); }
+    void rows(const QString& sql, const ValueList& params, const std::function<void(const Statement&)>& each);
     static int interruptCheck(void* self);
 
     void loadChart();

@@ -13,10 +13,6 @@
 #include "platform/picture.h"
 #include "platform/sqlitedatasource.h"
 
-#include <sqlite3.h>
-
-#include <QByteArray>
-
 #include <array>
 
 namespace lodrix {
@@ -179,8 +175,9 @@ void Verifier::unbalancedEntries()
 
 void Verifier::missingInvoices()
 {
+    // Read in the table's order: only the few lines reported are sorted.
     rows(QStringLiteral(
-             "SELECT D.Fecha,D.Asiento,D.Enlace,D.NumDoc FROM Diario D "
+             "SELECT D.Fecha,D.Asiento,D.Enlace,D.NumDoc FROM Diario D NOT INDEXED "
              "WHERE D.NumDoc<>'' AND Substr(D.Enlace,1,1) IN ('I','i') AND NOT EXISTS "
              "(SELECT 1 FROM LibroIva L WHERE L.FAsiento=D.Fecha AND L.Asiento=D.Asiento AND L.NumDoc=D.NumDoc "
              "AND L.Tipo=Substr(D.Enlace,3,1)) "
@@ -268,40 +265,56 @@ void Verifier::invoiceLinks()
         QString numDoc;
     };
     QList<Link> links;
-    // A million lines pass here: the group is compared on the raw column
-    // bytes, and only a misplaced or duplicate row is decoded.
-    QByteArray group;
-    QByteArray key;
-    QByteArray anchor;
-    bool linked = false;
-    const auto bytes = [](sqlite3_stmt* stmt, int column) {
-        return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                              sqlite3_column_bytes(stmt, column));
+    // Only entries where an invoice sits on a line after the first of its
+    // lines, or shares them with another invoice, can hold a misplaced or
+    // duplicate link; the lines of those entries alone are walked.
+    const QString linkedLine = QStringLiteral(
+        "%1.Fecha=%2.FAsiento AND %1.Asiento=%2.Asiento AND %1.NumDoc=%2.NumDoc AND Substr(%1.Enlace,1,1) IN "
+        "('I','i') AND Substr(%1.Enlace,3,1)=%2.Tipo");
+    struct Entry {
+        Value fecha;
+        Value asiento;
     };
-    rows(QStringLiteral(
-             "SELECT D.Fecha,D.Asiento,D.Apunte,Substr(D.Enlace,3,1),D.NumDoc,L.rowid,L.Fecha,L.Tipo,L.NumDoc "
-             "FROM Diario D LEFT JOIN LibroIva L ON L.FAsiento=D.Fecha AND L.Asiento=D.Asiento AND "
-             "L.NumDoc=D.NumDoc AND L.Tipo=Substr(D.Enlace,3,1) AND L.Apunte=D.Apunte AND L.Tipo IN ('S','R') "
-             "WHERE Substr(D.Enlace,1,1) IN ('I','i') ORDER BY D.Fecha,D.Asiento,D.Apunte,L.rowid"),
-         [&](const Statement& s) {
-             sqlite3_stmt* stmt = s.handle();
-             key.setNum(sqlite3_column_int64(stmt, 0));
-             for (int column : {1, 3, 4})
-                 key.append('\x1f').append(bytes(stmt, column));
-             if (key != group) {
-                 group = key;
-                 anchor = bytes(stmt, 2).toByteArray();
-                 linked = false;
-             }
-             if (sqlite3_column_type(stmt, 5) == SQLITE_NULL)
-                 return;
-             const bool first = !linked;
-             linked = true;
-             if (first && bytes(stmt, 2) == anchor)
-                 return;
-             links << Link{!first, s.value(5).toInt(), QString::fromLatin1(anchor), s.value(0).toDate(),
-                           s.value(7).toText(), s.value(6).toDate(), s.value(8).toText()};
-         });
+    QList<Entry> entries;
+    rows(QStringLiteral("SELECT DISTINCT L.FAsiento,L.Asiento FROM LibroIva L NOT INDEXED JOIN Diario D ON ")
+             + linkedLine.arg(QStringLiteral("D"), QStringLiteral("L"))
+             + QStringLiteral(" AND D.Apunte=L.Apunte WHERE L.Tipo IN ('S','R') AND (EXISTS (SELECT 1 FROM Diario E "
+                              "WHERE ")
+             + linkedLine.arg(QStringLiteral("E"), QStringLiteral("L"))
+             + QStringLiteral(" AND E.Apunte<L.Apunte) OR EXISTS (SELECT 1 FROM LibroIva M JOIN Diario F ON ")
+             + linkedLine.arg(QStringLiteral("F"), QStringLiteral("M"))
+             + QStringLiteral(" AND F.Apunte=M.Apunte WHERE M.FAsiento=L.FAsiento AND M.Asiento=L.Asiento AND "
+                              "M.NumDoc=L.NumDoc AND M.Tipo=L.Tipo AND M.rowid<>L.rowid)) ORDER BY L.FAsiento,L.Asiento"),
+         [&](const Statement& s) { entries << Entry{s.value(0), s.value(1)}; });
+    for (const Entry& entry : entries) {
+        QString group;
+        QString anchor;
+        bool linked = false;
+        rows(QStringLiteral(
+                 "SELECT D.Fecha,D.Asiento,D.Apunte,Substr(D.Enlace,3,1),D.NumDoc,L.rowid,L.Fecha,L.Tipo,L.NumDoc "
+                 "FROM Diario D LEFT JOIN LibroIva L ON L.FAsiento=D.Fecha AND L.Asiento=D.Asiento AND "
+                 "L.NumDoc=D.NumDoc AND L.Tipo=Substr(D.Enlace,3,1) AND L.Apunte=D.Apunte AND L.Tipo IN ('S','R') "
+                 "WHERE D.Fecha=? AND D.Asiento=? AND Substr(D.Enlace,1,1) IN ('I','i') "
+                 "ORDER BY D.Fecha,D.Asiento,D.Apunte,L.rowid"),
+             {entry.fecha, entry.asiento}, [&](const Statement& s) {
+                 const QString key = s.value(3).toText() + u'|' + s.value(4).toText();
+                 if (key != group) {
+                     group = key;
+                     anchor = s.value(2).toText();
+                     linked = false;
+                 }
+                 if (s.value(5).isNil())
+                     return;
+                 const bool first = !linked;
+                 linked = true;
+                 if (first && s.value(2).toText() == anchor)
+                     return;
+                 links << Link{!first, s.value(5).toInt(), anchor, s.value(0).toDate(), s.value(7).toText(),
+                               s.value(6).toDate(), s.value(8).toText()};
+             });
+        if (!seguir_)
+            return;
+    }
     for (const Link& l : links) {
         if (!go())
             return;
@@ -357,7 +370,7 @@ void Verifier::calculationErrors()
         columns << numbered("Base", n) << numbered("TipoIva", n) << numbered("Iva", n) << numbered("TipoRec", n)
                 << numbered("Rec", n);
     QList<Invoice> invoices;
-    rows(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM LibroIva WHERE Tipo IN ('S','R') AND (")
+    rows(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM LibroIva NOT INDEXED WHERE Tipo IN ('S','R') AND (")
              + calculationFilter() + QStringLiteral(") ORDER BY Tipo,Fecha,NumDoc"),
          [&](const Statement& s) {
              Invoice i{s.value(0).toInt(), s.value(1).toText(), s.value(2).toDate(), s.value(3).toText(), {}, false};
@@ -440,9 +453,9 @@ void Verifier::invoicesAgainstJournal()
             apart << QStringLiteral("Abs(%1-%2)>0.004").arg(sum, expected);
     rows(QStringLiteral(
              "SELECT L.Tipo,L.Fecha,L.NumDoc,L.Base,L.IVA,L.Recargo,L.IRPF,count(D.Apunte),Sum(D.Debe),Sum(D.Haber),"
-             "Max(Substr(D.Enlace,1,1)='I') FROM LibroIva L LEFT JOIN Diario D ON D.Fecha=L.FAsiento AND "
+             "Max(Substr(D.Enlace,1,1)='I') FROM LibroIva L NOT INDEXED LEFT JOIN Diario D ON D.Fecha=L.FAsiento AND "
              "D.Asiento=L.Asiento AND D.NumDoc=L.NumDoc AND Substr(D.Enlace,1,1) IN ('I','i') AND "
-             "Substr(D.Enlace,3,1)=L.Tipo WHERE L.Tipo IN ('S','R') GROUP BY L.Tipo,L.Fecha,L.NumDoc,L.rowid "
+             "Substr(D.Enlace,3,1)=L.Tipo WHERE L.Tipo IN ('S','R') GROUP BY L.rowid "
              "HAVING count(D.Apunte)=0 OR (")
              + apart.join(QStringLiteral(" AND ")) + QStringLiteral(") ORDER BY L.Tipo,L.Fecha,L.NumDoc,L.rowid"),
          [&](const Statement& s) {
