@@ -1,9 +1,8 @@
 #include "lifecycle/ui/tverificar.h"
 
-#include "accounts/lookups.h"
+#include "accounts/ui/lookups.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
-#include "core/errorhandler.h"
 #include "core/msgprogress.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
@@ -12,12 +11,11 @@
 #include "core/ui/displayscale.h"
 #include "journal/ui/tdiario.h"
 #include "journal/ui/tfichalibroiva.h"
-#include "listing/tlistado.h"
+#include "listing/ui/tlistado.h"
 #include "platform/error.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
