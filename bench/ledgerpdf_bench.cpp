@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -40,14 +41,20 @@ void BM_LedgerWholeYearPdf(benchmark::State& state)
     qint64 bytes = 0;
     const bench::Measure m = bench::measureRuns(state, [&] {
         QTemporaryDir dir;
-        PRINTER().cPdfDestination = dir.filePath(QStringLiteral("mayor.pdf"));
+        const QString pdf = dir.filePath(QStringLiteral("mayor.pdf"));
+        PRINTER().cPdfDestination = pdf;
         {
             TListado lst;
             lst.New(ledgerListingTitle(true, o.from, o.to), nullptr, {}, false);
             totals = writeLedgerListing(lst, c, o, progress);
             lst.End();
         }
-        bytes = QFileInfo(PRINTER().cPdfDestination).size();
+        bytes = QFileInfo(pdf).size();
+        // LODRIX_BENCH_PDF=<file> keeps the PDF for a look at its pages.
+        if (const QString keep = qEnvironmentVariable("LODRIX_BENCH_PDF"); !keep.isEmpty()) {
+            QFile::remove(keep);
+            QFile::copy(pdf, keep);
+        }
     });
     state.counters["lines"] = double(totals.lines);
     state.counters["pdf_MB"] = double(bytes) / (1024.0 * 1024.0);

@@ -76,17 +76,21 @@ void LineCondition::addCuenta(const QString& code)
 
 namespace {
 
-// "(Fecha=? AND Asiento IN (?,...))"
+// "(Fecha=? AND Asiento IN (?,...))", or "(Asiento IN (?,...))"
 LineCondition entriesCondition(const ExcludedEntries& entries)
 {
     LineCondition condition;
-    ValueList params{Value(entries.fecha)};
+    ValueList params;
+    if (entries.fecha.isValid())
+        params << Value(entries.fecha);
     QStringList marks;
     for (const QString& number : entries.asientos) {
         params << Value(number);
         marks << QStringLiteral("?");
     }
-    condition.add(QStringLiteral("(Fecha=? AND Asiento IN (") + marks.join(u',') + QStringLiteral("))"), params);
+    condition.add((entries.fecha.isValid() ? QStringLiteral("(Fecha=? AND ") : QStringLiteral("("))
+                      + QStringLiteral("Asiento IN (") + marks.join(u',') + QStringLiteral("))"),
+                  params);
     return condition;
 }
 
@@ -94,7 +98,7 @@ LineCondition entriesCondition(const ExcludedEntries& entries)
 
 void LineCondition::exclude(const ExcludedEntries& entries)
 {
-    if (!entries.fecha.isValid() || entries.asientos.isEmpty())
+    if (entries.asientos.isEmpty())
         return;
     const LineCondition lines = entriesCondition(entries);
     addText(QStringLiteral("NOT ") + lines.text, lines.params);
@@ -240,11 +244,18 @@ bool addByParts(SqliteDataSource& db, const QString& table, const LineCondition&
     if (to.isValid() && last < to)
         addDays(db, table, parts, last.addDays(1), to, byCode);
     for (const ExcludedEntries& entries : parts.excluded) {
-        if ((first.isValid() && entries.fecha < first) || (last.isValid() && entries.fecha > last))
+        const bool anyDay = !entries.fecha.isValid();
+        if (!anyDay && ((first.isValid() && entries.fecha < first) || (last.isValid() && entries.fecha > last)))
             continue;  // outside the whole months: the days' lines left it out
         LineCondition lines = accountBounds(parts, QStringLiteral("+Cuenta"));
         const LineCondition entryLines = entriesCondition(entries);
         lines.add(entryLines.text, entryLines.params);
+        // On any day of the whole months: the date index holds the numbers,
+        // so only the lines of those entries are read.
+        if (anyDay && first.isValid())
+            lines.add(QStringLiteral("Fecha>=?"), {Value(first)});
+        if (anyDay && last.isValid())
+            lines.add(QStringLiteral("Fecha<=?"), {Value(last)});
         addLines(db, table, lines, false, byCode, -1);
     }
     return true;

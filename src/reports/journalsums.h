@@ -22,7 +22,8 @@ struct SubaccountSums {
     Amount haber2;
 };
 
-// Entries left out of a sum: those of one date with these numbers.
+// Entries left out of a sum: those of one date with these numbers, or of
+// any date when the date is not valid.
 struct ExcludedEntries {
     QDate fecha;
     QStringList asientos;

@@ -77,7 +77,7 @@ QList<StepPlan> plan(TEMPRESA& company)
         condition.addFrom(start);
         condition.addTo(end);
         if (month == 0)
-            condition.add(QStringLiteral("Asiento<>?"), {Value(kOpening)});
+            condition.exclude({QDate(), {kOpening}});
         // Wherever the year-end was dated, its entries are listed once, in
         // their own steps.
         yearEnd.exclude(condition);

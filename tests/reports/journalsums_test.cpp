@@ -75,6 +75,11 @@ TEST_F(JournalSumsTest, MonthSumsAndLinesAgreeForEveryShapeOfCondition)
              c.exclude(inWholeMonth);
              c.exclude(inPartialMonth);
          }},
+        {"an entry number left out on every day",
+         [&](LineCondition& c) {
+             c = periodCondition(day(1, 1), day(2, 12));
+             c.exclude({QDate(), {inWholeMonth.asientos.first(), QStringLiteral("000000")}});
+         }},
         {"entries left out of one subaccount",
          [&](LineCondition& c) {
              c.addCuentaFrom(QStringLiteral("4"));
