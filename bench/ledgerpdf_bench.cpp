@@ -3,7 +3,7 @@
 // second and the peak resident memory, which must not grow with the lines
 // (pages are written as they fill, none is kept).
 #include "core/empresa.h"
-#include "listing/tlistado.h"
+#include "listing/ui/tlistado.h"
 #include "printing/tprinter.h"
 #include "reports/ledgerlisting.h"
 
