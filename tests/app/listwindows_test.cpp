@@ -2,10 +2,10 @@
 // which page is on screen, what Insert does and whether the columns show
 // their content whole.
 
-#include "accounts/conceptos.h"
-#include "accounts/cuentas.h"
-#include "accounts/estados.h"
-#include "accounts/subcuentas.h"
+#include "accounts/ui/conceptos.h"
+#include "accounts/ui/cuentas.h"
+#include "accounts/ui/estados.h"
+#include "accounts/ui/subcuentas.h"
 #include "app/menu.h"
 #include "app/programfeatures.h"
 #include "controlroom.h"
