@@ -130,8 +130,9 @@ protected:
         EXPECT_EQ(tabs->currentWidget(), page) << what;
         EXPECT_TRUE(page->isVisible()) << what;
         for (TFormFolder* other : tabs->pages()) {
-            if (other != page)
-                EXPECT_FALSE(other->isVisible()) << what << ": " << other->Caption().toStdString() << " still shows";
+            if (other == page)
+                continue;
+            EXPECT_FALSE(other->isVisible()) << what << ": " << other->Caption().toStdString() << " still shows";
         }
     }
 

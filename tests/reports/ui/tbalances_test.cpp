@@ -119,10 +119,10 @@ TEST_F(BalancesWindowTest, AFreshFolderGetsTheStandardStatementsOnce)
     const QStringList all = {QStringLiteral("balance-abreviado.bal"), QStringLiteral("balance-normal.bal"),
                              QStringLiteral("balance-pymes.bal"), QStringLiteral("perdidas-ganancias-abreviado.bal"),
                              QStringLiteral("perdidas-ganancias-normal.bal"), QStringLiteral("perdidas-ganancias-pymes.bal")};
-    const QDir folder(workingFolder());
+    const QDir formats(workingFolder());
     {
         TBalances window(nullptr, company);
-        EXPECT_EQ(folder.entryList({QStringLiteral("*.bal")}, QDir::Files), all);
+        EXPECT_EQ(formats.entryList({QStringLiteral("*.bal")}, QDir::Files), all);
         QStringList shown;
         for (const BalanceFormatEntry& f : window.shownFormats())
             shown << QFileInfo(f.fileName).fileName();
@@ -134,21 +134,21 @@ TEST_F(BalancesWindowTest, AFreshFolderGetsTheStandardStatementsOnce)
     for (const QString& name : all) {
         SCOPED_TRACE(name.toStdString());
         prompts.messages.clear();
-        const TBalance format = LEERBALANCE(folder.filePath(name));
+        const TBalance format = LEERBALANCE(formats.filePath(name));
         EXPECT_TRUE(prompts.messages.isEmpty());
         EXPECT_FALSE(format.cName.isEmpty());
         EXPECT_TRUE(format.cTipo == u"PGC2008" || format.cTipo == u"PYM2008");
         EXPECT_EQ(format.formulaLines().value(0), QStringLiteral("EXISTENCIAS"));
     }
-    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("balance-normal.bal"))));
+    ASSERT_TRUE(QFile::remove(formats.filePath(QStringLiteral("balance-normal.bal"))));
     {
         TBalances window(nullptr, company);
-        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("balance-normal.bal"))));
+        EXPECT_FALSE(QFile::exists(formats.filePath(QStringLiteral("balance-normal.bal"))));
     }
     for (const QString& name : all)
-        QFile::remove(folder.filePath(name));
+        QFile::remove(formats.filePath(name));
     TBalances window(nullptr, company);
-    EXPECT_EQ(folder.entryList({QStringLiteral("*.bal")}, QDir::Files), all);
+    EXPECT_EQ(formats.entryList({QStringLiteral("*.bal")}, QDir::Files), all);
 }
 
 // The small-company balance sheet of a generated year, printed to PDF and
