@@ -14,6 +14,7 @@
 #include "printforms/ui/formprinter.h"
 #include "printforms/ui/qvimpresoeditor.h"
 #include "reports/ui/reportfeatures.h"
+#include "tax/ui/taxfeatures.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,7 +44,6 @@ const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
         QStringLiteral("AYUDA"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
-        QStringLiteral("LST3000"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
@@ -70,6 +70,7 @@ void registerProgramFeatures()
     registerLifecycleFeatures();
     registerReportFeatures();
     registerAssetFeatures();
+    registerTaxFeatures();
     installFormPrinter();
     installFormDesigner();
     installDesignCanvas();
