@@ -44,7 +44,7 @@ const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
         QStringLiteral("AYUDA"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
-        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
+        QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };

@@ -289,7 +289,7 @@ QString siiFichero(SiiLibro libro, const QDate& today)
                                           + QStringLiteral(".xml"));
 }
 
-SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& s)
+SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& s, int limit)
 {
     const ValueList params{Value(s.libro == SiiLibro::Emitidas ? QStringLiteral("R") : QStringLiteral("S")),
                            Value(s.modo == SiiModo::Pruebas ? 1 : 0),
@@ -301,11 +301,11 @@ SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& s)
                            Value(s.hasta)};
     SiiData data;
     const qint64 count = db.QueryValue(QStringLiteral("SELECT Count(*)") + selectionWhere(), Value(0), params).toInt();
-    data.leftOver = std::max<qint64>(0, count - kSiiMaxFacturas);
+    data.leftOver = std::max<qint64>(0, count - limit);
     Statement q(db,
                 QStringLiteral("SELECT ") + taxInvoiceColumns(false) + selectionWhere()
                     + QStringLiteral(" ORDER BY LibroIva.FAsiento,LibroIva.Registro,LibroIva.NumDoc LIMIT ")
-                    + QString::number(kSiiMaxFacturas),
+                    + QString::number(limit),
                 params);
     while (q.step())
         data.invoices << readTaxInvoice(q, false);

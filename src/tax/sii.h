@@ -44,8 +44,8 @@ struct SiiData {
 };
 
 // One row per invoice, whatever its payments: an invoice entered in the
-// period, or paid in it.
-SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& seleccion);
+// period, or paid in it; the oldest `limit` of them.
+SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& seleccion, int limit = kSiiMaxFacturas);
 
 inline const QString kTituloSii = QStringLiteral("Listado de comprobación del SII");
 // False when cancelled.

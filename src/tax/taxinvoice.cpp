@@ -16,7 +16,7 @@ const char* const kInvoiceColumns[] = {
     "FechaOper", "ClaveFactura", "ClaveRegimen", "Concepto", "Base", "IVA", "Recargo", "TotalFact", "TipoOper",
     "Estado", "PlazoOper", "Descri", "DomicOper", "PoblaOper", "CPOper", "OtrasFras", "TipoFacRectif",
     "NumfacRectif", "FechaFacRectif", "BaseFacRectif", "IvaFacRectif", "RecFacRectif", "PriFactura", "UltFactura",
-    "BaseCoste", "SituInmueble", "RefCatastral", "TipoOperacion"};
+    "BaseCoste", "SituInmueble", "RefCatastral", "TipoOperacion", "ClaveOper", "ISP"};
 constexpr int kInvoiceColumnCount = int(std::size(kInvoiceColumns));
 const char* const kLineColumns[] = {"Base", "TipoIva", "TipoRec", "Iva", "Rec"};
 const char* const kSubaccountColumns[] = {"TipoNIF", "NIF", "Titulo", "RazonSocial", "Pais"};
@@ -108,6 +108,8 @@ TaxInvoice readTaxInvoice(const Statement& q, bool payments)
     t.situInmueble = text();
     t.refCatastral = text();
     t.tipoOperacion = text();
+    t.claveOper = text();
+    t.isp = text();
     Q_ASSERT(i == kInvoiceColumnCount);
     for (TaxRateLine& line : t.lines) {
         line.base = amount();

@@ -62,6 +62,8 @@ struct TaxInvoice {
     QString situInmueble;
     QString refCatastral;
     QString tipoOperacion;
+    QString claveOper;
+    QString isp;
     // The subaccount.
     qint64 tipoNif = 1;
     QString nif;
@@ -75,6 +77,7 @@ struct TaxInvoice {
     QString cuentaPago;
 
     bool issued() const { return tipo == QLatin1String("R"); }
+    bool cashBasis() const { return criterioCaja == QLatin1String("S"); }
     // The rate lines a return counts: line 1, then each further line up to
     // the first whose base is 0.
     int lineCount() const;

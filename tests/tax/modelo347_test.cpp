@@ -1,4 +1,6 @@
+#include "taxprint.h"
 #include "companyfixture.h"
+#include "listing/recordinglistingsink.h"
 #include "platform/codec.h"
 #include "platform/progress.h"
 #include "tax/modelo347.h"
@@ -206,6 +208,35 @@ TEST_F(Export347, ThresholdIsExceededInAbsoluteValue)
     EXPECT_EQ(at(bytes, 136, 144), QStringLiteral("000000003"));
     EXPECT_EQ(at(bytes, 145, 160), QStringLiteral(" 000000000400507"));
     EXPECT_EQ(at(bytes.mid(502), 82, 98), QStringLiteral("A 000000000500000"));
+}
+
+TEST_F(Export347, CheckListingGroupsByKey)
+{
+    third("4300000001", "11111111H", "D", 400000, 2);
+    third("4300000002", "22222222J", "D", 500000, 11);
+    third("4000000001", "44444444A", "H", 600000);
+    RecordingListingSink sink;
+    TestProgressRunner runner;
+    ASSERT_TRUE(write347Listing(sink, rows(), 2024, runner));
+    QStringList titles;
+    for (const ListingColumn& c : sink.columns())
+        titles << c.title;
+    EXPECT_EQ(titles.join(u','), QStringLiteral("Subcuenta,Nombre o Razón social,Nif,T1,T2,T3,T4,Total"));
+    EXPECT_EQ(sink.groups(), (QList<QStringList>{{QStringLiteral("Clave: A  COMPRAS")}, {QStringLiteral("Clave: B  VENTAS")}}));
+    ASSERT_EQ(sink.rows().size(), 3);
+    EXPECT_TRUE(sink.rows()[1][4].isNil());  // a zero quarter is blank
+    EXPECT_EQ(sink.rows()[1][3].toNumber(), 4000.0);
+    const auto totals = sink.totals();
+    ASSERT_EQ(totals.size(), 3);
+    EXPECT_EQ(totals[1].texts, QStringList{QStringLiteral("Total ventas")});
+    EXPECT_EQ(totals[1].values[7].toNumber(), 9000.0);
+    EXPECT_EQ(totals[2].texts, QStringList{QStringLiteral("Total listado")});
+    EXPECT_EQ(totals[2].values[7].toNumber(), 15000.0);
+
+    RecordingListingSink before2011;
+    ASSERT_TRUE(write347Listing(before2011, rows(), 2010, runner));
+    EXPECT_EQ(before2011.columns().size(), 4);
+    EXPECT_EQ(before2011.columns().last().title, QStringLiteral("Importe"));
 }
 
 TEST_F(Export347, CancelOrFailureLeavesNoFileAndAnOldOneUntouched)

@@ -1,3 +1,4 @@
+#include "taxprint.h"
 #include "companyfixture.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/inifile.h"
@@ -276,6 +277,18 @@ TEST_F(SiiSelection, WhichInvoicesGo)
                              "     <sii:ClaveRegimenEspecialOTrascendencia>16</sii:ClaveRegimenEspecialOTrascendencia>"));
 }
 
+TEST_F(SiiSelection, TheOldestGoFirstAndTheRestIsCounted)
+{
+    invoice("R", "E-3", QDate(2017, 10, 3), "F1");
+    invoice("R", "E-1", QDate(2017, 10, 1), "F1");
+    invoice("R", "E-2", QDate(2017, 10, 2), "F1");
+    const SiiData data = selectSii(db(), {SiiLibro::Emitidas, SiiModo::Definitivo, QDate(2017, 1, 1), QDate(2017, 12, 31)}, 2);
+    ASSERT_EQ(data.invoices.size(), 2);
+    EXPECT_EQ(data.invoices[0].numDoc, QStringLiteral("E-1"));
+    EXPECT_EQ(data.invoices[1].numDoc, QStringLiteral("E-2"));
+    EXPECT_EQ(data.leftOver, 1);
+}
+
 TEST_F(SiiSelection, CheckListingAndExport)
 {
     invoice("S", "R-1", QDate(2017, 10, 6), "F1");
@@ -294,9 +307,21 @@ TEST_F(SiiSelection, CheckListingAndExport)
     const QString path = siiFichero(SiiLibro::Recibidas, QDate(2017, 11, 2));
     const ExportOutcome out = exportSii(path, titular(), data.invoices, kNamespaces, runner);
     ASSERT_TRUE(out.written()) << out.message.toStdString();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), siiRequest(titular(), data.invoices, kNamespaces));
+    const QByteArray written = test::readBytes(path);
+    EXPECT_EQ(written, siiRequest(titular(), data.invoices, kNamespaces));
+
+    // Cancelled at any check: the file written before stays as it was.
+    QList<TaxInvoice> many;
+    for (int i = 0; i < 250; ++i)
+        many << data.invoices[0];
+    for (int check = 1; check <= 2; ++check) {
+        TestProgressRunner cancelling;
+        cancelling.cancelAtCheck = check;
+        cancelling.run({}, {}, [&](Progress& p) {
+            EXPECT_EQ(exportSii(path, titular(), many, kNamespaces, p).status, ExportOutcome::Cancelled);
+        });
+        EXPECT_EQ(test::readBytes(path), written) << check;
+    }
 }
 
 }  // namespace

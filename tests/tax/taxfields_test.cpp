@@ -1,3 +1,4 @@
+#include "taxprint.h"
 #include "platform/codec.h"
 #include "tax/taxfields.h"
 

@@ -2,12 +2,14 @@
 
 #include "core/features.h"
 #include "tax/ui/lst3000.h"
+#include "tax/ui/tmodelo303.h"
 
 namespace lodrix {
 
 void registerTaxFeatures()
 {
     registerFeature(QStringLiteral("LST3000"), [](TEMPRESA*) { LST3000(); });
+    registerFeature(QStringLiteral("MODELO303"), [](TEMPRESA* company) { MODELO303(company); });
 }
 
 }  // namespace lodrix

@@ -4,7 +4,11 @@
 #include "platform/inifile.h"
 #include "platform/progress.h"
 #include "tax/ui/lst3000.h"
+#include "tax/ui/tmodelo303.h"
 #include "tax/ui/tsii.h"
+#include "platform/keyboardstate.h"
+#include "printforms/impreso.h"
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,41 @@ TEST_F(TaxDialogs, SiiWritesTheFileAndTheMode)
     EXPECT_EQ(dialog.oModo, SiiModo::Definitivo);
     EXPECT_TRUE(dialog.oFichero.endsWith(QStringLiteral("/SII/2024-05-10_FE.xml")));
     EXPECT_TRUE(test::readBytes(dialog.oFichero).contains("<sii:NumSerieFacturaEmisor>F-1</sii:NumSerieFacturaEmisor>"));
+    setClockForTesting({});
+}
+
+TEST_F(TaxDialogs, Modelo303PrintsAndOpensTheDesignerOnShiftAndCtrl)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 8, 10), QTime(9, 0)); });
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
+                                "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
+                 {Value(QDate(2024, 5, 1)), Value(QDate(2024, 5, 1))});
+    const auto savedPrinter = QVImpreso::printer();
+    const auto savedDesigner = QVImpreso::designer();
+    QStringList printed;
+    QStringList designed;
+    QVImpreso::printer() = [&](QVImpreso& form, const QString&, bool, const QString&) {
+        printed << form.Campos.value(QStringLiteral("Casilla03")).toText();
+        return true;
+    };
+    QVImpreso::designer() = [&](QVImpreso& copy) { designed << copy.cSaveAsName; };
+
+    TModelo303 dialog(nullptr, company);
+    EXPECT_EQ(dialog.oDesde->GetDate(), QDate(2024, 4, 1));
+    EXPECT_EQ(dialog.oHasta->GetDate(), QDate(2024, 6, 30));
+    setKeyboardStateForTesting([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+    dialog.Imprimir();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("210")});
+    EXPECT_TRUE(designed.isEmpty());
+    EXPECT_TRUE(dialog.oAceptar->isEnabled());
+    setKeyboardStateForTesting([] { return Qt::ShiftModifier | Qt::ControlModifier; });
+    dialog.Imprimir();
+    EXPECT_EQ(designed, QStringList{QStringLiteral("Modelo303.qvfto")});
+    EXPECT_EQ(printed.size(), 2);
+
+    setKeyboardStateForTesting({});
+    QVImpreso::printer() = savedPrinter;
+    QVImpreso::designer() = savedDesigner;
     setClockForTesting({});
 }
 
