@@ -44,7 +44,6 @@ const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
         QStringLiteral("AYUDA"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
-        QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };

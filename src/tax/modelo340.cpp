@@ -5,10 +5,12 @@
 #include "listing/listingsink.h"
 #include "platform/inifile.h"
 #include "platform/progress.h"
+#include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
 #include "tax/taxfields.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace lodrix {
@@ -134,6 +136,25 @@ Declarant340 declarant340(const TEMPRESA& company)
     d.telefono = company.config(QStringLiteral("Telefono")).toText();
     d.contacto = company.config(QStringLiteral("Contacto")).toText();
     return d;
+}
+
+bool monthly340(const TEMPRESA& company)
+{
+    return company.config(QStringLiteral("Periodic340")).toText().trimmed() == QLatin1String("M");
+}
+
+void storeMonthly340(TEMPRESA& company, bool mensual)
+{
+    company.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Periodic340=?"),
+                               {Value(mensual ? QStringLiteral("M") : QStringLiteral("T"))});
+    company.OCONFIG->Refresh();
+}
+
+bool isProgram340(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    return !path.trimmed().isEmpty() && info.isFile() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html"));
 }
 
 QByteArray record340Type1(const Declarant340& d, const Periodo340& p, const Totals340& t)

@@ -55,6 +55,12 @@ struct Declarant340 {
     QString contacto;
 };
 Declarant340 declarant340(const TEMPRESA& company);
+// "Periodic340" of the company's settings: "M" monthly, else quarterly.
+bool monthly340(const TEMPRESA& company);
+void storeMonthly340(TEMPRESA& company, bool mensual);
+// A program path the hand-over may open: an existing local file ending in
+// ".htm" or ".html".
+bool isProgram340(const QString& path);
 
 struct Totals340 {
     qint64 records = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The tax returns' dialogs in the feature map: LST3000, MODELO303.
+// The tax returns' dialogs in the feature map: LST3000, MODELO303, MODELO340.
 
 namespace lodrix {
 
