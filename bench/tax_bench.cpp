@@ -1,10 +1,13 @@
-// The tax returns' files: the 347 export of a generated year of 1,000,000
-// journal lines beside a bare read of the view it comes from (the ratio is
-// printed at the end), and the immediate-supply request of 10,000 invoices
-// (time and peak memory).
+// The tax returns on a generated year of 1,000,000 journal lines: a quarter
+// of the 303 computed; the 340 of 50,000 and of 100,000 invoices (time, and
+// the peak memory that must not grow with them); the 347 export beside a
+// bare read of the view it comes from (the ratio is printed at the end);
+// the immediate-supply request of 10,000 invoices (time and peak memory).
 #include "core/empresa.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
+#include "tax/modelo303.h"
+#include "tax/modelo340.h"
 #include "tax/modelo347.h"
 #include "tax/sii.h"
 
@@ -109,8 +112,80 @@ void BM_SiiRequest10000(benchmark::State& state)
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - before) / 1024.0;
 }
 
+// The second quarter of the generated year: its rows selected and summed.
+void BM_Compute303Quarter(benchmark::State& state)
+{
+    TEMPRESA& c = bench::openBenchCompany(kYear, false);
+    const QDate from(c.DFECHA.year(), 4, 1), to(c.DFECHA.year(), 6, 30);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const QList<TaxInvoice> selected = select303(*c.ODATABASE, from, to);
+        rows = selected.size();
+        benchmark::DoNotOptimize(compute303(selected, from, to));
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// Invoices of one to five rate lines, a third of them cash-basis with two
+// payments, entered in the first quarter (n) or the second (2n) of a year
+// the generated company does not use.
+constexpr int kYear340 = 2031;
+
+void add340Invoices(SqliteDataSource& db, int count, int month)
+{
+    db.Execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i) {
+        const QDate day(kYear340, month + i % 3, 1 + i % 28);
+        const QString numDoc = QStringLiteral("B%1-%2").arg(month).arg(i);
+        const int lines = 1 + i % 5;
+        QString columns = QStringLiteral("Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CriterioCaja,CliProv,Base,IVA,TotalFact");
+        QString marks = QStringLiteral("?,?,?,?,?,?,?,'4300000001',?,?,?");
+        ValueList values{Value(i % 2 ? QStringLiteral("R") : QStringLiteral("S")), Value(day), Value(numDoc),
+                         Value(QString::number(i).rightJustified(6, u'0')), Value(i % 2 ? QStringLiteral("E") : QStringLiteral("R")),
+                         Value(day), Value(i % 3 == 0 ? QStringLiteral("S") : QString()), Value(100.0 * lines),
+                         Value(21.0 * lines), Value(121.0 * lines)};
+        for (int k = 1; k <= lines; ++k) {
+            columns += QStringLiteral(",Base%1,TipoIva%1,Iva%1").arg(k);
+            marks += QStringLiteral(",100,21,21");
+        }
+        db.Execute(QStringLiteral("INSERT INTO LibroIva(") + columns + QStringLiteral(") VALUES(") + marks + u')', values);
+        if (i % 3 == 0)
+            for (int p = 1; p <= 2; ++p)
+                db.Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                                          "VALUES(?,?,?,?,?,?,?,'T','ES00 0000')"),
+                           {values[0], Value(day), Value(numDoc), values[3], Value(p), Value(day.addDays(p)), Value(60.5 * lines)});
+    }
+    db.Execute(QStringLiteral("COMMIT"));
+}
+
+void BM_Export340(benchmark::State& state)
+{
+    TEMPRESA& c = bench::openBenchCompany(kYear, false);
+    static bool made = false;
+    if (!made) {
+        add340Invoices(*c.ODATABASE, 50000, 1);
+        add340Invoices(*c.ODATABASE, 100000, 4);
+        made = true;
+    }
+    Declarant340 d = declarant340(c);
+    d.year = kYear340;
+    const QString path = bench::benchFolder() + QStringLiteral("/m.340");
+    bench::resetPeakResident();
+    const long before = bench::peakResidentKiB();
+    for (auto _ : state) {
+        TestProgressRunner progress;
+        if (!export340(*c.ODATABASE, path, d, {false, int(state.range(0))}, progress).written())
+            state.SkipWithError("the export failed");
+    }
+    state.counters["invoices"] = state.range(0) == 1 ? 50000 : 100000;
+    state.counters["records"] = double(QFileInfo(path).size() / 500 - 1);
+    state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - before) / 1024.0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_Compute303Quarter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Export340)->ArgName("quarter")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectListado347)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Export347)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SiiRequest10000)->Unit(benchmark::kMillisecond)->Iterations(3);

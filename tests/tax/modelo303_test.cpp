@@ -215,6 +215,27 @@ TEST(Compute303, DefaultPeriodIsTheQuarterBefore)
     }
 }
 
+// The README's picture: a sample quarter printed on the built-in form.
+TEST(Compute303, SampleQuarterPrinted)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SAMPLE_303");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    const QDate day(2024, 5, 2);
+    QList<TaxInvoice> rows{invoice("R", day, {{4525000, 21, 0}}), invoice("R", day, {{812050, 10, 0}}),
+                           invoice("R", day, {{120000, 4, 0}}),   invoice("R", day, {{230000, 21, 520}}),
+                           invoice("R", day, {{-45000, 21, 0}}),  invoice("S", day, {{1875000, 21, 0}}),
+                           invoice("S", day, {{312000, 10, 0}})};
+    TaxInvoice intra = invoice("S", day, {{600000, 21, 0}});
+    intra.intracomun = QStringLiteral("S");
+    TaxInvoice cash = invoice("S", day, {{150000, 21, 0}});
+    cash.criterioCaja = QStringLiteral("S");
+    rows << intra << cash;
+    QVImpreso form;
+    load303Form(form, compute303(rows, kQ2From, kQ2To).boxes);
+    EXPECT_TRUE(form.printToPdf(target));
+}
+
 class Form303 : public test::CompanyFixture {};
 
 TEST_F(Form303, SelectionGivesARowPerPaymentOfTheRange)
