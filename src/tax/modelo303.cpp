@@ -206,15 +206,7 @@ std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstD
 QList<TaxInvoice> select303(SqliteDataSource& db, const QDate& from, const QDate& to)
 {
     QList<TaxInvoice> rows;
-    Statement q(db,
-                QStringLiteral("SELECT ") + taxInvoiceColumns(true)
-                    + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
-                                     " LEFT JOIN PagosIva ON PagosIva.Tipo=LibroIva.Tipo AND PagosIva.Fecha=LibroIva.Fecha"
-                                     " AND PagosIva.NumDoc=LibroIva.NumDoc AND PagosIva.Registro=LibroIva.Registro"
-                                     " WHERE (LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?)"
-                                     " OR (PagosIva.FechaPago>=? AND PagosIva.FechaPago<=?)"
-                                     " ORDER BY LibroIva.Libro,LibroIva.FAsiento,LibroIva.Registro"),
-                {Value(from), Value(to), Value(from), Value(to)});
+    Statement q(db, periodRowsSql(), periodRowsParams(from, to));
     while (q.step())
         rows << readTaxInvoice(q, true);
     return rows;

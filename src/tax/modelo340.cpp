@@ -250,15 +250,7 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
 bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
              const std::function<void(const TaxInvoice&)>& visit)
 {
-    Statement q(db,
-                QStringLiteral("SELECT ") + taxInvoiceColumns(true)
-                    + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
-                                     " LEFT JOIN PagosIva ON PagosIva.Tipo=LibroIva.Tipo AND PagosIva.Fecha=LibroIva.Fecha"
-                                     " AND PagosIva.NumDoc=LibroIva.NumDoc AND PagosIva.Registro=LibroIva.Registro"
-                                     " WHERE (LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?)"
-                                     " OR (PagosIva.FechaPago>=? AND PagosIva.FechaPago<=?)"
-                                     " ORDER BY LibroIva.Libro,LibroIva.FAsiento,LibroIva.Registro,LibroIva.NumDoc,PagosIva.Linea"),
-                {Value(from), Value(to), Value(from), Value(to)});
+    Statement q(db, periodRowsSql(), periodRowsParams(from, to));
     qint64 n = 0;
     while (q.step()) {
         visit(readTaxInvoice(q, true));

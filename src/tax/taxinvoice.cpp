@@ -63,6 +63,32 @@ QString taxInvoiceColumns(bool payments)
     return c.join(u',');
 }
 
+QString periodRowsSql()
+{
+    // Two parts, so the entry dates use their index; the second takes the
+    // payments of invoices entered outside the range.
+    const QString columns = taxInvoiceColumns(true);
+    const int columnCount = int(columns.count(u',')) + 1;
+    const QString payments = QStringLiteral(
+        " PagosIva.Tipo=LibroIva.Tipo AND PagosIva.Fecha=LibroIva.Fecha AND PagosIva.NumDoc=LibroIva.NumDoc"
+        " AND PagosIva.Registro=LibroIva.Registro");
+    // Book, entry date, register, number, then the payment's date.
+    const QString order = QStringLiteral(" ORDER BY 6,2,5,4,%1").arg(columnCount - 3);
+    return QStringLiteral("SELECT ") + columns
+           + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo LEFT JOIN PagosIva ON")
+           + payments + QStringLiteral(" WHERE LibroIva.FAsiento>=? AND LibroIva.FAsiento<=? UNION ALL SELECT ") + columns
+           + QStringLiteral(" FROM PagosIva JOIN LibroIva ON") + payments
+           + QStringLiteral(" LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
+                            " WHERE PagosIva.FechaPago>=? AND PagosIva.FechaPago<=?"
+                            " AND NOT (LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?)")
+           + order;
+}
+
+ValueList periodRowsParams(const QDate& from, const QDate& to)
+{
+    return {Value(from), Value(to), Value(from), Value(to), Value(from), Value(to)};
+}
+
 TaxInvoice readTaxInvoice(const Statement& q, bool payments)
 {
     TaxInvoice t;

@@ -88,6 +88,12 @@ struct TaxInvoice {
 QString taxInvoiceColumns(bool payments);
 TaxInvoice readTaxInvoice(const Statement& q, bool payments);
 
+// The rows of the invoices entered in a range and of the payments dated in
+// it (one per invoice and payment), by book, entry date and register; its
+// six parameters are the range three times (periodRowsParams).
+QString periodRowsSql();
+ValueList periodRowsParams(const QDate& from, const QDate& to);
+
 // The check listing: columns "Apunte" to "Total Fra.", one group per book
 // with its "Subtotal", and "Total" at the end.
 class TaxCheckListing {

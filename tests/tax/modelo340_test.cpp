@@ -1,5 +1,6 @@
 #include "taxprint.h"
 #include "companyfixture.h"
+#include "listing/recordinglistingsink.h"
 #include "platform/codec.h"
 #include "platform/progress.h"
 #include "tax/modelo340.h"
@@ -212,6 +213,29 @@ TEST_F(Export340, RecordsNumbersAndOutcomes)
     ASSERT_TRUE(test::writeBytes(folder.file(QStringLiteral("blocked")), "x"));
     EXPECT_EQ(export340(db(), folder.file(QStringLiteral("blocked/a.340")), d, {false, 2}, runner).status, ExportOutcome::Failed);
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("blocked/a.340"))));
+}
+
+TEST_F(Export340, CheckListingGroupsByBookAndNumbersAgainInEach)
+{
+    invoice("R", "E", "E1", QDate(2024, 4, 2));
+    invoice("S", "R", "R1", QDate(2024, 1, 3), "S");
+    payment("R1", 1, QDate(2024, 5, 1));
+    payment("R1", 2, QDate(2024, 6, 1));
+    RecordingListingSink sink;
+    ASSERT_TRUE(write340Listing(db(), sink, QDate(2024, 4, 1), QDate(2024, 6, 30), runner));
+    EXPECT_EQ(sink.groups(), (QList<QStringList>{{QStringLiteral("Libro de facturas expedidas")},
+                                                 {QStringLiteral("Libro de facturas recibidas")}}));
+    QStringList numbers;
+    for (const ValueList& row : sink.rows())
+        numbers << row[0].toText() + u':' + row[11].toText();
+    // Two rows per invoice row, its total on the second; R1 once per payment.
+    EXPECT_EQ(numbers.join(u','), QStringLiteral("1:,2:176,1:,2:176,3:,4:176"));
+    const auto totals = sink.totals();
+    ASSERT_EQ(totals.size(), 3);
+    EXPECT_EQ(totals[0].texts, QStringList{QStringLiteral("Subtotal")});
+    EXPECT_EQ(totals[2].texts, QStringList{QStringLiteral("Total")});
+    EXPECT_EQ(totals[2].values[6].toNumber(), 450.0);
+    EXPECT_EQ(totals[2].values[11].toNumber(), 528.0);
 }
 
 TEST_F(Export340, GeneratedQuarterReadsBackToItsTotals)
