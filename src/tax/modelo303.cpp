@@ -206,7 +206,7 @@ std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstD
 QList<TaxInvoice> select303(SqliteDataSource& db, const QDate& from, const QDate& to)
 {
     QList<TaxInvoice> rows;
-    Statement q(db, periodRowsSql(), periodRowsParams(from, to));
+    Statement q(db, periodRowsSql(false), periodRowsParams(from, to));
     while (q.step())
         rows << readTaxInvoice(q, true);
     return rows;

@@ -38,7 +38,7 @@ struct Result303 {
 std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstDay, const QDate& lastDay);
 
 // One row per invoice and payment whose entry date or payment date lies in
-// the range.
+// the range, in no particular order: the boxes do not depend on it.
 QList<TaxInvoice> select303(SqliteDataSource& db, const QDate& from, const QDate& to);
 
 Result303 compute303(const QList<TaxInvoice>& rows, const QDate& from, const QDate& to);

@@ -63,7 +63,7 @@ QString taxInvoiceColumns(bool payments)
     return c.join(u',');
 }
 
-QString periodRowsSql()
+QString periodRowsSql(bool ordered)
 {
     // Two parts, so the entry dates use their index; the second takes the
     // payments of invoices entered outside the range.
@@ -81,7 +81,7 @@ QString periodRowsSql()
            + QStringLiteral(" LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
                             " WHERE PagosIva.FechaPago>=? AND PagosIva.FechaPago<=?"
                             " AND NOT (LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?)")
-           + order;
+           + (ordered ? order : QString());
 }
 
 ValueList periodRowsParams(const QDate& from, const QDate& to)

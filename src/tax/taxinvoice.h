@@ -90,8 +90,9 @@ TaxInvoice readTaxInvoice(const Statement& q, bool payments);
 
 // The rows of the invoices entered in a range and of the payments dated in
 // it (one per invoice and payment), by book, entry date and register; its
-// six parameters are the range three times (periodRowsParams).
-QString periodRowsSql();
+// six parameters are the range three times (periodRowsParams). Unordered
+// for a reader that sums them, which spares sorting the whole period.
+QString periodRowsSql(bool ordered = true);
 ValueList periodRowsParams(const QDate& from, const QDate& to);
 
 // The check listing: columns "Apunte" to "Total Fra.", one group per book
