@@ -7,7 +7,7 @@
 #include "core/tparametros.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
-#include "listing/tlistado.h"
+#include "listing/ui/tlistado.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
 #include "platform/error.h"
