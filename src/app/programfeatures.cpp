@@ -7,6 +7,7 @@
 #include "core/empresas.h"
 #include "core/features.h"
 #include "editor/ui/editorfeatures.h"
+#include "imports/ui/importfeatures.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
@@ -43,7 +44,7 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
+        QStringLiteral("AYUDA"), QStringLiteral("IMPORTAREMPRESA"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
     };
@@ -67,6 +68,7 @@ void registerProgramFeatures()
     registerEditorFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
+    registerImportFeatures();
     registerReportFeatures();
     registerAssetFeatures();
     registerTaxFeatures();
