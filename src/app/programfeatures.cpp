@@ -46,7 +46,7 @@ const QStringList& featuresNotYetBuilt()
     static const QStringList names = {
         QStringLiteral("AYUDA"), QStringLiteral("IMPORTAREMPRESA"),
         QStringLiteral("SIIWEB"),
-        QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"), QStringLiteral("TVerificar"),
+        QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"),
     };
     return names;
 }
