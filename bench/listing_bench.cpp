@@ -3,7 +3,7 @@
 // (the same rows kept in memory, nothing laid out) is the baseline, and the
 // ratios against it are printed at the end.
 #include "listing/recordinglistingsink.h"
-#include "listing/tlistado.h"
+#include "listing/ui/tlistado.h"
 #include "platform/urlopener.h"
 #include "printing/tprinter.h"
 #include "measure.h"

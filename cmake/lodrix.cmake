@@ -22,7 +22,9 @@ function(lodrix_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${LODRIX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  set(LODRIX_LIBRARIES ${LODRIX_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
+set(LODRIX_LIBRARIES "" CACHE INTERNAL "")
 
 # The names of Qt's widget headers (<QWidget>, <QDialog>...), read from the
 # Qt Widgets include folder.
@@ -42,7 +44,8 @@ function(lodrix_widget_headers out)
 endfunction()
 
 # An engine library: it links no Qt Widgets, depends only on other engine
-# libraries, and none of its files includes a widget header, so its logic
+# libraries, none of its files includes a widget header, and nothing it links
+# reaches the windows (checked at the end of the configuration), so its logic
 # is tested without a display.
 function(lodrix_engine_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -68,6 +71,71 @@ function(lodrix_engine_library name)
   set(LODRIX_ENGINE_LIBRARIES ${LODRIX_ENGINE_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
 set(LODRIX_ENGINE_LIBRARIES "" CACHE INTERNAL "")
+set(LODRIX_ENGINE_TESTS "" CACHE INTERNAL "")
+
+# The targets a link item names: generator expressions such as
+# $<LINK_ONLY:x> or $<$<CONFIG:Debug>:x> are read as the item they wrap.
+function(lodrix_link_items target out)
+  set(items)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(libs ${target} ${property})
+    if(libs)
+      foreach(lib ${libs})
+        if(lib MATCHES "^\\$<")
+          string(REPLACE "::" "\t" lib "${lib}")
+          string(REGEX REPLACE "^.*[<:]" "" lib "${lib}")
+          string(REGEX REPLACE ">+$" "" lib "${lib}")
+          string(REPLACE "\t" "::" lib "${lib}")
+        endif()
+        if(lib AND NOT lib MATCHES "^::@")
+          list(APPEND items ${lib})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${items} PARENT_SCOPE)
+endfunction()
+
+# Fails when an engine library or an engine test reaches Qt Widgets,
+# PrintSupport or WebEngine through any chain of links, however deep, or an
+# engine library reaches a library of the windows.
+function(lodrix_check_engine_graphs)
+  foreach(engine ${LODRIX_ENGINE_LIBRARIES} ${LODRIX_ENGINE_TESTS})
+    set(seen)
+    set(queue ${engine})
+    set(via_${engine} ${engine})
+    while(queue)
+      list(POP_FRONT queue target)
+      if(target IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${target})
+      if(target MATCHES "^Qt6?::(Widgets|PrintSupport|WebEngine)"
+         OR (engine IN_LIST LODRIX_ENGINE_LIBRARIES AND target IN_LIST LODRIX_LIBRARIES
+             AND NOT target IN_LIST LODRIX_ENGINE_LIBRARIES))
+        message(FATAL_ERROR "Engine target ${engine} reaches ${target} (${via_${target}}): it belongs to the windows")
+      endif()
+      if(NOT TARGET ${target})
+        continue()
+      endif()
+      get_target_property(aliased ${target} ALIASED_TARGET)
+      if(aliased)
+        set(via_${aliased} "${via_${target}} -> ${aliased}")
+        list(APPEND queue ${aliased})
+        continue()
+      endif()
+      lodrix_link_items(${target} items)
+      foreach(item ${items})
+        if(NOT item IN_LIST seen)
+          set(via_${item} "${via_${target}} -> ${item}")
+          list(APPEND queue ${item})
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
+endfunction()
+# At the end of the configuration, when every target is known.
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lodrix_check_engine_graphs)
 
 # The test executable is every .cpp of its folder; each of its test suites is
 # a test of its own for CTest (listed when CTest runs), so `ctest -j` spreads
@@ -79,6 +147,7 @@ function(lodrix_test name)
   target_compile_options(${name} PRIVATE ${LODRIX_WARNINGS})
   if(ARG_ENGINE)
     set(support lodrix_enginetestsupport)
+    set(LODRIX_ENGINE_TESTS ${LODRIX_ENGINE_TESTS} ${name} CACHE INTERNAL "")
   else()
     set(support lodrix_testsupport)
   endif()

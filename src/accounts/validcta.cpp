@@ -1,6 +1,5 @@
 #include "accounts/validcta.h"
 
-#include "core/ui/tcontrols.h"
 #include "core/utilfuncs.h"
 
 namespace lodrix {
@@ -61,17 +60,6 @@ QString expandedAccountCode(const QString& code)
 void VALID_CTA(QString& code)
 {
     code = expandedAccountCode(code);
-}
-
-bool VALIDCTA(TMaskEdit& edit)
-{
-    const QString typed = edit.GetValue().toText();
-    QString code = typed.trimmed();
-    VALID_CTA(code);
-    if (code == typed)
-        return true;
-    edit.SetValue(Value(code));
-    return false;
 }
 
 }  // namespace lodrix

@@ -6,8 +6,6 @@
 
 namespace lodrix {
 
-class TMaskEdit;
-
 // Whether the text is made of the digits 0 to 9 only (and not empty).
 bool isDigits(const QString& text);
 // A subaccount code is exactly ten digits.
@@ -20,10 +18,5 @@ bool isSubaccountCode(const QString& code);
 void VALID_CTA(QString& code);
 // The same as a value.
 QString expandedAccountCode(const QString& code);
-
-// The valid check of subaccount fields: true when the trimmed value is
-// already complete; otherwise the edit shows the expanded code and the
-// answer is false, so the user confirms it by leaving the field again.
-bool VALIDCTA(TMaskEdit& edit);
 
 }  // namespace lodrix

@@ -1,6 +1,6 @@
 #include "app/programfeatures.h"
 
-#include "accounts/accountfeatures.h"
+#include "accounts/ui/accountfeatures.h"
 #include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
 #include "assets/ui/assetfeatures.h"

@@ -1,6 +1,5 @@
 #pragma once
-// A company of the test's own, open and active, with empty master tables,
-// and helpers to answer the modal windows a test opens.
+// A company of the test's own, open and active, with empty master tables.
 
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -10,29 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-#include <functional>
-
 namespace lodrix::test {
-
-// Runs `answer` on the next modal window of type W once it is shown, then
-// closes that window if the answer left it open (a failed check included),
-// so a test never hangs on it.
-template <class W>
-void whenModal(std::function<void(W&)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* window = dynamic_cast<W*>(modal);
-        EXPECT_NE(window, nullptr) << "another modal window is open";
-        if (window)
-            answer(*window);
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
 
 class CompanyFixture : public ::testing::Test {
 protected:

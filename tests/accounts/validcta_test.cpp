@@ -1,5 +1,4 @@
 #include "accounts/validcta.h"
-#include "core/ui/tcontrols.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +46,4 @@ TEST(ValidCta, ASubaccountCodeIsExactlyTenDigits)
     EXPECT_TRUE(isSubaccountCode("4300000001"));
     for (const char* code : {"430000001", "43000000011", "430 000001", "430+000001", "430-000001", "43000000.1", ""})
         EXPECT_FALSE(isSubaccountCode(QString::fromLatin1(code))) << code;
-}
-
-TEST(ValidCta, ShowsTheExpandedCodeAndAsksToLeaveAgain)
-{
-    TMaskEdit edit(nullptr, QStringLiteral("@K ##########"), Value::Type::Text, 10);
-    edit.SetValue(Value(QStringLiteral("  43.5")));
-    EXPECT_FALSE(VALIDCTA(edit));
-    EXPECT_EQ(edit.GetValue().toText(), QStringLiteral("4300000005"));
-    EXPECT_TRUE(VALIDCTA(edit));
-
-    edit.SetValue(Value(QString()));
-    EXPECT_TRUE(VALIDCTA(edit));
 }

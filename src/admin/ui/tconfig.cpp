@@ -1,7 +1,7 @@
 #include "admin/ui/tconfig.h"
 
-#include "accounts/exitcheck.h"
-#include "accounts/validcta.h"
+#include "accounts/ui/exitcheck.h"
+#include "accounts/ui/validctaedit.h"
 #include "admin/ui/settingspages.h"
 #include "admin/ui/radiogroup.h"
 #include "admin/updateswitches.h"

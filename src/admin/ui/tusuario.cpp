@@ -1,6 +1,6 @@
 #include "admin/ui/tusuario.h"
 
-#include "accounts/exitcheck.h"
+#include "accounts/ui/exitcheck.h"
 #include "admin/passwordgenerator.h"
 #include "core/ui/buttonbar.h"
 #include "admin/ui/passwordedit.h"

@@ -1,9 +1,9 @@
 #include "assets/ui/lstinmovilizado.h"
 
-#include "accounts/exitcheck.h"
-#include "accounts/lookups.h"
-#include "accounts/lstmaestros.h"
-#include "accounts/validcta.h"
+#include "accounts/ui/exitcheck.h"
+#include "accounts/ui/lookups.h"
+#include "accounts/ui/lstmaestros.h"
+#include "accounts/ui/validctaedit.h"
 #include "assets/premises.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -12,7 +12,7 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
-#include "listing/tlistado.h"
+#include "listing/ui/tlistado.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 

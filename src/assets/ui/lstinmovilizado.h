@@ -2,7 +2,7 @@
 // The listing dialogs of the asset register and of the premises, and the
 // functions the windows and the menu call.
 
-#include "accounts/lstdialogs.h"
+#include "accounts/ui/lstdialogs.h"
 #include "assets/assetlisting.h"
 #include "core/ui/tform.h"
 

@@ -2,7 +2,7 @@
 // What the asset register and the premises register share as list windows:
 // their tab picture, their tasks and their listing.
 
-#include "accounts/chartlist.h"
+#include "accounts/ui/chartlist.h"
 
 namespace lodrix {
 

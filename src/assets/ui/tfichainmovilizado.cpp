@@ -1,7 +1,8 @@
 #include "assets/ui/tfichainmovilizado.h"
 
-#include "accounts/exitcheck.h"
-#include "accounts/lookups.h"
+#include "accounts/ui/exitcheck.h"
+#include "accounts/ui/lookups.h"
+#include "accounts/ui/validctaedit.h"
 #include "accounts/validcta.h"
 #include "assets/assetaccounts.h"
 #include "assets/assetstore.h"

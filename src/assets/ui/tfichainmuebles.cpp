@@ -1,6 +1,6 @@
 #include "assets/ui/tfichainmuebles.h"
 
-#include "accounts/exitcheck.h"
+#include "accounts/ui/exitcheck.h"
 #include "accounts/provinces.h"
 #include "assets/premises.h"
 #include "core/autonumber.h"

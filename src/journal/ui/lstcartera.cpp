@@ -1,8 +1,8 @@
 #include "journal/ui/lstcartera.h"
 
-#include "accounts/exitcheck.h"
-#include "accounts/lookups.h"
-#include "accounts/validcta.h"
+#include "accounts/ui/exitcheck.h"
+#include "accounts/ui/lookups.h"
+#include "accounts/ui/validctaedit.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/msgprogress.h"
@@ -12,7 +12,7 @@
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "journal/ui/tcartera.h"
-#include "listing/tlistado.h"
+#include "listing/ui/tlistado.h"
 #include "platform/error.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "journal/ui/subaccountfield.h"
 
-#include "accounts/validcta.h"
+#include "accounts/ui/validctaedit.h"
 #include "core/empresa.h"
 #include "core/ui/tcontrols.h"
 

@@ -1,6 +1,6 @@
 #include "journal/ui/tcartera.h"
 
-#include "accounts/listsearchpanel.h"
+#include "accounts/ui/listsearchpanel.h"
 #include "core/empresa.h"
 #include "core/features.h"
 #include "core/pictures.h"

@@ -1,6 +1,6 @@
 #include "journal/ui/tdiario.h"
 
-#include "accounts/lookups.h"
+#include "accounts/ui/lookups.h"
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/features.h"

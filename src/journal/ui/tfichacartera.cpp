@@ -1,7 +1,7 @@
 #include "journal/ui/tfichacartera.h"
 
-#include "accounts/exitcheck.h"
-#include "accounts/lookups.h"
+#include "accounts/ui/exitcheck.h"
+#include "accounts/ui/lookups.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
 #include "core/ui/displayscale.h"

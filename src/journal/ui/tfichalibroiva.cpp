@@ -1,7 +1,8 @@
 #include "journal/ui/tfichalibroiva.h"
 
-#include "accounts/exitcheck.h"
-#include "accounts/lookups.h"
+#include "accounts/ui/exitcheck.h"
+#include "accounts/ui/lookups.h"
+#include "accounts/ui/validctaedit.h"
 #include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/ui/displayscale.h"

@@ -1,9 +1,9 @@
 #include "journal/ui/tlibroiva.h"
 
-#include "accounts/exitcheck.h"
-#include "accounts/listsearchpanel.h"
-#include "accounts/lookups.h"
-#include "accounts/validcta.h"
+#include "accounts/ui/exitcheck.h"
+#include "accounts/ui/listsearchpanel.h"
+#include "accounts/ui/lookups.h"
+#include "accounts/ui/validctaedit.h"
 #include "core/empresa.h"
 #include "core/features.h"
 #include "core/pictures.h"

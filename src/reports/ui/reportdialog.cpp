@@ -8,7 +8,7 @@
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "core/tparametros.h"
-#include "listing/tlistado.h"
+#include "listing/ui/tlistado.h"
 #include "platform/error.h"
 
 #include <QButtonGroup>

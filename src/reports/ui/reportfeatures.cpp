@@ -1,6 +1,6 @@
 #include "reports/ui/reportfeatures.h"
 
-#include "accounts/subcuentas.h"
+#include "accounts/ui/subcuentas.h"
 #include "core/empresa.h"
 #include "core/features.h"
 #include "journal/ui/statementopener.h"

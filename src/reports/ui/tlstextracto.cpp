@@ -1,6 +1,6 @@
 #include "reports/ui/tlstextracto.h"
 
-#include "accounts/lookups.h"
+#include "accounts/ui/lookups.h"
 #include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/empresas.h"

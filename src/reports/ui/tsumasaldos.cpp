@@ -1,6 +1,6 @@
 #include "reports/ui/tsumasaldos.h"
 
-#include "accounts/lookups.h"
+#include "accounts/ui/lookups.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/ui/tcontrols.h"

@@ -10,6 +10,7 @@
 #include "listingfixture.h"
 #include "platform/sqldataset.h"
 
+#include <QApplication>
 #include <QDir>
 
 namespace lodrix {

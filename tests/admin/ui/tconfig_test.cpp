@@ -10,6 +10,7 @@
 #include "platform/mailsender.h"
 #include "platform/sqldataset.h"
 #include "recordingurlopener.h"
+#include "whenmodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

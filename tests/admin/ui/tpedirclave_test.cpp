@@ -7,6 +7,7 @@
 #include "core/passwordhash.h"
 #include "core/ui/tbtnbmp.h"
 #include "platform/clock.h"
+#include "whenmodal.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>

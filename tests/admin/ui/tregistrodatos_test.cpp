@@ -3,6 +3,7 @@
 #include "admin/auditregister.h"
 #include "companyfixture.h"
 #include "grid/teditbrowse.h"
+#include "whenmodal.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

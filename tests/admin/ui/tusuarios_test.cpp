@@ -5,6 +5,7 @@
 #include "core/passwordhash.h"
 #include "core/ui/tbtnbmp.h"
 #include "grid/teditbrowse.h"
+#include "whenmodal.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "accounts/masterrecords.h"
+#include "accounts/ui/masterrecords.h"
 #include "assetfixture.h"
 #include "assets/assetaccounts.h"
 #include "assets/ui/assetfeatures.h"
@@ -12,6 +12,7 @@
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "tabsfixture.h"
+#include "whenmodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "accounts/masterrecords.h"
+#include "accounts/ui/masterrecords.h"
 #include "assets/premises.h"
 #include "assets/ui/assetfeatures.h"
 #include "assets/ui/tfichainmuebles.h"
@@ -11,6 +11,7 @@
 #include "listwindow/tnewfolder.h"
 #include "tabsfixture.h"
 #include "platform/sqldataset.h"
+#include "whenmodal.h"
 
 #include <QComboBox>
 #include <QTest>

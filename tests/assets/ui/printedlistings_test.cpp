@@ -5,6 +5,7 @@
 #include "printing/imprimir.h"
 #include "printing/imprimirstate.h"
 #include "printing/timprimir.h"
+#include "whenmodal.h"
 
 #include <QCheckBox>
 #include <QPushButton>

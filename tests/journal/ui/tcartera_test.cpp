@@ -14,6 +14,7 @@
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "platform/sqldataset.h"
+#include "whenmodal.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,6 +11,7 @@
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/amount.h"
 #include "reports/ui/texistencias.h"
+#include "whenmodal.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -11,6 +11,7 @@
 #include "reports/ui/tbalances.h"
 #include "reports/ui/texistencias.h"
 #include "yeargen.h"
+#include "whenmodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

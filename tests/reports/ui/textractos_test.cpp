@@ -10,6 +10,7 @@
 #include "reports/ui/reportfeatures.h"
 #include "reports/ui/textractos.h"
 #include "reports/ui/tlstextracto.h"
+#include "whenmodal.h"
 
 #include <QApplication>
 #include <QCheckBox>
