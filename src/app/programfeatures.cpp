@@ -43,7 +43,7 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"), QStringLiteral("IMPORTAREMPRESA"),
+        QStringLiteral("AYUDA"),
         QStringLiteral("LST3000"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),

@@ -6,6 +6,7 @@
 #include "lifecycle/ui/tcierre.h"
 #include "lifecycle/ui/tcopias.h"
 #include "lifecycle/ui/tcrearempresa.h"
+#include "lifecycle/ui/timportarempresa.h"
 
 namespace lodrix {
 
@@ -15,6 +16,7 @@ void registerLifecycleFeatures()
     setCreateCompanyWizard(crearEmpresa);
     registerFeature(QStringLiteral("COPIASEG"), [](TEMPRESA*) { COPIASEG(); });
     registerFeature(QStringLiteral("TCierre"), [](TEMPRESA*) { showYearEndClosing(); });
+    registerFeature(QStringLiteral("IMPORTAREMPRESA"), [](TEMPRESA*) { IMPORTAREMPRESA(); });
 }
 
 }  // namespace lodrix
