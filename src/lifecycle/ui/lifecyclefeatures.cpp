@@ -7,6 +7,7 @@
 #include "lifecycle/ui/tcopias.h"
 #include "lifecycle/ui/tcrearempresa.h"
 #include "lifecycle/ui/timportarempresa.h"
+#include "lifecycle/ui/tverificar.h"
 
 namespace lodrix {
 
@@ -17,6 +18,7 @@ void registerLifecycleFeatures()
     registerFeature(QStringLiteral("COPIASEG"), [](TEMPRESA*) { COPIASEG(); });
     registerFeature(QStringLiteral("TCierre"), [](TEMPRESA*) { showYearEndClosing(); });
     registerFeature(QStringLiteral("IMPORTAREMPRESA"), [](TEMPRESA*) { IMPORTAREMPRESA(); });
+    registerFeature(QStringLiteral("TVerificar"), [](TEMPRESA* company) { showVerification(company); });
 }
 
 }  // namespace lodrix

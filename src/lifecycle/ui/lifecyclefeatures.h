@@ -1,7 +1,7 @@
 #pragma once
 // The backup window in the feature map ("COPIASEG") and as the dialog the
-// backup reminder opens; the new-company wizard as the company object's
-// create method.
+// backup reminder opens; the year-end and the verification in the feature
+// map; the new-company wizard as the company object's create method.
 
 namespace lodrix {
 

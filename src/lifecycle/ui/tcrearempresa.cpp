@@ -4,7 +4,6 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/exclusivelock.h"
-#include "core/features.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
 #include "core/tsqlitedatasource.h"
@@ -16,6 +15,7 @@
 #include "lifecycle/newcompany.h"
 #include "lifecycle/pgcadaptation.h"
 #include "lifecycle/steplog.h"
+#include "lifecycle/ui/tverificar.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -420,7 +420,7 @@ void TCrearEmpresa::VerificarClick()
     if (!oEmpresa)
         return;
     if (oEmpresa->OPEN(code())) {
-        runFeature(QStringLiteral("TVerificar"), oEmpresa);
+        verifyCompanyModal(this, *oEmpresa);
         oEmpresa->CLOSE();
     }
 }

@@ -10,12 +10,14 @@
 #include "core/tsqlitedatasource.h"
 #include "core/ui/tcontrols.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
+#include "lifecycle/ui/tverificar.h"
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -240,9 +242,18 @@ TEST_F(Wizard, AtYearEndTheActiveCompanyIsCopiedAndAdaptedWithoutStopping)
     ASSERT_EQ(page(), wizard.oPage4);
     EXPECT_TRUE(wizard.oImportando->text().contains(QStringLiteral("Adaptando SUBCUENTAS al nuevo P.G.C...  Hecho.")));
     ASSERT_TRUE(wizard.oVerificar->isVisible());
-    wizard.oVerificar->click();  // the verification runs at most once
+    // The verification opens modally on the new company, at most once.
+    QString verified;
+    QTimer::singleShot(0, [&] {
+        if (auto* window = dynamic_cast<TVerificar*>(QApplication::activeModalWidget())) {
+            verified = window->oEmpresa->CCODIGO;
+            window->oBtnCancel1->click();
+        }
+    });
+    wizard.oVerificar->click();
+    EXPECT_EQ(verified, QStringLiteral("002"));
     EXPECT_FALSE(wizard.oVerificar->isEnabled());
-    EXPECT_EQ(prompts.messages, (QStringList{kNotAvailableYet}));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
     EXPECT_FALSE(company.LOPENED);
     wizard.oBtnSeguir3->click();
     EXPECT_EQ(wizard.result(), 1);

@@ -1,0 +1,132 @@
+#pragma once
+// The verification of a company: the chart and its hierarchy, the
+// subaccounts, the journal's balance and its links to the VAT books, and
+// the books' own figures. Each finding names what it found and, when there
+// is one, the record to open. Corrections are made only when asked and
+// when the company grants "Verificar"; the run never asks anything.
+
+#include "platform/value.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+namespace lodrix {
+
+class ListingSink;
+class Progress;
+class SqliteDataSource;
+class Statement;
+class TEMPRESA;
+struct ChartRow;
+
+// A reference is "C" + account, "S" + subaccount, "D" + yyyymmdd + entry
+// number, "I" + book type + invoice date as yyyymmdd + document number;
+// empty when there is nothing to open.
+struct VerifyFinding {
+    QString text;
+    QString reference;
+    bool operator==(const VerifyFinding&) const = default;
+};
+
+// What the run reports to its window and where it learns of a cancel.
+class VerifyProgress {
+public:
+    virtual ~VerifyProgress() = default;
+    // Progress text to append, CR LF included.
+    virtual void append(const QString& text) = 0;
+    // Hands control to the event loop: every 100 rows, and now and then
+    // inside a long statement.
+    virtual void processEvents() {}
+    // The cancel flag, tested before each row.
+    virtual bool cancelled() = 0;
+};
+
+struct VerifyResult {
+    QList<VerifyFinding> findings;
+    bool interrupted = false;
+};
+
+class Verifier {
+public:
+    // `corregir` repairs what can be repaired, when the company grants the
+    // right.
+    Verifier(TEMPRESA& company, VerifyProgress& progress, bool corregir);
+    ~Verifier();
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
+
+    // Every phase in order.
+    VerifyResult run();
+    bool corrections() const { return corregir_; }
+
+    // Reports, and with corrections creates, a missing account (codes
+    // shorter than 10) or subaccount (10); longer codes are never reported.
+    void CrearCuenta(const QString& code);
+
+    static const QString kLogLine;
+
+private:
+    enum class Mode { Plain, Corrected, Failed };
+    struct AccountRow {
+        QString code;
+        QString tipo;
+    };
+
+    // The check before each row: false once the run must stop.
+    bool go();
+    // Runs the correction when corrections are on; a failed statement
+    // turns the finding into its failure text.
+    Mode correct(const std::function<void()>& fix);
+    void add(const QString& text, const QString& reference = {});
+    void say(const QString& text);
+    // Runs the statement and hands each row to `each`, testing the stop
+    // flag before each one; the statement itself is interruptible.
+    void rows(const QString& sql, const std::function<void(const Statement&)>& each) { rows(sql, {}, each); }
+    void rows(const QString& sql, const ValueList& params, const std::function<void(const Statement&)>& each);
+    static int interruptCheck(void* self);
+
+    void loadChart();
+    void loadCodes();
+    const ChartRow* chartRow(const QString& code) const;
+    QString accountNature(const QString& code);
+    void insertAccount(const QString& code);
+
+    void checkChart();
+    void checkSubaccounts();
+    void checkJournal();
+    void checkVatBooks();
+    void missingSubaccounts(const QString& sql);
+    void unbalancedEntries();
+    void missingInvoices();
+    void invalidInvoiceTypes();
+    void invoiceLinks();
+    void calculationErrors();
+    void invoicesAgainstJournal();
+    void deleteInvoice(qint64 rowId);
+
+    TEMPRESA& company_;
+    SqliteDataSource& db_;
+    VerifyProgress& progress_;
+    bool corregir_ = false;
+    bool seguir_ = false;
+    qint64 checks_ = 0;
+    qint64 ticks_ = 0;
+    QList<VerifyFinding> aError_;
+    const QList<ChartRow>* chart_ = nullptr;
+    QHash<QString, const ChartRow*> chartByCode_;
+    QSet<QString> chartFourDigitParents_;
+    QHash<QString, QString> cuentas_;     // code -> nature, kept current
+    QSet<QString> cuentasAtStart_;        // as read when the chart's check began
+    QSet<QString> subcuentas_;
+    QSet<QString> reportedMissing_;
+    bool codesLoaded_ = false;
+};
+
+// "Nº" and "Descripción", one row per finding with its position, inside the
+// progress window's periodic check (every 100 rows); false when cancelled.
+bool writeVerifyListing(ListingSink& sink, const QList<VerifyFinding>& findings, Progress& progress);
+
+}  // namespace lodrix

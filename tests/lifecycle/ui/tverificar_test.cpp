@@ -1,0 +1,224 @@
+// The verification window: its three pages and their captions, the right
+// that enables the corrections, the main window kept disabled while the
+// non-modal window runs, the cancel, and each finding's record opened by
+// its reference's letter (test doubles in place of the forms).
+
+#include "lifecycle/ui/tverificar.h"
+
+#include "core/programstate.h"
+#include "verifyfixture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace lodrix::test {
+namespace {
+
+class TVerificarTest : public VerifyFixture {
+protected:
+    void SetUp() override
+    {
+        VerifyFixture::SetUp();
+        main.setGeometry(100, 100, 900, 700);
+        OPRINCIPAL() = &main;
+        saved = verifyRecordForms();
+    }
+    void TearDown() override
+    {
+        verifyRecordForms() = saved;
+        OPRINCIPAL() = nullptr;
+        VerifyFixture::TearDown();
+    }
+
+    // An anomaly of every reference letter, each reported when corrected.
+    void anomaliesOfEveryKind()
+    {
+        db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo='430'"));
+        line(day(4, 2), "000004", "000002", "5720000009", 5000, 0);
+        line(day(4, 2), "000004", "000004", "5720000000", 0, 5000);
+        db().Execute(QStringLiteral("UPDATE Diario SET Haber=90 WHERE Asiento='000002' AND Apunte='000004'"));
+        db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=200"));
+    }
+
+    static QString shown(const TVerificar& w) { return w.oLabel2->text(); }
+
+    QWidget main;
+    VerifyRecordForms saved;
+};
+
+TEST_F(TVerificarTest, ACleanCompanyEndsWithCerrar)
+{
+    TVerificar w(nullptr, company);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Verificar"));
+    EXPECT_EQ(w.oPages1->currentWidget(), w.oPage1);
+    EXPECT_TRUE(w.oLabel1->text().startsWith(QStringLiteral("Este proceso comprueba el estado del Plan Contable")));
+    EXPECT_EQ(w.oCorregir->text(), QStringLiteral("Corregir errores automáticamente"));
+    EXPECT_FALSE(w.oCorregir->isChecked());
+    EXPECT_TRUE(w.oCorregir->isEnabled());
+    EXPECT_EQ(w.oBtnContinuar->text(), QStringLiteral("Continuar"));
+    EXPECT_EQ(w.oBtnCancel1->text(), QStringLiteral("Cancelar"));
+
+    w.show();
+    w.oBtnContinuar->click();
+    EXPECT_EQ(w.oPages1->currentWidget(), w.oPage2);
+    EXPECT_EQ(shown(w), QStringLiteral("Comprobando Plan Contable...\nComprobando Subcuentas...\nComprobando Diario...\n"
+                                       "Comprobando Libro de IVA...\n\nTodo es correcto."));
+    EXPECT_EQ(w.oBtnCancel2->text(), QStringLiteral("Cerrar"));
+    EXPECT_FALSE(w.lSeguir);
+    w.oBtnCancel2->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), 2);
+}
+
+TEST_F(TVerificarTest, FindingsAreShownOnThethirdPageWithTheirReferences)
+{
+    anomaliesOfEveryKind();
+    TVerificar w(nullptr, company);
+    w.oCorregir->setChecked(true);
+    w.show();
+    w.oBtnContinuar->click();
+    EXPECT_TRUE(shown(w).endsWith(QStringLiteral("\n\nSe han detectado errores.")));
+    EXPECT_EQ(w.oBtnCancel2->text(), QStringLiteral("Ver errores"));
+    w.oBtnCancel2->click();
+    ASSERT_EQ(w.oPages1->currentWidget(), w.oPage3);
+    EXPECT_FALSE(w.oErrores->rootIsDecorated());
+    EXPECT_EQ(w.oErrores->selectionBehavior(), QAbstractItemView::SelectRows);
+    ASSERT_EQ(w.oErrores->topLevelItemCount(), 4);
+    EXPECT_EQ(w.oErrores->topLevelItem(0)->text(0), QStringLiteral("La cuenta 430 no existía y ha sido creada"));
+    EXPECT_EQ(w.oBtnClose->text(), QStringLiteral("Cerrar"));
+    EXPECT_EQ(w.oBtnPrint->text(), QStringLiteral("&Imprimir"));
+    EXPECT_EQ(w.oBtnVer->text(), QStringLiteral("Ver &registro"));
+    EXPECT_TRUE(w.oBtnVer->isEnabled());
+}
+
+TEST_F(TVerificarTest, WithoutTheRightTheBoxIsDisabled)
+{
+    company->LSOLOLECTURA = true;
+    TVerificar w(nullptr, company);
+    EXPECT_FALSE(w.oCorregir->isEnabled());
+    EXPECT_FALSE(w.oCorregir->isChecked());
+}
+
+TEST_F(TVerificarTest, FindingsWithoutReferenceDoNotOpen)
+{
+    db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo='430'"));
+    int opened = 0;
+    verifyRecordForms().account = [&](QWidget*, TEMPRESA&, const QString&) { ++opened; };
+    TVerificar w(nullptr, company);
+    w.show();
+    w.oBtnContinuar->click();
+    w.oBtnCancel2->click();
+    ASSERT_EQ(w.oErrores->topLevelItemCount(), 1);
+    w.oErrores->setCurrentItem(w.oErrores->topLevelItem(0));
+    EXPECT_FALSE(w.oBtnVer->isEnabled());
+    w.ErroresDblClick(w.oErrores->topLevelItem(0));
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(w.lMove);
+}
+
+TEST_F(TVerificarTest, EachReferenceOpensItsRecordAndTheFirstMovesTheWindowAside)
+{
+    anomaliesOfEveryKind();
+    QStringList opened;
+    verifyRecordForms().account = [&](QWidget* parent, TEMPRESA& c, const QString& code) {
+        opened << QStringLiteral("cuenta ") + code;
+        EXPECT_EQ(&c, company);
+        EXPECT_NE(parent, nullptr);
+    };
+    verifyRecordForms().subaccount = [&](QWidget*, TEMPRESA&, const QString& code) { opened << QStringLiteral("subcuenta ") + code; };
+    verifyRecordForms().entry = [&](TEMPRESA&, const QDate& fecha, const QString& asiento) {
+        opened << QStringLiteral("asiento ") + fecha.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + asiento;
+    };
+    verifyRecordForms().invoice = [&](QWidget*, TEMPRESA&, const QString& tipo, const QDate& fecha, const QString& numDoc) {
+        opened << QStringLiteral("factura ") + tipo + u' ' + fecha.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + numDoc;
+    };
+    TVerificar w(&main, company);
+    w.oCorregir->setChecked(true);
+    w.show();
+    w.oBtnContinuar->click();
+    w.oBtnCancel2->click();
+    ASSERT_EQ(w.oErrores->topLevelItemCount(), 4);
+    w.oErrores->setCurrentItem(w.oErrores->topLevelItem(0));
+    w.oBtnVer->click();
+    EXPECT_FALSE(w.lMove);
+    EXPECT_EQ(w.frameGeometry().bottomRight(), main.frameGeometry().bottomRight() - QPoint(8, 8));
+    for (int i = 1; i < 4; ++i)
+        w.ErroresDblClick(w.oErrores->topLevelItem(i));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("cuenta 430"), QStringLiteral("subcuenta 5720000009"),
+                                   QStringLiteral("asiento 05/03/2024 000002"), QStringLiteral("factura R 28/02/2024 F-12")}));
+}
+
+TEST_F(TVerificarTest, AClosedCompanysRecordsNoLongerOpen)
+{
+    anomaliesOfEveryKind();
+    int opened = 0;
+    verifyRecordForms().subaccount = [&](QWidget*, TEMPRESA&, const QString&) { ++opened; };
+    TVerificar w(nullptr, company);
+    w.oCorregir->setChecked(true);
+    w.show();
+    w.oBtnContinuar->click();
+    w.oBtnCancel2->click();
+    closeAllCompanies();
+    w.ErroresDblClick(w.oErrores->topLevelItem(1));
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(TVerificarTest, TheMainWindowStaysDisabledUntilTheFindingsAreShown)
+{
+    anomaliesOfEveryKind();
+    main.show();
+    showVerification(company);
+    auto* w = main.findChild<TVerificar*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isModal());
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(w->isEnabled());
+    w->oBtnContinuar->click();
+    EXPECT_FALSE(main.isEnabled());
+    w->oBtnCancel2->click();
+    EXPECT_TRUE(main.isEnabled());
+    QPointer<TVerificar> first = w;
+    w->oBtnClose->click();
+    EXPECT_TRUE(main.isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    // Closed from the options page, the main window comes back too.
+    showVerification(company);
+    QPointer<TVerificar> again = main.findChild<TVerificar*>();
+    ASSERT_FALSE(again.isNull());
+    EXPECT_FALSE(main.isEnabled());
+    again->oBtnCancel1->click();
+    EXPECT_TRUE(main.isEnabled());
+}
+
+TEST_F(TVerificarTest, CancellingMidRunShowsTheFindingsSoFar)
+{
+    db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo='430'"));
+    for (int i = 2; i < 200; ++i)
+        subaccount(QStringLiteral("43000%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("D"));
+    TVerificar w(nullptr, company);
+    w.show();
+    // The first turn of the event loop inside the run presses "Cancelar".
+    QTimer::singleShot(0, &w, [&] {
+        EXPECT_TRUE(w.running());
+        w.oBtnCancel2->click();
+    });
+    w.oBtnContinuar->click();
+    EXPECT_FALSE(w.running());
+    EXPECT_TRUE(shown(w).contains(QStringLiteral("\n\nEl proceso ha sido interrumpido.\n")));
+    EXPECT_TRUE(shown(w).endsWith(QStringLiteral("Se han detectado errores.")));
+    EXPECT_FALSE(shown(w).contains(QStringLiteral("Comprobando Diario")));
+    w.oBtnCancel2->click();
+    ASSERT_EQ(w.oErrores->topLevelItemCount(), 1);
+    EXPECT_EQ(w.oErrores->topLevelItem(0)->text(0), QStringLiteral("No existe la cuenta 430"));
+}
+
+}  // namespace
+}  // namespace lodrix::test

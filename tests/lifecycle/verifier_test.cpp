@@ -1,0 +1,405 @@
+// The verification engine: each anomaly gives exactly its finding in each
+// of the three modes (without corrections, corrected, correction failed),
+// the corrections themselves, the right, the cancel and a second run.
+
+#include "verifyfixture.h"
+
+#include "accounts/charts/pgc2008.h"
+#include "listing/recordinglistingsink.h"
+#include "platform/progress.h"
+#include "yeargen.h"
+
+#include <functional>
+
+namespace lodrix::test {
+namespace {
+
+enum class Mode { Plain, Corrected, Failed };
+
+struct Expected {
+    const char* text;
+    const char* reference;
+};
+
+struct AnomalyCase {
+    const char* name;
+    std::function<void(VerifyFixture&)> make;
+    Expected plain, corrected, failed;
+};
+
+class VerifyAnomaly : public VerifyFixture, public ::testing::WithParamInterface<std::tuple<AnomalyCase, Mode>> {};
+
+QDate day(int month, int d)
+{
+    return QDate(2024, month, d);
+}
+
+const AnomalyCase kCases[] = {
+    {"AccountNature",
+     [](VerifyFixture& f) {
+         f.useSmallCompanyChart();
+         // Only the account and the nature the chart disagrees with.
+         f.sql(QStringLiteral("DELETE FROM Cuentas WHERE Codigo<>'430'"));
+         f.sql(QStringLiteral("DELETE FROM Subcuentas"));
+         f.sql(QStringLiteral("DELETE FROM Diario"));
+         f.sql(QStringLiteral("DELETE FROM LibroIva"));
+         f.sql(QStringLiteral("UPDATE Cuentas SET Tipo='H' WHERE Codigo='430'"));
+     },
+     {"La cuenta 430 tiene el tipo cambiado, H en vez de D", "C430"},
+     {"La cuenta 430 tenía el tipo cambiado, H en vez de D, y ha sido corregida", "C430"},
+     {"La cuenta 430 tiene el tipo cambiado, H en vez de D, y no se ha podido corregir", "C430"}},
+    {"SubaccountNature",
+     [](VerifyFixture& f) {
+         f.useSmallCompanyChart();
+         f.sql(QStringLiteral("DELETE FROM Cuentas"));
+         f.sql(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo<>'4300000001'"));
+         f.sql(QStringLiteral("DELETE FROM Diario"));
+         f.sql(QStringLiteral("DELETE FROM LibroIva"));
+         f.sql(QStringLiteral("UPDATE Subcuentas SET Tipo='H'"));
+     },
+     {"La subcuenta 4300000001 tiene el tipo cambiado, H en vez de D", "S4300000001"},
+     {"La subcuenta 4300000001 tenía el tipo cambiado, H en vez de D, y ha sido corregida", "S4300000001"},
+     {"La subcuenta 4300000001 tiene el tipo cambiado, H en vez de D, y no se ha podido corregir", "S4300000001"}},
+    {"InvalidSubaccount",
+     [](VerifyFixture& f) {
+         f.sql(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('EUR0000001','Euros','D')"));
+     },
+     {"La subcuenta EUR0000001 es incorrecta", "SEUR0000001"},
+     {"La subcuenta EUR0000001 era incorrecta y ha sido eliminada", ""},
+     {"La subcuenta EUR0000001 es incorrecta y no se ha podido eliminar", "SEUR0000001"}},
+    {"MissingAccount",
+     [](VerifyFixture& f) { f.sql(QStringLiteral("DELETE FROM Cuentas WHERE Codigo='430'")); },
+     {"No existe la cuenta 430", ""},
+     {"La cuenta 430 no existía y ha sido creada", "C430"},
+     {"No existe la cuenta 430 y no se ha podido crear", ""}},
+    {"MissingSubaccount",
+     [](VerifyFixture& f) {
+         f.line(day(4, 2), "000004", "000002", "5720000009", 5000, 0);
+         f.line(day(4, 2), "000004", "000004", "5720000000", 0, 5000);
+     },
+     {"No existe la subcuenta 5720000009", ""},
+     {"La subcuenta 5720000009 no existía y ha sido creada", "S5720000009"},
+     {"No existe la subcuenta 5720000009 y no se ha podido crear", ""}},
+    {"UnbalancedEntry",
+     [](VerifyFixture& f) { f.sql(QStringLiteral("UPDATE Diario SET Haber=90 WHERE Asiento='000002' AND Apunte='000004'")); },
+     {"El asiento 05/03/2024 000002 está descuadrado", "D20240305000002"},
+     {"El asiento 05/03/2024 000002 estaba descuadrado y ha sido corregido con un apunte provisional a la subcuenta "
+      "5550000000",
+      "D20240305000002"},
+     {"El asiento 05/03/2024 000002 está descuadrado y no se ha podido reparar", "D20240305000002"}},
+    {"MissingInvoice",
+     [](VerifyFixture& f) {
+         f.line(day(4, 5), "000003", "000002", "6000000000", 5000, 0, "I S ", "C-7");
+         f.line(day(4, 5), "000003", "000004", "4000000001", 0, 5000, "I S ", "C-7");
+     },
+     {"Asiento 05/04/2024 000003: No existe la factura de IVA soportado nº C-7", "D20240405000003"},
+     {"Asiento 05/04/2024 000003: No existe la factura de IVA soportado nº C-7", "D20240405000003"},
+     {"Asiento 05/04/2024 000003: No existe la factura de IVA soportado nº C-7", "D20240405000003"}},
+    {"MisplacedLink",
+     [](VerifyFixture& f) { f.sql(QStringLiteral("UPDATE LibroIva SET Apunte='000004'")); },
+     {"La factura R 01/03/2024 F-12 no está correctamente enlazada con el diario", "IR20240228F-12"},
+     {"La factura R 01/03/2024 F-12 no estaba correctamente enlazada con el diario y ha sido corregida", "IR20240228F-12"},
+     {"La factura R 01/03/2024 F-12 no está correctamente enlazada con el diario y no se ha podido reparar",
+      "IR20240228F-12"}},
+    {"DuplicateInvoice",
+     [](VerifyFixture& f) {
+         f.invoice("R", day(2, 29), "F-12", day(3, 1), "000001", "000002");
+         f.sql(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE Fecha=(SELECT Max(Fecha) FROM LibroIva)"));
+         f.payment("R", day(2, 29), "F-12");
+     },
+     {"La factura R 01/03/2024 F-12 está duplicada", "IR20240229F-12"},
+     {"La factura R 01/03/2024 F-12 estaba duplicada y ha sido eliminada", ""},
+     {"La factura R 01/03/2024 F-12 está duplicada y no se ha podido eliminar", "IR20240229F-12"}},
+    {"CalculationError",
+     [](VerifyFixture& f) { f.sql(QStringLiteral("UPDATE LibroIva SET Iva1=200")); },
+     {"La factura R 28/02/2024 F-12 tiene errores de cálculo", "IR20240228F-12"},
+     {"La factura R 28/02/2024 F-12 tenía errores de cálculo y ha sido corregida", "IR20240228F-12"},
+     {"La factura R 28/02/2024 F-12 tiene errores de cálculo y no se ha podido reparar", "IR20240228F-12"}},
+    {"InvalidInvoiceType",
+     [](VerifyFixture& f) {
+         f.invoice("X", day(5, 1), "Z-1", day(5, 1), "000009", "000002");
+         f.sql(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE Tipo='X'"));
+         f.payment("X", day(5, 1), "Z-1");
+     },
+     {"La factura X 01/05/2024 Z-1 es errónea", "IX20240501Z-1"},
+     {"La factura X 01/05/2024 Z-1 es errónea y ha sido eliminada", ""},
+     {"La factura X 01/05/2024 Z-1 es errónea y no se ha podido eliminar", "IX20240501Z-1"}},
+    {"InvoiceNotInJournal",
+     [](VerifyFixture& f) { f.invoice("R", day(5, 10), "F-99", day(5, 10), "000099", "000002"); },
+     {"La factura R 10/05/2024 F-99 no aparece en el diario.", "IR20240510F-99"},
+     {"La factura R 10/05/2024 F-99 no aparece en el diario.", "IR20240510F-99"},
+     {"La factura R 10/05/2024 F-99 no aparece en el diario.", "IR20240510F-99"}},
+    {"AmountMismatch",
+     [](VerifyFixture& f) {
+         f.sql(QStringLiteral("UPDATE Diario SET Debe=1200 WHERE Asiento='000001' AND Apunte='000002'"));
+         f.sql(QStringLiteral("UPDATE Diario SET Haber=990 WHERE Asiento='000001' AND Apunte='000004'"));
+     },
+     {"El importe de la factura R 28/02/2024 F-12 (1.210,00) no coincide con el diario.", "IR20240228F-12"},
+     {"El importe de la factura R 28/02/2024 F-12 (1.210,00) no coincide con el diario.", "IR20240228F-12"},
+     {"El importe de la factura R 28/02/2024 F-12 (1.210,00) no coincide con el diario.", "IR20240228F-12"}},
+};
+
+TEST_P(VerifyAnomaly, GivesExactlyItsFinding)
+{
+    const auto& [anomaly, mode] = GetParam();
+    anomaly.make(*this);
+    if (mode == Mode::Failed)
+        blockWrites();
+    const VerifyResult result = verify(mode != Mode::Plain);
+    const Expected& want = mode == Mode::Plain ? anomaly.plain : mode == Mode::Corrected ? anomaly.corrected : anomaly.failed;
+    ASSERT_EQ(texts(result), QStringList{QString::fromUtf8(want.text)});
+    EXPECT_EQ(result.findings.first().reference, QString::fromUtf8(want.reference));
+    EXPECT_FALSE(result.interrupted);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFinding, VerifyAnomaly,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Mode::Plain, Mode::Corrected, Mode::Failed)),
+                         [](const auto& test) {
+                             const Mode mode = std::get<1>(test.param);
+                             return std::string(std::get<0>(test.param).name)
+                                    + (mode == Mode::Plain ? "Plain" : mode == Mode::Corrected ? "Corrected" : "Failed");
+                         });
+
+using VerifierTest = VerifyFixture;
+
+TEST_F(VerifierTest, ACleanCompanyHasNoFindingsAndTheRunIsLogged)
+{
+    const VerifyResult result = verify(true);
+    EXPECT_EQ(texts(result), QStringList());
+    EXPECT_EQ(progress.shown, QStringLiteral("Comprobando Plan Contable...\r\nComprobando Subcuentas...\r\n"
+                                             "Comprobando Diario...\r\nComprobando Libro de IVA...\r\n"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Info FROM Log WHERE Op='' OR Op IS NULL ORDER BY N DESC LIMIT 1")),
+              QStringLiteral("Verificar......................................."));
+    EXPECT_EQ(Verifier::kLogLine.size(), 48);
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+}
+
+TEST_F(VerifierTest, TheBalancingLineGoesToPendingItemsAfterTheEntrysLastLine)
+{
+    db().Execute(QStringLiteral("UPDATE Diario SET Haber=90 WHERE Asiento='000002' AND Apunte='000004'"));
+    verify(true);
+    const Row r = db().QueryRow(QStringLiteral("SELECT Apunte,Cuenta,DH,Concepto,Debe,Haber FROM Diario WHERE "
+                                               "Asiento='000002' ORDER BY Apunte DESC LIMIT 1"));
+    EXPECT_EQ(r.value(0).toText(), QStringLiteral("000006"));
+    EXPECT_EQ(r.value(1).toText(), QStringLiteral("5550000000"));
+    EXPECT_EQ(r.value(2).toText(), QStringLiteral("H"));
+    EXPECT_EQ(r.value(3).toText(), QStringLiteral("DESCUADRE"));
+    EXPECT_EQ(Amount::fromValue(r.value(4)), Amount());
+    EXPECT_EQ(Amount::fromValue(r.value(5)), Amount::fromCents(1000));
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+
+    // Credits over debits: a debit line.
+    db().Execute(QStringLiteral("UPDATE Diario SET Debe=80 WHERE Asiento='000002' AND Apunte='000002'"));
+    verify(true);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT DH||' '||Debe FROM Diario WHERE Asiento='000002' AND Apunte='000008'")),
+              QStringLiteral("D 20"));
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+}
+
+TEST_F(VerifierTest, TheBalancingLineFailsWithoutAPendingItemsSubaccountOrALineNumber)
+{
+    const struct {
+        const char* partPend;
+        const char* lastLine;
+    } cases[] = {{"", "000004"}, {"5559999999", "000004"}, {"5550000000", "999998"}};
+    for (const auto& c : cases) {
+        db().Execute(QStringLiteral("DELETE FROM Diario WHERE Asiento='000002'"));
+        line(day(3, 5), "000002", "000002", "6000000000", 10000, 0);
+        line(day(3, 5), "000002", c.lastLine, "5720000000", 0, 9000);
+        db().Execute(QStringLiteral("UPDATE Config SET PartPend=?"), {Value(QString::fromLatin1(c.partPend))});
+        company->OCONFIG->Refresh();
+        EXPECT_EQ(texts(verify(true)),
+                  QStringList{QStringLiteral("El asiento 05/03/2024 000002 está descuadrado y no se ha podido reparar")})
+            << c.partPend << " " << c.lastLine;
+        EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Asiento='000002'")), 2);
+    }
+}
+
+TEST_F(VerifierTest, MissingAccountsFollowTheChartsHierarchy)
+{
+    // "43" and "4300" without "430".
+    db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo='430'"));
+    EXPECT_EQ(texts(verify(false)), QStringList{QStringLiteral("No existe la cuenta 430")});
+
+    // A subaccount of 430 after those of another 3-digit account, with no
+    // "43" either: only "430".
+    db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo IN ('43','4300')"));
+    EXPECT_EQ(texts(verify(false)), QStringList{QStringLiteral("No existe la cuenta 430")});
+}
+
+TEST_F(VerifierTest, ANewFourDigitGroupOfSubaccountsGetsItsHeadingSubaccount)
+{
+    subaccount(QStringLiteral("4309000001"), QStringLiteral("D"));
+    EXPECT_EQ(texts(verify(true)), QStringList{QStringLiteral("La subcuenta 4309000000 no existía y ha sido creada")});
+    const Row r = db().QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Subcuentas WHERE Codigo='4309000000'"));
+    EXPECT_EQ(r.value(0).toText(), QStringLiteral("Cuenta 430"));
+    EXPECT_EQ(r.value(1).toText(), QStringLiteral("D"));
+}
+
+TEST_F(VerifierTest, CrearCuentaTakesTitleAndNatureByTheCodesLength)
+{
+    useSmallCompanyChart();
+    db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('4301','Clientes en dólares','H')"));
+    const struct {
+        const char* code;
+        const char* title;  // nullptr: nothing created
+        const char* nature;
+    } cases[] = {
+        {"4310", "Efectos comerciales en cartera", "D"},          // in the chart
+        {"5500000000", "Cuenta 550", "D"},                        // heading: the account's
+        {"4301000000", "Clientes en dólares", "H"},               // of the 4-digit account first
+        {"6009", nullptr, nullptr},                               // not in the chart: the parent's nature
+        {"430102", nullptr, "H"},                                 // 6 to 9: the 4-digit account's nature
+        {"5720000009", nullptr, "D"},                             // the heading subaccount's nature
+        {"99", nullptr, nullptr},                                 // no parent "9": fails
+        {"9999000001", nullptr, nullptr},                         // no heading "9999000000": fails
+    };
+    RecordingVerifyProgress quiet;
+    Verifier verifier(*company, quiet, true);
+    for (const auto& c : cases)
+        verifier.CrearCuenta(QString::fromLatin1(c.code));
+    verifier.CrearCuenta(QStringLiteral("43000000001"));  // longer than a subaccount: ignored
+    const auto row = [&](const char* code) {
+        const QString table = qstrlen(code) == 10 ? QStringLiteral("Subcuentas") : QStringLiteral("Cuentas");
+        const Row r = db().QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM ") + table + QStringLiteral(" WHERE Codigo=?"),
+                                    {Value(QString::fromLatin1(code))});
+        return r.isEmpty() ? QString() : r.value(0).toText() + u'|' + r.value(1).toText();
+    };
+    const QString unknown(40, u'?');
+    EXPECT_EQ(row("4310"), QStringLiteral("Efectos comerciales en cartera|D"));
+    EXPECT_EQ(row("5500000000"), QStringLiteral("Cuenta 550|D"));
+    EXPECT_EQ(row("4301000000"), QStringLiteral("Clientes en dólares|H"));
+    EXPECT_EQ(row("6009"), unknown + QStringLiteral("|D"));
+    EXPECT_EQ(row("430102"), unknown + QStringLiteral("|H"));
+    EXPECT_EQ(row("5720000009"), unknown + QStringLiteral("|D"));
+    EXPECT_EQ(row("99"), QString());
+    EXPECT_EQ(row("9999000001"), QString());
+    EXPECT_EQ(row("43000000001"), QString());
+}
+
+TEST_F(VerifierTest, TheMisplacedLinkMovesToTheAnchorAndTheDuplicateGoesWithItsPayments)
+{
+    db().Execute(QStringLiteral("UPDATE LibroIva SET Apunte='000004'"));
+    invoice("R", day(2, 29), "F-12", day(3, 1), "000001", "000006");
+    db().Execute(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE Fecha=?"), {Value(day(2, 29))});
+    payment("R", day(2, 29), "F-12");
+    EXPECT_EQ(texts(verify(true)),
+              (QStringList{QStringLiteral("La factura R 01/03/2024 F-12 no estaba correctamente enlazada con el diario y "
+                                          "ha sido corregida"),
+                           QStringLiteral("La factura R 01/03/2024 F-12 estaba duplicada y ha sido eliminada")}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Apunte) FROM LibroIva")), QStringLiteral("000002"));
+    EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+}
+
+TEST_F(VerifierTest, TheCalculationCorrectionRewritesTheFigures)
+{
+    // A reverse-charge invoice leaves its VAT out of its total.
+    db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=200,IVA=200,Base=990,Recargo=5,ISP=?"), {Value(QStringLiteral("S"))});
+    verify(true);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Base||' '||Iva1||' '||IVA||' '||Recargo||' '||TotalFact FROM LibroIva")),
+              QStringLiteral("1000 210 210 0 1000"));
+    db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=200,ISP='',IRPF=150"));
+    verify(true);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Iva1||' '||TotalFact FROM LibroIva")), QStringLiteral("210 1060"));
+    // One cent off is the supplier's rounding and stays.
+    db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=210.01,IVA=210.01,IRPF=0,TotalFact=1210.01"));
+    db().Execute(QStringLiteral("UPDATE Diario SET Debe=1210.01 WHERE Asiento='000001' AND Apunte='000002'"));
+    db().Execute(QStringLiteral("UPDATE Diario SET Haber=210.01 WHERE Asiento='000001' AND Apunte='000006'"));
+    EXPECT_EQ(texts(verify(true)), QStringList());
+}
+
+TEST_F(VerifierTest, LinesLinkedInLowerCaseAreNotComparedWithTheirInvoice)
+{
+    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='i R ' WHERE Asiento='000001'"));
+    db().Execute(QStringLiteral("UPDATE Diario SET Debe=1200 WHERE Asiento='000001' AND Apunte='000002'"));
+    db().Execute(QStringLiteral("UPDATE Diario SET Haber=990 WHERE Asiento='000001' AND Apunte='000004'"));
+    EXPECT_EQ(texts(verify(false)), QStringList());
+}
+
+// Every anomaly at once, apart from those on the invoice F-12 but one.
+void everyAnomaly(VerifyFixture& f)
+{
+    for (const AnomalyCase& c : kCases) {
+        const QString name = QString::fromLatin1(c.name);
+        if (!name.contains(u"Nature") && name != u"MisplacedLink" && name != u"DuplicateInvoice"
+            && name != u"AmountMismatch")
+            c.make(f);
+    }
+}
+
+TEST_F(VerifierTest, WithoutTheRightNothingButTheLogChanges)
+{
+    everyAnomaly(*this);
+    const QStringList before = dump();
+    company->LSOLOLECTURA = true;
+    const VerifyResult result = verify(true);
+    EXPECT_EQ(result.findings.size(), 8);
+    EXPECT_FALSE(texts(result).join(u'\n').contains(u"corregid"));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(VerifierTest, ASecondRunAfterCorrectionsReportsOnlyWhatHasNoCorrection)
+{
+    everyAnomaly(*this);
+    verify(true);
+    EXPECT_EQ(texts(verify(true)),
+              (QStringList{QStringLiteral("Asiento 05/04/2024 000003: No existe la factura de IVA soportado nº C-7"),
+                           QStringLiteral("La factura R 10/05/2024 F-99 no aparece en el diario.")}));
+}
+
+TEST_F(VerifierTest, ACancelStopsTheRunAndKeepsTheFindingsSoFar)
+{
+    everyAnomaly(*this);
+    const QStringList all = texts(verify(false));
+    const qint64 checks = progress.checks;
+    const VerifyResult stopped = verify(false, checks / 2);
+    EXPECT_TRUE(stopped.interrupted);
+    EXPECT_EQ(progress.checks, checks / 2);  // not one look after the cancel
+    EXPECT_GT(stopped.findings.size(), 0);
+    EXPECT_LT(stopped.findings.size(), all.size());
+    EXPECT_EQ(texts(stopped), all.mid(0, stopped.findings.size()));
+}
+
+TEST_F(VerifierTest, TheListingHasOneNumberedRowPerFinding)
+{
+    const QList<VerifyFinding> findings = {{QStringLiteral("Primero"), {}}, {QStringLiteral("Segundo"), QStringLiteral("C430")}};
+    RecordingListingSink sink;
+    TestProgressRunner runner;
+    bool completed = false;
+    progressRunner().run(QStringLiteral("Imprimir listado"), {}, [&](Progress& p) { completed = writeVerifyListing(sink, findings, p); });
+    EXPECT_TRUE(completed);
+    ASSERT_EQ(sink.columns().size(), 2);
+    EXPECT_EQ(sink.columns().at(0).title, QStringLiteral("Nº"));
+    EXPECT_EQ(sink.columns().at(1).title, QStringLiteral("Descripción"));
+    ASSERT_EQ(sink.rows().size(), 2);
+    EXPECT_EQ(sink.rows().at(1).at(0).toInt(), 2);
+    EXPECT_EQ(sink.rows().at(1).at(1).toText(), QStringLiteral("Segundo"));
+}
+
+// A generated year on the small-company chart of the 2008 plan.
+TEST_F(VerifierTest, AGeneratedYearIsCorrect)
+{
+    for (const char* table : {"Cuentas", "Subcuentas", "Diario", "LibroIva"})
+        db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    db().BeginTrans();
+    for (const ChartRow& row : PGC2008(true))
+        db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+                     {Value(row.code), Value(row.title), Value(row.nature)});
+    db().CommitTrans();
+    useSmallCompanyChart();
+    YearOptions year;
+    year.lines = 1500;
+    year.bulkFrom = 0;
+    generateYear(*company, year);
+    // The heading subaccounts of the two groups of third parties, which a
+    // company's chart has and the generator leaves out.
+    subaccount(QStringLiteral("4000000000"), QStringLiteral("H"));
+    subaccount(QStringLiteral("4300000000"), QStringLiteral("D"));
+    const QStringList found = texts(verify(false));
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace lodrix::test
