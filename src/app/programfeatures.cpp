@@ -44,7 +44,7 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"), QStringLiteral("IMPORTAREMPRESA"),
+        QStringLiteral("AYUDA"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"),
     };
