@@ -22,15 +22,19 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
         return RegistroChange::NoRight;
     SqliteDataSource& db = *company.ODATABASE;
     const QString target = sixDigits(to.trimmed().toLongLong());
-    try {
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    RegistroChange outcome = RegistroChange::Done;
+    const bool written = writeTransaction(db, [&] {
         if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM LibroIva WHERE Upper(Tipo)='S' AND Registro=?"), {},
                           {Value(target)})
                 .toInt()
-            > 0)
-            return RegistroChange::Exists;
-        if (target > nextRegistro(db))
-            return RegistroChange::Greater;
+            > 0) {
+            outcome = RegistroChange::Exists;
+            return;
+        }
+        if (target > nextRegistro(db)) {
+            outcome = RegistroChange::Greater;
+            return;
+        }
         const Row invoice = db.QueryRow(
             QStringLiteral("SELECT Fecha,NumDoc FROM LibroIva WHERE Upper(Tipo)='S' AND Registro=?"), {Value(from)});
         company.SAVELOG(QStringLiteral("Cambiar nº registro libroiva de ") + from + QStringLiteral(" a ") + target);
@@ -40,12 +44,8 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
         db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Upper(Tipo)='S' AND Registro=?"), args);
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva"), QStringLiteral("S,") + invoice.value(0).toDisplayText() + QLatin1Char(',') + invoice.value(1).toText(),
                           QStringLiteral("Registro: ") + from + QStringLiteral(" -> ") + target);
-        transaction.commit();
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return RegistroChange::Failed;
-    }
-    return RegistroChange::Done;
+    });
+    return written ? outcome : RegistroChange::Failed;
 }
 
 QString registroChangeText(RegistroChange result)
