@@ -7,6 +7,7 @@
 #include "core/empresas.h"
 #include "core/features.h"
 #include "editor/ui/editorfeatures.h"
+#include "imports/ui/importfeatures.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
 #include "platform/prompter.h"
@@ -42,7 +43,7 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"), QStringLiteral("IMPORTARDATOS"), QStringLiteral("IMPORTAREMPRESA"),
+        QStringLiteral("AYUDA"), QStringLiteral("IMPORTAREMPRESA"),
         QStringLiteral("LST3000"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),
@@ -68,6 +69,7 @@ void registerProgramFeatures()
     registerEditorFeatures();
     registerJournalFeatures();
     registerLifecycleFeatures();
+    registerImportFeatures();
     registerReportFeatures();
     registerAssetFeatures();
     installFormPrinter();

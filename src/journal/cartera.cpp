@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/carteraposting.h"
 #include "journal/recorddeletes.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -37,8 +38,8 @@ void unmarkJournalLine(SqliteDataSource& db, const TEfecto& bill)
     if (!fAsiento.isValid() || asiento.isEmpty() || apunte.isEmpty())
         return;
     db.Execute(QStringLiteral("UPDATE Diario SET Enlace=Substr(Enlace,1,1)||' '||Substr(Enlace,3,1)||' ' "
-                              "WHERE Fecha=? AND Asiento=? AND Apunte=? AND Substr(Enlace,2,1)='C' "
-                              "AND Substr(Enlace,4,1)=?"),
+                              "WHERE Fecha=? AND Asiento=? AND Apunte=? AND ")
+                   + billMarkCondition(),
                {Value(fAsiento), Value(asiento), Value(apunte), Value(bill.Tipo().left(1))});
 }
 

@@ -42,7 +42,8 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
         refusal = paymentRefusal(company, bill, pago);
         if (refusal.isEmpty()) {
             company.SAVELOG(QStringLiteral("Cobrar/pagar efecto"));
-            const BillLink posted = appendBillLines(company, bill, pago.fecha, pago.asiento, pago.cuenta, false);
+            const BillLink posted = appendBillLines(company, bill, pago.fecha, pago.asiento, pago.cuenta, false,
+                                                    postedBillsSubaccount(company, bill));
             db.Execute(QStringLiteral("UPDATE Cartera SET Pagado='S' WHERE rowid=?"), {Value(pago.billRowId)});
             link = posted;
         }

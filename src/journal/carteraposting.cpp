@@ -59,11 +59,12 @@ QString billPostingRefusal(TEMPRESA& company, const QDate& fecha, const QString&
 }
 
 BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fecha, const QString& asiento,
-                         const QString& counterpart, bool markBill)
+                         const QString& counterpart, bool markBill, const QString& subjectAccount)
 {
     if (const QString why = billPostingRefusal(company, fecha, counterpart); !why.isEmpty())
         throw Error(kSubsystem, why);
-    const QString subject = bill.text(QStringLiteral("Sujeto")).trimmed();
+    const QString subject =
+        subjectAccount.trimmed().isEmpty() ? bill.text(QStringLiteral("Sujeto")).trimmed() : subjectAccount.trimmed();
     if (subject.isEmpty())
         throw Error(kSubsystem, QStringLiteral("El efecto no tiene sujeto."));
     SqliteDataSource& db = *company.ODATABASE;
@@ -96,6 +97,44 @@ QString billsAccount(const TEMPRESA& company, const QString& tipo)
     return company.config(tipo == QLatin1String("P") ? QStringLiteral("EfPagar") : QStringLiteral("EfCobrar"))
         .toText()
         .trimmed();
+}
+
+QString billMarkCondition()
+{
+    return QStringLiteral("Substr(Enlace,2,1)='C' AND Substr(Enlace,4,1)=?");
+}
+
+QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill)
+{
+    const QDate fAsiento = bill.date(QStringLiteral("FAsiento"));
+    const QString asiento = bill.text(QStringLiteral("Asiento")).trimmed();
+    const QString apunte = bill.text(QStringLiteral("Apunte")).trimmed();
+    const QString tipo = bill.Tipo().left(1);
+    // The bills account's group: a subaccount moved within it since (to the
+    // discounted or unpaid bills, say) is still the one the bill sits on.
+    const QString group = billsAccount(company, tipo).left(3);
+    if (!fAsiento.isValid() || asiento.isEmpty() || apunte.isEmpty() || group.size() < 3)
+        return {};
+    SqliteDataSource& db = *company.ODATABASE;
+    const ValueList link{Value(fAsiento), Value(asiento), Value(apunte), Value(tipo)};
+    if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM Diario WHERE Fecha=? AND Asiento=? AND Apunte=? AND ")
+                          + billMarkCondition(),
+                      {}, link)
+            .toInt()
+        == 0)
+        return {};
+    const Amount importe = bill.amount(QStringLiteral("Importe"));
+    const QString billsSide = subjectOnDebit(tipo, importe) ? QStringLiteral("H") : QStringLiteral("D");
+    const QList<Row> candidates = db.QueryArray(
+        QStringLiteral("SELECT Cuenta,Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=? AND Apunte>? AND "
+                       "Substr(Cuenta,1,3)=? AND DH=? ORDER BY Apunte"),
+        {Value(fAsiento), Value(asiento), Value(apunte), Value(group), Value(billsSide)});
+    for (const Row& r : candidates) {
+        const Amount onSide = Amount::fromValue(r.value(billsSide == QLatin1String("D") ? 1 : 2));
+        if (onSide == importe.abs())
+            return r.value(0).toText().trimmed();
+    }
+    return {};
 }
 
 BillLink SaveDiario(TEMPRESA& company, TEfecto& bill, const QDate& fAsiento, const QString& nAsiento)

@@ -34,9 +34,23 @@ QString billPostingRefusal(TEMPRESA& company, const QDate& fecha, const QString&
 // Appends the subject's line and the counterpart's on the other side (numbered
 // after the entry's last line, in steps of 2) inside the caller's transaction.
 // With `markBill` the first line carries the bill: "C" and its kind in the
-// link, and its document number. Throws Error when refused or on a database error.
+// link, and its document number. `subjectAccount` stands in for the bill's
+// subject on the first line when given. Throws Error when refused or on a
+// database error.
 BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fecha, const QString& asiento,
-                         const QString& counterpart, bool markBill);
+                         const QString& counterpart, bool markBill, const QString& subjectAccount = {});
+
+// The condition on Diario that a line carries a bill of the kind bound to its
+// one parameter: "C" in place 2 of the link, the kind in place 4.
+QString billMarkCondition();
+
+// The bills subaccount a bill was moved to by "Generar asiento" (from its
+// form or from a journal line): the line the bill hangs on still carries its
+// mark and, after it in the same entry, a line on the bills account of its
+// kind holds the bill's amount on the side opposite the subject. Paying or
+// collecting such a bill settles that subaccount, not the subject. Empty for
+// a bill never posted so.
+QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill);
 
 // The counterpart of a bill posted from its form: `EfPagar` for "P",
 // `EfCobrar` for "C".

@@ -1,5 +1,7 @@
 #include "journal/vatkeys.h"
 
+#include <QDate>
+
 namespace lodrix {
 
 namespace {
@@ -85,6 +87,7 @@ const QStringList& invoiceTypes()
         QStringLiteral("F4 - Asiento resumen de facturas"),
         QStringLiteral("F5 - Importaciones (DUA)"),
         QStringLiteral("F6 - Justificantes contables"),
+        QStringLiteral("LC - Aduanas - Liquidación complementaria"),
         QStringLiteral("R1 - Factura Rectificativa (Error fundado en derecho y Art.80.1, 80.2 y 80.6 LIVA)"),
         QStringLiteral("R2 - Factura Rectificativa (Art. 80.3 LIVA)"),
         QStringLiteral("R3 - Factura Rectificativa (Art. 80.4 LIVA)"),
@@ -135,6 +138,8 @@ const QStringList& regimeKeysIssued()
         QStringLiteral("14 - Factura con IVA pendiente de devengo en certif.obra para una Adminstración Pública"),
         QStringLiteral("15 - Factura con IVA pendiente de devengo en operaciones de tracto sucesivo"),
         QStringLiteral("16 - Primer semestre 2017"),
+        QStringLiteral("17 - Operación acogida a alguno de los regímenes previstos en el Capítulo XI del Título IX "
+                       "(OSS e IOSS)"),
     };
     return items;
 }
@@ -160,10 +165,9 @@ const QStringList& premisesSituations()
 }
 
 // Code, a no-break space, "- " and the name. "HR" joined the union after
-// the list was first drawn; "GB" stays for invoices already stored.
-QStringList memberStates()
-{
-    static const char* const states[][2] = {
+// the list was first drawn. Great Britain left it at the end of 2020;
+// Northern Ireland ("XI") counts as a member state for goods from 2021.
+const char* const kStates[][2] = {
         {"DE", "ALEMANIA"},
         {"AT", "AUSTRIA"},
         {"BE", "BÉLGICA"},
@@ -191,11 +195,24 @@ QStringList memberStates()
         {"GB", "REINO UNIDO"},
         {"RO", "RUMANÍA"},
         {"SE", "SUECIA"},
-    };
-    QStringList items{QString()};
-    for (const auto& s : states)
-        items << QString::fromLatin1(s[0]) + QChar(0xA0) + QStringLiteral("- ") + QString::fromUtf8(s[1]);
-    return items;
+        {"XI", "IRLANDA DEL NORTE"},
+};
+
+const QDate kBrexit(2021, 1, 1);
+
+QString memberStateItem(const char* const state[2])
+{
+    return QString::fromLatin1(state[0]) + QChar(0xA0) + QStringLiteral("- ") + QString::fromUtf8(state[1]);
+}
+
+// Whether the state counts on that date; the key is one of kStates.
+bool countsOn(const QString& key, const QDate& date)
+{
+    if (key == u"GB")
+        return date < kBrexit;
+    if (key == u"XI")
+        return date >= kBrexit;
+    return true;
 }
 
 const QStringList& paymentMeans()
@@ -227,7 +244,9 @@ QStringList vatKeyItems(VatKeyList list, bool received, int fiscalYear)
     case VatKeyList::ClaveFactura: {
         QStringList items = invoiceTypes();
         if (!received)
-            items.removeIf([](const QString& i) { return i.startsWith(u"F5") || i.startsWith(u"F6"); });
+            items.removeIf([](const QString& i) {
+                return i.startsWith(u"F5") || i.startsWith(u"F6") || i.startsWith(u"LC");
+            });
         if (fiscalYear > 2017)
             items.removeFirst();
         return items;
@@ -237,13 +256,25 @@ QStringList vatKeyItems(VatKeyList list, bool received, int fiscalYear)
     case VatKeyList::TipoOper:
         return intraOperationTypes();
     case VatKeyList::Estado:
-        return memberStates();
+        return memberStateItems(fiscalYear > 0 ? QDate(fiscalYear, 1, 1) : QDate::currentDate());
     case VatKeyList::SituInmueble:
         return premisesSituations();
     case VatKeyList::MedioPago:
         return paymentMeans();
     }
     return {};
+}
+
+QStringList memberStateItems(const QDate& invoiceDate, const QString& storedKey)
+{
+    const QDate date = invoiceDate.isValid() ? invoiceDate : QDate::currentDate();
+    QStringList items{QString()};
+    for (const auto& s : kStates) {
+        const QString key = QString::fromLatin1(s[0]);
+        if (countsOn(key, date) || key == storedKey.trimmed())
+            items << memberStateItem(s);
+    }
+    return items;
 }
 
 QString vatStoredKey(VatKeyList list, const QString& item)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDate;
+
 namespace lodrix {
 
 enum class VatKeyList {
@@ -19,8 +21,15 @@ enum class VatKeyList {
 
 // The items of a list; `received` picks the list of received invoices where
 // the two books differ. Invoice types of a fiscal year after 2017 have no
-// empty item: a key is then required.
+// empty item: a key is then required. Member states are those of the
+// fiscal year's first day (of today without a year).
 QStringList vatKeyItems(VatKeyList list, bool received = true, int fiscalYear = 0);
+
+// The member states for an invoice of that date (today when none): Great
+// Britain ("GB") before 2021, Northern Ireland ("XI") from 2021. A stored
+// key the date does not offer is listed all the same, so an invoice keeps
+// what it was saved with.
+QStringList memberStateItems(const QDate& invoiceDate, const QString& storedKey = {});
 
 // The key an item stores (" Operación habitual" stores a blank, the empty
 // item an empty key).

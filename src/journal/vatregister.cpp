@@ -10,9 +10,19 @@
 
 namespace lodrix {
 
+namespace {
+
+// The received invoices of this fiscal year: those the year-end carried over
+// keep the numbers of the previous year's register, which is not this one.
+const QString kReceivedOfTheYear =
+    QStringLiteral("Upper(Tipo)='S' AND Fecha>=Coalesce((SELECT Min(Fecha) FROM Config),Fecha)");
+
+}  // namespace
+
 QString nextRegistro(SqliteDataSource& db)
 {
-    const Value highest = db.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE Upper(Tipo)='S'"), {});
+    const Value highest =
+        db.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE ") + kReceivedOfTheYear, {});
     return sixDigits(highest.toText().toLongLong() + 1);
 }
 
@@ -24,8 +34,8 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
     const QString target = sixDigits(to.trimmed().toLongLong());
     RegistroChange outcome = RegistroChange::Done;
     const bool written = writeTransaction(db, [&] {
-        if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM LibroIva WHERE Upper(Tipo)='S' AND Registro=?"), {},
-                          {Value(target)})
+        if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM LibroIva WHERE Registro=? AND ") + kReceivedOfTheYear,
+                          {}, {Value(target)})
                 .toInt()
             > 0) {
             outcome = RegistroChange::Exists;
@@ -36,12 +46,17 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
             return;
         }
         const Row invoice = db.QueryRow(
-            QStringLiteral("SELECT Fecha,NumDoc FROM LibroIva WHERE Upper(Tipo)='S' AND Registro=?"), {Value(from)});
+            QStringLiteral("SELECT Fecha,NumDoc FROM LibroIva WHERE Registro=? AND ") + kReceivedOfTheYear,
+            {Value(from)});
+        if (invoice.isEmpty()) {
+            outcome = RegistroChange::Failed;  // no invoice of this year has that number
+            return;
+        }
         company.SAVELOG(QStringLiteral("Cambiar nº registro libroiva de ") + from + QStringLiteral(" a ") + target);
         const ValueList args{Value(target), Value(from)};
-        db.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Upper(Tipo)='S' AND Registro=?"), args);
+        db.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear, args);
         // The payments carry the number in their key: they move with it.
-        db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Upper(Tipo)='S' AND Registro=?"), args);
+        db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear, args);
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva"), QStringLiteral("S,") + invoice.value(0).toDisplayText() + QLatin1Char(',') + invoice.value(1).toText(),
                           QStringLiteral("Registro: ") + from + QStringLiteral(" -> ") + target);
     });

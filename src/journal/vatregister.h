@@ -1,6 +1,8 @@
 #pragma once
 // Register numbers of received invoices: six digits, the next one after the
-// highest of the company file (one fiscal year), so they stay distinct.
+// highest of the fiscal year, so they stay distinct. Invoices the year-end
+// carried over from the previous year keep that year's numbers and are
+// neither counted nor renumbered.
 
 #include <QString>
 

@@ -9,6 +9,7 @@
 #include "platform/sqlitedatasource.h"
 #include "reports/existencias.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace lodrix {
@@ -115,26 +116,42 @@ QString checkControl(SqliteDataSource& db, const QString& code, const char* what
 
 QString YearEndClosing::checkSettings(const QList<YearEndStep>& steps, TEMPRESA* next)
 {
+    QStringList problems;
+    const auto add = [&problems](const QString& problem) {
+        if (!problem.isEmpty() && !problems.contains(problem))
+            problems << problem;
+    };
     const bool pyg = steps.contains(YearEndStep::PerdidasGanancias);
+    if (pyg)
+        add(checkControl(db_, control("Perd_Gana"), "pérdidas y ganancias"));
+    if (pyg || steps.contains(YearEndStep::Cierre))
+        add(checkControl(db_, control("PartPend"), "partidas pendientes"));
+    if (steps.contains(YearEndStep::Regularizacion))
+        add(checkStockAccounts(company_));
+    if (steps.contains(YearEndStep::Amortizaciones)) {
+        for (const YearEndLine& l : depreciationLines())
+            if (!subaccountExists(db_, l.cuenta))
+                add(QStringLiteral("La subcuenta %1 del asiento de amortizaciones no existe.").arg(l.cuenta));
+    }
     if (pyg) {
-        if (QString m = checkControl(db_, control("Perd_Gana"), "pérdidas y ganancias"); !m.isEmpty())
-            return m;
-    }
-    if (pyg || steps.contains(YearEndStep::Cierre)) {
-        if (QString m = checkControl(db_, control("PartPend"), "partidas pendientes"); !m.isEmpty())
-            return m;
-    }
-    if (steps.contains(YearEndStep::Regularizacion)) {
-        if (QString m = checkStockAccounts(company_); !m.isEmpty())
-            return m;
+        // Income and expenses in equity go to the accounts of their prefix.
+        const QString partPend = control("PartPend");
+        for (const YearEndLine& l : profitAndLossLines())
+            if (l.cuenta >= QStringLiteral("8") && !l.cuenta.isEmpty()) {
+                const QString target = equityTarget(l.cuenta, partPend);
+                if (!target.isEmpty() && !subaccountExists(db_, target))
+                    add(QStringLiteral("La subcuenta %1, destino de la %2 en el asiento de pérdidas y ganancias, no "
+                                       "existe.")
+                            .arg(target, l.cuenta));
+            }
     }
     // The opening's residue and the accounts without a 2008 equivalent go there.
     if (next && steps.contains(YearEndStep::Apertura)) {
         const QString partPend = next->ODATABASE->QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
-        return checkControl(*next->ODATABASE, partPend, "partidas pendientes",
-                            QStringLiteral(" en la empresa ") + next->CCODIGO);
+        add(checkControl(*next->ODATABASE, partPend, "partidas pendientes",
+                         QStringLiteral(" en la empresa ") + next->CCODIGO));
     }
-    return {};
+    return problems.join(QStringLiteral("\r\n"));
 }
 
 QString YearEndClosing::rerunWarning(const QList<YearEndStep>& steps)

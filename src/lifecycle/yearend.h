@@ -7,6 +7,7 @@
 #include "lifecycle/yearendentry.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -41,8 +42,10 @@ public:
     QDate lastDay() const;
 
     // Empty when every control subaccount the steps need names an existing
-    // subaccount (with `next`, also its pending-items subaccount for the
-    // opening); else the message to show, and nothing may be done.
+    // subaccount, and so do the depreciation entry's lines and the equity
+    // accounts' targets (with `next`, also its pending-items subaccount for
+    // the opening); else the message to show, one line per thing missing,
+    // and nothing may be done.
     QString checkSettings(const QList<YearEndStep>& steps, TEMPRESA* next = nullptr);
     // The question to ask before re-running the profit and loss without the
     // closing entry; empty when there is nothing to warn of.
@@ -67,7 +70,8 @@ public:
 
     // Replaces the next company's opening entry "000000" on its first day
     // with these balances, old lines out and new in, with their audit rows,
-    // in one transaction there. False when there is nothing to open or the
+    // in one transaction there, which also makes there the subaccounts it
+    // posts to that the next company lacks, from the closed company's. False when there is nothing to open or the
     // next company may not be written (`ACCEDER`).
     bool writeOpening(TEMPRESA& next);
     YearEndLines openingLines(TEMPRESA& next);
@@ -86,6 +90,8 @@ public:
     YearEndLines closingLines();
 
 private:
+    // With `sources`, each converted code's subaccount in this company.
+    YearEndLines openingLines(TEMPRESA& next, QHash<QString, QString>* sources);
     // Writes the entry, its audit row and `then` (the step's bookkeeping,
     // given the number) in one transaction; empty lines write nothing.
     QString post(YearEndStep step, const YearEndLines& lines, const std::function<void(const QString&)>& then = {});

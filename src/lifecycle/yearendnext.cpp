@@ -39,10 +39,7 @@ bool NextFiscalYear::find()
         code = SELEMPRESA(QStringLiteral("Seleccione empresa para el nuevo ejercicio"), false,
                           closed_.DFECHA.year() + 1)
                    .trimmed();
-    if (code.isEmpty() || code.compare(closed_.CCODIGO, Qt::CaseInsensitive) == 0 || !openOwn(code))
-        return false;
-    link();
-    return true;
+    return !code.isEmpty() && code.compare(closed_.CCODIGO, Qt::CaseInsensitive) != 0 && openOwn(code);
 }
 
 bool NextFiscalYear::openOwn(const QString& code)
@@ -57,6 +54,8 @@ bool NextFiscalYear::openOwn(const QString& code)
 
 void NextFiscalYear::link()
 {
+    if (!next_)
+        return;
     next_->ODATABASE->Execute(QStringLiteral("UPDATE Config SET Anterior=?"), {Value(closed_.CCODIGO)});
     closed_.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Siguiente=?"), {Value(next_->CCODIGO)});
     for (TEMPRESA* c : {next_, &closed_})

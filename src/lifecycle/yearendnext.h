@@ -19,19 +19,20 @@ public:
     NextFiscalYear& operator=(const NextFiscalYear&) = delete;
 
     // Runs the wizard with the closed company's name and the next year;
-    // true when it created and opened the company.
+    // true when it created and opened the company, linked at once.
     bool create();
     // The open company `Siguiente` names, else its file, else the one the
     // user chooses among the companies of the next year; false when there
-    // is none.
+    // is none. It is not linked yet: the closing first checks it can finish.
     bool find();
+    // Writes `Siguiente` in the closed company and `Anterior` in the next.
+    void link();
     TEMPRESA* company() const { return next_; }
     // Closes the next company (it leaves the open-company list) and makes
     // the closed company active again.
     void close();
 
 private:
-    void link();
     bool openOwn(const QString& code);
 
     TEMPRESA& closed_;

@@ -6,15 +6,57 @@
 #include "platform/dates.h"
 #include "platform/sqlitedatasource.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace lodrix {
 
 namespace {
 
 const QString kOpening = QStringLiteral("000000");
 
+const QString kSubaccountColumns = QStringLiteral("Titulo,NIF,TipoNIF,RazonSocial,Domicilio,Poblacion,Provincia,"
+                                                  "CPostal,Pais,EMail,Web,Tipo,Ctrl347,Avisar,Observaciones");
+
+// The subaccounts the opening posts to that the next company lacks, made
+// there from the closed company's (title, nature, tax data, 347 mark), each
+// with its audit row; the caller holds the next company's transaction.
+void createMissingSubaccounts(SqliteDataSource& closed, TEMPRESA& next, const YearEndLines& lines,
+                              const QHash<QString, QString>& sources, const QString& info)
+{
+    SqliteDataSource& n = *next.ODATABASE;
+    QSet<QString> done;
+    for (const YearEndLine& l : lines) {
+        if (l.cuenta.isEmpty() || done.contains(l.cuenta))
+            continue;
+        done.insert(l.cuenta);
+        if (n.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo=?"), {}, {Value(l.cuenta)}).toInt() > 0)
+            continue;
+        const Row source = closed.QueryRow(QStringLiteral("SELECT ") + kSubaccountColumns
+                                               + QStringLiteral(" FROM Subcuentas WHERE Codigo=?"),
+                                           {Value(sources.value(l.cuenta, l.cuenta))});
+        if (source.isEmpty()) {
+            n.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo) VALUES(?)"), {Value(l.cuenta)});
+        } else {
+            ValueList values{Value(l.cuenta)};
+            for (const Value& v : source)
+                values << v;
+            n.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,") + kSubaccountColumns
+                          + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                      values);
+        }
+        next.REGISTRAR(QStringLiteral("New"), QStringLiteral("Subcuentas"), l.cuenta, info);
+    }
+}
+
 }  // namespace
 
 YearEndLines YearEndClosing::openingLines(TEMPRESA& next)
+{
+    return openingLines(next, nullptr);
+}
+
+YearEndLines YearEndClosing::openingLines(TEMPRESA& next, QHash<QString, QString>* sources)
 {
     SqliteDataSource& n = *next.ODATABASE;
     const QString partPend = n.QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
@@ -28,6 +70,8 @@ YearEndLines YearEndClosing::openingLines(TEMPRESA& next)
         YearEndLine l = restoringLine(b.cuenta, concepto, b.importe);
         if (convert) {
             l.cuenta = CONVERTIRCTA(b.cuenta);
+            if (sources && !l.cuenta.isEmpty())
+                sources->insert(l.cuenta, b.cuenta);
             if (l.cuenta.isEmpty()) {
                 l.cuenta = partPend;
                 const QString title = db_.QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
@@ -54,7 +98,8 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
         return false;
     next.SAVELOG(QStringLiteral("Generar asiento de apertura"));
     say(QStringLiteral("Asiento de apertura en la nueva empresa..."));
-    const YearEndLines lines = openingLines(next);
+    QHash<QString, QString> sources;
+    const YearEndLines lines = openingLines(next, &sources);
     if (lines.isEmpty())
         return false;
     SqliteDataSource& db = *next.ODATABASE;
@@ -67,6 +112,7 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
             next.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), key, info);
             db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), entry);
         }
+        createMissingSubaccounts(db_, next, lines, sources, info);
         insertEntryLines(db, fecha, kOpening, lines);
         next.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), key, info);
     });

@@ -48,11 +48,7 @@ bool runNextCompanySteps(YearEndClosing& closing, TEMPRESA& company, TEMPRESA& n
     if (!next.ACCEDER({}, {}, true))
         return true;
     if (choices.has(Step::Apertura)) {
-        const QString problem = closing.checkSettings({Step::Apertura}, &next);
-        if (!problem.isEmpty())
-            MsgStop(problem);
-        else
-            postEntry([&] { closing.writeOpening(next); });
+        postEntry([&] { closing.writeOpening(next); });
         SETEMPRESA(company.CCODIGO);
     }
     // Errors here go to the general handler; leaving it abandons the rest.
@@ -107,21 +103,11 @@ bool runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndR
     }
     if (const QString warning = closing.rerunWarning(steps); !warning.isEmpty() && !MsgNoYes(warning))
         return false;
-    if (!removeOldEntries(closing, steps))
-        return false;
-    if (choices.has(Step::Amortizaciones))
-        postEntry([&] { closing.postDepreciation(); });
-    if (choices.has(Step::Regularizacion))
-        postEntry([&] {
-            closing.postStockRegularization(hooks.stockLines ? hooks.stockLines(company) : QList<StockEntryLine>());
-        });
-    if (choices.has(Step::PerdidasGanancias))
-        postEntry([&] { closing.postProfitAndLoss(); });
-    if (choices.has(Step::Cierre))
-        postEntry([&] { closing.postClosing(); });
 
     bool finished = true;
     {
+        // The next company is made or found before anything is posted, so
+        // what its steps need there is known before the first write.
         NextFiscalYear next(company);
         if (choices.has(Step::NuevaEmpresa)) {
             company.SAVELOG(QStringLiteral("Crear una nueva empresa para el nuevo ejercicio"));
@@ -132,6 +118,26 @@ bool runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndR
         const bool needsNext = choices.has(Step::Apertura) || choices.has(Step::Efectos) || choices.has(Step::FacturasCaja);
         if (needsNext && !next.company())
             next.find();
+        SETEMPRESA(company.CCODIGO);
+        if (TEMPRESA* n = next.company(); n && needsNext) {
+            if (const QString problem = closing.checkSettings(steps, n); !problem.isEmpty()) {
+                MsgStop(problem);
+                return false;
+            }
+        }
+        if (!removeOldEntries(closing, steps))
+            return false;
+        next.link();
+        if (choices.has(Step::Amortizaciones))
+            postEntry([&] { closing.postDepreciation(); });
+        if (choices.has(Step::Regularizacion))
+            postEntry([&] {
+                closing.postStockRegularization(hooks.stockLines ? hooks.stockLines(company) : QList<StockEntryLine>());
+            });
+        if (choices.has(Step::PerdidasGanancias))
+            postEntry([&] { closing.postProfitAndLoss(); });
+        if (choices.has(Step::Cierre))
+            postEntry([&] { closing.postClosing(); });
         if (TEMPRESA* n = next.company(); n && needsNext)
             finished = runNextCompanySteps(closing, company, *n, choices);
     }

@@ -14,6 +14,9 @@ struct ListingSettings {
     bool lFecha = false;  // the current date in the heading
     int nFromPage = 1;    // page range actually printed
     int nToPage = 999999;
+    // The number the listing's first page shows (a book numbered on from
+    // an earlier listing); the page range counts this listing's own pages.
+    int nFirstPageNumber = 1;
     int nLMargin = 0;  // extra margins in characters
     int nRMargin = 0;
 };

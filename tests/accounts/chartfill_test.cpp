@@ -14,7 +14,10 @@ class ChartFillTest : public test::CompanyFixture {};
 
 TEST(AccountLevelSubaccounts, PadEveryCodeOfTwoOrMoreDigitsAndTheLastInCodeOrderWins)
 {
-    const QList<ChartRow> chart = {{"4", "ACREEDORES", "H"},
+    const QList<ChartRow> chart = {{"1", "FINANCIACIÓN BÁSICA", "H"},
+                                   {"14", "PROVISIONES", "H"},  // no account 140: no subaccount
+                                   {"141", "Provisión para impuestos", "H"},
+                                   {"4", "ACREEDORES", "H"},
                                    {"43", "CLIENTES", "D"},
                                    {"430", "Clientes", "D"},
                                    {"4300", "Clientes (euros)", "D"},
@@ -25,7 +28,7 @@ TEST(AccountLevelSubaccounts, PadEveryCodeOfTwoOrMoreDigitsAndTheLastInCodeOrder
     QStringList shown;
     for (const ChartRow& r : subaccounts)
         shown << r.code + u'|' + r.title + u'|' + r.nature;
-    EXPECT_EQ(shown, (QStringList{"4300000000|Clientes (euros)|D",
+    EXPECT_EQ(shown, (QStringList{"1410000000|Provisión para impuestos|H", "4300000000|Clientes (euros)|D",
                                   "7620000000|Ingresos de créditos a largo plazo, empresas del grupo|H"}));
 }
 
@@ -34,7 +37,9 @@ TEST_F(ChartFillTest, BothChartsFillAccountsAndTheirSubaccounts)
     const struct {
         bool small;
         qint64 subaccounts;
-    } cases[] = {{true, 659}, {false, 759}};
+        QStringList orphans;  // subgroups without an account "<subgroup>0"
+    } cases[] = {{true, 656, {"1400000000", "5900000000", "7500000000"}},
+                 {false, 755, {"5900000000", "7500000000", "8900000000", "9900000000"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.small ? "small companies" : "general");
         db().Execute(QStringLiteral("DELETE FROM Cuentas"));
@@ -44,6 +49,10 @@ TEST_F(ChartFillTest, BothChartsFillAccountsAndTheirSubaccounts)
         EXPECT_EQ(count("Subcuentas"), c.subaccounts);
         EXPECT_EQ(valueOf("SELECT Titulo||'/'||Tipo FROM Subcuentas WHERE Codigo='5720000000'"), "Bancos e instituciones de crédito c/c vista, euros/D");
         EXPECT_EQ(count("Subcuentas", "length(Codigo)<>10"), 0);
+        // Every subaccount falls under an account of the chart.
+        EXPECT_EQ(count("Subcuentas", "Substr(Codigo,1,3) NOT IN (SELECT Codigo FROM Cuentas)"), 0);
+        for (const QString& orphan : c.orphans)
+            EXPECT_EQ(count("Subcuentas", QStringLiteral("Codigo='%1'").arg(orphan)), 0) << orphan.toStdString();
     }
 }
 

@@ -32,9 +32,9 @@ protected:
 
     // A bill posted as its form does: the journal lines, then the row with its link.
     qint64 postNewBill(const char* tipo, const char* numDoc, qint64 cents, const QDate& date,
-                       const QString& asiento = QStringLiteral("??????"))
+                       const QString& asiento = QStringLiteral("??????"), const char* sujeto = "4300000001")
     {
-        const qint64 rowId = addBill(tipo, numDoc, cents);
+        const qint64 rowId = addBill(tipo, numDoc, cents, {}, "", sujeto);
         TransactionGuard transaction(db());
         TEfecto bill = loadBill(db(), rowId);
         SaveDiario(*company, bill, date, asiento);
@@ -57,6 +57,13 @@ protected:
                                  r.value(5).toText()}
                          .join(u' ');
         return lines;
+    }
+
+    Amount balance(const char* cuenta)
+    {
+        return Amount::fromValue(db().QueryValue(
+            QStringLiteral("SELECT Sum(Debe)-Sum(Haber) FROM Diario WHERE Cuenta=?"), {},
+            {Value(QString::fromUtf8(cuenta))}));
     }
 
     QStringList listed(const QString& where)
@@ -207,6 +214,74 @@ TEST_F(CarteraTest, CollectingPostsTheBankAndMarksTheBillPaidOnce)
     EXPECT_FALSE(PagarEfecto(*company, pago));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("Este efecto ya está cobrado."));
     EXPECT_EQ(count(QStringLiteral("Diario")), 2);
+}
+
+TEST_F(CarteraTest, APostedBillIsSettledAgainstTheBillsSubaccountItWentTo)
+{
+    struct Case {
+        const char* tipo;
+        const char* subject;
+        const char* other;  // the invoice's other side
+        const char* bills;
+        qint64 cents;
+    };
+    int month = 3;
+    for (const Case& c : {Case{"C", "4300000001", "7000000000", "4310000000", 50000},
+                          Case{"P", "4000000001", "6000000000", "4010000000", 30000}}) {
+        const bool receivable = QString::fromLatin1(c.tipo) == QLatin1String("C");
+        EntryModel m(*company);
+        m.Load(day(month, 1), QStringLiteral("??????"));
+        addLine(m, receivable ? c.subject : c.other, "D", c.cents);
+        addLine(m, receivable ? c.other : c.subject, "H", c.cents);
+        ASSERT_TRUE(m.BtnSaveClick());
+        const qint64 rowId = postNewBill(c.tipo, "L-1", c.cents, day(month, 2), QStringLiteral("??????"), c.subject);
+        EXPECT_EQ(postedBillsSubaccount(*company, loadBill(db(), rowId)), QString::fromLatin1(c.bills));
+        ASSERT_TRUE(PagarEfecto(*company, {rowId, day(month, 3), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+        EXPECT_EQ(balance(c.bills), Amount()) << c.tipo;
+        EXPECT_EQ(balance(c.subject), Amount()) << c.tipo;
+        expectSoundBooks();
+
+        // Paid again after the paid mark went, it still settles the bills subaccount.
+        ASSERT_TRUE(quitarMarcaPagado(*company, rowId));
+        ASSERT_TRUE(PagarEfecto(*company, {rowId, day(month, 4), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+        EXPECT_EQ(balance(c.subject), Amount()) << c.tipo;
+        EXPECT_EQ(balance(c.bills), receivable ? -eur(c.cents) : eur(c.cents)) << c.tipo;
+
+        // Deleted, its line loses the mark; a bill of the same key is no longer the posted one.
+        ASSERT_TRUE(deleteBillFromPortfolio(*company, rowId));
+        const qint64 again = addBill(c.tipo, "L-1", c.cents, {}, "", c.subject);
+        db().Execute(QStringLiteral("UPDATE Cartera SET FAsiento=?,Asiento='000001',Apunte='000002' WHERE rowid=?"),
+                     {Value(day(month, 2)), Value(again)});
+        EXPECT_EQ(postedBillsSubaccount(*company, loadBill(db(), again)), QString()) << c.tipo;
+        db().Execute(QStringLiteral("DELETE FROM Cartera"));
+        ++month;
+    }
+}
+
+TEST_F(CarteraTest, ABillPostedFromAJournalLineIsCollectedAgainstItsBillsSubaccount)
+{
+    EntryModel m(*company);
+    m.Load(day(5, 1), QStringLiteral("??????"));
+    addLine(m, "4300000001", "D", 12100);
+    addLine(m, "7000000000", "H", 12100);
+    ScriptedForms forms;
+    BillAnswer answer;
+    answer.generarAsiento = true;
+    answer.record.set(QStringLiteral("Tipo"), QStringLiteral("C"));
+    answer.record.set(QStringLiteral("Fecha"), Value(day(5, 1)));
+    answer.record.set(QStringLiteral("NumDoc"), QStringLiteral("F-30"));
+    answer.record.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
+    answer.record.set(QStringLiteral("Sujeto"), QStringLiteral("4300000001"));
+    answer.record.set(QStringLiteral("Concepto"), QStringLiteral("Letra F-30"));
+    answer.record.set(QStringLiteral("Importe"), eur(12100).toValue());
+    forms.bills.enqueue(answer);
+    ASSERT_TRUE(m.Cartera(0, forms));
+    ASSERT_TRUE(m.BtnSaveClick(true));
+    const qint64 rowId = db().QueryValue(QStringLiteral("SELECT rowid FROM Cartera")).toInt();
+    ASSERT_TRUE(PagarEfecto(*company, {rowId, day(5, 20), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+    EXPECT_EQ(balance("4310000000"), Amount());
+    EXPECT_EQ(balance("4300000001"), Amount());
+    EXPECT_EQ(balance("5720000000"), eur(12100));
 }
 
 TEST_F(CarteraTest, PayingPayablesAndRefusals)

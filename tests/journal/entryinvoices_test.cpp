@@ -47,13 +47,18 @@ TEST_F(EntryInvoicesTest, ReceivedInvoiceGeneratesItsLinesAndIsStoredOnTheFirst)
     expectSoundBooks();
 }
 
-TEST_F(EntryInvoicesTest, ReceivedInvoiceTakesTheNextRegisterOfTheWholeFile)
+TEST_F(EntryInvoicesTest, ReceivedInvoiceTakesTheNextRegisterOfTheFiscalYear)
 {
+    // Carried over from the previous year with that year's number.
     db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'OLD','000041')"),
                  {Value(QDate(2023, 12, 1))});
     EntryModel m(*company);
     saveInvoiceEntry(invoice("S", "A-8", 10000, 2100, 12100), m);
-    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-8'")), QStringLiteral("000042"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-8'")), QStringLiteral("000001"));
+    EntryModel next(*company);
+    saveInvoiceEntry(invoice("S", "A-9", 10000, 2100, 12100), next);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-9'")), QStringLiteral("000002"));
+    expectSoundBooks();
 }
 
 TEST_F(EntryInvoicesTest, AcceptingAgainWithoutVatReusesTheBaseLineAndDropsTheVatLine)

@@ -201,5 +201,41 @@ TEST_F(VatInvoiceSaveTest, RegisterNumbersAndTheirChange)
     expectSoundBooks();
 }
 
+TEST_F(VatInvoiceSaveTest, RegisterNumbersCountOnlyTheFiscalYear)
+{
+    // Received invoices the year-end carried over, with the previous year's numbers.
+    for (const char* registro : {"000450", "000002"}) {
+        const QString numDoc = QStringLiteral("V-") + QString::fromLatin1(registro);
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,"
+                                    "ClaveRegimen) VALUES('S',?,?,?,?,'000009','000002','07')"),
+                     {Value(QDate(2023, 11, 5)), Value(numDoc), Value(QString::fromLatin1(registro)),
+                      Value(QDate(2023, 11, 5))});
+        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
+                                    "VALUES('S',?,?,?,1,10)"),
+                     {Value(QDate(2023, 11, 5)), Value(numDoc), Value(QString::fromLatin1(registro))});
+    }
+    EXPECT_EQ(nextRegistro(db()), QStringLiteral("000001"));
+    for (const char* numDoc : {"R-1", "R-2"}) {
+        TIva r = bookInvoice("S", numDoc, 10000);
+        ASSERT_TRUE(save(r));
+    }
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='R-2'")), QStringLiteral("000002"));
+    EXPECT_EQ(nextRegistro(db()), QStringLiteral("000003"));
+
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000001"), QStringLiteral("000450")), RegistroChange::Greater);
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000002"), QStringLiteral("000003")), RegistroChange::Done);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='R-2'")), QStringLiteral("000003"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='V-000002'")),
+              QStringLiteral("000002"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM PagosIva WHERE NumDoc='V-000002'")),
+              QStringLiteral("000002"));
+    // A carried-over number is no invoice of this year's register.
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000450"), QStringLiteral("000001")), RegistroChange::Exists);
+    const QString before = contents();
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000450"), QStringLiteral("000002")), RegistroChange::Failed);
+    EXPECT_EQ(contents(), before);
+    expectSoundBooks();
+}
+
 }  // namespace
 }  // namespace lodrix::test

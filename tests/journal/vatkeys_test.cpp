@@ -1,5 +1,6 @@
 #include "journal/vatkeys.h"
 
+#include <QDate>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -17,11 +18,15 @@ TEST(VatKeysTest, EveryListHasItsNumberOfItems)
 {
     const ListCase cases[] = {
         {VatKeyList::ClaveOper, true, 2024, 27},    {VatKeyList::ClaveOper, false, 2024, 31},
-        {VatKeyList::ClaveFactura, true, 2017, 12}, {VatKeyList::ClaveFactura, false, 2017, 10},
-        {VatKeyList::ClaveFactura, true, 2018, 11}, {VatKeyList::ClaveRegimen, true, 2024, 12},
-        {VatKeyList::ClaveRegimen, false, 2024, 16}, {VatKeyList::TipoOper, true, 2024, 2},
-        // 27 with Croatia added to the 26 states and the empty item.
-        {VatKeyList::Estado, true, 2024, 28},       {VatKeyList::SituInmueble, true, 2024, 4},
+        // "LC", the customs' supplementary settlement, is a received type only.
+        {VatKeyList::ClaveFactura, true, 2017, 13}, {VatKeyList::ClaveFactura, false, 2017, 10},
+        {VatKeyList::ClaveFactura, true, 2018, 12}, {VatKeyList::ClaveRegimen, true, 2024, 12},
+        // "17", the one-stop-shop regimes, on issued invoices only.
+        {VatKeyList::ClaveRegimen, false, 2024, 17}, {VatKeyList::TipoOper, true, 2024, 2},
+        // 27 states with Croatia and the empty item: Great Britain until
+        // 2020, Northern Ireland from 2021.
+        {VatKeyList::Estado, true, 2024, 28},       {VatKeyList::Estado, true, 2020, 28},
+        {VatKeyList::SituInmueble, true, 2024, 4},
         {VatKeyList::MedioPago, true, 2024, 3},
     };
     for (const ListCase& c : cases)
@@ -65,15 +70,47 @@ TEST(VatKeysTest, OperationKeysStoreTheirFirstCharacter)
     EXPECT_NE(vatKeyItems(VatKeyList::ClaveRegimen, true), vatKeyItems(VatKeyList::ClaveRegimen, false));
 }
 
-TEST(VatKeysTest, MemberStatesKeepGreatBritainAndGainCroatia)
+TEST(VatKeysTest, MemberStatesGainCroatia)
 {
     const QStringList items = vatKeyItems(VatKeyList::Estado);
     EXPECT_TRUE(items.first().isEmpty());
     EXPECT_EQ(items.at(3), QStringLiteral("BE") + QChar(0xA0) + QStringLiteral("- BÉLGICA"));
     EXPECT_GE(vatKeyIndex(VatKeyList::Estado, items, QStringLiteral("HR")), 0);
-    EXPECT_GE(vatKeyIndex(VatKeyList::Estado, items, QStringLiteral("GB")), 0);
     EXPECT_EQ(vatKeyIndex(VatKeyList::Estado, items, QString()), 0);
     EXPECT_EQ(vatStoredKey(VatKeyList::Estado, items.at(3)), QStringLiteral("BE"));
+}
+
+TEST(VatKeysTest, GreatBritainBefore2021NorthernIrelandFromThenStoredKeysKept)
+{
+    struct Case {
+        QDate date;
+        const char* stored;
+        bool gb;
+        bool xi;
+    };
+    const Case cases[] = {
+        {QDate(2020, 12, 31), "", true, false}, {QDate(2021, 1, 1), "", false, true},
+        {QDate(2024, 6, 1), "GB", true, true},  // an invoice saved with "GB" keeps it
+        {QDate(2020, 6, 1), "XI", true, true},  {QDate(2024, 6, 1), "FR", false, true},
+    };
+    for (const Case& c : cases) {
+        const QStringList items = memberStateItems(c.date, QString::fromLatin1(c.stored));
+        EXPECT_EQ(vatKeyIndex(VatKeyList::Estado, items, QStringLiteral("GB")) >= 0, c.gb) << c.date.toString().toStdString();
+        EXPECT_EQ(vatKeyIndex(VatKeyList::Estado, items, QStringLiteral("XI")) >= 0, c.xi) << c.date.toString().toStdString();
+        EXPECT_GE(vatKeyIndex(VatKeyList::Estado, items, QStringLiteral("FR")), 0);
+    }
+    EXPECT_EQ(memberStateItems(QDate(2021, 1, 1)).last(), QStringLiteral("XI") + QChar(0xA0) + QStringLiteral("- IRLANDA DEL NORTE"));
+    // The fiscal year's list is that of its first day.
+    EXPECT_EQ(vatKeyItems(VatKeyList::Estado, true, 2020), memberStateItems(QDate(2020, 1, 1)));
+}
+
+TEST(VatKeysTest, TheAgencysNewerKeysAreListedWithTheirTexts)
+{
+    EXPECT_TRUE(vatKeyItems(VatKeyList::ClaveFactura, true, 2024).contains(QStringLiteral("LC - Aduanas - Liquidación complementaria")));
+    EXPECT_EQ(vatKeyItems(VatKeyList::ClaveRegimen, false, 2024).last(),
+              QStringLiteral("17 - Operación acogida a alguno de los regímenes previstos en el Capítulo XI del Título IX "
+                             "(OSS e IOSS)"));
+    EXPECT_EQ(vatKeyIndex(VatKeyList::ClaveRegimen, vatKeyItems(VatKeyList::ClaveRegimen, true, 2024), QStringLiteral("17")), -1);
 }
 
 }  // namespace

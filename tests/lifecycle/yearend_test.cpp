@@ -144,6 +144,48 @@ TEST_F(YearEndTest, SettingsAreCheckedBeforeAnythingIsDone)
     }
 }
 
+TEST_F(YearEndTest, TheEntriesSubaccountsAreCheckedAndEachMissingOneNamed)
+{
+    generatedCompany();
+    EXPECT_EQ(YearEndClosing(*company).checkSettings(kAllSteps), QString());
+    db().Execute(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo IN ('6810000000','1330000000')"));
+    EXPECT_EQ(YearEndClosing(*company).checkSettings(kAllSteps),
+              QStringLiteral("La subcuenta 6810000000 del asiento de amortizaciones no existe.\r\n"
+                             "La subcuenta 1330000000, destino de la 8300000001 en el asiento de pérdidas y ganancias, "
+                             "no existe."));
+    EXPECT_EQ(YearEndClosing(*company).checkSettings({Step::Cierre}), QString());
+}
+
+TEST_F(YearEndTest, TheOpeningMakesTheSubaccountsTheNextCompanyLacks)
+{
+    generatedCompany();
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET NIF='B12345678',Ctrl347='S',Pais='ES' WHERE Codigo='4300000001'"));
+    YearEndClosing closing(*company);
+    runAll(closing);
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    SqliteDataSource& n = *next->ODATABASE;
+    n.Execute(QStringLiteral("DELETE FROM RegistroDatos"));
+    const QString kUnknown = QStringLiteral("SELECT DISTINCT Cuenta FROM Diario WHERE Cuenta NOT IN (SELECT Codigo FROM Subcuentas)");
+    const qint64 before = n.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas")).toInt();
+    ASSERT_TRUE(closing.writeOpening(*next));
+    EXPECT_TRUE(n.QueryArray(kUnknown).isEmpty());
+    const QString kCustomer = QStringLiteral("SELECT Titulo||'|'||Tipo||'|'||NIF||'|'||Ctrl347||'|'||Pais FROM Subcuentas "
+                                             "WHERE Codigo='4300000001'");
+    ASSERT_FALSE(db().QueryValue(kCustomer).toText().isEmpty());
+    EXPECT_EQ(n.QueryValue(kCustomer).toText(), db().QueryValue(kCustomer).toText());
+    const qint64 made = n.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas")).toInt() - before;
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos WHERE Tabla='Subcuentas' AND Op='New' AND "
+                                          "Info='Apertura del ejercicio'")).toInt(), made);
+    EXPECT_EQ(checkBookInvariants(n), QStringList());
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+
+    // A second opening finds them there.
+    ASSERT_TRUE(closing.writeOpening(*next));
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos WHERE Tabla='Subcuentas'")).toInt(), made);
+}
+
 TEST_F(YearEndTest, EquityAccountsCloseToTheirPrefixTarget)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -212,7 +254,8 @@ TEST_F(YearEndTest, TheOpeningEntryIsTheClosingEntrySwappedAndReplacedOnARerun)
     EXPECT_EQ(opening(), first);
     EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), first.size());
     EXPECT_EQ(checkBookInvariants(n), QStringList());
-    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT group_concat(Op||' '||Registro||' '||Info,'|') FROM RegistroDatos")).toText(),
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT group_concat(Op||' '||Registro||' '||Info,'|') FROM RegistroDatos "
+                                          "WHERE Tabla='Diario!'")).toText(),
               QStringLiteral("New 01/01/2025,000000 Apertura del ejercicio|Del 01/01/2025,000000 Apertura del ejercicio|"
                              "New 01/01/2025,000000 Apertura del ejercicio"));
 }

@@ -213,6 +213,48 @@ TEST_F(YearEndRunTest, StockAndNextCompanySettingsAreCheckedAndAProfitAndLossRer
     EXPECT_EQ(closing.rerunWarning({Step::PerdidasGanancias}), QString());
 }
 
+TEST_F(YearEndRunTest, ANextCompanyWithoutPendingItemsStopsTheRunBeforeAnyWrite)
+{
+    generatedCompany();
+    TEMPRESA* next = openNextCompany();
+    ASSERT_NE(next, nullptr);
+    db().Execute(QStringLiteral("UPDATE Config SET Siguiente='002'"));
+    company->OCONFIG->Refresh();
+    // Every row of every table; the log lines of opening and closing a
+    // company (and the counter they move) are the test's own doing.
+    const auto everything = [](SqliteDataSource& d) {
+        QStringList all;
+        for (const Row& t : d.QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+            const QString table = t.value(0).toText();
+            all << table
+                << rows(d, QStringLiteral("SELECT * FROM ") + table
+                               + (table == u"Log" ? QStringLiteral(" WHERE Info NOT IN ('Apertura de la empresa',"
+                                                                   "'Cierre de la empresa')")
+                                                  : QString()));
+        }
+        return all;
+    };
+    const QStringList closedBefore = everything(db());
+    const QStringList nextBefore = everything(*next->ODATABASE);
+    YearEndChoices choices = all();
+    choices.set(Step::NuevaEmpresa, false);
+    EXPECT_FALSE(runYearEnd(*company, choices, hooks()));
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("La subcuenta de partidas pendientes (5550000000) no existe en la empresa 002.")});
+    EXPECT_EQ(everything(db()), closedBefore);
+    // The run closed the next company, as it does at every end.
+    withCompany(QStringLiteral("002"), [&](SqliteDataSource& n) { EXPECT_EQ(everything(n), nextBefore); });
+    EXPECT_EQ(OEMPRE(), company);
+
+    // With it there the same run goes through.
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
+    prompts.messages.clear();
+    ASSERT_TRUE(runYearEnd(*company, choices, hooks()));
+    EXPECT_EQ(prompts.messages, QStringList());
+    EXPECT_EQ(nonZeroAccounts(), QStringList());
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+}
+
 TEST_F(YearEndRunTest, DecliningTheRerunWarningChangesNothing)
 {
     openingAndThreeEntries();

@@ -5,6 +5,7 @@
 #include "platform/sqlitedatasource.h"
 
 #include <QMap>
+#include <QSet>
 
 namespace lodrix {
 
@@ -23,9 +24,15 @@ void replaceChartRows(SqliteDataSource& db, const QString& table, const QList<Ch
 
 QList<ChartRow> accountLevelSubaccounts(const QList<ChartRow>& chart)
 {
+    QSet<QString> accounts;
+    for (const ChartRow& row : chart)
+        if (row.code.size() == 3)
+            accounts.insert(row.code);
     QMap<QString, ChartRow> padded;
     for (const ChartRow& row : chart) {
-        if (row.code.size() < 2)
+        // A subgroup with no account "<subgroup>0" ("14", "59", "75") would
+        // give a subaccount outside every account's total.
+        if (row.code.size() < 2 || !accounts.contains(row.code.left(3).leftJustified(3, u'0')))
             continue;
         const QString code = row.code.leftJustified(kSubaccountDigits, u'0');
         padded.insert(code, ChartRow{code, row.title, row.nature});

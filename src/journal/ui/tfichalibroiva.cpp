@@ -31,7 +31,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <algorithm>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -186,6 +188,7 @@ void TFichaLibroIva::buildHeader()
 
     p(new QLabel(QStringLiteral("Fecha fra."), c), 12, 112, 116);
     oFecha = p(new TDateEdit(c), 130, 112, 96);
+    QObject::connect(oFecha, &QLineEdit::editingFinished, this, [this] { refreshMemberStates(); });
     p(new QLabel(QStringLiteral("Nº Docum."), c), 240, 112, 70);
     oNumDoc = p(new TMaskEdit(c, QStringLiteral("@K"), Value::Type::Text, 25), 310, 112, 200);
     installExitCheck(oNumDoc, [this] { return NumDocExit(); });
@@ -275,7 +278,7 @@ void TFichaLibroIva::buildIntraPage(QWidget* page)
     oTipoOper->addItems(vatKeyItems(VatKeyList::TipoOper));
     p(new QLabel(QStringLiteral("Estado miembro"), page), 12, 34, 110);
     oEstado = p(new QComboBox(page), 130, 34, 200);
-    oEstado->addItems(vatKeyItems(VatKeyList::Estado));
+    oEstado->addItems(memberStateItems(QDate()));
     QObject::connect(oEstado, &QComboBox::currentIndexChanged, this, [this] { Validar(); });
     p(new QLabel(QStringLiteral("Plazo operación"), page), 350, 34, 100);
     oPlazoOper = p(new TMaskEdit(page, QStringLiteral("@Z 999"), Value::Type::Number), 455, 34, 40);
@@ -411,9 +414,15 @@ FieldBinding keyBinding(const QString& field, QComboBox* combo, VatKeyList list)
                 QStringList items;
                 for (int i = 0; i < combo->count(); ++i)
                     items << combo->itemText(i);
-                combo->setCurrentIndex(vatKeyIndex(list, items, v.toText().trimmed().isEmpty() && list == VatKeyList::ClaveOper
-                                                                    ? QStringLiteral(" ")
-                                                                    : v.toText()));
+                const QString key = v.toText().trimmed().isEmpty() && list == VatKeyList::ClaveOper ? QStringLiteral(" ")
+                                                                                                    : v.toText();
+                if (list == VatKeyList::Estado && !key.trimmed().isEmpty() && vatKeyIndex(list, items, key) < 0) {
+                    // A state the list of the day no longer offers keeps its meaning.
+                    items = memberStateItems(QDate(), key.trimmed());
+                    combo->clear();
+                    combo->addItems(items);
+                }
+                combo->setCurrentIndex(vatKeyIndex(list, items, key));
             },
             [combo, list] { return Value(vatStoredKey(list, combo->currentText())); }};
 }
@@ -468,6 +477,21 @@ void TFichaLibroIva::bindFields()
             << radioBinding(QStringLiteral("TipoOperacion"), oOtros->widget(4))
             << keyBinding(QStringLiteral("SituInmueble"), oOtros->findChild<QComboBox*>(QStringLiteral("Situación")),
                           VatKeyList::SituInmueble);
+}
+
+void TFichaLibroIva::refreshMemberStates()
+{
+    const QString key = vatStoredKey(VatKeyList::Estado, oEstado->currentText());
+    const QStringList items = memberStateItems(oFecha->GetDate(), key);
+    QStringList shown;
+    for (int i = 0; i < oEstado->count(); ++i)
+        shown << oEstado->itemText(i);
+    if (shown == items)
+        return;
+    const QSignalBlocker blocker(oEstado);
+    oEstado->clear();
+    oEstado->addItems(items);
+    oEstado->setCurrentIndex(std::max(0, vatKeyIndex(VatKeyList::Estado, items, key)));
 }
 
 QWidget* TFichaLibroIva::page(Page p) const
@@ -549,6 +573,7 @@ void TFichaLibroIva::Nuevo(const QDate& fAsiento, const QString& asiento, const 
     oAsiento->SetValue(Value(asiento));
     oApunte->SetValue(Value(apunte));
     oFecha->SetDate(fAsiento.isValid() ? fAsiento : currentDate());
+    refreshMemberStates();
     const QString book = tipo.trimmed().isEmpty() ? cTipo_ : tipo;
     oSoportado->setEnabled(!fAsiento.isValid() && tipo.trimmed().isEmpty() ? false : tipo.trimmed().isEmpty());
     oRepercutido->setEnabled(oSoportado->isEnabled());
@@ -571,6 +596,7 @@ void TFichaLibroIva::Load(const TIva& invoice)
     setCTipo(invoice.Tipo());
     for (const FieldBinding& b : std::as_const(fields_))
         b.show(invoice.get(b.field));
+    refreshMemberStates();
     keyBinding(QStringLiteral("ClaveFactura"), oClaveFactura, VatKeyList::ClaveFactura)
         .show(invoice.get(QStringLiteral("ClaveFactura")));
     keyBinding(QStringLiteral("ClaveOper"), oClaveOper, VatKeyList::ClaveOper).show(invoice.get(QStringLiteral("ClaveOper")));

@@ -134,6 +134,8 @@ private:
     void buildPagosPage(QWidget* page);
     void bindFields();
     void fillKeyLists();
+    // The member states of the invoice's date, the chosen one kept.
+    void refreshMemberStates();
     void IntracomunChange();
     void IGICChange();
     void InversionChange();

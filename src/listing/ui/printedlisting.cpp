@@ -330,7 +330,8 @@ void PrintedListing::closeBlock(bool closePage)
         // In the data font: the number's four places keep their width.
         setFont(dataFont_);
         say(0, top_ + totalHeight_ + headHeight_,
-            QStringLiteral("Página ") + QString::number(page_).rightJustified(4), totalWidth_, Qt::AlignHCenter);
+            QStringLiteral("Página ") + QString::number(page_ + settings_.nFirstPageNumber - 1).rightJustified(4),
+            totalWidth_, Qt::AlignHCenter);
     }
     fromRow_ = row_;
     rows_ = 0;

@@ -57,7 +57,7 @@ void LevelRadios::setLevels(const QList<int>& levels, int selected)
     select(selected);
 }
 
-PageFields::PageFields(QWidget* parent, const QString& picture, const QString& toLabel)
+PageFields::PageFields(QWidget* parent, const QString& picture, const QString& toLabel, bool numbering)
     : QGroupBox(QStringLiteral("Impresión"), parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -69,6 +69,12 @@ PageFields::PageFields(QWidget* parent, const QString& picture, const QString& t
     row->addWidget(oDesdePagina);
     row->addWidget(new QLabel(toLabel, this));
     row->addWidget(oHastaPagina);
+    if (numbering) {
+        oNumerarDesde = new TMaskEdit(this, picture, Value::Type::Number);
+        oNumerarDesde->SetValue(Value(1));
+        row->addWidget(new QLabel(QStringLiteral("Numerar desde página"), this));
+        row->addWidget(oNumerarDesde);
+    }
 }
 
 PageRange PageFields::range() const
@@ -76,6 +82,8 @@ PageRange PageFields::range() const
     PageRange pages;
     pages.from = std::max(1, int(oDesdePagina->GetValue().toInt()));
     pages.to = std::max(pages.from, int(oHastaPagina->GetValue().toInt()));
+    if (oNumerarDesde)
+        pages.firstNumber = std::max(1, int(oNumerarDesde->GetValue().toInt()));
     return pages;
 }
 
@@ -106,6 +114,7 @@ void runReportListing(TEMPRESA& company, const QString& title, const PageRange& 
     if (lst.New(title, &spreadsheet, OPARAMETROS().Impresora).lOk) {
         lst.nFromPage = pages.from;
         lst.nToPage = pages.to;
+        lst.nFirstPageNumber = pages.firstNumber;
         lst.setHeading(company.LSTCABECERA());
         const auto pastLastPage = [&lst, &pages] { return !lst.lExcel && lst.nPage() > pages.to; };
         MSGPROGRESS([&](Progress& progress) {

@@ -38,15 +38,18 @@ private:
 struct PageRange {
     int from = 1;
     int to = 999999;
+    int firstNumber = 1;  // the number the first page shows
 };
 
-// "Imprimir desde página" and "hasta"; picture as the dialog gives it.
+// "Imprimir desde página" and "hasta"; with `numbering` also "Numerar desde
+// página". Picture as the dialog gives it.
 class PageFields : public QGroupBox {
 public:
-    PageFields(QWidget* parent, const QString& picture, const QString& toLabel);
+    PageFields(QWidget* parent, const QString& picture, const QString& toLabel, bool numbering = false);
     PageRange range() const;
     TMaskEdit* oDesdePagina;
     TMaskEdit* oHastaPagina;
+    TMaskEdit* oNumerarDesde = nullptr;
 };
 
 // "Aceptar" (default) and "Cancelar", at the bottom of the layout.

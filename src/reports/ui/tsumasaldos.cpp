@@ -93,7 +93,7 @@ TSumaSaldos::TSumaSaldos(QWidget* parent, TEMPRESA* company) : TForm(parent), oE
     og->addWidget(oEmpresa2, 2, 1);
     layout->addWidget(opciones);
 
-    oPaginas = new PageFields(client(), QStringLiteral("@KE 999999"), QStringLiteral("hasta"));
+    oPaginas = new PageFields(client(), QStringLiteral("@KE 999999"), QStringLiteral("hasta"), true);
     layout->addWidget(oPaginas);
     addAcceptCancel(*this, layout);
 

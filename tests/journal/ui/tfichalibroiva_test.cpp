@@ -104,7 +104,7 @@ TEST_F(TFichaLibroIvaTest, KeysShowTheirCombosAndPages)
 {
     auto form = openNew();
     EXPECT_EQ(form->oClaveFactura->currentText(), QStringLiteral("F1 - Factura"));
-    EXPECT_EQ(form->oClaveFactura->count(), 11);  // a 2024 company: no empty invoice type
+    EXPECT_EQ(form->oClaveFactura->count(), 12);  // a 2024 company: no empty invoice type
     EXPECT_TRUE(form->oClaveRegimen->isVisible());
     EXPECT_FALSE(form->oClaveOper->isVisible());
     EXPECT_FALSE(form->oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
@@ -181,6 +181,29 @@ TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsShownWithItsKeyLockedAndHandedBack)
     for (const char* field : {"NumDoc", "ClaveFactura", "ClaveRegimen", "Registro", "Estado", "CliProv", "TotalFact"})
         EXPECT_EQ(back.text(QString::fromLatin1(field)), r.text(QString::fromLatin1(field))) << field;
     EXPECT_EQ(back.aPagos, r.aPagos);
+}
+
+TEST_F(TFichaLibroIvaTest, MemberStatesFollowTheInvoiceDateAndAStoredOneIsKept)
+{
+    const auto offers = [](const QComboBox* combo, const char* key) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).startsWith(QString::fromLatin1(key)))
+                return true;
+        return false;
+    };
+    TIva r = invoice("S", "A-4", 10000, 2100, 12100);
+    r.set(QStringLiteral("Estado"), QStringLiteral("GB"));
+    TFichaLibroIva form(*company, nullptr, false);
+    form.LoadMem(r);
+    EXPECT_TRUE(offers(form.oEstado, "XI"));
+    EXPECT_EQ(form.SaveMem().text(QStringLiteral("Estado")), QStringLiteral("GB"));
+
+    const auto fresh = openNew();
+    EXPECT_FALSE(offers(fresh->oEstado, "GB"));
+    fresh->oFecha->SetDate(QDate(2020, 6, 1));
+    emit fresh->oFecha->editingFinished();
+    EXPECT_TRUE(offers(fresh->oEstado, "GB"));
+    EXPECT_FALSE(offers(fresh->oEstado, "XI"));
 }
 
 TEST_F(TFichaLibroIvaTest, DeletionIsConfirmedWithNoAsTheDefault)

@@ -150,6 +150,22 @@ TEST_F(PrintedListingTest, PageRangePrintsOnlyItsPagesNumberedAsInTheWhole)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Listado de pruebas")));
 }
 
+TEST_F(PrintedListingTest, NumberingFromAPageShiftsTheNumbersNotTheRange)
+{
+    TListado lst;
+    start(lst);
+    lst.nFromPage = 2;
+    lst.nFirstPageNumber = 5;
+    lst.AddColumn(QStringLiteral("Línea"), QStringLiteral("C"), 20);
+    int rows = 0;
+    while (lst.nPage() < 3 || rows % 10 != 0)
+        lst.AddRow({QStringLiteral("línea %1").arg(++rows)});
+    lst.End();
+    ASSERT_EQ(pdfPages().size(), 2);
+    EXPECT_EQ(pageNumberText(1), QStringLiteral("Página    6"));
+    EXPECT_EQ(pageNumberText(2), QStringLiteral("Página    7"));
+}
+
 TEST_F(PrintedListingTest, APageRangePastTheEndPrintsNothingAndSaysSo)
 {
     TListado lst;

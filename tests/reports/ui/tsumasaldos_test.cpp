@@ -2,11 +2,16 @@
 
 #include "core/empresas.h"
 #include "core/ui/tcontrols.h"
+#include "listingfixture.h"
+#include "printing/imprimir.h"
+#include "printing/imprimirstate.h"
+#include "printing/timprimir.h"
 #include "reports/ui/reportdialog.h"
 #include "reports/ui/tctaresultado.h"
 #include "reports/ui/tsumasaldos.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 
 namespace lodrix::test {
 namespace {
@@ -59,6 +64,29 @@ TEST_F(ReportDialogsTest, ModeNeedsAnotherCompanyAndEqualLevelsAndLeavingAnAccou
     dialog.oHastaCuenta->SetValue(Value(QStringLiteral("43")));
     dialog.DeCuentaExit(*dialog.oHastaCuenta);
     EXPECT_EQ(dialog.oHastaCuenta->GetValue().toText(), QStringLiteral("4399999999"));
+}
+
+TEST_F(ReportDialogsTest, TheTrialBalanceIsNumberedFromThePageAsked)
+{
+    openingAndThreeEntries();
+    PdfListingPrinter pdf;
+    pdf.printer->cPdfDestination = pdf.pdfFile();
+    setPrintDialogRunner([](TImprimir& dialog) {
+        dialog.state().setDestination(PrintDestination::Impresora);
+        return dialog.state().accept({});
+    });
+    TSumaSaldos dialog(nullptr, company);
+    ASSERT_NE(dialog.oPaginas->oNumerarDesde, nullptr);
+    EXPECT_EQ(dialog.oPaginas->range().firstNumber, 1);
+    dialog.oPaginas->oNumerarDesde->SetValue(Value(5));
+    dialog.Listar();
+    setPrintDialogRunner({});
+    const QStringList pages = pdf.pdfPages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Balance de sumas y saldos"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Página\\s+5\\s*$"),
+                                                     QRegularExpression::MultilineOption)))
+        << pages[0].toStdString();
 }
 
 TEST_F(ReportDialogsTest, ProfitLossSectionsApplyOnlyUpToLevelFour)

@@ -1,0 +1,234 @@
+// Imports of journal entries into an empty company of 2024:
+// - 100,000 generated entries, one in three with an invoice, posted in one
+//   transaction, against the floor of inserting the same journal lines with
+//   one prepared statement in one transaction;
+// - a journal text file of 200,000 and of 400,000 lines read and posted
+//   whole, time and peak memory (the larger should take about twice as long).
+#include "core/companycodes.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/transactionguard.h"
+#include "imports/dataimport.h"
+#include "imports/entryposter.h"
+#include "journal/linenumbers.h"
+#include "platform/codec.h"
+#include "platform/dates.h"
+#include "platform/sqlitedatasource.h"
+#include "platform/workdir.h"
+
+#include "measure.h"
+#include "support/benchcompany.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace lodrix;
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr int kThirdParties = 200;
+
+bench::Measure posting, inserting;
+std::map<int, bench::Measure> files;  // lines -> figures
+int companies = 0;
+
+// An empty company of its own with its third parties and control subaccounts.
+std::unique_ptr<TEMPRESA> freshCompany()
+{
+    const QString code = QStringLiteral("I") + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
+    if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()))
+        std::abort();
+    auto company = std::make_unique<TEMPRESA>();
+    if (!company->OPEN(code, true))
+        std::abort();
+    SqliteDataSource& db = *company->ODATABASE;
+    TransactionGuard t(db);
+    for (int i = 1; i <= kThirdParties; ++i)
+        for (const char* prefix : {"430", "400"})
+            db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES(?,?,?,'S')"),
+                       {Value(QString::fromLatin1(prefix) + QString::number(i).rightJustified(7, QLatin1Char('0'))),
+                        Value(QStringLiteral("Tercero ") + QString::number(i)), Value(QStringLiteral("D"))});
+    for (const char* code2 : {"7000000000", "6000000000", "5720000000", "4720000000", "4770000000", "4751000000",
+                              "4730000000", "5550000000"})
+        db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES(?,'Control','D')"),
+                   {Value(QString::fromLatin1(code2))});
+    db.Execute(QStringLiteral("UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000',IRPF='4751000000',"
+                              "Retenciones='4730000000',PartPend='5550000000'"));
+    t.commit();
+    company->OCONFIG->Refresh();
+    return company;
+}
+
+QString thirdParty(int k, bool customer)
+{
+    return (customer ? QStringLiteral("430") : QStringLiteral("400"))
+           + QString::number(1 + k % kThirdParties).rightJustified(7, QLatin1Char('0'));
+}
+
+ImportedLine plainLine(const QDate& fecha, int entry, const QString& cuenta, bool debe, Amount amount)
+{
+    ImportedLine l;
+    l.fecha = fecha;
+    l.asiento = sixDigits(entry);
+    l.cuenta = cuenta;
+    l.dh = debe ? QStringLiteral("D") : QStringLiteral("H");
+    l.concepto = QStringLiteral("Cobro o pago ") + QString::number(entry);
+    (debe ? l.debe : l.haber) = amount;
+    return l;
+}
+
+// Entry k: every third an invoice of one line, issued or received (its VAT
+// and third-party lines generated), the others a payment of two lines.
+ImportedLines generatedEntry(int k)
+{
+    // In date order, as a journal is exported.
+    const QDate fecha = QDate(2024, 1, 1).addDays(qint64(k) * 366 / (kEntries + 1));
+    const Amount amount = Amount::fromCents(1000 + (k * 7919) % 500000);
+    if (k % 3 != 0)
+        return {plainLine(fecha, k, QStringLiteral("5720000000"), true, amount),
+                plainLine(fecha, k, thirdParty(k, true), false, amount)};
+    const bool received = k % 2 == 0;
+    auto invoice = std::make_shared<TIva>();
+    invoice->set(QStringLiteral("Tipo"), received ? QStringLiteral("S") : QStringLiteral("R"));
+    invoice->set(QStringLiteral("Libro"), received ? QStringLiteral("R") : QStringLiteral("E"));
+    invoice->set(QStringLiteral("Fecha"), Value(fecha));
+    invoice->set(QStringLiteral("NumDoc"), QStringLiteral("F-") + QString::number(k));
+    invoice->set(QStringLiteral("CliProv"), thirdParty(k, !received));
+    invoice->set(QStringLiteral("VentComp"), received ? QStringLiteral("6000000000") : QStringLiteral("7000000000"));
+    invoice->set(QStringLiteral("Concepto"), QStringLiteral("Factura ") + QString::number(k));
+    const Amount vat = amount.percent(21);
+    invoice->set(QStringLiteral("Base"), amount.toValue());
+    invoice->set(QStringLiteral("Base1"), amount.toValue());
+    invoice->set(QStringLiteral("TipoIva1"), Value(21));
+    invoice->set(QStringLiteral("Iva1"), vat.toValue());
+    invoice->set(QStringLiteral("IVA"), vat.toValue());
+    invoice->set(QStringLiteral("TotalFact"), (amount + vat).toValue());
+    ImportedLine l = plainLine(fecha, k, invoice->text(QStringLiteral("VentComp")), received, amount);
+    l.tipo = invoice->Tipo();
+    l.numDoc = invoice->NumDoc();
+    l.iva = invoice;
+    return {l};
+}
+
+void BM_PostEntries(benchmark::State& state)
+{
+    std::unique_ptr<TEMPRESA> company;
+    ImportErrorRows errors;
+    posting = bench::measureRuns(state, [&] {
+        state.PauseTiming();
+        company = freshCompany();
+        QList<ImportedLines> entries;
+        for (int k = 1; k <= kEntries; ++k)
+            entries << generatedEntry(k);
+        state.ResumeTiming();
+        ImportMonitor monitor;
+        TransactionGuard t(*company->ODATABASE);
+        ImportedEntryPoster poster(*company, ImportLayout::Own, errors, monitor);
+        for (int k = 0; k < entries.size(); ++k)
+            poster.SaveDiario(entries[k], k + 1);
+        t.commit();
+    });
+    const qint64 lines = company->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt();
+    state.counters["lines"] = double(lines);
+    if (!errors.isEmpty())
+        state.SkipWithError("the posting reported errors");
+
+    // The floor: the same lines, inserted with one prepared statement.
+    const QList<Row> rows = company->ODATABASE->QueryArray(
+        QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Enlace,NumDoc FROM Diario"));
+    company.reset();
+    std::unique_ptr<TEMPRESA> floor;
+    bench::Measure m;
+    floor = freshCompany();
+    const auto made = std::chrono::steady_clock::now();
+    {
+        TransactionGuard t(*floor->ODATABASE);
+        const QString sql = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,"
+                                           "Ctrl347,Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+        for (const Row& r : rows)
+            floor->ODATABASE->Execute(sql, r);
+        t.commit();
+    }
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count();
+    inserting = m;
+}
+
+// A journal text file in the own layout: a payment of two lines, then an
+// issued invoice of one line whose other lines are generated.
+QString journalFile(int lines)
+{
+    const QString name = QStringLiteral("diario") + QString::number(lines) + QStringLiteral(".txt");
+    QString text;
+    text.reserve(lines * 80);
+    for (int n = 0, k = 1; n < lines; ++k) {
+        // In date order, as a journal is exported.
+        const QString fecha = dateToText(QDate(2024, 1, 1).addDays(qint64(n) * 366 / (lines + 1)));
+        const QString amount = Amount::fromCents(1000 + (k * 7919) % 500000).toFixed();
+        if (k % 2) {
+            text += fecha + QLatin1Char(';') + QString::number(k) + QStringLiteral(";5720000000;D;Cobro;") + amount
+                    + QStringLiteral("\r\n") + fecha + QLatin1Char(';') + QString::number(k) + QLatin1Char(';')
+                    + thirdParty(k, true) + QStringLiteral(";H;Cobro;") + amount + QStringLiteral("\r\n");
+            n += 2;
+        } else {
+            text += fecha + QLatin1Char(';') + QString::number(k) + QStringLiteral(";7000000000;H;Venta;") + amount
+                    + QStringLiteral(";R;V-") + QString::number(k) + QLatin1Char(';') + thirdParty(k, true)
+                    + QLatin1Char(';') + amount + QStringLiteral(";21;0;0;0;0\r\n");
+            n += 1;
+        }
+    }
+    QFile file(workingFile(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(toWindows1252(text)) < 0)
+        std::abort();
+    return name;
+}
+
+void BM_ImportFile(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    std::unique_ptr<TEMPRESA> company;
+    QString name;
+    bool ok = true;
+    files[lines] = bench::measureRuns(state, [&] {
+        state.PauseTiming();
+        company = freshCompany();
+        name = journalFile(lines);
+        state.ResumeTiming();
+        ImportSettings settings;
+        settings.journalFile = name;
+        ImportMonitor monitor;
+        DataImport import(*company, settings, monitor);
+        import.Diario();
+        ok = ok && import.aError.isEmpty();
+    });
+    if (!ok)
+        state.SkipWithError("the import reported errors");
+    state.counters["lines"] = double(lines);
+    state.counters["file_MB"] = company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
+                                * company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber()
+                                / (1024.0 * 1024.0);
+}
+
+BENCHMARK(BM_PostEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportFile)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runCompanyBenchmarks(argc, argv, [] {
+        if (posting.seconds > 0 && inserting.seconds > 0)
+            std::printf("posting %d imported entries: %.2f s, %.2f x inserting the same lines (%.2f s)\n", kEntries,
+                        posting.seconds, posting.seconds / inserting.seconds, inserting.seconds);
+        if (files.count(200000) && files.count(400000))
+            std::printf("journal file of 200,000 lines: %.2f s, peak %.1f MB; 400,000 lines: %.2f s, peak %.1f MB; "
+                        "%.2f x\n",
+                        files[200000].seconds, files[200000].peakMB, files[400000].seconds, files[400000].peakMB,
+                        files[400000].seconds / files[200000].seconds);
+    });
+}

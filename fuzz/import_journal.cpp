@@ -1,0 +1,82 @@
+// Imports any bytes as a journal file (text in either layout, or JSON) into
+// a small company, then checks the books' invariants: whatever the file
+// holds, what is committed is sound. The company is emptied after each
+// input.
+
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/sqlerrorhook.h"
+#include "imports/dataimport.h"
+#include "journal/invariants.h"
+#include "platform/sqlitedatasource.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+lodrix::TEMPRESA* company = nullptr;
+
+void reset()
+{
+    lodrix::SqliteDataSource& db = *company->ODATABASE;
+    db.ExecuteScript(QStringLiteral(
+        "DELETE FROM Diario; DELETE FROM LibroIva; DELETE FROM Subcuentas; DELETE FROM RegistroDatos; DELETE FROM Log;"
+        "INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES('4300000001','Cliente','D','S'),"
+        "('4000000001','Proveedor','H','S'),('6000000000','Compras','D',''),('7000000000','Ventas','H',''),"
+        "('5720000000','Bancos','D','');"
+        "UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000',IRPF='4751000000',"
+        "Retenciones='4730000000',PartPend='5550000000';"));
+    company->OCONFIG->Refresh();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static auto* app = new QGuiApplication(*argc, *argv);
+    Q_UNUSED(app);
+    static QTemporaryDir work;
+    qputenv("LODRIX_DIR", work.path().toUtf8());
+    // A database error is only reported here; the import rolls back.
+    lodrix::setSqlErrorWindow([] {});
+    if (!lodrix::createCompanyFile(QStringLiteral("001"), QStringLiteral("Fuzz"), 2024, QStringLiteral("S"),
+                                   work.path())) {
+        std::fprintf(stderr, "the company could not be made\n");
+        std::abort();
+    }
+    company = new lodrix::TEMPRESA;
+    if (!company->OPEN(QStringLiteral("001"), true)) {
+        std::fprintf(stderr, "the company could not be opened\n");
+        std::abort();
+    }
+    // Nothing here needs to survive a crash: no waiting for the disk.
+    company->ODATABASE->ExecuteScript(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
+    reset();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    lodrix::ImportSettings settings;
+    settings.format.layout = data[0] & 1 ? lodrix::ImportLayout::Quembra : lodrix::ImportLayout::Own;
+    settings.format.dos = (data[0] & 2) != 0;
+    lodrix::ImportMonitor monitor;
+    lodrix::DataImport import(*company, settings, monitor);
+    import.importJournal(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)),
+                         QStringLiteral("fuzz"));
+    const QStringList findings = lodrix::checkBookInvariants(*company->ODATABASE);
+    if (!findings.isEmpty()) {
+        std::fprintf(stderr, "the books broke:\n%s\n", findings.join(QLatin1Char('\n')).toLocal8Bit().constData());
+        std::abort();
+    }
+    reset();
+    return 0;
+}

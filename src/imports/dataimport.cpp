@@ -1,0 +1,331 @@
+#include "imports/dataimport.h"
+
+#include "core/empresa.h"
+#include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
+#include "imports/importfile.h"
+#include "imports/invoiceassembler.h"
+#include "imports/textfields.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace lodrix {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// The text of a file: UTF-8 after a byte-order mark, else Windows-1252.
+QString decodeText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    return fromWindows1252(bytes);
+}
+
+// The elements of a file that is a JSON array; nothing for any other file.
+std::optional<QJsonArray> jsonArray(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    qsizetype i = 0;
+    while (i < view.size() && (view[i] == ' ' || view[i] == '\t' || view[i] == '\r' || view[i] == '\n'))
+        ++i;
+    if (i == view.size() || view[i] != '[')
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(view.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    return document.array();
+}
+
+// Walks the lines of a text once, each without its line break.
+class LineWalk {
+public:
+    explicit LineWalk(const QString& text) : text_(text) {}
+    bool next(QString& line)
+    {
+        if (pos_ >= text_.size())
+            return false;
+        qsizetype end = text_.indexOf(QLatin1Char('\n'), pos_);
+        if (end < 0)
+            end = text_.size();
+        qsizetype stop = end;
+        if (stop > pos_ && text_.at(stop - 1) == QLatin1Char('\r'))
+            --stop;
+        line = text_.mid(pos_, stop - pos_);
+        pos_ = end + 1;
+        return true;
+    }
+
+private:
+    const QString& text_;
+    qsizetype pos_ = 0;
+};
+
+QString readingText(int n)
+{
+    return QStringLiteral("Leyendo línea ") + QString::number(n);
+}
+
+// A database error goes to its window; the import's own failures (a setting
+// an entry needs, a full entry) name themselves in the status.
+QString failureText(const Error& e)
+{
+    if (e.subsystem() == QLatin1String("SQLITE")) {
+        reportSqlError(e);
+        return kFailedText;
+    }
+    return e.description() + QLatin1Char('\n') + kFailedText;
+}
+
+}  // namespace
+
+ImportSettings readImportSettings(const TEMPRESA& company)
+{
+    ImportSettings s;
+    s.subaccountFile = company.config(QStringLiteral("FSubcue")).toText().trimmed();
+    s.journalFile = company.config(QStringLiteral("FDiario")).toText().trimmed();
+    s.format.layout = company.config(QStringLiteral("FormatoDatos")).toInt() == 1 ? ImportLayout::Quembra
+                                                                                   : ImportLayout::Own;
+    s.dosOffered = company.config(QStringLiteral("FormatoDOS")).toText() == QLatin1String("S");
+    s.format.dos = s.dosOffered;
+    const QString separ = company.config(QStringLiteral("Separ")).toText();
+    s.format.separator = separ.isEmpty() ? QStringLiteral(";") : separ;
+    return s;
+}
+
+DataImport::DataImport(TEMPRESA& company, ImportSettings settings, ImportMonitor& monitor)
+    : company_(company), settings_(std::move(settings)), monitor_(monitor)
+{
+}
+
+void DataImport::run()
+{
+    if (!company_.ACCEDER(QStringLiteral("ImportarDatos"))) {
+        monitor_.subaccountStatus(QStringLiteral("No tiene permiso para importar datos en esta empresa."));
+        return;
+    }
+    if (Subcuentas())
+        Diario();
+}
+
+bool DataImport::Subcuentas()
+{
+    LODRIX_PROCEDURE();
+    const QString name = settings_.subaccountFile.trimmed();
+    const QString path = findImportFile(name);
+    monitor_.subaccountTitle(QStringLiteral("Importando ") + (path.isEmpty() ? name : path) + QStringLiteral("..."));
+    if (path.isEmpty()) {
+        monitor_.subaccountStatus(kNotFoundText);
+        return true;
+    }
+    QByteArray bytes;
+    if (const ImportRead read = readImportFile(path, bytes); read != ImportRead::Read) {
+        monitor_.subaccountStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
+        return false;
+    }
+    const QString text = decodeText(bytes);
+    bytes.clear();
+    try {
+        TransactionGuard transaction(*company_.ODATABASE);
+        company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
+        LineWalk walk(text);
+        QString line;
+        int n = 0;
+        int taken = 0;
+        while (walk.next(line)) {
+            ++n;
+            monitor_.subaccountStatus(readingText(n));
+            if (n % 10 == 0 && !monitor_.keepGoing()) {
+                monitor_.subaccountStatus(kImportCancelledText);
+                return false;
+            }
+            if (line.size() > kMaxImportLineLength) {
+                aError << ImportErrorRow{n, kLineTooLongText, false};
+                continue;
+            }
+            if (Subcuenta(line.trimmed()))
+                ++taken;
+        }
+        transaction.commit();
+        if (taken == 0) {
+            monitor_.subaccountStatus(kNothingImportedText);
+        } else {
+            discardImportedFile(path);
+            monitor_.subaccountStatus(kImportedText);
+        }
+        return true;
+    } catch (const Error& e) {
+        monitor_.subaccountStatus(failureText(e));
+        return false;
+    }
+}
+
+QString DataImport::natureOf(const QString& code)
+{
+    const QString tipo = company_.ODATABASE
+                             ->QueryValue(QStringLiteral("SELECT Tipo FROM Cuentas WHERE Codigo=?"), {},
+                                          {Value(code.left(3))})
+                             .toText()
+                             .trimmed();
+    return tipo.isEmpty() ? QStringLiteral("D") : tipo;
+}
+
+bool DataImport::Subcuenta(const QString& line)
+{
+    const std::optional<SubaccountFields> f = parseSubaccountLine(line, settings_.format);
+    if (!f)
+        return false;
+    SqliteDataSource& db = *company_.ODATABASE;
+    static const QStringList kColumns = {QStringLiteral("Titulo"),    QStringLiteral("TipoNIF"),
+                                         QStringLiteral("NIF"),       QStringLiteral("RazonSocial"),
+                                         QStringLiteral("Domicilio"), QStringLiteral("Poblacion"),
+                                         QStringLiteral("Provincia"), QStringLiteral("CPostal"),
+                                         QStringLiteral("Pais"),      QStringLiteral("Tipo"),
+                                         QStringLiteral("Ctrl347")};
+    const ValueList values = {Value(f->titulo),    Value(1),           Value(f->nif),
+                              Value(f->razonSocial), Value(f->domicilio), Value(f->poblacion),
+                              Value(f->provincia), Value(f->cpostal),  Value(f->pais),
+                              Value(f->tipo.isEmpty() ? natureOf(f->codigo) : f->tipo), Value(f->ctrl347)};
+    const Row stored = db.QueryRow(QStringLiteral("SELECT rowid,") + kColumns.join(QLatin1Char(','))
+                                       + QStringLiteral(" FROM Subcuentas WHERE Codigo=?"),
+                                   {Value(f->codigo)});
+    if (stored.isEmpty()) {
+        db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,") + kColumns.join(QLatin1Char(','))
+                       + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                   ValueList{Value(f->codigo)} << values);
+        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Subcuentas*"), f->codigo, {});
+        return true;
+    }
+    QStringList changes;
+    for (int i = 0; i < kColumns.size(); ++i) {
+        const QString before = stored.at(i + 1).toDisplayText();
+        const QString after = values.at(i).toDisplayText();
+        if (before != after && !(stored.at(i + 1).isNil() && values.at(i).isEmpty()))
+            changes << kColumns.at(i) + QStringLiteral(": ") + before + QStringLiteral(" -> ") + after;
+    }
+    if (changes.isEmpty())
+        return true;
+    QStringList sets;
+    for (const QString& c : kColumns)
+        sets << c + QStringLiteral("=?");
+    db.Execute(QStringLiteral("UPDATE Subcuentas SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"),
+               ValueList(values) << stored.at(0));
+    company_.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Subcuentas*"), f->codigo, changes.join(kLineEnd));
+    return true;
+}
+
+void DataImport::Diario()
+{
+    LODRIX_PROCEDURE();
+    const QString name = settings_.journalFile.trimmed();
+    const QString path = findImportFile(name);
+    monitor_.journalTitle(QStringLiteral("Importando ") + (path.isEmpty() ? name : path) + QStringLiteral("..."));
+    if (path.isEmpty()) {
+        monitor_.journalStatus(kNotFoundText);
+        return;
+    }
+    QByteArray bytes;
+    if (const ImportRead read = readImportFile(path, bytes); read != ImportRead::Read) {
+        monitor_.journalStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
+        return;
+    }
+    if (importJournal(bytes, name))
+        discardImportedFile(path);
+}
+
+bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
+{
+    const std::optional<QJsonArray> elements = jsonArray(bytes);
+    const QString text = elements ? QString() : decodeText(bytes);
+
+    SqliteDataSource& db = *company_.ODATABASE;
+    InvoiceAssembler assembler([&db](const QString& prefix) {
+        qint64 highest = 0;
+        for (const Row& r : db.QueryArray(QStringLiteral("SELECT NumDoc FROM LibroIva WHERE substr(NumDoc,1,?)=?"),
+                                          {Value(int(prefix.size())), Value(prefix)}))
+            highest = std::max(highest, r.value(0).toText().mid(prefix.size()).toLongLong());
+        return highest;
+    });
+    ImportedLines entry;
+    int entryLine = 0;
+    bool taken = false;
+    try {
+        TransactionGuard transaction(db);
+        company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
+        ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
+        const auto post = [&] {
+            assembler.drop(entry);
+            if (!entry.isEmpty())
+                poster.SaveDiario(entry, entryLine);
+        };
+        // A line of another date or entry number posts the entry gathered.
+        const auto gather = [&](const ImportedLine& l, int n) {
+            if (!entry.isEmpty() && (entry.first().fecha != l.fecha || entry.first().asiento != l.asiento))
+                post();
+            if (entry.isEmpty())
+                entryLine = n;
+        };
+        const auto step = [&](int n) {
+            monitor_.journalStatus(readingText(n));
+            if (n % 10 == 0 && !monitor_.keepGoing()) {
+                monitor_.journalStatus(kImportCancelledText);
+                throw ImportCancelled{};
+            }
+        };
+        if (elements) {
+            for (int n = 1; n <= elements->size(); ++n) {
+                step(n);
+                const QJsonValue element = elements->at(n - 1);
+                if (!element.isObject()) {
+                    assembler.drop(entry);
+                    continue;
+                }
+                std::optional<ParsedJsonLine> parsed = parseJsonLine(element);
+                if (!parsed)
+                    continue;
+                parsed->line.fileLine = n;
+                gather(parsed->line, n);
+                assembler.addJson(std::move(*parsed), entry);
+            }
+        } else {
+            LineWalk walk(text);
+            QString line;
+            for (int n = 1; walk.next(line); ++n) {
+                step(n);
+                if (line.size() > kMaxImportLineLength) {
+                    aError << ImportErrorRow{n, kLineTooLongText, false};
+                    continue;
+                }
+                std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), settings_.format);
+                if (!parsed)
+                    continue;
+                parsed->line.fileLine = n;
+                gather(parsed->line, n);
+                assembler.addText(std::move(*parsed), entry, settings_.format.layout);
+            }
+        }
+        post();
+        transaction.commit();
+        taken = poster.postedEntries() > 0;
+        monitor_.journalStatus(!taken            ? kNothingImportedText
+                               : aError.isEmpty() ? kImportedText
+                                                  : kImportedWithErrorsText);
+    } catch (const ImportCancelled&) {
+        aError.clear();
+    } catch (const Error& e) {
+        aError.clear();
+        monitor_.journalStatus(failureText(e));
+    }
+    assembler.drop(entry);
+    return taken;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,77 @@
+#include "imports/importfile.h"
+
+#include "platform/workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace lodrix {
+
+const QString kNotFoundText = QStringLiteral("No se ha encontrado el fichero.");
+const QString kUnreadableText = QStringLiteral("Se ha producido un error al leer o el fichero está vacio.");
+const QString kTooLargeText = QStringLiteral("El fichero tiene más de 256 MB y no se ha importado.");
+const QString kFailedText = QStringLiteral("Se han producido errores. No se han importado datos.");
+const QString kImportedText = QStringLiteral("Los datos han sido importados correctamente.");
+const QString kImportedWithErrorsText = QStringLiteral("Los datos han sido importados, pero ha habido algunos errores.");
+const QString kNothingImportedText = QStringLiteral("No se ha importado ningún dato del fichero.");
+const QString kLineTooLongText = QStringLiteral("La línea tiene más de 8192 caracteres y no se ha importado.");
+
+QString findImportFile(const QString& name)
+{
+    QString path = name.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty())
+        return {};
+    if (QDir::isRelativePath(path))
+        path = QDir(workingFolder()).filePath(path);
+    path = QDir::cleanPath(path);
+    if (QFileInfo(path).isFile())
+        return path;
+    // Each part as it is, else the one entry of its folder that matches it
+    // without regard to case.
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString found = QStringLiteral("/");
+    for (const QString& part : parts) {
+        const QString exact = QDir(found).filePath(part);
+        if (QFileInfo::exists(exact)) {
+            found = exact;
+            continue;
+        }
+        QString match;
+        const QStringList entries =
+            QDir(found).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries)
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        if (match.isEmpty())
+            return {};
+        found = QDir(found).filePath(match);
+    }
+    return QFileInfo(found).isFile() ? found : QString();
+}
+
+ImportRead readImportFile(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImportRead::Empty;
+    // Read one byte past the limit, so a file growing meanwhile is caught too.
+    bytes = file.read(kMaxImportFileBytes + 1);
+    if (bytes.size() > kMaxImportFileBytes) {
+        bytes.clear();
+        return ImportRead::TooLarge;
+    }
+    return bytes.isEmpty() ? ImportRead::Empty : ImportRead::Read;
+}
+
+bool discardImportedFile(const QString& path)
+{
+    QFile file(path);
+    return file.moveToTrash() || file.remove();
+}
+
+}  // namespace lodrix

@@ -1,0 +1,36 @@
+#pragma once
+// The files an import reads: found from the name the settings give, read
+// whole with a size limit, and put away once their data is committed.
+
+#include <QByteArray>
+#include <QString>
+
+namespace lodrix {
+
+// The largest file an import reads.
+inline constexpr qint64 kMaxImportFileBytes = qint64(256) * 1024 * 1024;
+
+// The file the name stands for: a relative name is taken in the working
+// folder, "\" separates folders, and each part is found without regard to
+// case. Empty when there is no such file.
+QString findImportFile(const QString& name);
+
+enum class ImportRead { Read, Empty, TooLarge };
+// The file's bytes; Empty also for a file that cannot be read.
+ImportRead readImportFile(const QString& path, QByteArray& bytes);
+
+// Moves the file to the desktop's trash, or deletes it where there is none;
+// false when it stays.
+bool discardImportedFile(const QString& path);
+
+// The statuses an import shows.
+extern const QString kNotFoundText;
+extern const QString kUnreadableText;
+extern const QString kTooLargeText;
+extern const QString kFailedText;
+extern const QString kImportedText;
+extern const QString kImportedWithErrorsText;
+extern const QString kNothingImportedText;
+extern const QString kLineTooLongText;
+
+}  // namespace lodrix

@@ -1,0 +1,204 @@
+#include "importfixture.h"
+
+#include "imports/dataimport.h"
+#include "imports/importfile.h"
+#include "imports/textfields.h"
+#include "platform/codec.h"
+#include "platform/workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace lodrix::test {
+namespace {
+
+class DataImportTest : public ImportFixture {
+protected:
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('430','Clientes','D'),"
+                                    "('400','Proveedores','H')"));
+        // The desktop's trash lives in the run's data folder.
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    }
+
+    // Writes the file in the working folder (Windows-1252 text).
+    static QString file(const QString& name, const QString& text)
+    {
+        const QString path = workingFile(name);
+        EXPECT_TRUE(writeBytes(path, toWindows1252(text)));
+        return path;
+    }
+    static bool inTrash(const QString& path)
+    {
+        const QString name = QFileInfo(path).fileName();
+        return !QFile::exists(path)
+               && QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                + QStringLiteral("/Trash/files/") + name);
+    }
+
+    ImportSettings settings(const QString& subaccounts, const QString& journal,
+                            ImportLayout layout = ImportLayout::Own)
+    {
+        ImportSettings s;
+        s.subaccountFile = subaccounts;
+        s.journalFile = journal;
+        s.format.layout = layout;
+        return s;
+    }
+    void run(const ImportSettings& s)
+    {
+        DataImport import(*company, s, monitor);
+        import.run();
+        errors = import.aError;
+    }
+};
+
+TEST_F(DataImportTest, SubaccountFile)
+{
+    const QString path = file(QStringLiteral("subcuentas.txt"),
+                              QStringLiteral("4300002;Cliente;B12345678\r\n"
+                                             "4000002;Proveedor;B2;D;N;Calle Mayor 1\r\n"
+                                             ";sin código\r\n"
+                                             "4300000001;Cliente Peña;;D;S\r\n"));
+    run(settings(QStringLiteral("subcuentas.txt"), QStringLiteral("nohay.txt")));
+    EXPECT_EQ(monitor.subaccounts.last(), QStringLiteral("Los datos han sido importados correctamente."));
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("No se ha encontrado el fichero."));
+    EXPECT_TRUE(inTrash(path));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Titulo||'|'||NIF||'|'||TipoNIF||'|'||Tipo||'|'||Ctrl347||'|'||Domicilio "
+                                     "FROM Subcuentas WHERE Codigo='4300000002'")),
+              QStringLiteral("Cliente|B12345678|1|D|S|"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Tipo||'|'||Ctrl347||'|'||Domicilio FROM Subcuentas WHERE "
+                                     "Codigo='4000000002'")),
+              QStringLiteral("D|N|Calle Mayor 1"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Op||' '||Tabla||' '||Registro,';') FROM RegistroDatos")),
+              QStringLiteral("New Subcuentas* 4300000002;New Subcuentas* 4000000002"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Info FROM Log WHERE Info LIKE 'Importar%'")),
+              QStringLiteral("Importar datos de subcuentas de subcuentas.txt"));
+
+    // The other layout: a field after the title, nature from the account,
+    // mark from the code; a changed subaccount is audited with its changes.
+    file(QStringLiteral("Q.TXT"), QStringLiteral("4000003;Otro;x;B3;H;N\r\n4300000002;Cliente dos;x;B12345678\r\n"));
+    run(settings(QStringLiteral("q.txt"), {}, ImportLayout::Quembra));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT NIF||'|'||Tipo||'|'||Ctrl347 FROM Subcuentas WHERE Codigo='4000000003'")),
+              QStringLiteral("B3|H|S"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Info FROM RegistroDatos WHERE Op='Upd'")),
+              QStringLiteral("Titulo: Cliente -> Cliente dos"));
+}
+
+TEST_F(DataImportTest, AnEmptyOrUnreadableSubaccountFileStopsTheJournal)
+{
+    const QString journal = file(QStringLiteral("diario.txt"), QStringLiteral("01/03/2024;1;5720000000;D;x;1\r\n"));
+    file(QStringLiteral("vacio.txt"), {});
+    run(settings(QStringLiteral("vacio.txt"), QStringLiteral("diario.txt")));
+    EXPECT_EQ(monitor.subaccounts.last(), QStringLiteral("Se ha producido un error al leer o el fichero está vacio."));
+    EXPECT_TRUE(monitor.journal.isEmpty());
+    EXPECT_TRUE(QFile::exists(journal));
+}
+
+TEST_F(DataImportTest, JournalTextFile)
+{
+    // Found without regard to case, with "\" as the folder separator.
+    QDir(workingFolder()).mkdir(QStringLiteral("Datos"));
+    const QString path = file(QStringLiteral("Datos/Diario.TXT"),
+                              QStringLiteral("EUR;01/03/2024;5;5720000000;D;Cobro Peña;121;;;\r\n"
+                                             "01/03/2024;5;4300000001;H;Cobro Peña;121\r\n"
+                                             "01/03/2024;6;6000000000;D;Compra;100;S;C-1;4000000001;100;21;0;21\r\n"
+                                             "no es una línea\r\n"
+                                             "01/03/2024;6;4000000001;H;Pago;10\r\n")
+                                  + QString(kMaxImportLineLength + 1, QLatin1Char('x')) + QStringLiteral("\r\n"));
+    run(settings({}, QStringLiteral("datos\\diario.txt")));
+    EXPECT_EQ(monitor.journal.first().left(11), QStringLiteral("Leyendo lín"));
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("Los datos han sido importados, pero ha habido algunos errores."));
+    EXPECT_EQ(errorTexts(),
+              QStringList({QStringLiteral("6 La línea tiene más de 8192 caracteres y no se ha importado."),
+                           QStringLiteral("3 Asiento descuadrado. Se ha cuadrado el asiento con un apunte provisional.")}));
+    EXPECT_TRUE(inTrash(path));
+    EXPECT_EQ(entryLines(day(3, 1), QStringLiteral("000001")),
+              QStringList({"5720000000 D 121.00", "4300000001 H 121.00"}));
+    EXPECT_EQ(entryLines(day(3, 1), QStringLiteral("000002")),
+              QStringList({"6000000000 D 100.00", "4720000000 D 21.00", "4000000001 H 121.00",
+                           "4000000001 H 10.00", "5550000000 D 10.00"}));
+}
+
+TEST_F(DataImportTest, JournalJsonFile)
+{
+    // The byte-order mark and the text are UTF-8.
+    writeBytes(workingFile(QStringLiteral("diario.json")),
+               QByteArray("\xEF\xBB\xBF")
+                   + QStringLiteral(
+                         "[{\"fecha\":\"2024-03-01\",\"SUBCUENTA\":\"5720000000\",\"Concepto\":\"Año\",\"Haber\":100},"
+                         " {\"Fecha\":\"01/03/2024\",\"Subcuenta\":\"6000000000\",\"Concepto\":\"y\",\"Debe\":100},"
+                         " 7,"
+                         " {\"Fecha\":\"2024.03.02\",\"Asiento\":\"2\",\"Subcuenta\":\"4000000001\",\"Concepto\":"
+                         "\"Compra\",\"Haber\":121,\"Factura\":{\"tipo\":\"s\",\"Numero\":\"C-1\",\"Sujeto\":"
+                         "\"4000000001\",\"Lineas\":[{\"Base\":100,\"TipoIva\":21}]}},"
+                         " {\"Fecha\":\"20240302\",\"Asiento\":\"2\",\"Subcuenta\":\"6000000000\",\"Concepto\":"
+                         "\"Compra\",\"Debe\":100},"
+                         " {\"Fecha\":\"2024-03-02\",\"Asiento\":\"2\",\"Subcuenta\":\"4720000000\",\"Concepto\":"
+                         "\"IVA\",\"Debe\":21},"
+                         " {\"Fecha\":\"2024-02-30\",\"Asiento\":\"3\",\"Subcuenta\":\"4720000000\",\"Concepto\":"
+                         "\"mal\",\"Debe\":21}]")
+                         .toUtf8());
+    run(settings({}, QStringLiteral("diario.json")));
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("Los datos han sido importados correctamente."));
+    EXPECT_EQ(entryLines(day(3, 1), QStringLiteral("000001")),
+              QStringList({"5720000000 H 100.00", "6000000000 D 100.00"}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Concepto FROM Diario WHERE Apunte='000002' AND Asiento='000001' AND "
+                                     "Cuenta='5720000000'")),
+              QStringLiteral("Año"));
+    // The invoice's lines are the file's: nothing generated.
+    EXPECT_EQ(entryLines(day(3, 2), QStringLiteral("000001")),
+              QStringList({"4000000001 H 121.00", "6000000000 D 100.00", "4720000000 D 21.00"}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Tipo||NumDoc||Apunte||Base||IVA||TotalFact FROM LibroIva")),
+              QStringLiteral("SC-100000210021121"));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 5);
+}
+
+TEST_F(DataImportTest, WhatStaysInPlace)
+{
+    // Empty; nothing accepted; a failing insert; a cancel.
+    const QString empty = file(QStringLiteral("vacio.txt"), {});
+    run(settings({}, QStringLiteral("vacio.txt")));
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("Se ha producido un error al leer o el fichero está vacio."));
+    EXPECT_TRUE(QFile::exists(empty));
+    EXPECT_EQ(count(QStringLiteral("Log"), QStringLiteral("Info LIKE 'Importar%'")), 0);
+
+    const QString nothing = file(QStringLiteral("nada.txt"), QStringLiteral("a;b;c\r\n31/12/2023;1;572;D;x;1\r\n"));
+    run(settings({}, QStringLiteral("nada.txt")));
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("No se ha importado ningún dato del fichero."));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(QFile::exists(nothing));
+
+    QString many;
+    for (int i = 1; i <= 30; ++i)
+        many += QStringLiteral("01/03/2024;%1;5720000000;D;x;1\r\n01/03/2024;%1;5720000099;H;x;1\r\n").arg(i);
+    const QString failing = file(QStringLiteral("falla.txt"), many);
+    const QString before = contents();
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON Diario WHEN NEW.Asiento='000020' "
+                                "BEGIN SELECT RAISE(ABORT,'fallo inyectado'); END"));
+    run(settings({}, QStringLiteral("falla.txt")));
+    db().Execute(QStringLiteral("DROP TRIGGER temp.injected"));
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("Se han producido errores. No se han importado datos."));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(QFile::exists(failing));
+    EXPECT_EQ(contents(), before);
+
+    monitor.cancelAt = 3;
+    run(settings({}, QStringLiteral("falla.txt")));
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("La importación ha sido cancelada. No se han importado datos."));
+    EXPECT_TRUE(QFile::exists(failing));
+    EXPECT_EQ(contents(), before);
+
+    monitor.cancelAt = 0;
+    run(settings({}, QStringLiteral("falla.txt")));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 60);
+    EXPECT_TRUE(inTrash(failing));
+}
+
+}  // namespace
+}  // namespace lodrix::test

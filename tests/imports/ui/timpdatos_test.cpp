@@ -1,0 +1,94 @@
+#include "importfixture.h"
+
+#include "core/ui/tcontrols.h"
+#include "grid/editbrwcol.h"
+#include "grid/teditbrowse.h"
+#include "imports/ui/timpdatos.h"
+#include "platform/workdir.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace lodrix::test {
+namespace {
+
+class TImpDatosTest : public ImportFixture {
+protected:
+    void settings(const char* dos, const char* journal = "diario.txt")
+    {
+        db().Execute(QStringLiteral("UPDATE Config SET FSubcue='subcuentas.txt',FDiario=?,FormatoDatos=1,FormatoDOS=?"),
+                     {Value(QString::fromLatin1(journal)), Value(QString::fromLatin1(dos))});
+        company->OCONFIG->Refresh();
+    }
+};
+
+TEST_F(TImpDatosTest, TheDosCheckboxIsShownOnlyWhenTheSettingsAskForIt)
+{
+    for (const char* dos : {"S", "N", ""}) {
+        SCOPED_TRACE(dos);
+        settings(dos);
+        TImpDatos window;
+        window.show();
+        const bool offered = QLatin1String(dos) == QLatin1String("S");
+        EXPECT_EQ(window.oFormatoDOS->isVisible(), offered);
+        EXPECT_EQ(window.oFormatoDOS->isChecked(), offered);
+        EXPECT_TRUE(window.oQuembra->isChecked());
+        EXPECT_EQ(window.oSubcuentas->text(), QStringLiteral("subcuentas.txt"));
+        EXPECT_EQ(window.oDiario->text(), QStringLiteral("diario.txt"));
+    }
+}
+
+TEST_F(TImpDatosTest, ErrorRowsAreShownInTheGrid)
+{
+    settings("N");
+    ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("diario.txt")),
+                           "01/03/2024;1;5720000000;D;x;1\r\n01/03/2024;1;5720000099;H;x;1\r\n"));
+    TImpDatos window;
+    window.show();
+    window.oLodrix->setChecked(true);  // this run only
+    window.oBtnImportar->click();
+    EXPECT_EQ(window.oImpLabel2->text(), QStringLiteral("No se ha encontrado el fichero."));
+    EXPECT_EQ(window.oImpLabel4->text(), QStringLiteral("Los datos han sido importados, pero ha habido algunos errores."));
+    EXPECT_EQ(window.oBtnCancel2->text(), QStringLiteral("Ver errores"));
+    window.oBtnCancel2->click();
+    EXPECT_EQ(window.oPages1->currentWidget(), window.oPage3);
+    ASSERT_EQ(window.oErrores->aColumns().size(), 2);
+    EXPECT_EQ(window.oErrores->aColumns().at(0)->cTitle().join(u' '), QStringLiteral("NºLínea"));
+    EXPECT_EQ(window.oErrores->aColumns().at(1)->cTitle().join(u' '), QStringLiteral("Descripción"));
+    EXPECT_EQ(window.oErrores->nLen(), 1);
+    EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo='5720000099'")), 1);
+    window.oBtnTerminar->click();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(TImpDatosTest, TheWindowDoesNotCloseWhileImporting)
+{
+    settings("N");
+    QByteArray lines;
+    for (int i = 1; i <= 60; ++i)
+        lines += QStringLiteral("01/03/2024;%1;5720000000;D;x;1\r\n01/03/2024;%1;6000000000;H;x;1\r\n").arg(i).toLatin1();
+    ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("diario.txt")), lines));
+    TImpDatos window;
+    window.show();
+    bool visibleAfterClose = false;
+    QTimer::singleShot(0, &window, [&] {
+        window.close();
+        window.reject();
+        visibleAfterClose = window.isVisible();
+        window.oBtnCancel2->click();  // "Cancelar" while importing
+    });
+    window.oBtnImportar->click();
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_EQ(window.oImpLabel4->text(), QStringLiteral("La importación ha sido cancelada. No se han importado datos."));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+    EXPECT_EQ(window.oBtnCancel2->text(), QStringLiteral("Cerrar"));
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace lodrix::test
