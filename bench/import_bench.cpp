@@ -48,7 +48,7 @@ std::unique_ptr<TEMPRESA> freshCompany()
     if (!company->OPEN(code, true))
         std::abort();
     SqliteDataSource& db = *company->ODATABASE;
-    TransactionGuard t(db, TransactionGuard::Mode::Immediate);
+    TransactionGuard t(db);
     for (int i = 1; i <= kThirdParties; ++i)
         for (const char* prefix : {"430", "400"})
             db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES(?,?,?,'S')"),
@@ -128,7 +128,7 @@ void BM_PostEntries(benchmark::State& state)
             entries << generatedEntry(k);
         state.ResumeTiming();
         ImportMonitor monitor;
-        TransactionGuard t(*company->ODATABASE, TransactionGuard::Mode::Immediate);
+        TransactionGuard t(*company->ODATABASE);
         ImportedEntryPoster poster(*company, ImportLayout::Own, errors, monitor);
         for (int k = 0; k < entries.size(); ++k)
             poster.SaveDiario(entries[k], k + 1);
@@ -148,7 +148,7 @@ void BM_PostEntries(benchmark::State& state)
     floor = freshCompany();
     const auto made = std::chrono::steady_clock::now();
     {
-        TransactionGuard t(*floor->ODATABASE, TransactionGuard::Mode::Immediate);
+        TransactionGuard t(*floor->ODATABASE);
         const QString sql = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,"
                                            "Ctrl347,Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
         for (const Row& r : rows)

@@ -83,7 +83,7 @@ JournalLine benchLine(const char* cuenta, bool debe, qint64 cents)
 {
     JournalLine l;
     l.Cuenta = QString::fromLatin1(cuenta);
-    l.DH = debe ? QStringLiteral("D") : QStringLiteral("H");
+    l.side = debe ? Side::Debit : Side::Credit;
     (debe ? l.Debe : l.Haber) = Amount::fromCents(cents);
     l.Concepto = QStringLiteral("Pago d'una factura de Peña");
     l.modif = true;

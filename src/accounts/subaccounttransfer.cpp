@@ -26,8 +26,7 @@ bool HacerTraspaso(TEMPRESA& company, const QString& source, const QString& targ
     if (source.isEmpty() || target.isEmpty() || source == target)
         return false;
     SqliteDataSource& db = *company.ODATABASE;
-    try {
-        TransactionGuard transaction(db);
+    return writeTransaction(db, [&] {
         company.SAVELOG(QStringLiteral("Traspasar subcuenta ") + source + QStringLiteral(" a ") + target);
         qint64 moved = 0;
         for (const QString& column : transferredColumns()) {
@@ -41,12 +40,7 @@ bool HacerTraspaso(TEMPRESA& company, const QString& source, const QString& targ
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Subcuentas"), source,
                           QStringLiteral("Traspaso: ") + source + QStringLiteral(" -> ") + target
                               + QStringLiteral("\r\nRegistros: ") + QString::number(moved));
-        transaction.commit();
-        return true;
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return false;
-    }
+    });
 }
 
 }  // namespace lodrix

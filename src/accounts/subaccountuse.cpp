@@ -61,18 +61,22 @@ Value deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& ke
         }
         if (!MsgNoYes(QStringLiteral("¿Desea eliminar este registro?")))
             return {};
-        TransactionGuard transaction(*company.ODATABASE);
-        company.SAVELOG(QStringLiteral("Borrar subcuenta ") + code);
-        company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields),
-                          fieldValuesText(rows));
-        rows.Delete();
-        transaction.commit();
-        return Value(true);
     } catch (const Error& e) {
         reportSqlError(e);
         rows.Refresh();
         return {};
     }
+    const bool deleted = writeTransaction(*company.ODATABASE, [&] {
+        company.SAVELOG(QStringLiteral("Borrar subcuenta ") + code);
+        company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields),
+                          fieldValuesText(rows));
+        rows.Delete();
+    });
+    if (!deleted) {
+        rows.Refresh();
+        return {};
+    }
+    return Value(true);
 }
 
 }  // namespace lodrix

@@ -188,17 +188,17 @@ bool saveConfigRow(TEMPRESA& company, SqliteDataset& config, const ConfigValues&
 {
     if (config.RecCount() == 0 || config.Eof() || !company.ODATABASE)
         return false;
-    TransactionGuard transaction(*company.ODATABASE, TransactionGuard::Mode::Immediate);
-    config.FastEdit();
-    try {
-        company.SAVELOG(QStringLiteral("Save config"));
-        putConfigValues(config, values);
-        config.FastUpdate();
-    } catch (...) {
-        config.Cancel();
-        throw;
-    }
-    transaction.commit();
+    inWriteTransaction(*company.ODATABASE, [&] {
+        config.FastEdit();
+        try {
+            company.SAVELOG(QStringLiteral("Save config"));
+            putConfigValues(config, values);
+            config.FastUpdate();
+        } catch (...) {
+            config.Cancel();
+            throw;
+        }
+    });
     return true;
 }
 

@@ -138,18 +138,18 @@ bool UserTable::ACEPTAR()
 // transaction is rolled back and the dialog still holds what it had.
 void UserTable::write()
 {
-    TransactionGuard transaction(*company_.ODATABASE, TransactionGuard::Mode::Immediate);
-    company_.SAVELOG(QStringLiteral("Configuración de usuarios"));
-    for (const QString& name : std::as_const(deleted_)) {
-        auditDeletion(name);
-        company_.ODATABASE->Execute(QStringLiteral("DELETE FROM Usuarios WHERE Usuario=?"), {Value(name)});
-    }
-    for (const UserEntry& row : std::as_const(rows_))
-        if (row.changed) {
-            auditChanges(row);
-            writeRow(row);
+    inWriteTransaction(*company_.ODATABASE, [&] {
+        company_.SAVELOG(QStringLiteral("Configuración de usuarios"));
+        for (const QString& name : std::as_const(deleted_)) {
+            auditDeletion(name);
+            company_.ODATABASE->Execute(QStringLiteral("DELETE FROM Usuarios WHERE Usuario=?"), {Value(name)});
         }
-    transaction.commit();
+        for (const UserEntry& row : std::as_const(rows_))
+            if (row.changed) {
+                auditChanges(row);
+                writeRow(row);
+            }
+    });
 }
 
 void UserTable::writeRow(const UserEntry& row)

@@ -81,19 +81,15 @@ bool deleteAsset(TEMPRESA& company, SqliteDataset& rows, const QString& keyField
     if (rows.Eof() || rows.RecCount() == 0)
         return false;
     const QString code = rows.FieldGet(QStringLiteral("CtaInmovilizado")).toText();
-    try {
-        TransactionGuard transaction(*company.ODATABASE);
+    const bool deleted = writeTransaction(*company.ODATABASE, [&] {
         company.SAVELOG(QStringLiteral("Borrar inmovilizado") + code);
         company.ODATABASE->Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=?"), {Value(code)});
         company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields), fieldValuesText(rows));
         rows.Delete();
-        transaction.commit();
-        return true;
-    } catch (const Error& e) {
-        reportSqlError(e);
+    });
+    if (!deleted)
         rows.Refresh();
-        return false;
-    }
+    return deleted;
 }
 
 }  // namespace lodrix

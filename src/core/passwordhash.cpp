@@ -18,6 +18,12 @@ namespace {
 // The current common recommendation for PBKDF2-HMAC-SHA256; stored hashes
 // with fewer iterations are replaced at the next login.
 constexpr int kIterations = 600000;
+int testIterations = 0;
+
+int newHashIterations()
+{
+    return testIterations > 0 ? testIterations : kIterations;
+}
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 const QString kPrefix = QStringLiteral("PBKDF2");
@@ -79,8 +85,8 @@ QString HASHCLAVE(const QString& password)
     // A salt that is not random would make equal passwords hash alike.
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
         throw Error(QStringLiteral("CRYPTO"), QStringLiteral("No se puede generar un número aleatorio"));
-    const QByteArray hash = pbkdf2(password.toUtf8(), salt, kIterations);
-    return QStringList{kPrefix, QString::number(kIterations), QString::fromLatin1(salt.toHex()),
+    const QByteArray hash = pbkdf2(password.toUtf8(), salt, newHashIterations());
+    return QStringList{kPrefix, QString::number(newHashIterations()), QString::fromLatin1(salt.toHex()),
                        QString::fromLatin1(hash.toHex())}
         .join(QLatin1Char('$'));
 }
@@ -110,7 +116,12 @@ bool needsRehash(const QString& stored)
     if (isLegacyHash(stored))
         return true;
     const QStringList parts = stored.split(QLatin1Char('$'));
-    return parts.size() == 4 && parts[0] == kPrefix && parts[1].toInt() < kIterations;
+    return parts.size() == 4 && parts[0] == kPrefix && parts[1].toInt() < newHashIterations();
+}
+
+void setPasswordIterationsForTests(int count)
+{
+    testIterations = count;
 }
 
 bool verifyPassword(const QString& password, const QString& stored)

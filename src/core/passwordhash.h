@@ -22,4 +22,8 @@ bool needsRehash(const QString& stored);
 // keep verifying).
 QString legacyPasswordHash(const QString& password, const QString& saltHex);
 
+// Tests only: new hashes get this many iterations (0 restores the standard
+// count), so suites that store passwords do not wait half a second a hash.
+void setPasswordIterationsForTests(int count);
+
 }  // namespace lodrix

@@ -82,7 +82,7 @@ bool StdFormRecord::saveInTransaction()
 {
     bool written = false;
     try {
-        TransactionGuard transaction(*oEmpresa()->ODATABASE, TransactionGuard::Mode::Immediate);
+        TransactionGuard transaction(*oEmpresa()->ODATABASE);
         if (lNewRecord())
             oTable()->FastAddNew();
         else

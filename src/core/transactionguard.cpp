@@ -1,17 +1,15 @@
 #include "core/transactionguard.h"
 
+#include "core/sqlerrorhook.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {
 
-TransactionGuard::TransactionGuard(SqliteDataSource& db, Mode mode) : db_(db)
+TransactionGuard::TransactionGuard(SqliteDataSource& db) : db_(db)
 {
-    if (mode == Mode::Immediate) {
-        db_.BeginImmediate();
-        writing_.emplace();
-    } else
-        db_.BeginTrans();
+    db_.BeginImmediate();
+    writing_.emplace();
 }
 
 TransactionGuard::~TransactionGuard()
@@ -31,6 +29,24 @@ void TransactionGuard::commit()
     db_.CommitTrans();
     committed_ = true;
     writing_.reset();
+}
+
+void inWriteTransaction(SqliteDataSource& db, const std::function<void()>& work)
+{
+    TransactionGuard transaction(db);
+    work();
+    transaction.commit();
+}
+
+bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work)
+{
+    try {
+        inWriteTransaction(db, work);
+        return true;
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return false;
+    }
 }
 
 }  // namespace lodrix

@@ -1,10 +1,12 @@
 #pragma once
-// A transaction that rolls back unless committed, so no early return or
-// error leaves half of a change in the company file. An immediate one holds
-// the file for writing: no question may be asked while it is open.
+// Every write to the company file goes through one immediate transaction:
+// it holds the file for writing from its first statement (a deferred one
+// would fail half-way when another workstation writes first), it rolls back
+// unless committed, and no question may be asked while it is open.
 
 #include "platform/prompter.h"
 
+#include <functional>
 #include <optional>
 
 namespace lodrix {
@@ -13,8 +15,7 @@ class SqliteDataSource;
 
 class TransactionGuard {
 public:
-    enum class Mode { Deferred, Immediate };
-    explicit TransactionGuard(SqliteDataSource& db, Mode mode = Mode::Deferred);
+    explicit TransactionGuard(SqliteDataSource& db);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
@@ -26,5 +27,14 @@ private:
     bool committed_ = false;
     std::optional<OpenWriteTransaction> writing_;
 };
+
+// Runs work in one write transaction and commits it; an error rolls it back
+// and goes on to the caller.
+void inWriteTransaction(SqliteDataSource& db, const std::function<void()>& work);
+
+// The same, for the callers that end there: the SQL error is reported once,
+// after the rollback (so its window never holds the file), and the answer
+// is false.
+bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work);
 
 }  // namespace lodrix

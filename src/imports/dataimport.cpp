@@ -134,7 +134,7 @@ bool DataImport::Subcuentas()
     const QString text = decodeText(bytes);
     bytes.clear();
     try {
-        TransactionGuard transaction(*company_.ODATABASE, TransactionGuard::Mode::Immediate);
+        TransactionGuard transaction(*company_.ODATABASE);
         company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
         LineWalk walk(text);
         QString line;
@@ -258,7 +258,7 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
     int entryLine = 0;
     bool taken = false;
     try {
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        TransactionGuard transaction(db);
         company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
         ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
         const auto post = [&] {

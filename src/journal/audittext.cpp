@@ -8,7 +8,7 @@ namespace {
 
 bool differs(const JournalLine& a, const JournalLine& b)
 {
-    return a.Cuenta != b.Cuenta || a.DH != b.DH || a.Concepto != b.Concepto || a.Debe != b.Debe
+    return a.Cuenta != b.Cuenta || a.side != b.side || a.Concepto != b.Concepto || a.Debe != b.Debe
         || a.Haber != b.Haber;
 }
 

@@ -121,20 +121,14 @@ bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, c
 bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId)
 {
     LODRIX_PROCEDURE();
-    try {
-        SqliteDataSource& db = *company.ODATABASE;
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    SqliteDataSource& db = *company.ODATABASE;
+    return writeTransaction(db, [&] {
         const TEfecto bill = loadBill(db, rowId);
         company.SAVELOG(QStringLiteral("Borrar cartera ") + billLogText(bill));
         if (bill.RowId != 0)
             unmarkJournalLine(db, bill);
         deleteCarteraRow(company, rowId);
-        transaction.commit();
-        return true;
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return false;
-    }
+    });
 }
 
 bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
@@ -142,9 +136,8 @@ bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
     LODRIX_PROCEDURE();
     if (!company.ACCEDER(QStringLiteral("Cartera")))
         return false;
-    try {
-        SqliteDataSource& db = *company.ODATABASE;
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    SqliteDataSource& db = *company.ODATABASE;
+    return writeTransaction(db, [&] {
         const TEfecto bill = loadBill(db, rowId);
         if (bill.RowId == 0)
             throw Error(QStringLiteral("CARTERA"), QStringLiteral("El efecto ya no existe."));
@@ -152,12 +145,7 @@ bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
         db.Execute(QStringLiteral("UPDATE Cartera SET Pagado='' WHERE rowid=?"), {Value(rowId)});
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Cartera"), billKeyText(bill),
                           QStringLiteral("Pagado: ") + bill.text(QStringLiteral("Pagado")) + QStringLiteral(" -> "));
-        transaction.commit();
-        return true;
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return false;
-    }
+    });
 }
 
 }  // namespace lodrix

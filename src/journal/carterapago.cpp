@@ -36,8 +36,7 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
     SqliteDataSource& db = *company.ODATABASE;
     QString refusal;
     std::optional<BillLink> link;
-    try {
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    const bool written = writeTransaction(db, [&] {
         // Read inside the transaction: another workstation may have paid it meanwhile.
         const TEfecto bill = loadBill(db, pago.billRowId);
         refusal = paymentRefusal(company, bill, pago);
@@ -46,11 +45,10 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
             const BillLink posted = appendBillLines(company, bill, pago.fecha, pago.asiento, pago.cuenta, false,
                                                     postedBillsSubaccount(company, bill));
             db.Execute(QStringLiteral("UPDATE Cartera SET Pagado='S' WHERE rowid=?"), {Value(pago.billRowId)});
-            transaction.commit();
             link = posted;
         }
-    } catch (const Error& e) {
-        reportSqlError(e);
+    });
+    if (!written) {
         MsgStop(QStringLiteral("El cobro o pago del efecto no se ha registrado."));
         return std::nullopt;
     }

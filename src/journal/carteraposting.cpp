@@ -1,6 +1,7 @@
 #include "journal/carteraposting.h"
 
 #include "core/empresa.h"
+#include "journal/journalline.h"
 #include "journal/linenumbers.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -25,7 +26,7 @@ void insertLine(SqliteDataSource& db, const BillLink& at, const PostedLine& line
     db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,"
                               "Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,' ',' ',?,?)"),
                {Value(at.fecha), Value(at.asiento), Value(at.apunte), Value(line.cuenta),
-                Value(line.debe ? QStringLiteral("D") : QStringLiteral("H")), Value(concepto),
+                Value(sideCode(line.debe ? Side::Debit : Side::Credit)), Value(concepto),
                 (line.debe ? amount : Amount()).toValue(), (line.debe ? Amount() : amount).toValue(),
                 Value(line.enlace), Value(line.numDoc)});
 }

@@ -54,7 +54,7 @@ bool EntryModel::Copiar(const QDate& target)
         l.modif = true;
         l.RowId = 0;
         l.ApunteCargado.clear();
-        l.Enlace = QString(l.link(1)) + QLatin1Char(' ') + l.link(3);
+        l.Enlace = QString(l.invoiceKind()) + u' ' + l.bookType();
         l.efecto.reset();
     }
     s_.aBorrados.clear();

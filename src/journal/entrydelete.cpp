@@ -50,18 +50,18 @@ void dealWithBills(TEMPRESA& company, const QDate& fecha, const QString& asiento
 void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, bool deleteBills)
 {
     SqliteDataSource& db = *company.ODATABASE;
-    TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
-    company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
-    company.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario"), dateToText(fecha) + QLatin1Char(',') + asiento,
-                      storedLinesText(db, fecha, asiento));
-    db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
-    const QList<Row> invoices = db.QueryArray(
-        QStringLiteral("SELECT rowid FROM LibroIva WHERE FAsiento=? AND Asiento=?"), {Value(fecha), Value(asiento)});
-    for (const Row& invoice : invoices)
-        deleteLibroIvaRow(company, invoice.value(0).toInt());
-    dealWithBills(company, fecha, asiento, deleteBills);
-    clearYearEndReference(company, fecha, asiento);
-    transaction.commit();
+    inWriteTransaction(db, [&] {
+        company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
+        company.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario"), dateToText(fecha) + QLatin1Char(',') + asiento,
+                          storedLinesText(db, fecha, asiento));
+        db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
+        const QList<Row> invoices = db.QueryArray(
+            QStringLiteral("SELECT rowid FROM LibroIva WHERE FAsiento=? AND Asiento=?"), {Value(fecha), Value(asiento)});
+        for (const Row& invoice : invoices)
+            deleteLibroIvaRow(company, invoice.value(0).toInt());
+        dealWithBills(company, fecha, asiento, deleteBills);
+        clearYearEndReference(company, fecha, asiento);
+    });
 }
 
 }  // namespace

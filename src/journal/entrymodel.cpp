@@ -67,7 +67,7 @@ void EntryModel::Load(const QDate& fecha, const QString& asiento)
         for (const Row& r : rows) {
             JournalLine l;
             l.Cuenta = r.value(0).toText();
-            l.DH = r.value(1).toText();
+            l.side = sideFromCode(r.value(1).toText());
             l.Concepto = r.value(2).toText();
             l.Debe = Amount::fromValue(r.value(3));
             l.Haber = Amount::fromValue(r.value(4));
@@ -162,7 +162,7 @@ JournalLine& EntryModel::AddLinea(int nPos, int& nModo, const QString& cTipo, co
         nModo = 1;
     } else if (nModo < 2) {
         const JournalLine& at = s_.aApuntes.at(nPos);
-        const bool sameInvoice = at.isGenerated() && at.link(3) == cTipo.left(1) && at.NumDoc == cNumDoc;
+        const bool sameInvoice = at.isGenerated() && at.bookType() == cTipo.left(1) && at.NumDoc == cNumDoc;
         nModo = sameInvoice ? 0 : 2;
     }
     if (nModo == 1) {
@@ -260,10 +260,10 @@ LineCells EntryModel::LineasEditing(int row) const
     LineCells c;
     if (row < lineCount()) {
         const JournalLine& l = s_.aApuntes.at(row);
-        c = {l.Cuenta, l.DH, l.Concepto, l.Debe, l.Haber, l.Ctrl347 ? QStringLiteral("S") : QStringLiteral(" "),
+        c = {l.Cuenta, sideCode(l.side), l.Concepto, l.Debe, l.Haber, l.Ctrl347 ? QStringLiteral("S") : QStringLiteral(" "),
              l.Punteo};
     } else {
-        c.dh = nDebe_ > nHaber_ ? QStringLiteral("H") : QStringLiteral("D");
+        c.dh = sideCode(nDebe_ > nHaber_ ? Side::Credit : Side::Debit);
         c.ctrl347 = QStringLiteral(" ");
         if (!isBalanced()) {
             if (row > 0)
@@ -280,14 +280,15 @@ LineCells EntryModel::LineasEditing(int row) const
 
 bool EntryModel::ValidLinea(LineCells& cells)
 {
-    if (cells.dh == QLatin1String("D")) {
+    const std::optional<Side> side = parseSide(cells.dh);
+    if (side == Side::Debit) {
         cells.debe += cells.haber;
         cells.haber = Amount();
     } else {
         cells.haber += cells.debe;
         cells.debe = Amount();
     }
-    return cells.dh == QLatin1String("D") || cells.dh == QLatin1String("H");
+    return side.has_value();
 }
 
 QString EntryModel::subaccountTitle(const QString& code, bool* ctrl347) const
@@ -312,32 +313,32 @@ bool EntryModel::SaveLin(int row, int nNewRecord, const LineCells& cells)
     }
     JournalLine& l = lines[row];
     l.Cuenta = cells.cuenta;
-    l.DH = cells.dh;
+    const bool debe = parseSide(cells.dh) == Side::Debit;
+    l.side = debe ? Side::Debit : Side::Credit;
     l.Concepto = cells.concepto.left(50);
-    const bool debe = cells.dh == QLatin1String("D");
     l.Debe = debe ? cells.debe : Amount();
     l.Haber = debe ? Amount() : cells.haber;
     const QString mark = cells.ctrl347.trimmed();
     l.Ctrl347 = mark == QLatin1String("S") || mark == QLatin1String("3") || mark == QLatin1String("5") ? 1 : 0;
-    l.Punteo = cells.punteo.isEmpty() ? QStringLiteral(" ") : cells.punteo.left(1);
+    l.Punteo = tickCode(cells.punteo);
     l.Titulo = subaccountTitle(l.Cuenta);
     if (l.isGenerated()) {
         // The invoice's lines are the user's from now on: accepting the
         // invoice again will not rewrite them.
         for (int i = groupStart(row), end = groupEnd(row); i <= end; ++i) {
-            lines[i].setLink(1, QLatin1Char('i'));
+            lines[i].setLink(LinkPart::InvoiceKind, kEditedInvoice);
             lines[i].modif = true;
         }
     }
     if (nNewRecord == 2 && row > 0 && row + 1 < lineCount()) {
         const JournalLine& above = lines.at(row - 1);
         const JournalLine& below = lines.at(row + 1);
-        if (above.link(1) == QLatin1Char('i') && !above.groupKey().isEmpty() && above.groupKey() == below.groupKey()) {
-            l.Enlace = QStringLiteral("i ") + above.link(3);
+        if (above.isEditedInvoice() && !above.groupKey().isEmpty() && above.groupKey() == below.groupKey()) {
+            l.Enlace = QString(kEditedInvoice) + u' ' + above.bookType();
             l.NumDoc = above.NumDoc;
         }
     }
-    if (l.link(1) == QLatin1Char('i'))
+    if (l.isEditedInvoice())
         for (int i = groupStart(row); i < row; ++i)
             lines[i].modif = true;
     l.modif = true;
@@ -386,7 +387,7 @@ bool EntryModel::BorraLin(int row, JournalForms& forms)
     JournalLine& l = s_.aApuntes[row];
     const int first = groupStart(row);
     const int last = groupEnd(row);
-    const bool handEdited = l.link(1) == QLatin1Char('i');
+    const bool handEdited = l.isEditedInvoice();
     if (!l.isInvoiceLine() || (handEdited && row != first)) {
         if (!MsgNoYes(kAskRemoveLine))
             return false;
@@ -464,7 +465,7 @@ bool EntryModel::Iva(int row, int mode, JournalForms& forms)
             if (at) {
                 request.record.set(QStringLiteral("Apunte"), Value(at->Apunte));
                 if (at->isInvoiceLine()) {
-                    request.record.set(QStringLiteral("Tipo"), Value(QString(at->link(3))));
+                    request.record.set(QStringLiteral("Tipo"), Value(QString(at->bookType())));
                     request.record.set(QStringLiteral("NumDoc"), Value(at->NumDoc));
                 }
             }
@@ -480,7 +481,7 @@ bool EntryModel::Iva(int row, int mode, JournalForms& forms)
 
 void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)
 {
-    if (mode == 0 && p < lineCount() && s_.aApuntes.at(p).link(1) == QLatin1Char('i')) {
+    if (mode == 0 && p < lineCount() && s_.aApuntes.at(p).isEditedInvoice()) {
         s_.aApuntes[p].iva = invoice;
         s_.aApuntes[p].modif = true;
         return;
@@ -503,7 +504,7 @@ void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)
     s_.aApuntes[first].iva = invoice;
     while (p < lineCount()) {
         const JournalLine& rest = s_.aApuntes.at(p);
-        if (!(rest.isGenerated() && rest.link(3) == tipo.left(1) && rest.NumDoc == numDoc))
+        if (!(rest.isGenerated() && rest.bookType() == tipo.left(1) && rest.NumDoc == numDoc))
             break;
         removeLine(p, rest.iva);
     }
@@ -523,7 +524,7 @@ bool EntryModel::Cartera(int row, JournalForms& forms)
             || !request.record.LoadFromAsiento(company_, s_.fecha, s_.asiento, l.ApunteCargado)) {
             request.isNew = true;
             TEfecto& b = request.record;
-            b.set(QStringLiteral("Tipo"), Value(l.DH == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("P")));
+            b.set(QStringLiteral("Tipo"), Value(l.side == Side::Debit ? QStringLiteral("C") : QStringLiteral("P")));
             b.set(QStringLiteral("Fecha"), Value(s_.fecha));
             b.set(QStringLiteral("FAsiento"), Value(s_.fecha));
             b.set(QStringLiteral("Asiento"), Value(s_.asiento));
@@ -539,7 +540,7 @@ bool EntryModel::Cartera(int row, JournalForms& forms)
         return false;
     const TEfecto& bill = answer->record;
     l.efecto = bill;
-    l.Enlace = QString(l.link(1)) + QLatin1Char('C') + l.link(3) + bill.Tipo().left(1);
+    l.Enlace = QString(l.invoiceKind()) + kBillMark + l.bookType() + bill.Tipo().left(1);
     l.modif = true;
     markGroupChanged(row);
     if (answer->generarAsiento) {
@@ -555,7 +556,7 @@ bool EntryModel::Cartera(int row, JournalForms& forms)
             const bool debe = k == 0 ? subjectDebe : !subjectDebe;
             n.Cuenta = accounts.at(k);
             n.Concepto = bill.text(QStringLiteral("Concepto")).left(50);
-            n.DH = debe ? QStringLiteral("D") : QStringLiteral("H");
+            n.side = debe ? Side::Debit : Side::Credit;
             n.Debe = debe ? importe.abs() : Amount();
             n.Haber = debe ? Amount() : importe.abs();
             n.Titulo = subaccountTitle(n.Cuenta);

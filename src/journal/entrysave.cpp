@@ -101,9 +101,9 @@ QString EntrySave::refusal(const EntryState& state)
 void EntrySave::run()
 {
     LODRIX_PROCEDURE();
-    TransactionGuard transaction(db_, TransactionGuard::Mode::Immediate);
-    write();
-    transaction.commit();
+    inWriteTransaction(db_, [&] {
+        write();
+    });
     settle();
 }
 
@@ -202,7 +202,7 @@ namespace {
 
 ValueList lineValues(const JournalLine& l)
 {
-    return {Value(l.Cuenta),      Value(l.DH),      Value(l.Concepto),
+    return {Value(l.Cuenta),      Value(sideCode(l.side)),      Value(l.Concepto),
             l.Debe.toValue(),     l.Haber.toValue(), Value(l.Ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")),
             Value(l.Punteo.left(1)), Value(l.Enlace), Value(l.NumDoc)};
 }
@@ -246,7 +246,7 @@ void EntrySave::writeInvoices()
 {
     QString remembered = QStringLiteral("·");
     for (JournalLine& l : s_.aApuntes) {
-        const QString key = QString(l.link(3)) + l.NumDoc;
+        const QString key = QString(l.bookType()) + l.NumDoc;
         if (!l.modif || l.NumDoc.isEmpty() || key == remembered)
             continue;
         remembered = key;
@@ -255,7 +255,7 @@ void EntrySave::writeInvoices()
         } else if (!l.ApunteCargado.isEmpty() && l.ApunteCargado != l.Apunte) {
             db_.Execute(QStringLiteral("UPDATE LibroIva SET Apunte=? WHERE Tipo=? AND FAsiento=? AND Asiento=? AND "
                                        "NumDoc=? AND Apunte=?"),
-                        {Value(l.Apunte), Value(QString(l.link(3))), Value(s_.fecha), Value(s_.asiento),
+                        {Value(l.Apunte), Value(QString(l.bookType())), Value(s_.fecha), Value(s_.asiento),
                          Value(l.NumDoc), Value(l.ApunteCargado)});
         }
     }
@@ -309,7 +309,7 @@ void EntrySave::writeBills()
         } else if (!l.ApunteCargado.isEmpty() && l.ApunteCargado != l.Apunte) {
             db_.Execute(QStringLiteral("UPDATE Cartera SET Apunte=? WHERE Tipo=? AND FAsiento=? AND Asiento=? AND "
                                        "Apunte=?"),
-                        {Value(l.Apunte), Value(QString(l.link(4))), Value(s_.fecha), Value(s_.asiento),
+                        {Value(l.Apunte), Value(QString(l.billType())), Value(s_.fecha), Value(s_.asiento),
                          Value(l.ApunteCargado)});
         }
     }

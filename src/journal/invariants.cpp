@@ -1,6 +1,7 @@
 #include "journal/invariants.h"
 
 #include "core/schema.h"
+#include "journal/journalline.h"
 #include "platform/amount.h"
 #include "platform/dates.h"
 #include "platform/sqlitedatasource.h"
@@ -57,7 +58,7 @@ public:
             scan_.findings << where + QStringLiteral(": número de apunte repetido.");
         lastApunte_ = apunte;
         const QChar kind = enlace.size() > 0 ? enlace.at(0).toUpper() : QLatin1Char(' ');
-        const QString group = kind == QLatin1Char('I') ? QString(kind) + enlace.mid(2, 1) + QLatin1Char('|') + numDoc
+        const QString group = kind == kGeneratedInvoice ? QString(kind) + enlace.mid(2, 1) + QLatin1Char('|') + numDoc
                                                        : QString();
         if (group != currentGroup_ && !group.isEmpty()) {
             if (closedGroups_.contains(group))

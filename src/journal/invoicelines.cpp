@@ -73,12 +73,12 @@ QString missingControlAccount(const TIva& invoice, const InvoiceAccounts& accoun
 void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const TIva& invoice)
 {
     line.Cuenta = generated.cuenta;
-    line.DH = generated.debe ? QStringLiteral("D") : QStringLiteral("H");
+    line.side = generated.debe ? Side::Debit : Side::Credit;
     line.Debe = generated.debe ? generated.importe : Amount();
     line.Haber = generated.debe ? Amount() : generated.importe;
     line.Concepto = invoice.text(QStringLiteral("Concepto")).left(50);
     line.NumDoc = invoice.NumDoc();
-    line.Enlace = QStringLiteral("I") + line.link(2) + invoice.Tipo().left(1) + line.link(4);
+    line.Enlace = QString(kGeneratedInvoice) + line.link(LinkPart::BillMark) + invoice.Tipo().left(1) + line.billType();
 }
 
 }  // namespace lodrix

@@ -8,14 +8,38 @@
 
 namespace lodrix {
 
+// The side of a line, stored in Diario.DH as "D" or "H".
+enum class Side { Debit, Credit };
+QString sideCode(Side side);
+// The side a stored code means: anything but "H" is read as a debit.
+Side sideFromCode(const QString& code);
+// The side a typed code names; nothing for a code that is neither.
+std::optional<Side> parseSide(const QString& code);
+
+// Diario.Enlace holds four one-character codes, blank when unused.
+enum class LinkPart { InvoiceKind = 1, BillMark = 2, BookType = 3, BillType = 4 };
+// InvoiceKind: a line the invoice wrote, or one the user has edited since.
+constexpr char16_t kGeneratedInvoice = u'I';
+constexpr char16_t kEditedInvoice = u'i';
+// BillMark: a bill of the portfolio hangs on the line.
+constexpr char16_t kBillMark = u'C';
+
+// Diario.Punteo: one character, a blank on a line not ticked.
+inline QString noTick()
+{
+    return QStringLiteral(" ");
+}
+// The tick stored for a typed one: its first character, else a blank.
+QString tickCode(const QString& typed);
+
 struct JournalLine {
     QString Cuenta;
-    QString DH = QStringLiteral("D");
+    Side side = Side::Debit;
     QString Concepto;
     Amount Debe;
     Amount Haber;
     int Ctrl347 = 0;  // 1: the line counts for the return 347
-    QString Punteo = QStringLiteral(" ");
+    QString Punteo = noTick();
     QString Enlace;  // invoice kind, bill mark, book type, bill type
     QString NumDoc;
     QString Apunte;
@@ -28,12 +52,16 @@ struct JournalLine {
     bool modif = false;
     bool borrado = false;  // in the audit snapshot: reported removed already
 
-    // Character i (1-based) of the link, a blank past its end.
-    QChar link(int i) const;
-    void setLink(int i, QChar c);
-    bool isGenerated() const { return link(1) == QLatin1Char('I'); }
-    bool isInvoiceLine() const { return link(1) == QLatin1Char('I') || link(1) == QLatin1Char('i'); }
-    bool hasBill() const { return link(2) == QLatin1Char('C'); }
+    // One code of the link, a blank past its end.
+    QChar link(LinkPart part) const;
+    void setLink(LinkPart part, QChar c);
+    QChar invoiceKind() const { return link(LinkPart::InvoiceKind); }
+    QChar bookType() const { return link(LinkPart::BookType); }
+    QChar billType() const { return link(LinkPart::BillType); }
+    bool isGenerated() const { return invoiceKind() == kGeneratedInvoice; }
+    bool isEditedInvoice() const { return invoiceKind() == kEditedInvoice; }
+    bool isInvoiceLine() const { return isGenerated() || isEditedInvoice(); }
+    bool hasBill() const { return link(LinkPart::BillMark) == kBillMark; }
     // Upper-cased kind + book type + NumDoc; empty for a line of no invoice.
     QString groupKey() const;
     Amount amount() const { return Debe + Haber; }

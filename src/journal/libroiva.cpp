@@ -81,9 +81,8 @@ BorrarResult Borrar(TEMPRESA& company, qint64 rowId)
     LODRIX_PROCEDURE();
     if (!company.ACCEDER(QStringLiteral("LibroIva")))
         return BorrarResult::NoRight;
-    try {
-        SqliteDataSource& db = *company.ODATABASE;
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    SqliteDataSource& db = *company.ODATABASE;
+    const bool done = writeTransaction(db, [&] {
         const Row r = db.QueryRow(
             QStringLiteral("SELECT Tipo, FAsiento, Asiento, NumDoc FROM LibroIva WHERE rowid=?"), {Value(rowId)});
         if (r.isEmpty())
@@ -94,12 +93,8 @@ BorrarResult Borrar(TEMPRESA& company, qint64 rowId)
                                   "AND Substr(Enlace,3,1)=? AND NumDoc=?"),
                    {r.value(1), r.value(2), r.value(0), r.value(3)});
         deleteLibroIvaRow(company, rowId);
-        transaction.commit();
-        return BorrarResult::Done;
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return BorrarResult::Failed;
-    }
+    });
+    return done ? BorrarResult::Done : BorrarResult::Failed;
 }
 
 }  // namespace lodrix

@@ -31,7 +31,7 @@ InvoiceAccounts controlAccounts(const TEMPRESA& company)
 
 bool ofInvoice(const JournalLine& l, const TIva& invoice, bool generatedOnly)
 {
-    return (generatedOnly ? l.isGenerated() : l.isInvoiceLine()) && l.link(3) == invoice.Tipo().left(1)
+    return (generatedOnly ? l.isGenerated() : l.isInvoiceLine()) && l.bookType() == invoice.Tipo().left(1)
            && l.NumDoc == invoice.NumDoc();
 }
 
@@ -133,14 +133,12 @@ bool VatInvoiceSave::Save(TIva& invoice)
         return false;
     }
     SqliteDataSource& db = *company_.ODATABASE;
-    try {
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    const bool saved = writeTransaction(db, [&] {
         company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.Tipo() + QLatin1Char(' ')
                          + dateToText(invoice.Fecha()) + QLatin1Char(' ') + invoice.NumDoc());
         SaveDiario(invoice, entry);
-        transaction.commit();
-    } catch (const Error& e) {
-        reportSqlError(e);
+    });
+    if (!saved) {
         MsgStop(QStringLiteral("La factura no ha sido guardada."));
         return false;
     }

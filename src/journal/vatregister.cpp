@@ -32,20 +32,26 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
         return RegistroChange::NoRight;
     SqliteDataSource& db = *company.ODATABASE;
     const QString target = sixDigits(to.trimmed().toLongLong());
-    try {
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+    RegistroChange outcome = RegistroChange::Done;
+    const bool written = writeTransaction(db, [&] {
         if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM LibroIva WHERE Registro=? AND ") + kReceivedOfTheYear,
                           {}, {Value(target)})
                 .toInt()
-            > 0)
-            return RegistroChange::Exists;
-        if (target > nextRegistro(db))
-            return RegistroChange::Greater;
+            > 0) {
+            outcome = RegistroChange::Exists;
+            return;
+        }
+        if (target > nextRegistro(db)) {
+            outcome = RegistroChange::Greater;
+            return;
+        }
         const Row invoice = db.QueryRow(
             QStringLiteral("SELECT Fecha,NumDoc FROM LibroIva WHERE Registro=? AND ") + kReceivedOfTheYear,
             {Value(from)});
-        if (invoice.isEmpty())
-            return RegistroChange::Failed;  // no invoice of this year has that number
+        if (invoice.isEmpty()) {
+            outcome = RegistroChange::Failed;  // no invoice of this year has that number
+            return;
+        }
         company.SAVELOG(QStringLiteral("Cambiar nº registro libroiva de ") + from + QStringLiteral(" a ") + target);
         const ValueList args{Value(target), Value(from)};
         db.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear, args);
@@ -53,12 +59,8 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
         db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear, args);
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva"), QStringLiteral("S,") + invoice.value(0).toDisplayText() + QLatin1Char(',') + invoice.value(1).toText(),
                           QStringLiteral("Registro: ") + from + QStringLiteral(" -> ") + target);
-        transaction.commit();
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return RegistroChange::Failed;
-    }
-    return RegistroChange::Done;
+    });
+    return written ? outcome : RegistroChange::Failed;
 }
 
 QString registroChangeText(RegistroChange result)

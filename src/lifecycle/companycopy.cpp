@@ -155,15 +155,7 @@ const QList<CopyStep>& copySteps()
 bool runStep(SqliteDataSource& db, const CopyStep& step, const CompanyCopy& copy, StepLog& log)
 {
     log.begin(QString::fromUtf8(step.title));
-    bool succeeded = false;
-    try {
-        TransactionGuard transaction(db);
-        step.run(db, copy);
-        transaction.commit();
-        succeeded = true;
-    } catch (const Error& e) {
-        reportSqlError(e);
-    }
+    const bool succeeded = writeTransaction(db, [&] { step.run(db, copy); });
     log.end(succeeded);
     return succeeded;
 }

@@ -116,33 +116,20 @@ void adaptSubaccounts(SqliteDataSource& db, bool smallCompany)
     adaptAssetAccounts(db);
 }
 
-bool inTransaction(SqliteDataSource& db, const std::function<void()>& work)
-{
-    try {
-        TransactionGuard transaction(db);
-        work();
-        transaction.commit();
-        return true;
-    } catch (const Error& e) {
-        reportSqlError(e);
-        return false;
-    }
-}
-
 }  // namespace
 
 bool adaptTo2008Plan(SqliteDataSource& db, bool smallCompany, StepLog& log)
 {
     const QString plan = smallCompany ? QStringLiteral("S") : QStringLiteral("G");
-    const bool marked = inTransaction(db, [&] {
+    const bool marked = writeTransaction(db, [&] {
         db.Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),'Adaptar cuentas al nuevo PGC')"));
         db.Execute(QStringLiteral("UPDATE Config SET PGC2008=?"), {Value(plan)});
     });
     log.begin(QStringLiteral("Adaptando CUENTAS al nuevo P.G.C..."));
-    const bool accounts = inTransaction(db, [&] { adaptAccounts(db, smallCompany); });
+    const bool accounts = writeTransaction(db, [&] { adaptAccounts(db, smallCompany); });
     log.end(accounts);
     log.begin(QStringLiteral("Adaptando SUBCUENTAS al nuevo P.G.C..."));
-    const bool subaccounts = inTransaction(db, [&] { adaptSubaccounts(db, smallCompany); });
+    const bool subaccounts = writeTransaction(db, [&] { adaptSubaccounts(db, smallCompany); });
     log.end(subaccounts);
     log.append(QStringLiteral("\n\nSe han marcado, con un asterisco (*) al comienzo del título, aquellas cuentas y subcuentas "
                               "que no tienen equivalencia en el nuevo P.G.C.\n\n"

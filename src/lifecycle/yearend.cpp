@@ -168,21 +168,21 @@ void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)
     const QDate fecha = db_.QueryValue(QStringLiteral("SELECT FechaCierre FROM Config")).toDate();
     if (!fecha.isValid())
         return;
-    TransactionGuard transaction(db_, TransactionGuard::Mode::Immediate);
-    for (const StepTexts& t : kSteps) {
-        const QString asiento = control(t.column);
-        if (!steps.contains(t.step) || asiento.isEmpty())
-            continue;
-        company_.SAVELOG(QStringLiteral("Eliminar ") + utf8(t.name));
-        say(QStringLiteral("Eliminando ") + utf8(t.name) + QStringLiteral("..."));
-        company_.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
-                           utf8(t.info));
-        db_.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
-        // Also clears the number: a step that then finds no lines must not
-        // leave it naming whatever entry takes that number next.
-        clearYearEndReference(company_, fecha, asiento);
-    }
-    transaction.commit();
+    inWriteTransaction(db_, [&] {
+        for (const StepTexts& t : kSteps) {
+            const QString asiento = control(t.column);
+            if (!steps.contains(t.step) || asiento.isEmpty())
+                continue;
+            company_.SAVELOG(QStringLiteral("Eliminar ") + utf8(t.name));
+            say(QStringLiteral("Eliminando ") + utf8(t.name) + QStringLiteral("..."));
+            company_.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
+                               utf8(t.info));
+            db_.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
+            // Also clears the number: a step that then finds no lines must not
+            // leave it naming whatever entry takes that number next.
+            clearYearEndReference(company_, fecha, asiento);
+        }
+    });
     if (company_.OCONFIG)
         company_.OCONFIG->Refresh();
 }
@@ -195,16 +195,16 @@ QString YearEndClosing::post(YearEndStep step, const YearEndLines& lines, const 
     const QDate fecha = lastDay();
     QString asiento;
     {
-        TransactionGuard transaction(db_, TransactionGuard::Mode::Immediate);
-        asiento = nextEntryNumber(db_, fecha);
-        insertEntryLines(db_, fecha, asiento, lines);
-        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
-                           utf8(t.info));
-        if (then)
-            then(asiento);
-        db_.Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,%1=?").arg(utf8(t.column)),
-                    {Value(fecha), Value(asiento)});
-        transaction.commit();
+        inWriteTransaction(db_, [&] {
+            asiento = nextEntryNumber(db_, fecha);
+            insertEntryLines(db_, fecha, asiento, lines);
+            company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
+                               utf8(t.info));
+            if (then)
+                then(asiento);
+            db_.Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,%1=?").arg(utf8(t.column)),
+                        {Value(fecha), Value(asiento)});
+        });
     }
     if (company_.OCONFIG)
         company_.OCONFIG->Refresh();

@@ -82,28 +82,28 @@ int YearEndClosing::carryOverBills(TEMPRESA& next)
     const QString key = QStringLiteral(" WHERE Tipo=? AND Fecha=? AND NumDoc=? AND NEfecto=?");
     SqliteDataSource& n = *next.ODATABASE;
     int changed = 0;
-    TransactionGuard transaction(n, TransactionGuard::Mode::Immediate);
-    for (const Row& bill : bills) {
-        const ValueList billKey = keyOf(bill, kBillKey);
-        const Row there = n.QueryRow(QStringLiteral("SELECT Pagado FROM Cartera") + key, billKey);
-        const bool paid = bill.value(int(kBillColumns.size())).toText() == u"S";
-        // A bill the next company has paid is its own business from then on.
-        if (!there.isEmpty() && there.value(0).toText() == u"S")
-            continue;
-        if (there.isEmpty() && paid)
-            continue;
-        if (paid)
-            n.Execute(QStringLiteral("DELETE FROM Cartera") + key, billKey);
-        else if (there.isEmpty())
-            n.Execute(QStringLiteral("INSERT INTO Cartera(") + columns + QStringLiteral(") VALUES(")
-                          + placeholders(kBillColumns.size()) + u')',
-                      valuesOf(bill, kBillColumns.size()));
-        else
-            n.Execute(QStringLiteral("UPDATE Cartera SET ") + assignments(kBillColumns) + key,
-                      valuesOf(bill, kBillColumns.size()) + billKey);
-        ++changed;
-    }
-    transaction.commit();
+    inWriteTransaction(n, [&] {
+        for (const Row& bill : bills) {
+            const ValueList billKey = keyOf(bill, kBillKey);
+            const Row there = n.QueryRow(QStringLiteral("SELECT Pagado FROM Cartera") + key, billKey);
+            const bool paid = bill.value(int(kBillColumns.size())).toText() == u"S";
+            // A bill the next company has paid is its own business from then on.
+            if (!there.isEmpty() && there.value(0).toText() == u"S")
+                continue;
+            if (there.isEmpty() && paid)
+                continue;
+            if (paid)
+                n.Execute(QStringLiteral("DELETE FROM Cartera") + key, billKey);
+            else if (there.isEmpty())
+                n.Execute(QStringLiteral("INSERT INTO Cartera(") + columns + QStringLiteral(") VALUES(")
+                              + placeholders(kBillColumns.size()) + u')',
+                          valuesOf(bill, kBillColumns.size()));
+            else
+                n.Execute(QStringLiteral("UPDATE Cartera SET ") + assignments(kBillColumns) + key,
+                          valuesOf(bill, kBillColumns.size()) + billKey);
+            ++changed;
+        }
+    });
     return changed;
 }
 
@@ -122,35 +122,35 @@ int YearEndClosing::carryOverCashInvoices(TEMPRESA& next)
     const QString payments = QStringLiteral("Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta");
     SqliteDataSource& n = *next.ODATABASE;
     int changed = 0;
-    TransactionGuard transaction(n, TransactionGuard::Mode::Immediate);
-    for (const Row& invoice : invoices) {
-        const ValueList key = keyOf(invoice, 4);
-        const QList<Row> paidRows = db_.QueryArray(
-            QStringLiteral("SELECT ") + payments + QStringLiteral(" FROM PagosIva WHERE ") + kInvoiceKey, key);
-        Amount paid;
-        for (const Row& p : paidRows)
-            paid += Amount::fromValue(p.value(6));
-        const bool pending = (paid - Amount::fromValue(invoice.value(total))).abs() > Amount::fromCents(1);
-        if (!pending) {
-            n.Execute(QStringLiteral("DELETE FROM PagosIva WHERE ") + kInvoiceKey, key);
-            n.Execute(QStringLiteral("DELETE FROM LibroIva WHERE ") + kInvoiceKey, key);
-            changed += n.Changes();
-            continue;
+    inWriteTransaction(n, [&] {
+        for (const Row& invoice : invoices) {
+            const ValueList key = keyOf(invoice, 4);
+            const QList<Row> paidRows = db_.QueryArray(
+                QStringLiteral("SELECT ") + payments + QStringLiteral(" FROM PagosIva WHERE ") + kInvoiceKey, key);
+            Amount paid;
+            for (const Row& p : paidRows)
+                paid += Amount::fromValue(p.value(6));
+            const bool pending = (paid - Amount::fromValue(invoice.value(total))).abs() > Amount::fromCents(1);
+            if (!pending) {
+                n.Execute(QStringLiteral("DELETE FROM PagosIva WHERE ") + kInvoiceKey, key);
+                n.Execute(QStringLiteral("DELETE FROM LibroIva WHERE ") + kInvoiceKey, key);
+                changed += n.Changes();
+                continue;
+            }
+            const ValueList values = valuesOf(invoice, columns.size());
+            n.Execute(QStringLiteral("UPDATE LibroIva SET ") + assignments(columns) + QStringLiteral(" WHERE ") + kInvoiceKey,
+                      values + key);
+            if (n.Changes() == 0)
+                n.Execute(QStringLiteral("INSERT INTO LibroIva(") + columns.join(u',') + QStringLiteral(") VALUES(")
+                              + placeholders(columns.size()) + u')',
+                          values);
+            for (const Row& p : paidRows)
+                n.Execute(QStringLiteral("REPLACE INTO PagosIva(") + payments + QStringLiteral(") VALUES(")
+                              + placeholders(9) + u')',
+                          valuesOf(p, 9));
+            ++changed;
         }
-        const ValueList values = valuesOf(invoice, columns.size());
-        n.Execute(QStringLiteral("UPDATE LibroIva SET ") + assignments(columns) + QStringLiteral(" WHERE ") + kInvoiceKey,
-                  values + key);
-        if (n.Changes() == 0)
-            n.Execute(QStringLiteral("INSERT INTO LibroIva(") + columns.join(u',') + QStringLiteral(") VALUES(")
-                          + placeholders(columns.size()) + u')',
-                      values);
-        for (const Row& p : paidRows)
-            n.Execute(QStringLiteral("REPLACE INTO PagosIva(") + payments + QStringLiteral(") VALUES(")
-                          + placeholders(9) + u')',
-                      valuesOf(p, 9));
-        ++changed;
-    }
-    transaction.commit();
+    });
     return changed;
 }
 

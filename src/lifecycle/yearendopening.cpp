@@ -106,16 +106,16 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
     const QDate fecha = next.DFECHA;
     const QString key = dateToText(fecha) + u',' + kOpening;
     const QString info = QStringLiteral("Apertura del ejercicio");
-    TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
-    const ValueList entry = {Value(fecha), Value(kOpening)};
-    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Fecha=? AND Asiento=?"), {}, entry).toInt() > 0) {
-        next.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), key, info);
-        db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), entry);
-    }
-    createMissingSubaccounts(db_, next, lines, sources, info);
-    insertEntryLines(db, fecha, kOpening, lines);
-    next.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), key, info);
-    transaction.commit();
+    inWriteTransaction(db, [&] {
+        const ValueList entry = {Value(fecha), Value(kOpening)};
+        if (db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Fecha=? AND Asiento=?"), {}, entry).toInt() > 0) {
+            next.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), key, info);
+            db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), entry);
+        }
+        createMissingSubaccounts(db_, next, lines, sources, info);
+        insertEntryLines(db, fecha, kOpening, lines);
+        next.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), key, info);
+    });
     return true;
 }
 

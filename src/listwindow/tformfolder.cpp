@@ -304,19 +304,15 @@ Value TFormFolder::Borrar(XEditBrowse* grid)
 bool TFormFolder::deleteCurrentRow()
 {
     LODRIX_PROCEDURE();
-    try {
-        TransactionGuard transaction(*oEmpresa->ODATABASE);
+    const bool deleted = writeTransaction(*oEmpresa->ODATABASE, [&] {
         const QString table = oTable->TableName();
         oEmpresa->SAVELOG(QStringLiteral("Borrar registro de ") + table);
         oEmpresa->REGISTRAR(QStringLiteral("Del"), table, KeyValues(), ValorCampos());
         oTable->Delete();
-        transaction.commit();
-        return true;
-    } catch (const Error& e) {
-        reportSqlError(e);
+    });
+    if (!deleted)
         oTable->Refresh();
-        return false;
-    }
+    return deleted;
 }
 
 QString TFormFolder::KeyValues() const

@@ -3,6 +3,9 @@
 #include "accounts/subaccountuse.h"
 #include "companyfixture.h"
 #include "platform/sqldataset.h"
+#include "promptrule.h"
+
+#include <sqlite3.h>
 
 using namespace lodrix;
 
@@ -214,4 +217,32 @@ TEST_F(SubaccountRulesTest, ATransferWithoutTwoDifferentCodesChangesNothing)
         EXPECT_EQ(count("Log"), logRows);
         EXPECT_EQ(count("RegistroDatos"), 0);
     }
+}
+
+namespace {
+
+void askFromSql(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_int(context, MsgYesNo(QStringLiteral("¿Continuar?")) ? 1 : 0);
+}
+
+}  // namespace
+
+// The transfer holds the file for writing from its first statement: a
+// question reached from inside it (here through a trigger) is a fault.
+TEST_F(SubaccountRulesTest, AQuestionInsideATransferIsAFault)
+{
+    const QString a = QStringLiteral("4300000001");
+    line("000001", "000002", a, "D", 100);
+    ASSERT_EQ(sqlite3_create_function(db().handle(), "ask_user", 0, SQLITE_UTF8, nullptr, askFromSql, nullptr,
+                                      nullptr),
+              SQLITE_OK);
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER asking BEFORE UPDATE OF Cuenta ON Diario "
+                                "BEGIN SELECT ask_user(); END"));
+    int faults = 0;
+    setPromptInTransactionHandler([&] { ++faults; });
+
+    EXPECT_TRUE(HacerTraspaso(*company, a, QStringLiteral("4300000002")));
+    test::failOnPromptInWriteTransaction();
+    EXPECT_EQ(faults, 1);
 }

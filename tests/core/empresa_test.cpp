@@ -6,6 +6,7 @@
 #include "core/exclusivelock.h"
 #include "core/passwordhash.h"
 #include "core/schema.h"
+#include "fastpasswords.h"
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
@@ -417,8 +418,12 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
                    {Value(QStringLiteral("PBKDF2$120000$000102030405060708090a0b0c0d0e0f$aeb70fdd59a3acbdcb70bb8e3b005dcc"
                                          "07ab38cc0f7d2a3c4cde08c7b874d03c"))});
     }
+    // Against the standard count, which the new hash must carry.
+    setPasswordIterationsForTests(0);
     ui.loginAnswer = LoginAnswer{"ana", "clave", {}};
-    ASSERT_TRUE(company.OPEN("H01"));
+    const bool opened = company.OPEN("H01");
+    setPasswordIterationsForTests(test::kTestPasswordIterations);
+    ASSERT_TRUE(opened);
     EXPECT_TRUE(company.ODATABASE->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'"))
                     .toText()
                     .startsWith(QStringLiteral("PBKDF2$600000$")));

@@ -1,4 +1,5 @@
 #include "core/passwordhash.h"
+#include "fastpasswords.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,12 @@ TEST(PasswordHash, HashesOfFewerIterationsVerifyAndAskToBeReplaced)
     const QString older = QStringLiteral("PBKDF2$120000$000102030405060708090a0b0c0d0e0f$")
                           + QStringLiteral("aeb70fdd59a3acbdcb70bb8e3b005dcc07ab38cc0f7d2a3c4cde08c7b874d03c");
     EXPECT_TRUE(verifyPassword(QStringLiteral("clave"), older));
+    // The one place that hashes with the standard count, to check it is stored.
+    setPasswordIterationsForTests(0);
     EXPECT_TRUE(needsRehash(older));
     const QString current = HASHCLAVE(QStringLiteral("clave"));
     EXPECT_TRUE(current.startsWith(QStringLiteral("PBKDF2$600000$")));
     EXPECT_FALSE(needsRehash(current));
     EXPECT_TRUE(needsRehash(legacyPasswordHash(QStringLiteral("clave"), QStringLiteral("01020304"))));
+    setPasswordIterationsForTests(test::kTestPasswordIterations);
 }

@@ -1,5 +1,7 @@
+#include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/error.h"
 #include "promptrule.h"
 #include "recordingprompter.h"
 #include "testfolder.h"
@@ -17,22 +19,64 @@ TEST(TransactionGuard, AQuestionWhileTheFileIsHeldForWritingIsAnError)
     test::RecordingPrompter answers;
     int faults = 0;
     setPromptInTransactionHandler([&] { ++faults; });
-    {
-        TransactionGuard reading(db);
-        MsgInfo(QStringLiteral("leyendo"));
-    }
+    db.BeginTrans();
+    MsgInfo(QStringLiteral("leyendo"));
+    db.RollBackTrans();
     EXPECT_EQ(faults, 0);
     {
-        TransactionGuard writing(db, TransactionGuard::Mode::Immediate);
+        TransactionGuard writing(db);
         MsgInfo(QStringLiteral("escribiendo"));
         EXPECT_EQ(faults, 1);
         writing.commit();
         MsgInfo(QStringLiteral("confirmado"));
     }
     {
-        TransactionGuard rolledBack(db, TransactionGuard::Mode::Immediate);
+        TransactionGuard rolledBack(db);
     }
     MsgInfo(QStringLiteral("deshecho"));
     EXPECT_EQ(faults, 1);
+    writeTransaction(db, [] { MsgYesNo(QStringLiteral("¿Seguro?")); });
+    EXPECT_EQ(faults, 2);
     test::failOnPromptInWriteTransaction();
+}
+
+// A write transaction holds the file from its first statement, so a second
+// connection cannot start writing under it and fail half-way later.
+TEST(TransactionGuard, AWriteTransactionHoldsTheFileFromItsStart)
+{
+    test::TestFolder folder;
+    const QString file = folder.file(QStringLiteral("Conta001.db"));
+    TSQLITEDATASOURCE db;
+    TSQLITEDATASOURCE other;
+    other.setBusyTimeout(0);
+    ASSERT_TRUE(db.CONNECT(file));
+    ASSERT_TRUE(other.CONNECT(file));
+    db.Execute(QStringLiteral("CREATE TABLE x (a)"));
+    inWriteTransaction(db, [&] { EXPECT_THROW(other.BeginImmediate(), Error); });
+}
+
+TEST(TransactionGuard, AFailedWriteIsRolledBackAndReportedOnceAfterwards)
+{
+    test::TestFolder folder;
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(folder.file(QStringLiteral("Conta001.db"))));
+    db.Execute(QStringLiteral("CREATE TABLE x (a UNIQUE)"));
+    QList<bool> reportedInTransaction;
+    setSqlErrorWindow([&] { reportedInTransaction << db.inTransaction(); });
+
+    EXPECT_TRUE(writeTransaction(db, [&] { db.Execute(QStringLiteral("INSERT INTO x VALUES(1)")); }));
+    EXPECT_FALSE(writeTransaction(db, [&] {
+        db.Execute(QStringLiteral("INSERT INTO x VALUES(2)"));
+        db.Execute(QStringLiteral("INSERT INTO x VALUES(1)"));
+    }));
+    EXPECT_THROW(inWriteTransaction(db, [&] {
+        db.Execute(QStringLiteral("INSERT INTO x VALUES(3)"));
+        throw Error(QStringLiteral("PRUEBA"), QStringLiteral("fallo"));
+    }),
+                 Error);
+    setSqlErrorWindow({});
+
+    EXPECT_EQ(reportedInTransaction, QList<bool>{false});
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(a) FROM x")).toText(), QStringLiteral("1"));
+    EXPECT_FALSE(db.inTransaction());
 }

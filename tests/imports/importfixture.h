@@ -71,7 +71,7 @@ protected:
     // begins at file line 1, each next one after the lines of the previous.
     void post(QList<ImportedLines> entries, ImportLayout layout = ImportLayout::Own)
     {
-        TransactionGuard transaction(db(), TransactionGuard::Mode::Immediate);
+        TransactionGuard transaction(db());
         ImportedEntryPoster poster(*company, layout, errors, monitor);
         int first = 1;
         for (ImportedLines& e : entries) {

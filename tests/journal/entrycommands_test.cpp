@@ -143,7 +143,7 @@ TEST_F(EntryCommandsTest, CopyingAnEntryCopiesItsInvoiceUnderTheNextNumber)
     ASSERT_EQ(m.lineCount(), 3);
     for (const JournalLine& l : m.lines()) {
         EXPECT_EQ(l.NumDoc, QStringLiteral("F-12A"));
-        EXPECT_EQ(l.link(2), QLatin1Char(' '));  // no bill on the copy
+        EXPECT_EQ(l.link(LinkPart::BillMark), QLatin1Char(' '));  // no bill on the copy
     }
     EXPECT_EQ(count(QStringLiteral("LibroIva"), QStringLiteral("NumDoc='F-12A' AND Apunte='000002'")), 1);
     EXPECT_EQ(count(QStringLiteral("LibroIva"), QStringLiteral("NumDoc='F-12'")), 1);

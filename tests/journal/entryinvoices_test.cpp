@@ -20,7 +20,7 @@ protected:
     {
         QStringList t;
         for (const JournalLine& l : m.lines())
-            t << l.Apunte + QLatin1Char(' ') + l.Cuenta + QLatin1Char(' ') + l.DH + QLatin1Char(' ')
+            t << l.Apunte + QLatin1Char(' ') + l.Cuenta + QLatin1Char(' ') + sideCode(l.side) + QLatin1Char(' ')
                      + l.amount().toFixed() + QLatin1Char(' ') + l.Enlace;
         return t;
     }
@@ -90,7 +90,7 @@ TEST_F(EntryInvoicesTest, EditingAGeneratedLineHandsTheGroupToTheUser)
     c.concepto = QStringLiteral("IVA a mano");
     m.SaveLin(1, 0, c);
     for (const JournalLine& l : m.lines())
-        EXPECT_EQ(l.link(1), QLatin1Char('i'));
+        EXPECT_TRUE(l.isEditedInvoice());
     forms.invoices.enqueue(invoice("R", "F-2", 20000, 4200, 24200));
     ASSERT_TRUE(m.Iva(0, 0, forms));
     EXPECT_EQ(m.lines().at(0).Haber, eur(10000));  // lines stay; only the record is replaced

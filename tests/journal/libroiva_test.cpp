@@ -1,5 +1,6 @@
 #include "journalfixture.h"
 
+#include "failingprompter.h"
 #include "journal/libroiva.h"
 #include "journal/libroivalisting.h"
 #include "journal/libroivawriter.h"
@@ -288,6 +289,16 @@ TEST_F(LibroIvaListingTest, RateLinesPrintedRowsTotalsAndSummary)
     LibroIvaListingOptions resumen = options();
     resumen.layout = 6;
     EXPECT_EQ(group(list(resumen), RegimenGeneral), QStringLiteral("21:100.00/21.00 10:50.00/5.00 4:20.00/0.80"));
+}
+
+TEST_F(LibroIvaListingTest, RunsWithoutAskingAnything)
+{
+    addInvoice("S", "T-1", day(4, 1), {{10000, 21}});
+    FailingPrompter noQuestions;
+    const LibroIvaListingOptions o = options();
+    RecordingListingSink sink;
+    writeLibroIvaListing(sink, list(o), o);
+    EXPECT_FALSE(sink.rows().isEmpty());
 }
 
 TEST_F(LibroIvaListingTest, CashBasisPaymentsAreProratedIntoTheirGroup)

@@ -1,6 +1,7 @@
 #include "reportfixture.h"
 
 #include "accounts/charts/chartfill.h"
+#include "failingprompter.h"
 #include "platform/picture.h"
 #include "reports/balancesheet.h"
 #include "reports/cuentaresultado.h"
@@ -224,6 +225,18 @@ TEST_F(BalanceSheetTest, TheCountedStockIsInTheBalanceAndItsResult)
     EXPECT_EQ(amountBeside(sink, QStringLiteral("TOTAL ACTIVO (A + B)"))->number,
               amountBeside(sink, QStringLiteral("TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)"))->number);
     EXPECT_EQ(formulas.find(QStringLiteral("610"), false)->number, cents(-20000));
+}
+
+TEST_F(BalanceSheetTest, RunsWithoutAskingAnything)
+{
+    fillChartFrom2008(db(), true);
+    line(day(3, 1), "000001", "000002", "6000000000", 50000, 0);
+    line(day(3, 1), "000001", "000004", "5720000000", 0, 50000);
+    stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
+    FailingPrompter noQuestions;
+    RecordingListingSink sink;
+    print(fixture("balance-pymes.bal"), wholeYear(), sink);
+    EXPECT_EQ(amountBeside(sink, QStringLiteral("VII. Resultado del ejercicio."))->number, cents(-50000));
 }
 
 TEST_F(BalanceSheetTest, ItemsWrapUnderTheirPrefixTotalsAlignRightAndZeroIsAnAmount)

@@ -1,6 +1,7 @@
 #include "reportfixture.h"
 
 #include "core/empresas.h"
+#include "failingprompter.h"
 #include "reports/sumasaldos.h"
 #include "yeargen.h"
 
@@ -81,6 +82,16 @@ TEST_F(TrialBalanceTest, EachSingleLevelFoldsEverySubaccountIntoItsAccountAndTot
         EXPECT_EQ(totals.haber, cents(33000)) << level;
         EXPECT_FALSE(differenceCell(sink).trimmed().endsWith(u'D') || differenceCell(sink).trimmed().endsWith(u'H'));
     }
+}
+
+// A listing runs to its end without a message or a question.
+TEST_F(TrialBalanceTest, RunsWithoutAskingAnything)
+{
+    FailingPrompter noQuestions;
+    RecordingListingSink sink;
+    const TrialBalanceTotals totals = list(levels(3, 3), sink);
+    EXPECT_EQ(totals.debe, cents(33000));
+    EXPECT_FALSE(sink.rows().isEmpty());
 }
 
 TEST_F(TrialBalanceTest, RowsCarryTheSumsAndTheBalanceByNature)

@@ -65,7 +65,7 @@ JournalLine line(const QString& cuenta, bool debe, Amount importe, const QString
 {
     JournalLine l;
     l.Cuenta = cuenta;
-    l.DH = debe ? QStringLiteral("D") : QStringLiteral("H");
+    l.side = debe ? Side::Debit : Side::Credit;
     l.Debe = debe ? importe : Amount();
     l.Haber = debe ? Amount() : importe;
     l.Concepto = concepto.left(50);
@@ -154,8 +154,8 @@ private:
                 l.Ctrl347 = 1;
                 if (bill) {
                     bill->set(QStringLiteral("Importe"), g.importe.toValue());
-                    l.setLink(2, QLatin1Char('C'));
-                    l.setLink(4, bill->Tipo().at(0));
+                    l.setLink(LinkPart::BillMark, kBillMark);
+                    l.setLink(LinkPart::BillType, bill->Tipo().at(0));
                     l.efecto = bill;
                 }
             }
@@ -308,7 +308,7 @@ private:
 // triggers set aside while it runs.
 class BulkWriter {
 public:
-    explicit BulkWriter(TEMPRESA& company) : db_(*company.ODATABASE), transaction_(db_, TransactionGuard::Mode::Immediate)
+    explicit BulkWriter(TEMPRESA& company) : db_(*company.ODATABASE), transaction_(db_)
     {
         for (const char* table : kAudited)
             for (const char* event : {"_Append", "_Update", "_Delete"})
@@ -332,7 +332,7 @@ public:
         for (JournalLine& l : e.lines) {
             db_.Execute(QStringLiteral("INSERT INTO Diario(Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,Enlace,NumDoc,"
                                        "Fecha,Asiento,Apunte) VALUES(?,?,?,?,?,?,' ',?,?,?,?,?)"),
-                        {Value(l.Cuenta), Value(l.DH), Value(l.Concepto), l.Debe.toValue(), l.Haber.toValue(),
+                        {Value(l.Cuenta), Value(sideCode(l.side)), Value(l.Concepto), l.Debe.toValue(), l.Haber.toValue(),
                          Value(l.Ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")), Value(l.Enlace),
                          Value(l.NumDoc), Value(e.fecha), Value(asiento), Value(l.Apunte)});
             if (l.iva)

@@ -43,10 +43,10 @@ QList<ChartRow> accountLevelSubaccounts(const QList<ChartRow>& chart)
 void fillChartFrom2008(SqliteDataSource& db, bool smallCompany)
 {
     const QList<ChartRow>& chart = PGC2008(smallCompany);
-    TransactionGuard transaction(db);
-    replaceChartRows(db, QStringLiteral("Cuentas"), chart);
-    replaceChartRows(db, QStringLiteral("Subcuentas"), accountLevelSubaccounts(chart));
-    transaction.commit();
+    inWriteTransaction(db, [&] {
+        replaceChartRows(db, QStringLiteral("Cuentas"), chart);
+        replaceChartRows(db, QStringLiteral("Subcuentas"), accountLevelSubaccounts(chart));
+    });
 }
 
 void installNewCompanyChart()

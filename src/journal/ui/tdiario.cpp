@@ -319,7 +319,7 @@ void TDiario::fillGrid()
 {
     GridRows rows;
     for (const JournalLine& l : model_->lines())
-        rows << GridRow{Value(l.Cuenta),   Value(l.DH),           Value(l.Concepto),
+        rows << GridRow{Value(l.Cuenta),   Value(sideCode(l.side)), Value(l.Concepto),
                         l.Debe.toValue(),  l.Haber.toValue(),     Value(l.Ctrl347 ? 1 : 0),
                         Value(l.Punteo),   Value(l.Enlace.left(2)), Value(l.NumDoc),
                         Value(l.Apunte)};
@@ -708,7 +708,7 @@ void TDiario::loadEditCells(const LineCells& cells)
         if (TBrowseEdit* editor = oLineas->oEdit(column))
             editor->Load(value, column == col347 ? QStringLiteral("!") : oLineas->column(column)->cPicture);
     }
-    const bool debe = cells.dh == QLatin1String("D");
+    const bool debe = parseSide(cells.dh) == Side::Debit;
     oLineas->oEdit(colDebe)->setEnabled(debe);
     oLineas->oEdit(colHaber)->setEnabled(!debe);
 }

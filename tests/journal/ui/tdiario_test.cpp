@@ -120,7 +120,7 @@ TEST_F(TDiarioTest, AThreeLineEntryTypedByKeyboardIsBalancedByTheProposalSavedAn
     typeLine("4000000001", QString(), QString(), QString());
     ASSERT_EQ(w->model().lineCount(), 3);
     const JournalLine& third = w->model().lines().at(2);
-    EXPECT_EQ(third.DH, "H");
+    EXPECT_EQ(third.side, Side::Credit);
     EXPECT_EQ(third.Concepto, "Compra");
     EXPECT_EQ(third.Haber, eur(12100));
     EXPECT_TRUE(w->model().isBalanced());
