@@ -31,6 +31,21 @@ void TransactionGuard::commit()
     writing_.reset();
 }
 
+ReadTransaction::ReadTransaction(SqliteDataSource& db) : db_(db)
+{
+    db_.BeginTrans();
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    try {
+        if (db_.inTransaction())
+            db_.RollBackTrans();
+    } catch (const Error&) {
+        // Nothing was written: a dropped read transaction loses nothing.
+    }
+}
+
 void inWriteTransaction(SqliteDataSource& db, const std::function<void()>& work)
 {
     TransactionGuard transaction(db);

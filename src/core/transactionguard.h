@@ -28,6 +28,20 @@ private:
     std::optional<OpenWriteTransaction> writing_;
 };
 
+// A read snapshot: every read between its start and its end sees the file
+// as one state, whatever another workstation commits meanwhile. It writes
+// nothing, so it does not hold the file for writing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqliteDataSource& db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    SqliteDataSource& db_;
+};
+
 // Runs work in one write transaction and commits it; an error rolls it back
 // and goes on to the caller.
 void inWriteTransaction(SqliteDataSource& db, const std::function<void()>& work);

@@ -643,9 +643,9 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
     try {
         // One read transaction: a workstation writing to the source meanwhile
         // cannot give a copy that is half before and half after its change.
-        TransactionGuard reading(run.src);
+        ReadTransaction reading(run.src);
         run.src.QueryValue(QStringLiteral("SELECT count(*) FROM Config"));
-        TransactionGuard writing(run.dst, TransactionGuard::Mode::Immediate);
+        TransactionGuard writing(run.dst);
         for (int item = 0; item < kCopyItemCount; ++item) {
             if (!request.items[item] || (item > 0 && !run.seguir))
                 continue;

@@ -213,9 +213,7 @@ void Verifier::checkVatBooks()
 void Verifier::deleteInvoice(qint64 rowId)
 {
     // The invoice goes with its payments, or nothing goes.
-    TransactionGuard transaction(db_, TransactionGuard::Mode::Immediate);
-    deleteLibroIvaRow(company_, rowId);
-    transaction.commit();
+    inWriteTransaction(db_, [&] { deleteLibroIvaRow(company_, rowId); });
 }
 
 // Rows of neither book cannot be opened from the books; they are reported
