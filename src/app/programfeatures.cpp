@@ -47,7 +47,7 @@ const QStringList& featuresNotYetBuilt()
         QStringLiteral("LST3000"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),
-        QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"),
+        QStringLiteral("TImportarQuembra"),
     };
     return names;
 }
