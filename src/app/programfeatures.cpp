@@ -15,6 +15,7 @@
 #include "printforms/ui/formprinter.h"
 #include "printforms/ui/qvimpresoeditor.h"
 #include "reports/ui/reportfeatures.h"
+#include "tax/ui/taxfeatures.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,9 +44,7 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"), QStringLiteral("IMPORTAREMPRESA"),
-        QStringLiteral("LST3000"),
-        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
+        QStringLiteral("AYUDA"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportarQuembra"),
     };
@@ -72,6 +71,7 @@ void registerProgramFeatures()
     registerImportFeatures();
     registerReportFeatures();
     registerAssetFeatures();
+    registerTaxFeatures();
     installFormPrinter();
     installFormDesigner();
     installDesignCanvas();
