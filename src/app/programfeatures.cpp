@@ -46,7 +46,7 @@ const QStringList& featuresNotYetBuilt()
     static const QStringList names = {
         QStringLiteral("AYUDA"),
         QStringLiteral("SIIWEB"),
-        QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"),
+        QStringLiteral("TImportarQuembra"),
     };
     return names;
 }

@@ -1,13 +1,19 @@
 #include "imports/ui/importfeatures.h"
 
 #include "core/features.h"
+#include "core/programstate.h"
 #include "imports/ui/timpdatos.h"
+#include "imports/ui/timportar.h"
 
 namespace lodrix {
 
 void registerImportFeatures()
 {
     registerFeature(QStringLiteral("IMPORTARDATOS"), [](TEMPRESA*) { IMPORTARDATOS(); });
+    registerFeature(QStringLiteral("TImportar"), [](TEMPRESA*) {
+        TImportar window(OPRINCIPAL());
+        window.exec();
+    });
 }
 
 }  // namespace lodrix

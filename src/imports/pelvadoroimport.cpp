@@ -1,0 +1,576 @@
+#include "imports/pelvadoroimport.h"
+
+#include "core/empresa.h"
+#include "core/ratelists.h"
+#include "core/transactionguard.h"
+#include "core/utilfuncs.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kMaxLines = 5;
+constexpr int kNameWidth = 30;
+
+QString latin(const QByteArray& raw)
+{
+    return QString::fromLatin1(raw);
+}
+
+// Trimmed, and converted from the DOS code page.
+QString dos(const QByteArray& raw)
+{
+    QByteArray bytes = raw;
+    DOSTOANSI(bytes);
+    return fromWindows1252(bytes).trimmed();
+}
+
+QDate dbfDate(const QString& text)
+{
+    return text.size() == 8 ? QDate::fromString(text, QStringLiteral("yyyyMMdd")) : QDate();
+}
+
+bool allDigits(const QString& text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !text.isEmpty();
+}
+
+// A side for an account or subaccount: "121" always debit, "39" credit.
+QString sideFor(const QString& code, const QString& tipo)
+{
+    if (code.startsWith(QLatin1String("121")))
+        return QStringLiteral("D");
+    if (code.startsWith(QLatin1String("39")))
+        return QStringLiteral("H");
+    return tipo;
+}
+
+Value dateValue(const QDate& d)
+{
+    return d.isValid() ? Value(d) : Value();
+}
+
+}  // namespace
+
+PelvadoroVatLine pelvadoroVatLine(const PelvadoroVatRecord& r)
+{
+    PelvadoroVatLine l{r.base, r.tipoIva, r.tipoRec, r.cuotIva, Amount()};
+    const Amount computed = r.base.percent(r.tipoIva);
+    if (r.tipoRec != 0 || (r.cuotIva - computed).abs() != Amount::fromCents(1)) {
+        l.iva = computed;
+        l.rec = r.base.percent(r.tipoRec);
+    }
+    return l;
+}
+
+std::optional<PelvadoroInvoiceAssembler::Invoice> PelvadoroInvoiceAssembler::add(const PelvadoroVatRecord& record)
+{
+    const QString key = record.tipo + QLatin1Char('|') + record.fecha.toString(Qt::ISODate) + QLatin1Char('|')
+                        + record.numDoc;
+    std::optional<Invoice> ended;
+    if (keyed_ && key != key_)
+        ended = finish();
+    key_ = key;
+    keyed_ = true;
+    const bool taken = (record.tipo == QLatin1String("S") || record.tipo == QLatin1String("R"))
+                       && record.fecha.isValid() && !record.numDoc.isEmpty();
+    if (!taken)
+        return ended;
+    if (!current_) {
+        current_ = Invoice();
+        current_->first = record;
+    }
+    if (current_->lines.size() < kMaxLines)
+        current_->lines << pelvadoroVatLine(record);
+    else
+        ++current_->dropped;
+    current_->tipoIrpf = record.tipoIrpf;
+    return ended;
+}
+
+std::optional<PelvadoroInvoiceAssembler::Invoice> PelvadoroInvoiceAssembler::finish()
+{
+    std::optional<Invoice> ended;
+    ended.swap(current_);
+    keyed_ = false;
+    return ended;
+}
+
+PelvadoroInvoiceTotals pelvadoroInvoiceTotals(const QList<PelvadoroVatLine>& existing, double existingIrpf,
+                                              const QList<PelvadoroVatLine>& added, double addedIrpf)
+{
+    PelvadoroInvoiceTotals t;
+    for (const PelvadoroVatLine& l : existing)
+        if (!l.base.isZero())
+            t.lines << l;
+    t.lines += added;
+    if (t.lines.size() > kMaxLines)
+        t.lines.resize(kMaxLines);
+    t.tipoIrpf = (addedIrpf == 0 && existingIrpf != 0) ? existingIrpf : addedIrpf;
+    for (const PelvadoroVatLine& l : t.lines) {
+        t.base += l.base;
+        t.iva += l.iva;
+        t.recargo += l.rec;
+    }
+    t.irpf = t.base.percent(t.tipoIrpf);
+    t.total = t.base + t.iva + t.recargo - t.irpf;
+    return t;
+}
+
+struct PelvadoroImport::Table {
+    QString name;
+    QString path;
+    DbfReader reader;
+    bool open = false;
+    qint64 done = 0;
+
+    QString text(const char* field) const { return dos(reader.raw(QString::fromLatin1(field))); }
+    QString plain(const char* field) const { return latin(reader.raw(QString::fromLatin1(field))).trimmed(); }
+    QString stored(const char* field) const { return latin(reader.raw(QString::fromLatin1(field))); }
+    QDate date(const char* field) const { return dbfDate(reader.date(QString::fromLatin1(field))); }
+    Amount amount(const char* field) const
+    {
+        return Amount::fromText(reader.number(QString::fromLatin1(field))).value_or(Amount());
+    }
+    double rate(const char* field) const { return reader.number(QString::fromLatin1(field)).toDouble(); }
+};
+
+std::optional<QString> PelvadoroImport::previewName(const QString& configPath)
+{
+    const auto raw = DbfReader::firstFieldPreview(configPath, kNameWidth);
+    if (!raw)
+        return std::nullopt;
+    return dos(*raw);
+}
+
+QString PelvadoroImport::companyNumber(const QString& configPath)
+{
+    return QFileInfo(configPath).completeBaseName().right(2);
+}
+
+std::optional<QDate> PelvadoroImport::startDate(const QString& configPath, QString* reason)
+{
+    DbfReader t;
+    QDate date;
+    if (t.open(configPath) == DbfReader::OpenResult::Ok && t.next())
+        date = dbfDate(t.date(u"FECHA"));
+    if (date.isValid())
+        return date;
+    if (reason)
+        *reason = QStringLiteral("La empresa de Pelvadoro no tiene una fecha de inicio de ejercicio válida.");
+    return std::nullopt;
+}
+
+QString PelvadoroImport::tablePath(const QString& folder, const QString& table, const QString& number)
+{
+    const QString wanted = table + number + QStringLiteral(".DAT");
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return dir.filePath(wanted);
+}
+
+PelvadoroImport::PelvadoroImport(TEMPRESA& company, const QString& configPath, PelvadoroMonitor& monitor)
+    : company_(company),
+      folder_(QFileInfo(configPath).absolutePath()),
+      number_(companyNumber(configPath)),
+      monitor_(monitor)
+{
+}
+
+PelvadoroImport::~PelvadoroImport() = default;
+
+void PelvadoroImport::openTables()
+{
+    tables_.clear();
+    for (const char* name : {"CONFIG", "CUENTA", "SUBCUE", "DIARIO", "LIBIVA", "CARTER", "TABLAS"}) {
+        auto t = std::make_unique<Table>();
+        t->name = QString::fromLatin1(name);
+        t->path = tablePath(folder_, t->name, number_);
+        t->open = USEDBF(t->reader, t->path);
+        tables_.push_back(std::move(t));
+    }
+}
+
+void PelvadoroImport::setLine(const QString& text)
+{
+    if (lines_.isEmpty())
+        lines_ << text;
+    else
+        lines_.last() = text;
+    monitor_.progress(progressText());
+}
+
+void PelvadoroImport::tick(Table& t)
+{
+    ++t.done;
+    if (t.done == 1 || t.done % 100 == 0) {
+        const qint64 count = std::max<qint64>(1, t.reader.recordCount());
+        const qint64 percent = std::min<qint64>(999, t.reader.recordNumber() * 100 / count);
+        setLine(title_ + QString::number(percent).rightJustified(3, u' ') + QLatin1Char('%'));
+    }
+    if (!monitor_.keepGoing())
+        lSeguir = false;
+}
+
+void PelvadoroImport::addError(const QString& description, const Table* t, const QString& statement)
+{
+    QString row = QStringLiteral("Descripción: ") + description;
+    if (t && t->open)
+        row += QStringLiteral("  -  ") + t->path + QLatin1Char('(') + QString::number(t->reader.recordNumber())
+               + QLatin1Char(')');
+    if (!statement.isEmpty())
+        row += QStringLiteral("  -  Sentencia: ") + statement;
+    aError << row;
+}
+
+bool PelvadoroImport::step(int index, const QString& title)
+{
+    if (index > 0 && !lSeguir)
+        return false;
+    if (!lines_.isEmpty())
+        setLine(title_ + QStringLiteral("100%"));
+    title_ = title;
+    lines_ << QString();
+    setLine(title_ + QStringLiteral("  0%"));
+    Table& t = *tables_[size_t(index)];
+    if (!t.open) {
+        // A company without some table (no bills, say) simply has nothing
+        // of it; a table refused while locked elsewhere was the user's call.
+        if (QFileInfo::exists(t.path) && !t.reader.error().isEmpty())
+            addError(t.reader.error() + QStringLiteral(" (") + t.path + QLatin1Char(')'), nullptr);
+        return false;
+    }
+    for (const QString& w : t.reader.warnings())
+        addError(w, &t);
+    const qsizetype warningsBefore = t.reader.warnings().size();
+    switch (index) {
+    case 0: config(t); break;
+    case 1: cuentas(t); break;
+    case 2: subcuentas(t); break;
+    case 3: diario(t); break;
+    case 4: libroIva(t); break;
+    case 5: cartera(t); break;
+    default: tablas(t); break;
+    }
+    // a record the reader could not read after all
+    const QStringList late = t.reader.warnings().mid(warningsBefore);
+    for (const QString& w : late)
+        addError(w, &t);
+    t.reader.close();
+    t.open = false;
+    return true;
+}
+
+PelvadoroImport::Outcome PelvadoroImport::run()
+{
+    if (tables_.empty())
+        openTables();
+    SqliteDataSource& db = *company_.ODATABASE;
+    bool cancelled = false;
+    {
+        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        company_.SAVELOG(QStringLiteral("Importar datos de pelvadoro empresa ") + number_);
+        try {
+            const QStringList titles = {
+                QStringLiteral("Importando CONFIGURACION: "), QStringLiteral("Importando CUENTAS: "),
+                QStringLiteral("Importando SUBCUENTAS: "),    QStringLiteral("Importando DIARIO: "),
+                QStringLiteral("Importando LIBRO DE IVA: "),  QStringLiteral("Importando CARTERA DE EFECTOS: "),
+                QStringLiteral("Importando ESTADOS y CONCEPTOS: ")};
+            for (int i = 0; i < titles.size(); ++i)
+                step(i, titles[i]);
+            if (!title_.isEmpty())
+                setLine(title_ + QStringLiteral("100%"));
+            cancelled = !lSeguir;
+        } catch (const Error& e) {
+            addError(e.description(), nullptr, e.statement());
+            cancelled = true;
+        }
+        if (!cancelled)
+            transaction.commit();
+    }
+    lSeguir = false;
+    if (cancelled) {
+        lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");
+        monitor_.progress(progressText());
+        return Outcome::Cancelled;
+    }
+    lines_ << QString()
+           << (aError.isEmpty() ? QStringLiteral("Los datos han sido importados correctamente.")
+                                : QStringLiteral("Se han producido errores al importar los datos."));
+    monitor_.progress(progressText());
+    return aError.isEmpty() ? Outcome::Imported : Outcome::ImportedWithErrors;
+}
+
+// Each record in its own guarded block: a failure is an error row and the
+// import goes on.
+#define LODRIX_RECORD_GUARD(table, body)                                 \
+    try {                                                                \
+        body                                                             \
+    } catch (const Error& e) {                                           \
+        addError(e.description(), &(table), e.statement());              \
+    }
+
+void PelvadoroImport::config(Table& t)
+{
+    if (!t.reader.next())
+        return;
+    tick(t);
+    LODRIX_RECORD_GUARD(t, {
+        const QDate fecha = t.date("FECHA");
+        QStringList sets;
+        ValueList values;
+        auto put = [&](const char* column, const Value& v) {
+            sets << QString::fromLatin1(column) + QStringLiteral("=?");
+            values << v;
+        };
+        put("Fecha", dateValue(fecha));
+        put("RazonSocial", Value(t.text("RAZON")));
+        for (const char* f : {"NIF", "Domicilio", "Poblacion", "Provincia", "CPostal", "Telefono"})
+            put(f, Value(t.text(QByteArray(f).toUpper().constData())));
+        put("Contacto", Value(t.reader.fieldIndex(u"CONTACTO") < 0 ? QString() : t.text("CONTACTO")));
+        put("IVASopor", Value(t.text("IVA_SOP")));
+        put("IVAReper", Value(t.text("IVA_REP")));
+        put("EfCobrar", Value(t.text("EFCOBRAR")));
+        put("EfPagar", Value(t.text("EFPAGAR")));
+        put("IRPF", Value(t.text("IRPF")));
+        put("Perd_Gana", Value(t.text("PERD_GANA")));
+        put("PartPend", Value(t.text("PART_PEND")));
+        for (int n = 30; n <= 39; ++n) {
+            const QByteArray ini = "CtaIni" + QByteArray::number(n);
+            const QByteArray fin = "CtaFin" + QByteArray::number(n);
+            put(ini.constData(), Value(t.text(("CTA_INI_" + QByteArray::number(n)).constData())));
+            put(fin.constData(), Value(t.text(("CTA_FIN_" + QByteArray::number(n)).constData())));
+        }
+        put("FSubcue", Value(t.text("FSUBCUE")));
+        put("FDiario", Value(t.text("FDIARIO")));
+        put("Separ", Value(t.text("SEPAR")));
+        if (fecha.isValid()) {
+            const RateLists rates = rateListsForYear(fecha.year());
+            put("TiposIva", Value(rates.iva));
+            put("TiposRec", Value(rates.rec));
+            put("TiposIgic", Value(rates.igic));
+            put("TiposRecIgic", Value(rates.recIgic));
+        }
+        company_.ODATABASE->Execute(QStringLiteral("UPDATE Config SET ") + sets.join(QLatin1Char(',')), values);
+    })
+}
+
+void PelvadoroImport::cuentas(Table& t)
+{
+    while (lSeguir && t.reader.next()) {
+        tick(t);
+        const QString raw = t.stored("CODIGO");
+        const QString code = raw.trimmed();
+        const QString tipo = t.plain("TIPO");
+        if (code.size() > 6 || !allDigits(code) || QString::number(code.toLongLong()) != code
+            || !raw.startsWith(code) || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
+            continue;
+        LODRIX_RECORD_GUARD(t, {
+            company_.ODATABASE->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+                                        {Value(code), Value(t.text("TITULO")), Value(sideFor(code, tipo))});
+        })
+    }
+}
+
+void PelvadoroImport::subcuentas(Table& t)
+{
+    while (lSeguir && t.reader.next()) {
+        tick(t);
+        const QString code = t.plain("CODIGO");
+        const QString tipo = t.plain("TIPO");
+        if (code.size() != 10 || !allDigits(code) || code.startsWith(u'0')
+            || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
+            continue;
+        LODRIX_RECORD_GUARD(t, {
+            company_.ODATABASE->Execute(
+                QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,NIF,RazonSocial,Domicilio,Poblacion,Provincia,"
+                               "CPostal,Tipo,Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?)"),
+                {Value(code), Value(t.text("TITULO")), Value(t.text("NIF")), Value(t.text("RAZON")),
+                 Value(t.text("DOMICILIO")), Value(t.text("POBLACION")), Value(t.text("PROVINCIA")),
+                 Value(t.text("CPOSTAL")), Value(sideFor(code, tipo)), Value(t.stored("CTRL500"))});
+        })
+    }
+}
+
+void PelvadoroImport::diario(Table& t)
+{
+    auto sixDigits = [](const QString& s) { return s.size() == 6 && allDigits(s); };
+    while (lSeguir && t.reader.next()) {
+        tick(t);
+        const QDate fecha = t.date("FECHA");
+        const QString asiento = t.plain("ASIENTO");
+        const QString apunte = t.plain("APUNTE");
+        if (!fecha.isValid() || !sixDigits(asiento) || !sixDigits(apunte) || apunte.startsWith(u'9'))
+            continue;
+        LODRIX_RECORD_GUARD(t, {
+            company_.ODATABASE->Execute(
+                QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,"
+                               "Ctrl347,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {Value(fecha), Value(asiento), Value(apunte), Value(t.plain("CUENTA")), Value(t.plain("D_H")),
+                 Value(t.text("CONCEPTO")), t.amount("DEBE").toValue(), t.amount("HABER").toValue(),
+                 Value(t.stored("PUNTEO")), Value(t.plain("ENLACE")),
+                 Value(t.plain("CTRL500") == QLatin1String("5") ? QStringLiteral("S") : QStringLiteral(" ")),
+                 Value(t.plain("NUMDOC"))});
+        })
+    }
+}
+
+void PelvadoroImport::libroIva(Table& t)
+{
+    PelvadoroInvoiceAssembler assembler;
+    auto write = [&](const std::optional<PelvadoroInvoiceAssembler::Invoice>& invoice) {
+        if (invoice)
+            LODRIX_RECORD_GUARD(t, { writeInvoice(*invoice, t); })
+    };
+    while (lSeguir && t.reader.next()) {
+        tick(t);
+        PelvadoroVatRecord r;
+        r.tipo = t.plain("TIPO");
+        r.fecha = t.date("FECHA");
+        r.numDoc = t.plain("NUMDOC");
+        r.base = t.amount("BASE");
+        r.tipoIva = t.rate("TIPO_IVA");
+        r.tipoRec = t.rate("TIPO_REC");
+        r.cuotIva = t.amount("CUOT_IVA");
+        r.tipoIrpf = t.rate("TIPO_IRPF");
+        r.recno = t.reader.recordNumber();
+        r.registro = t.plain("REGISTRO");
+        r.cliProv = t.plain("CLIPROV");
+        r.ventComp = t.plain("VENTCOMP");
+        r.fAsiento = t.date("FASIENTO");
+        r.asiento = t.plain("ASIENTO");
+        r.apunte = t.plain("APUNTE");
+        r.concepto = t.text("CONCEPTO");
+        write(assembler.add(r));
+    }
+    if (lSeguir)
+        write(assembler.finish());
+}
+
+void PelvadoroImport::writeInvoice(const PelvadoroInvoiceAssembler::Invoice& invoice, Table& t)
+{
+    const PelvadoroVatRecord& h = invoice.first;
+    if (invoice.dropped > 0)
+        addError(QStringLiteral("La factura %1 %2 del %3 tiene más de cinco líneas de IVA; se han importado las "
+                                "cinco primeras.")
+                     .arg(h.tipo, h.numDoc, h.fecha.toString(QStringLiteral("dd/MM/yyyy"))),
+                 &t);
+    SqliteDataSource& db = *company_.ODATABASE;
+    QStringList lineColumns;
+    for (int n = 1; n <= kMaxLines; ++n)
+        for (const char* c : {"Base", "TipoIva", "TipoRec", "Iva", "Rec"})
+            lineColumns << QString::fromLatin1(c) + QString::number(n);
+    const ValueList key{Value(h.tipo), Value(h.fecha), Value(h.numDoc)};
+    const QList<Row> found = db.QueryArray(QStringLiteral("SELECT rowid,TipoIRPF,") + lineColumns.join(QLatin1Char(','))
+                                               + QStringLiteral(" FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?"),
+                                           key);
+    QList<PelvadoroVatLine> existing;
+    double existingIrpf = 0;
+    if (!found.isEmpty()) {
+        const Row& row = found.first();
+        existingIrpf = row.value(1).toNumber();
+        for (int n = 0; n < kMaxLines; ++n) {
+            const int at = 2 + n * 5;
+            existing << PelvadoroVatLine{Amount::fromValue(row.value(at)), row.value(at + 1).toNumber(),
+                                         row.value(at + 2).toNumber(), Amount::fromValue(row.value(at + 3)),
+                                         Amount::fromValue(row.value(at + 4))};
+        }
+    }
+    const PelvadoroInvoiceTotals sums = pelvadoroInvoiceTotals(existing, existingIrpf, invoice.lines, invoice.tipoIrpf);
+    ValueList lineValues;
+    for (int n = 0; n < kMaxLines; ++n) {
+        const PelvadoroVatLine l = n < sums.lines.size() ? sums.lines[n] : PelvadoroVatLine();
+        lineValues << l.base.toValue() << Value(l.tipoIva) << Value(l.tipoRec) << l.iva.toValue() << l.rec.toValue();
+    }
+    const ValueList totals{sums.base.toValue(), sums.iva.toValue(), sums.recargo.toValue(), Value(sums.tipoIrpf),
+                           sums.irpf.toValue(), sums.total.toValue()};
+    if (found.isEmpty()) {
+        ValueList values = key;
+        values << Value(h.tipo == QLatin1String("S") ? QStringLiteral("R") : QStringLiteral("E")) << Value(h.registro)
+               << Value(h.cliProv) << Value(h.ventComp) << dateValue(h.fAsiento) << Value(h.asiento)
+               << Value(h.apunte) << Value(h.concepto);
+        values += lineValues;
+        values += totals;
+        QStringList columns{QStringLiteral("Tipo"),     QStringLiteral("Fecha"),    QStringLiteral("NumDoc"),
+                            QStringLiteral("Libro"),    QStringLiteral("Registro"), QStringLiteral("CliProv"),
+                            QStringLiteral("VentComp"), QStringLiteral("FAsiento"), QStringLiteral("Asiento"),
+                            QStringLiteral("Apunte"),   QStringLiteral("Concepto")};
+        columns += lineColumns;
+        columns << QStringLiteral("Base") << QStringLiteral("IVA") << QStringLiteral("Recargo")
+                << QStringLiteral("TipoIRPF") << QStringLiteral("IRPF") << QStringLiteral("TotalFact");
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        db.Execute(QStringLiteral("INSERT INTO LibroIva(") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(")
+                       + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                   values);
+        return;
+    }
+    QStringList sets;
+    for (const QString& c : lineColumns)
+        sets << c + QStringLiteral("=?");
+    for (const char* c : {"Base", "IVA", "Recargo", "TipoIRPF", "IRPF", "TotalFact"})
+        sets << QString::fromLatin1(c) + QStringLiteral("=?");
+    ValueList values = lineValues;
+    values += totals;
+    values << found.first().value(0);
+    db.Execute(QStringLiteral("UPDATE LibroIva SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"),
+               values);
+}
+
+void PelvadoroImport::cartera(Table& t)
+{
+    while (lSeguir && t.reader.next()) {
+        tick(t);
+        const QString tipo = t.plain("TIPO");
+        const QDate fecha = t.date("FECHA");
+        const QString numDoc = t.plain("NUMDOC");
+        if ((tipo != QLatin1String("C") && tipo != QLatin1String("P")) || !fecha.isValid() || numDoc.isEmpty())
+            continue;
+        QString nEfecto = t.plain("NUMEFEC");
+        if (nEfecto.isEmpty())
+            nEfecto = QString::number(t.reader.recordNumber());
+        LODRIX_RECORD_GUARD(t, {
+            company_.ODATABASE->Execute(
+                QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
+                               "Importe,Estado,FAsiento,Asiento,Apunte,Pagado,NRemesa,PRemesa) "
+                               "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {Value(tipo), Value(fecha), Value(numDoc), Value(nEfecto), dateValue(t.date("VTO")),
+                 Value(t.plain("TIPOEFEC")), Value(t.plain("SUJETO")), Value(t.plain("BANCO")),
+                 Value(t.text("CONCEPTO")), t.amount("IMPORTE").toValue(), Value(t.plain("ESTADO")),
+                 dateValue(t.date("FASIENTO")), Value(t.plain("ASIENTO")), Value(t.plain("APUNTE")),
+                 Value(t.plain("PAGADO")), Value(t.plain("REMESA")),
+                 Value(fecha.toString(QStringLiteral("dd/MM/yyyy")).right(2))});
+        })
+    }
+}
+
+void PelvadoroImport::tablas(Table& t)
+{
+    while (lSeguir && t.reader.next()) {
+        tick(t);
+        const QString tipo = t.plain("TIPO");
+        const QString codigo = t.plain("CODIGO");
+        if ((tipo != QLatin1String("ES") && tipo != QLatin1String("CO")) || codigo.size() != 2 || !allDigits(codigo))
+            continue;
+        LODRIX_RECORD_GUARD(t, {
+            company_.ODATABASE->Execute(QStringLiteral("INSERT INTO %1(Codigo,Descri) VALUES(?,?)")
+                                            .arg(tipo == QLatin1String("ES") ? QStringLiteral("Estados")
+                                                                             : QStringLiteral("Conceptos")),
+                                        {Value(codigo), Value(t.text("DESCRI"))});
+        })
+    }
+}
+
+}  // namespace lodrix

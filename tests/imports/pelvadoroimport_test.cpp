@@ -1,0 +1,373 @@
+#include "imports/pelvadoroimport.h"
+
+#include "childprocess.h"
+#include "companyfixture.h"
+#include "dbfbuilder.h"
+#include "journal/invariants.h"
+
+#include <QDir>
+
+using namespace lodrix;
+using namespace lodrix::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using F = DbfBuilder::Field;
+
+QList<F> configFields(bool withContact)
+{
+    QList<F> f{{"NOMBRE", 'C', 30},   {"FECHA", 'D', 8},     {"RAZON", 'C', 40},    {"NIF", 'C', 9},
+               {"DOMICILIO", 'C', 40}, {"POBLACION", 'C', 30}, {"PROVINCIA", 'C', 20}, {"CPOSTAL", 'C', 5},
+               {"TELEFONO", 'C', 9}};
+    if (withContact)
+        f << F{"CONTACTO", 'C', 40};
+    for (const char* n : {"IVA_SOP", "IVA_REP", "EFCOBRAR", "EFPAGAR", "IRPF", "PERD_GANA", "PART_PEND"})
+        f << F{n, 'C', 10};
+    for (int i = 30; i <= 39; ++i)
+        f << F{"CTA_INI_" + QByteArray::number(i), 'C', 10} << F{"CTA_FIN_" + QByteArray::number(i), 'C', 10};
+    f << F{"FSUBCUE", 'C', 60} << F{"FDIARIO", 'C', 60} << F{"SEPAR", 'C', 1};
+    return f;
+}
+
+const QList<F> kDiario{{"FECHA", 'D', 8},     {"ASIENTO", 'C', 6}, {"APUNTE", 'C', 6},  {"CUENTA", 'C', 10},
+                       {"D_H", 'C', 1},       {"CONCEPTO", 'C', 30}, {"DEBE", 'N', 12, 2}, {"HABER", 'N', 12, 2},
+                       {"PUNTEO", 'C', 1},    {"ENLACE", 'C', 4},  {"CTRL500", 'C', 1}, {"NUMDOC", 'C', 10}};
+const QList<F> kLibiva{{"TIPO", 'C', 1},      {"FECHA", 'D', 8},       {"NUMDOC", 'C', 10},    {"REGISTRO", 'C', 6},
+                       {"CLIPROV", 'C', 10},  {"VENTCOMP", 'C', 10},   {"FASIENTO", 'D', 8},   {"ASIENTO", 'C', 6},
+                       {"APUNTE", 'C', 6},    {"CONCEPTO", 'C', 30},   {"BASE", 'N', 12, 2},   {"TIPO_IVA", 'N', 5, 2},
+                       {"TIPO_REC", 'N', 5, 2}, {"CUOT_IVA", 'N', 12, 2}, {"TIPO_IRPF", 'N', 5, 2}};
+
+class PelvadoroTest : public CompanyFixture {
+protected:
+    void TearDown() override
+    {
+        if (company) {
+            const QStringList findings = checkBookInvariants(db());
+            EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();
+        }
+        CompanyFixture::TearDown();
+    }
+
+    QString table(const char* name) const { return src.file(QString::fromLatin1(name) + QStringLiteral("07.DAT")); }
+
+    void writeConfig(bool withContact = true, const QByteArray& fecha = "20240101")
+    {
+        DbfBuilder b(configFields(withContact), 0xF5);
+        QList<QByteArray> v{"Compa\xA4\xA1" "a Importada", fecha, "Raz\xA2n Espa\xA4ola SL", "B12345678",
+                            "Calle Mayor 1", "Le\xA2n", "Le\xA2n", "24001", "987000000"};
+        if (withContact)
+            v << "Jos\x82 Pe\xA4" "a";
+        v << "4720000000" << "4770000000" << "4310000000" << "4010000000" << "4751000000" << "1290000000"
+          << "5550000000";
+        b.record(v);
+        ASSERT_TRUE(b.write(table("CONFIG")));
+        ASSERT_TRUE(writeBytes(src.file("CONFIG07.dbm"), QByteArray(512, '\0')));
+    }
+
+    PelvadoroImport::Outcome runImport(PelvadoroMonitor& monitor)
+    {
+        PelvadoroImport import(*company, table("CONFIG"), monitor);
+        import.openTables();
+        const auto outcome = import.run();
+        errors = import.aError;
+        progress = import.progressText();
+        return outcome;
+    }
+    PelvadoroImport::Outcome runImport()
+    {
+        PelvadoroMonitor quiet;
+        return runImport(quiet);
+    }
+
+    TestFolder src;
+    QStringList errors;
+    QString progress;
+};
+
+TEST(PelvadoroVat, StoredVatKeptOnlyWhenOneCentOff)
+{
+    struct Case {
+        qint64 stored;
+        double rec;
+        qint64 iva, surcharge;
+    } cases[] = {{2101, 0, 2101, 0}, {2099, 0, 2099, 0}, {2102, 0, 2100, 0}, {2100, 0, 2100, 0},
+                 {0, 0, 2100, 0},    {2101, 5.2, 2100, 520}};
+    for (const Case& c : cases) {
+        PelvadoroVatRecord r;
+        r.base = Amount::fromCents(10000);
+        r.tipoIva = 21;
+        r.tipoRec = c.rec;
+        r.cuotIva = Amount::fromCents(c.stored);
+        const PelvadoroVatLine l = pelvadoroVatLine(r);
+        EXPECT_EQ(l.iva.cents(), c.iva) << c.stored;
+        EXPECT_EQ(l.rec.cents(), c.surcharge) << c.stored;
+    }
+}
+
+TEST(PelvadoroVat, RunsOfOneKeyMakeOneInvoiceOfAtMostFiveLines)
+{
+    auto rec = [](const char* tipo, const char* num, qint64 base, double irpf = 0) {
+        PelvadoroVatRecord r;
+        r.tipo = QString::fromLatin1(tipo);
+        r.fecha = QDate(2024, 3, 1);
+        r.numDoc = QString::fromLatin1(num);
+        r.base = Amount::fromCents(base);
+        r.tipoIva = 21;
+        r.tipoIrpf = irpf;
+        return r;
+    };
+    PelvadoroInvoiceAssembler a;
+    EXPECT_FALSE(a.add(rec("R", "F1", 10000)));
+    EXPECT_FALSE(a.add(rec("R", "F1", 5000, 15)));
+    auto first = a.add(rec("X", "F1", 99));  // another type ends the run and is not taken
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->lines.size(), 2);
+    EXPECT_EQ(first->tipoIrpf, 15);
+    EXPECT_FALSE(a.add(rec("R", "F1", 700)));
+    auto second = a.add(rec("S", "F2", 100));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->lines.size(), 1);
+    EXPECT_EQ(second->lines[0].base.cents(), 700);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(a.add(rec("S", "F2", 100 + i)));
+    auto third = a.add(rec("R", "", 100));  // no number: not taken
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->lines.size(), 5);
+    EXPECT_EQ(third->dropped, 0);
+    EXPECT_FALSE(a.finish());
+    for (int i = 0; i < 7; ++i)
+        a.add(rec("S", "F3", 100));
+    EXPECT_EQ(a.finish()->dropped, 2);
+
+    // merged into a stored invoice: its lines first, then the new ones
+    const PelvadoroVatLine l1{Amount::fromCents(10000), 21, 0, Amount::fromCents(2100), {}};
+    const PelvadoroVatLine l2{Amount::fromCents(5000), 10, 0, Amount::fromCents(500), {}};
+    const auto t = pelvadoroInvoiceTotals({l1, {}, {}, {}, {}}, 15, {l2}, 0);
+    ASSERT_EQ(t.lines.size(), 2);
+    EXPECT_EQ(t.lines[1], l2);
+    EXPECT_EQ(t.tipoIrpf, 15);
+    EXPECT_EQ(t.base.cents(), 15000);
+    EXPECT_EQ(t.irpf.cents(), 2250);
+    EXPECT_EQ(t.total.cents(), 15000 + 2600 - 2250);
+}
+
+TEST_F(PelvadoroTest, ImportsEveryTableWithItsFiltersAndConversions)
+{
+    writeConfig();
+    DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    cuenta.record({"430", "Clientes Espa\xA4" "a", "H"})
+        .record({"0430", "Ceros", "D"})
+        .record({"431", "Sin tipo", ""})
+        .record({" 432", "Alineada a la derecha", "D"})
+        .record({"1210", "Resultados", "H"})
+        .record({"390", "Provisiones", "D"})
+        .record({"433", "Borrada", "D"}, true);
+    ASSERT_TRUE(cuenta.write(table("CUENTA")));
+    DbfBuilder subcue({{"CODIGO", 'C', 10}, {"TITULO", 'C', 30}, {"NIF", 'C', 15}, {"RAZON", 'C', 40},
+                       {"DOMICILIO", 'C', 40}, {"POBLACION", 'C', 30}, {"PROVINCIA", 'C', 20}, {"CPOSTAL", 'C', 5},
+                       {"TIPO", 'C', 1}, {"CTRL500", 'C', 1}},
+                      0x30);
+    subcue.record({"4300000001", "Cliente \xA5" "and\xA0", "12345678Z", "\xA5" "and\xA0 SA", "", "", "", "", "D", "5"})
+        .record({"1210000000", "Remanente", "", "", "", "", "", "", "H", ""})
+        .record({"5720000000", "Banco", "", "", "", "", "", "", "D", ""})
+        .record({"0570000000", "Cero", "", "", "", "", "", "", "D", ""})
+        .record({"57200", "Corta", "", "", "", "", "", "", "D", ""});
+    ASSERT_TRUE(subcue.write(table("SUBCUE")));
+    DbfBuilder diario(kDiario);
+    diario.record({"20240105", "000001", "000001", "4300000001", "D", "Venta \x82xito", "121.00", "", "", "I R", "5", "F1"})
+        .record({"20240105", "000001", "000002", "5720000000", "H", "Cobro", "", "121.00", "*", "I R", "", "F1"})
+        .record({"20240105", "000001", "900000", "5720000000", "H", "Suma", "", "121.00"})
+        .record({"", "000002", "000001", "5720000000", "D", "Sin fecha", "1.00"})
+        .record({"20240105", "2", "000001", "5720000000", "D", "Mal asiento", "1.00"})
+        .record({"20240106", "000003", "000001", "5720000000", "D", "Borrado", "9.00"}, true)
+        .endMarker(false);
+    ASSERT_TRUE(diario.write(table("DIARIO")));
+    DbfBuilder libiva(kLibiva);
+    libiva.record({"R", "20240105", "F1", "000001", "4300000001", "7000000000", "20240105", "000001", "000001",
+                   "Venta", "100.00", "21.00", "0.00", "21.01", "0.00"})
+        .record({"R", "20240105", "F1", "", "", "", "", "", "", "", "100.00", "21.00", "0.00", "21.02", "0.00"})
+        .record({"X", "20240105", "F1", "", "", "", "", "", "", "", "999.00", "21.00", "0.00", "0.00", "0.00"})
+        .record({"R", "20240105", "F1", "", "", "", "", "", "", "", "50.00", "10.00", "1.40", "5.00", "15.00"})
+        .record({"S", "20240107", "C9", "000002", "4000000001", "6000000000", "", "", "", "Compra", "10.00", "21.00",
+                 "5.20", "2.11", "0.00"});
+    ASSERT_TRUE(libiva.write(table("LIBIVA")));
+    DbfBuilder tablas({{"TIPO", 'C', 2}, {"CODIGO", 'C', 2}, {"DESCRI", 'C', 30}});
+    tablas.record({"ES", "01", "Pendiente"}).record({"CO", "02", "Cobro de factura n\xA7"}).record({"CO", "3", "Mal"});
+    ASSERT_TRUE(tablas.write(table("TABLAS")));
+    DbfBuilder carter({{"TIPO", 'C', 1}, {"FECHA", 'D', 8}, {"NUMDOC", 'C', 10}, {"NUMEFEC", 'C', 10},
+                       {"VTO", 'D', 8}, {"IMPORTE", 'N', 12, 2}, {"CONCEPTO", 'C', 30}, {"REMESA", 'C', 6}});
+    carter.record({"C", "20240105", "F1", "", "20240205", "121.00", "Efecto \xA4"}).record({"Z", "20240105", "F1"});
+    ASSERT_TRUE(carter.write(table("CARTER")));
+
+    EXPECT_EQ(runImport(), PelvadoroImport::Outcome::Imported) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(progress.endsWith(QStringLiteral("\r\n\r\nLos datos han sido importados correctamente.")));
+    EXPECT_TRUE(progress.startsWith(QStringLiteral("Importando CONFIGURACION: 100%\r\nImportando CUENTAS: 100%")));
+
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT RazonSocial||'|'||Poblacion||'|'||Contacto||'|'||IVASopor||'|'||PartPend"
+                                     " FROM Config")),
+              QStringLiteral("Razón Española SL|León|José Peña|4720000000|5550000000"));
+    EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Fecha FROM Config")).toDate(), QDate(2024, 1, 1));
+    EXPECT_FALSE(valueOf(QStringLiteral("SELECT TiposIva FROM Config")).isEmpty());
+
+    QStringList accounts;
+    for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo")))
+        accounts << r[0].toText() + u' ' + r[1].toText() + u' ' + r[2].toText();
+    EXPECT_EQ(accounts, QStringList({u"1210 Resultados D"_s, u"390 Provisiones H"_s, u"430 Clientes España H"_s}));
+
+    QStringList subs;
+    for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,RazonSocial,Tipo,Ctrl347 FROM Subcuentas "
+                                                       "ORDER BY Codigo")))
+        subs << r[0].toText() + u'|' + r[1].toText() + u'|' + r[2].toText() + u'|' + r[3].toText() + u'|'
+                    + r[4].toText();
+    EXPECT_EQ(subs, QStringList({u"1210000000|Remanente||D| "_s, u"4300000001|Cliente Ñandá|Ñandá SA|D|5"_s,
+                                 u"5720000000|Banco||D| "_s}));
+
+    QStringList lines;
+    for (const Row& r : db().QueryArray(QStringLiteral("SELECT Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,"
+                                                       "Ctrl347,NumDoc FROM Diario ORDER BY Apunte")))
+        lines << [&] {
+            QStringList cells;
+            for (const Value& v : r)
+                cells << v.toText();
+            return cells.join(u'|');
+        }();
+    EXPECT_EQ(lines, QStringList({u"000001|000001|4300000001|D|Venta éxito|121|0| |S|F1"_s,
+                                  u"000001|000002|5720000000|H|Cobro|0|121|*| |F1"_s}));
+
+    // F1: two runs of the same invoice around a record of another type
+    const Row f1 = db().QueryRow(QStringLiteral("SELECT Libro,Iva1,Iva2,Base3,Rec3,Base,IVA,Recargo,TipoIRPF,IRPF,"
+                                                "TotalFact,Registro,Base4 FROM LibroIva WHERE NumDoc='F1'"));
+    ASSERT_EQ(f1.size(), 13);
+    EXPECT_EQ(f1[0].toText(), QStringLiteral("E"));
+    EXPECT_EQ(Amount::fromValue(f1[1]).cents(), 2101);
+    EXPECT_EQ(Amount::fromValue(f1[2]).cents(), 2100);
+    EXPECT_EQ(Amount::fromValue(f1[3]).cents(), 5000);
+    EXPECT_EQ(Amount::fromValue(f1[4]).cents(), 70);
+    EXPECT_EQ(Amount::fromValue(f1[5]).cents(), 25000);
+    EXPECT_EQ(Amount::fromValue(f1[6]).cents(), 2101 + 2100 + 500);
+    EXPECT_EQ(Amount::fromValue(f1[7]).cents(), 70);
+    EXPECT_EQ(f1[8].toNumber(), 15);
+    EXPECT_EQ(Amount::fromValue(f1[9]).cents(), 3750);
+    EXPECT_EQ(Amount::fromValue(f1[10]).cents(), 25000 + 4701 + 70 - 3750);
+    EXPECT_EQ(f1[11].toText(), QStringLiteral("000001"));
+    EXPECT_EQ(Amount::fromValue(f1[12]).cents(), 0);
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 2);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Libro||'|'||Iva1||'|'||Rec1 FROM LibroIva WHERE NumDoc='C9'")),
+              QStringLiteral("R|2.1|0.52"));
+
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo||' '||Descri) FROM Estados")),
+              QStringLiteral("01 Pendiente"));
+    EXPECT_EQ(count(QStringLiteral("Conceptos")), 1);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT NEfecto||'|'||Concepto||'|'||PRemesa||'|'||Importe FROM Cartera")),
+              QStringLiteral("1|Efecto ñ|24|121"));
+    EXPECT_EQ(count(QStringLiteral("Cartera")), 1);
+}
+
+TEST_F(PelvadoroTest, ConfigWithoutContactOrDateAndTablesOfAnyCase)
+{
+    writeConfig(false);
+    // file names in lower case are found too
+    DbfBuilder cuenta({{"codigo", 'C', 8}, {"titulo", 'C', 20}, {"tipo", 'C', 1}});
+    cuenta.record({"572", "Bancos", "D"});
+    ASSERT_TRUE(cuenta.write(src.file("cuenta07.dat")));
+    db().Execute(QStringLiteral("UPDATE Config SET Contacto='Antes'"));
+    EXPECT_EQ(runImport(), PelvadoroImport::Outcome::Imported) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Contacto FROM Config")), QString());
+    EXPECT_EQ(count(QStringLiteral("Cuentas")), 1);
+
+    EXPECT_EQ(PelvadoroImport::previewName(table("CONFIG")), QStringLiteral("Compañía Importada"));
+    EXPECT_EQ(PelvadoroImport::companyNumber(table("CONFIG")), QStringLiteral("07"));
+    EXPECT_EQ(PelvadoroImport::startDate(table("CONFIG")), QDate(2024, 1, 1));
+    for (const QByteArray& bad : {QByteArray(), QByteArray("20241341")}) {
+        writeConfig(true, bad);
+        QString reason;
+        EXPECT_FALSE(PelvadoroImport::startDate(table("CONFIG"), &reason));
+        EXPECT_EQ(reason, QStringLiteral("La empresa de Pelvadoro no tiene una fecha de inicio de ejercicio válida."));
+    }
+}
+
+TEST_F(PelvadoroTest, UnreadableTablesAreErrorRowsAndTheRestIsImported)
+{
+    writeConfig();
+    DbfBuilder diario(kDiario);
+    diario.record({"20240105", "000001", "000001", "5720000000", "D", "", "1.00"})
+        .record({"20240105", "000001", "000002", "5720000000", "H", "", "", "1.00"})
+        .declaredCount(5);
+    ASSERT_TRUE(diario.write(table("DIARIO")));
+    QByteArray broken = DbfBuilder({{"TIPO", 'C', 2}, {"CODIGO", 'C', 2}}).bytes();
+    broken[8] = char(0xFF);  // header length past the end
+    ASSERT_TRUE(writeBytes(table("TABLAS"), broken));
+    // the same subaccount twice: the second is an error row
+    DbfBuilder subcue({{"CODIGO", 'C', 10}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    subcue.record({"5720000000", "Banco", "D"}).record({"5720000000", "Banco", "D"});
+    ASSERT_TRUE(subcue.write(table("SUBCUE")));
+
+    EXPECT_EQ(runImport(), PelvadoroImport::Outcome::ImportedWithErrors);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 2);
+    EXPECT_EQ(count(QStringLiteral("Subcuentas")), 1);
+    ASSERT_GE(errors.size(), 3);
+    const QString joined = errors.join(u'\n');
+    EXPECT_TRUE(joined.contains(QStringLiteral("Descripción: La tabla indica 5 registros")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("  -  ") + table("SUBCUE") + QStringLiteral("(2)")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("  -  Sentencia: INSERT INTO Subcuentas")));
+    EXPECT_TRUE(joined.contains(table("TABLAS")));
+    EXPECT_TRUE(progress.endsWith(QStringLiteral("Se han producido errores al importar los datos.")));
+}
+
+TEST_F(PelvadoroTest, CancelInTheJournalKeepsNothingImported)
+{
+    writeConfig();
+    DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    cuenta.record({"572", "Bancos", "D"});
+    ASSERT_TRUE(cuenta.write(table("CUENTA")));
+    DbfBuilder diario(kDiario);
+    for (int i = 1; i <= 300; ++i)
+        diario.record({"20240105", "000001", QByteArray::number(i).rightJustified(6, '0'), "5720000000",
+                       i % 2 ? "D" : "H", "", i % 2 ? "1.00" : "", i % 2 ? "" : "1.00"});
+    ASSERT_TRUE(diario.write(table("DIARIO")));
+
+    const QString razonBefore = valueOf(QStringLiteral("SELECT RazonSocial FROM Config"));
+    struct CancelInJournal : PelvadoroMonitor {
+        void progress(const QString& text) override
+        {
+            inJournal = text.contains(QStringLiteral("DIARIO"));
+            texts << text;
+        }
+        bool keepGoing() override { return !(inJournal && texts.last().endsWith(QStringLiteral("33%"))); }
+        bool inJournal = false;
+        QStringList texts;
+    } monitor;
+    EXPECT_EQ(runImport(monitor), PelvadoroImport::Outcome::Cancelled);
+    EXPECT_TRUE(progress.endsWith(QStringLiteral("\r\n\r\nLa importación ha sido cancelada.")));
+    EXPECT_FALSE(progress.contains(QStringLiteral("LIBRO DE IVA")));
+    EXPECT_TRUE(monitor.texts.contains(QStringLiteral(
+        "Importando CONFIGURACION: 100%\r\nImportando CUENTAS: 100%\r\nImportando SUBCUENTAS: 100%\r\n"
+        "Importando DIARIO:   0%")));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+    EXPECT_EQ(count(QStringLiteral("Cuentas")), 0);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT RazonSocial FROM Config")), razonBefore);
+}
+
+TEST_F(PelvadoroTest, LockedTableAsksAndNoSkipsItsStep)
+{
+    writeConfig();
+    DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    cuenta.record({"572", "Bancos", "D"});
+    ASSERT_TRUE(cuenta.write(table("CUENTA")));
+    ChildProcess holder(QStringLiteral("python3"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'rb')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
+                                        "print('locked',flush=True)\nsys.stdin.read()"),
+                         table("CUENTA")});
+    ASSERT_EQ(holder.readLine(), QStringLiteral("locked"));
+    prompts.answers << 1;
+    EXPECT_EQ(runImport(), PelvadoroImport::Outcome::Imported) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].contains(QStringLiteral("está en uso EXCLUSIVO por otro usuario.")));
+    EXPECT_TRUE(progress.contains(QStringLiteral("Importando CUENTAS: 100%")));
+    EXPECT_EQ(count(QStringLiteral("Cuentas")), 0);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT NIF FROM Config")), QStringLiteral("B12345678"));
+}
+
+}  // namespace
