@@ -279,7 +279,7 @@ PelvadoroImport::Outcome PelvadoroImport::run()
     SqliteDataSource& db = *company_.ODATABASE;
     bool cancelled = false;
     {
-        TransactionGuard transaction(db, TransactionGuard::Mode::Immediate);
+        TransactionGuard transaction(db);
         company_.SAVELOG(QStringLiteral("Importar datos de pelvadoro empresa ") + number_);
         try {
             const QStringList titles = {
