@@ -6,7 +6,9 @@
 #include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "core/ui/help.h"
 #include "editor/ui/editorfeatures.h"
+#include "help/ui/thelpviewer.h"
 #include "imports/ui/importfeatures.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
@@ -43,7 +45,7 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"), QStringLiteral("IMPORTAREMPRESA"),
+        QStringLiteral("IMPORTAREMPRESA"),
         QStringLiteral("LST3000"),
         QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),
@@ -63,6 +65,8 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("EMPUSUARIOS"), [](TEMPRESA*) { EMPUSUARIOS(); });
     registerFeature(QStringLiteral("EMPCOMPACTAR"), [](TEMPRESA*) { EMPCOMPACTAR(); });
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
+    registerFeature(QStringLiteral("AYUDA"), [](TEMPRESA*) { openHelp(kHomeTopic); });
+    installHelpViewer();
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
     registerAdminFeatures();
