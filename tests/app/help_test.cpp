@@ -13,6 +13,7 @@
 #include "core/ui/tcontrols.h"
 #include "help/ui/thelpviewer.h"
 #include "listwindow/mainfolder.h"
+#include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "recordingprompter.h"
 #include "reports/ui/tsumasaldos.h"
