@@ -25,7 +25,7 @@ using namespace lodrix;
 
 namespace {
 
-constexpr bench::JournalShape kShape{1000000, 2900};
+constexpr bench::JournalShape kShape{1000000};
 constexpr int kStatementLines = 100000;
 
 // 0: plain, 1: enciphered; both made once, with the same year.

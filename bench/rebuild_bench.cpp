@@ -24,7 +24,7 @@ using namespace lodrix::bench;
 
 namespace {
 
-const JournalShape kShape{500000, 1000};
+const JournalShape kShape{500000, 500};
 
 class SilentProgress : public BuildProgress {
 public:

@@ -5,7 +5,16 @@
 // file (with its stock regularization, the stock as in the books). Each runs beside the bare
 // "SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta" on the
 // same file, the floor every report here stands on.
+//
+// BM_TrialBalanceAfterOpen is what a user meets first: the company opened in
+// a fresh connection after its file was dropped from the system's cache,
+// then one trial balance at level 10 of the whole year or of its second
+// quarter, one iteration each, with the company's month sums and without
+// them (every line read, the baseline). Its 3,000,000-line form runs only when
+// LODRIX_BENCH_3M is set (the year takes minutes to generate).
+#include "core/companycodes.h"
 #include "core/empresa.h"
+#include "core/tsqlitedatasource.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
 #include "reports/balancesheet.h"
@@ -20,16 +29,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QMap>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <tuple>
+#include <unistd.h>
 
 using namespace lodrix;
 
 namespace {
 
-// Customers and as many suppliers: with the chart's own, about 3,000
-// subaccounts.
-constexpr bench::JournalShape kShape{1000000, 2900};
+// The generator's customers and suppliers for a million lines: with the
+// chart's own, about 3,000 subaccounts.
+constexpr bench::JournalShape kShape{1000000};
 
 // 0: plain, 1: enciphered; both made once, with the same year.
 TEMPRESA& company(int which)
@@ -135,8 +148,86 @@ void BM_BalanceSheet(benchmark::State& state)
     }
 }
 
+// A copy of the generated company that nothing in this process has open:
+// dropping a file from the cache means opening and closing it, which would
+// drop the locks of a connection to it. One per benchmark, so each is the
+// first opening of its company in the process, read-ahead included.
+// Without the month sums the reports read every line, as before they were
+// kept: the baseline of the same run.
+QString coldCopy(const bench::JournalShape& shape, bool enciphered, bool quarter, bool monthSums)
+{
+    static QMap<std::tuple<int, bool, bool, bool>, QString> copies;
+    const std::tuple<int, bool, bool, bool> key{shape.lines, enciphered, quarter, monthSums};
+    if (!copies.contains(key)) {
+        const QString code = QStringLiteral("F%1").arg(copies.size(), 2, 10, QLatin1Char('0'));
+        const QString file = companyFile(code, bench::benchFolder());
+        if (!QFile::copy(bench::benchCompanyFile(shape, enciphered), file))
+            std::abort();
+        if (!monthSums) {
+            TSQLITEDATASOURCE db;
+            if (!db.CONNECT(file))
+                std::abort();
+            db.Execute(QStringLiteral("DROP TABLE SaldosMes"));
+        }
+        copies.insert(key, code);
+    }
+    return copies.value(key);
+}
+
+void dropFromCache(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    ::fdatasync(fd);  // dirty pages would stay
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void trialBalanceAfterOpen(benchmark::State& state, const bench::JournalShape& shape)
+{
+    const bool enciphered = state.range(0) == 1;
+    const bool quarter = state.range(1) == 1;
+    const QString code = coldCopy(shape, enciphered, quarter, state.range(2) == 1);
+    NoProgress progress;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropFromCache(companyFile(code, bench::benchFolder()));
+        state.ResumeTiming();
+        TEMPRESA c;
+        if (!c.OPEN(code, true))
+            std::abort();
+        TrialBalanceOptions o = wholeYear(c, 10, 10);
+        if (quarter) {
+            o.from = c.DFECHA.addMonths(3);
+            o.to = c.DFECHA.addMonths(6).addDays(-1);
+        }
+        RecordingListingSink sink;
+        writeTrialBalance(sink, o, computeTrialBalance(c, o), progress);
+        benchmark::DoNotOptimize(sink.entries.size());
+        state.PauseTiming();
+        c.CLOSE();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TrialBalanceAfterOpen(benchmark::State& state)
+{
+    trialBalanceAfterOpen(state, kShape);
+}
+
+void BM_TrialBalanceAfterOpen3M(benchmark::State& state)
+{
+    trialBalanceAfterOpen(state, bench::JournalShape{3000000});
+}
+
 }  // namespace
 
+BENCHMARK(BM_TrialBalanceAfterOpen)
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
+    ->ArgNames({"enciphered", "quarter", "month_sums"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceGroupBy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialBalanceLevel10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialBalanceLevels10To1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -147,5 +238,11 @@ BENCHMARK(BM_BalanceSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsSet("LODRIX_BENCH_3M"))
+        benchmark::RegisterBenchmark("BM_TrialBalanceAfterOpen3M", BM_TrialBalanceAfterOpen3M)
+            ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
+            ->ArgNames({"enciphered", "quarter", "month_sums"})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return bench::runCompanyBenchmarks(argc, argv);
 }

@@ -23,7 +23,7 @@ using namespace lodrix;
 
 namespace {
 
-constexpr bench::JournalShape kShape{1000000, 2900};
+constexpr bench::JournalShape kShape{1000000};
 
 std::map<std::pair<bool, bool>, bench::Measure> measures;  // (enciphered, closing) -> figures
 

@@ -45,7 +45,7 @@ bool generate(const JournalShape& shape, const QString& code)
         return false;
     YearOptions options;
     options.lines = shape.lines;
-    options.thirdParties = shape.subaccounts / 2;
+    options.thirdParties = shape.parties;
     generateYear(company, options);
     return company.CLOSE();
 }
@@ -78,7 +78,7 @@ QString benchFolder()
 QString benchCompany(const JournalShape& shape, bool enciphered)
 {
     static QMap<QPair<int, int>, QPair<QString, QString>> made;
-    const QPair<int, int> key{shape.lines, shape.subaccounts};
+    const QPair<int, int> key{shape.lines, shape.parties};
     if (!made.contains(key)) {
         const int index = int(made.size());
         QPair<QString, QString> codes;

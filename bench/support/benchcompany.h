@@ -15,9 +15,10 @@ class TEMPRESA;
 
 namespace lodrix::bench {
 
+// The generator's options (lodrix-gen --lines N --parties N).
 struct JournalShape {
-    int lines = 1000000;      // at least: the year ends with a whole entry
-    int subaccounts = 3000;   // customers and suppliers, half each
+    int lines = 1000000;  // at least: the year ends with a whole entry
+    int parties = 0;      // customers and as many suppliers; 0: the generator's default for the lines
 };
 
 // The folder the companies are made in (the working folder of the run).

@@ -248,9 +248,16 @@ bool CompanyFileBuilder::buildInGuardedBlock()
             buildTable(table, oldLibroIva ? Fill::OldLibroIva : Fill::CommonColumns);
             convertAfter(table.name);
         }
-        if (!isTemplateCode(build_.code))
+        if (!isTemplateCode(build_.code)) {
+            // Summed from the lines the file now holds, whatever an older
+            // file kept: the triggers keep the sums from here on.
+            new_.Execute(journalSumsTableStatement());
+            refillJournalSums(new_);
+            for (const QString& trigger : journalSumsTriggerStatements())
+                new_.Execute(trigger);
             for (const QString& trigger : triggerStatements())
                 new_.Execute(trigger);
+        }
         for (const QString& view : viewStatements())
             new_.Execute(view);
         new_.Execute(hasOld_ ? u"INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),'BD reconstruida.')"_s

@@ -553,6 +553,79 @@ QStringList viewStatements()
     };
 }
 
+QString journalSumsMonthExpression(const QString& row)
+{
+    // Day numbers count from 1899-12-30, Julian day 2415018.5.
+    return u"CAST(strftime('%Y%m',"_s + row + u".Fecha+2415018.5) AS INTEGER)"_s;
+}
+
+QString journalSumsCentsExpression(const QString& column)
+{
+    return u"CAST(round(ifnull("_s + column + u",0)*100) AS INTEGER)"_s;
+}
+
+QString journalSumsCuentaExpression(const QString& row)
+{
+    return u"ifnull("_s + row + u".Cuenta,'')"_s;
+}
+
+namespace {
+
+// Adds (sign "+") or takes away (sign "-") one line of `row` (NEW or OLD).
+QString journalSumsStep(const QString& row, QChar sign)
+{
+    const QString cuenta = journalSumsCuentaExpression(row);
+    const QString mes = journalSumsMonthExpression(row);
+    const QString debe = journalSumsCentsExpression(row + u".Debe"_s);
+    const QString haber = journalSumsCentsExpression(row + u".Haber"_s);
+    if (sign == u'+')
+        return u"INSERT INTO SaldosMes(Cuenta,Mes,Debe,Haber,Apuntes) VALUES("_s + cuenta + u',' + mes + u',' + debe
+               + u',' + haber
+               + u",1) ON CONFLICT(Cuenta,Mes) DO UPDATE SET Debe=Debe+excluded.Debe,Haber=Haber+excluded.Haber,"
+                 u"Apuntes=Apuntes+1;"_s;
+    const QString key = u" WHERE Cuenta="_s + cuenta + u" AND Mes="_s + mes;
+    // A month left without lines leaves no row, so the table is the same
+    // whatever order the lines came and went in.
+    return u"UPDATE SaldosMes SET Debe=Debe-"_s + debe + u",Haber=Haber-"_s + haber + u",Apuntes=Apuntes-1"_s + key
+           + u"; DELETE FROM SaldosMes"_s + key + u" AND Apuntes<=0;"_s;
+}
+
+}  // namespace
+
+QString journalSumsTableStatement()
+{
+    return u"CREATE TABLE SaldosMes( Cuenta TEXT NOT NULL, Mes INTEGER NOT NULL, Debe INTEGER NOT NULL, "
+           u"Haber INTEGER NOT NULL, Apuntes INTEGER NOT NULL, PRIMARY KEY (Cuenta,Mes) ) WITHOUT ROWID"_s;
+}
+
+QStringList journalSumsTriggerStatements()
+{
+    return {
+        u"CREATE TRIGGER SaldosMes_Append AFTER INSERT ON Diario FOR EACH ROW BEGIN "_s + journalSumsStep(u"NEW"_s, u'+')
+            + u" END"_s,
+        // Ticks and texts change far more often than amounts: only these
+        // columns move a line's sums.
+        u"CREATE TRIGGER SaldosMes_Update AFTER UPDATE OF Fecha,Cuenta,Debe,Haber ON Diario FOR EACH ROW BEGIN "_s
+            + journalSumsStep(u"OLD"_s, u'-') + u' ' + journalSumsStep(u"NEW"_s, u'+') + u" END"_s,
+        u"CREATE TRIGGER SaldosMes_Delete AFTER DELETE ON Diario FOR EACH ROW BEGIN "_s + journalSumsStep(u"OLD"_s, u'-')
+            + u" END"_s,
+    };
+}
+
+QStringList journalSumsTriggerNames()
+{
+    return {u"SaldosMes_Append"_s, u"SaldosMes_Update"_s, u"SaldosMes_Delete"_s};
+}
+
+void refillJournalSums(SqliteDataSource& db)
+{
+    db.Execute(u"DELETE FROM SaldosMes"_s);
+    db.Execute(u"INSERT INTO SaldosMes(Cuenta,Mes,Debe,Haber,Apuntes) SELECT "_s + journalSumsCuentaExpression(u"Diario"_s)
+           + u" AS C,"_s + journalSumsMonthExpression(u"Diario"_s) + u" AS M,Sum("_s
+           + journalSumsCentsExpression(u"Diario.Debe"_s) + u"),Sum("_s + journalSumsCentsExpression(u"Diario.Haber"_s)
+           + u"),count(*) FROM Diario GROUP BY C,M"_s);
+}
+
 bool isTemplateCode(const QString& code)
 {
     return code == u"---"_s || code.compare(u"pgc"_s, Qt::CaseInsensitive) == 0

@@ -13,7 +13,7 @@ namespace lodrix {
 
 // The schema version (program release) this program builds; stored in
 // Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
-inline constexpr int kSchemaVersion = 21;
+inline constexpr int kSchemaVersion = 22;
 
 struct IndexDef {
     QString name;
@@ -52,6 +52,25 @@ QStringList triggerStatements(const TableDef& table);
 QStringList triggerStatements();
 // The CREATE VIEW statements, in creation order.
 QStringList viewStatements();
+
+// The journal summed per subaccount and month, kept beside `Diario` so that
+// reports need not read every line: one row per (Cuenta, Mes) with Mes as
+// year * 100 + month and the sums in whole cents. Triggers on `Diario` keep
+// it up to date in the same transaction as every write, whoever writes.
+inline const QString kJournalSumsTable = QStringLiteral("SaldosMes");
+// The table and its triggers; the templates have neither, and their
+// reports read the lines.
+QString journalSumsTableStatement();
+QStringList journalSumsTriggerStatements();
+QStringList journalSumsTriggerNames();
+// Refills the table from the journal's lines (after a bulk write made with
+// its triggers set aside, or a rebuild).
+void refillJournalSums(SqliteDataSource& db);
+// The month key, the cents and the subaccount of a journal line as the
+// triggers store them, for a line aliased `row`.
+QString journalSumsMonthExpression(const QString& row);
+QString journalSumsCentsExpression(const QString& column);
+QString journalSumsCuentaExpression(const QString& row);
 
 // The template companies ("---", "pgc", "pym", any case) have no triggers.
 bool isTemplateCode(const QString& code);

@@ -1,5 +1,6 @@
 #include "journal/invariants.h"
 
+#include "core/schema.h"
 #include "platform/amount.h"
 #include "platform/dates.h"
 #include "platform/sqlitedatasource.h"
@@ -172,6 +173,49 @@ void checkBills(SqliteDataSource& db, const JournalScan& scan, QStringList& find
             findings << QStringLiteral("Apunte ") + line + QStringLiteral(": marcado en cartera sin efecto.");
 }
 
+QString centsText(qint64 cents)
+{
+    return Amount::fromCents(cents).toFixed();
+}
+
+// The sums kept per subaccount and month, where the file keeps them, against
+// the lines' own: a row changed, added or lost behind the triggers' back is
+// a finding.
+void checkJournalSums(SqliteDataSource& db, QStringList& findings)
+{
+    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), Value(0),
+                      {Value(kJournalSumsTable)})
+            .toInt()
+        == 0)
+        return;  // a template: its reports read the lines
+    const QString lines = QStringLiteral("SELECT ") + journalSumsCuentaExpression(QStringLiteral("Diario"))
+                          + QStringLiteral(" AS Cuenta,") + journalSumsMonthExpression(QStringLiteral("Diario"))
+                          + QStringLiteral(" AS Mes,Sum(") + journalSumsCentsExpression(QStringLiteral("Diario.Debe"))
+                          + QStringLiteral(") AS Debe,Sum(")
+                          + journalSumsCentsExpression(QStringLiteral("Diario.Haber"))
+                          + QStringLiteral(") AS Haber,count(*) AS Apuntes FROM Diario GROUP BY 1,2");
+    Statement st(db,
+                 QStringLiteral("SELECT ifnull(l.Cuenta,s.Cuenta),ifnull(l.Mes,s.Mes),ifnull(l.Debe,0),"
+                                "ifnull(l.Haber,0),ifnull(l.Apuntes,0),ifnull(s.Debe,0),ifnull(s.Haber,0),"
+                                "ifnull(s.Apuntes,0) FROM (")
+                     + lines
+                     + QStringLiteral(") l FULL JOIN SaldosMes s ON s.Cuenta=l.Cuenta AND s.Mes=l.Mes "
+                                      "WHERE l.Mes IS NULL OR s.Mes IS NULL OR l.Debe<>s.Debe OR l.Haber<>s.Haber "
+                                      "OR l.Apuntes<>s.Apuntes"),
+                 {});
+    while (st.step()) {
+        const Row r = st.row();
+        const qint64 mes = r.value(1).toInt();
+        findings << QStringLiteral("Sumas de la subcuenta ") + r.value(0).toText().trimmed()
+                        + QStringLiteral(" en ") + QStringLiteral("%1/%2").arg(mes % 100, 2, 10, QLatin1Char('0')).arg(mes / 100)
+                        + QStringLiteral(": el diario tiene debe ") + centsText(r.value(2).toInt())
+                        + QStringLiteral(", haber ") + centsText(r.value(3).toInt()) + QStringLiteral(" en ")
+                        + r.value(4).toText() + QStringLiteral(" apuntes; las sumas guardadas, debe ")
+                        + centsText(r.value(5).toInt()) + QStringLiteral(", haber ") + centsText(r.value(6).toInt())
+                        + QStringLiteral(" en ") + r.value(7).toText() + QStringLiteral(" apuntes.");
+    }
+}
+
 }  // namespace
 
 QStringList checkBookInvariants(SqliteDataSource& db)
@@ -180,6 +224,7 @@ QStringList checkBookInvariants(SqliteDataSource& db)
     QStringList findings = scan.findings;
     checkInvoices(db, scan, findings);
     checkBills(db, scan, findings);
+    checkJournalSums(db, findings);
     return findings;
 }
 

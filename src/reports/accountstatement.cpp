@@ -22,10 +22,13 @@ void readPreviousSums(SqliteDataSource& db, AccountStatement& s, const Statement
 {
     if (!r.from.isValid())
         return;
-    const Row sums = db.QueryRow(QStringLiteral("SELECT Sum(Debe),Sum(Haber) FROM Diario WHERE Cuenta=? AND Fecha<?"),
-                                 {Value(r.cuenta), Value(r.from)});
-    s.previousDebe = Amount::fromValue(sums.value(0));
-    s.previousHaber = Amount::fromValue(sums.value(1));
+    LineCondition previous;
+    previous.addCuenta(r.cuenta);
+    previous.addTo(r.from.addDays(-1));
+    for (const SubaccountSums& sums : sumsPerSubaccount(db, previous)) {
+        s.previousDebe += sums.debe;
+        s.previousHaber += sums.haber;
+    }
 }
 
 }  // namespace

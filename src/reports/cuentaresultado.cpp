@@ -19,7 +19,8 @@ const QString kAmountPicture = QStringLiteral("@EZ 999,999,999.99");
 LineCondition resultCondition(TEMPRESA& company, const ProfitLossOptions& o)
 {
     LineCondition condition = periodCondition(o.from, o.to, company.DFECHA, company.DFECHAFIN);
-    condition.add(QStringLiteral("+Cuenta>='6' AND +Cuenta<'8'"));
+    condition.addCuentaFrom(QStringLiteral("6"));
+    condition.addCuentaBefore(QStringLiteral("8"));
     if (o.nivel >= 2 && (o.desdeSeccion != u"00" || o.hastaSeccion != u"99"))
         condition.add(QStringLiteral("Substr(Cuenta,2,2) BETWEEN ? AND ?"), {Value(o.desdeSeccion), Value(o.hastaSeccion)});
     YearEndEntries::of(company).exclude(condition);

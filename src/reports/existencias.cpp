@@ -63,8 +63,13 @@ QList<StockRow> stockRows(TEMPRESA& company, const QDate& date)
 {
     SqliteDataSource& db = *company.ODATABASE;
     LineCondition condition;
-    condition.add(QStringLiteral("Fecha<=?"), {Value(date.isValid() ? date : company.DFECHAFIN)});
-    condition.add(QStringLiteral("+Cuenta>='3' AND +Cuenta<'4'"));
+    const QDate to = date.isValid() ? date : company.DFECHAFIN;
+    if (to.isValid())
+        condition.addTo(to);
+    else
+        condition.add(QStringLiteral("Fecha<=?"), {Value(to)});
+    condition.addCuentaFrom(QStringLiteral("3"));
+    condition.addCuentaBefore(QStringLiteral("4"));
     YearEndEntries closing = YearEndEntries::of(company);
     closing.asientoPyg.clear();
     if (!closing.asientoCierre.isEmpty())

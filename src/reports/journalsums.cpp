@@ -1,19 +1,108 @@
 #include "reports/journalsums.h"
 
+#include "core/schema.h"
 #include "platform/codec.h"
 #include "platform/sqlitedatasource.h"
 
 #include <sqlite3.h>
 
 #include <QHash>
+#include <algorithm>
 #include <map>
 
 namespace lodrix {
 
-void LineCondition::add(const QString& clause, const ValueList& values)
+void LineCondition::addText(const QString& clause, const ValueList& values)
 {
     text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + clause;
     params += values;
+}
+
+void LineCondition::add(const QString& clause, const ValueList& values)
+{
+    addText(clause, values);
+    byParts = false;
+}
+
+void LineCondition::addFrom(const QDate& day)
+{
+    addText(QStringLiteral("Fecha>=?"), {Value(day)});
+    from = from.isValid() ? std::max(from, day) : day;
+}
+
+void LineCondition::addTo(const QDate& day)
+{
+    addText(QStringLiteral("Fecha<=?"), {Value(day)});
+    to = to.isValid() ? std::min(to, day) : day;
+}
+
+namespace {
+
+// A second bound of the same kind is rare: its lines are read rather than
+// two bounds weighed.
+void setBound(LineCondition& condition, QString& bound, const QString& code)
+{
+    if (!bound.isEmpty())
+        condition.byParts = false;
+    bound = code;
+}
+
+}  // namespace
+
+void LineCondition::addCuentaFrom(const QString& code)
+{
+    addText(QStringLiteral("+Cuenta>=?"), {Value(code)});
+    setBound(*this, cuentaFrom, code);
+}
+
+void LineCondition::addCuentaTo(const QString& code)
+{
+    addText(QStringLiteral("+Cuenta<=?"), {Value(code)});
+    setBound(*this, cuentaTo, code);
+}
+
+void LineCondition::addCuentaBefore(const QString& code)
+{
+    addText(QStringLiteral("+Cuenta<?"), {Value(code)});
+    setBound(*this, cuentaBefore, code);
+}
+
+void LineCondition::addCuenta(const QString& code)
+{
+    addText(QStringLiteral("Cuenta=?"), {Value(code)});
+    setBound(*this, cuentaFrom, code);
+    setBound(*this, cuentaTo, code);
+}
+
+namespace {
+
+// "(Fecha=? AND Asiento IN (?,...))", or "(Asiento IN (?,...))"
+LineCondition entriesCondition(const ExcludedEntries& entries)
+{
+    LineCondition condition;
+    ValueList params;
+    if (entries.fecha.isValid())
+        params << Value(entries.fecha);
+    QStringList marks;
+    for (const QString& number : entries.asientos) {
+        params << Value(number);
+        marks << QStringLiteral("?");
+    }
+    condition.add((entries.fecha.isValid() ? QStringLiteral("(Fecha=? AND ") : QStringLiteral("("))
+                      + QStringLiteral("Asiento IN (") + marks.join(u',') + QStringLiteral("))"),
+                  params);
+    return condition;
+}
+
+}  // namespace
+
+void LineCondition::exclude(const ExcludedEntries& entries)
+{
+    if (entries.asientos.isEmpty())
+        return;
+    const LineCondition lines = entriesCondition(entries);
+    addText(QStringLiteral("NOT ") + lines.text, lines.params);
+    excluded.append(entries);
 }
 
 LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& yearFrom, const QDate& yearTo)
@@ -22,41 +111,167 @@ LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& y
     condition.wholeJournal = yearFrom.isValid() && yearTo.isValid() && (!from.isValid() || from <= yearFrom)
                              && (!to.isValid() || to >= yearTo);
     if (from.isValid())
-        condition.add(QStringLiteral("Fecha>=?"), {Value(from)});
+        condition.addFrom(from);
     if (to.isValid())
-        condition.add(QStringLiteral("Fecha<=?"), {Value(to)});
+        condition.addTo(to);
     return condition;
+}
+
+namespace {
+
+struct Cents {
+    qint64 debe = 0;
+    qint64 haber = 0;
+    qint64 lines = 0;  // a subaccount all of whose lines were taken away is not listed
+};
+using CentsByCode = QHash<QByteArray, Cents>;
+
+Cents& centsOf(CentsByCode& byCode, sqlite3_stmt* stmt)
+{
+    const char* code = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const QByteArray key = QByteArray::fromRawData(code ? code : "", sqlite3_column_bytes(stmt, 0));
+    auto it = byCode.find(key);
+    if (it == byCode.end())
+        it = byCode.insert(QByteArray(key.constData(), key.size()), {});
+    return *it;
 }
 
 // The lines are summed here rather than by "GROUP BY Cuenta": SQLite would
 // sort every line to group them, while a few thousand running sums in a hash
 // cost one look-up a line. Each line is added in whole cents, so the sums
-// are exact however many lines there are.
-QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineCondition& condition, const QString& table)
+// are exact however many lines there are. `sign` -1 takes them away.
+void addLines(SqliteDataSource& db, const QString& table, const LineCondition& condition, bool notIndexed,
+              CentsByCode& byCode, int sign = 1)
 {
-    struct Cents {
-        qint64 debe = 0;
-        qint64 haber = 0;
-    };
-    QHash<QByteArray, Cents> byCode;
     Statement query(db,
                     QStringLiteral("SELECT Cuenta,Debe,Haber FROM ") + table
-                        + (condition.wholeJournal ? QStringLiteral(" NOT INDEXED") : QString()) + condition.where(),
+                        + (notIndexed ? QStringLiteral(" NOT INDEXED") : QString()) + condition.where(),
                     condition.params);
     sqlite3_stmt* stmt = query.handle();
     while (query.step()) {
-        const char* code = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const QByteArray key = QByteArray::fromRawData(code ? code : "", sqlite3_column_bytes(stmt, 0));
-        auto it = byCode.find(key);
-        if (it == byCode.end())
-            it = byCode.insert(QByteArray(key.constData(), key.size()), {});
+        Cents& c = centsOf(byCode, stmt);
         // Stored amounts carry two decimals: a hundredfold is an integer
         // but for the binary fraction.
-        it->debe += qRound64(sqlite3_column_double(stmt, 1) * 100.0);
-        it->haber += qRound64(sqlite3_column_double(stmt, 2) * 100.0);
+        c.debe += sign * qRound64(sqlite3_column_double(stmt, 1) * 100.0);
+        c.haber += sign * qRound64(sqlite3_column_double(stmt, 2) * 100.0);
+        c.lines += sign;
     }
+}
+
+int monthKey(const QDate& day)
+{
+    return day.year() * 100 + day.month();
+}
+
+void addMonthSums(SqliteDataSource& db, const QString& sumsTable, const LineCondition& condition,
+                  CentsByCode& byCode)
+{
+    Statement query(db, QStringLiteral("SELECT Cuenta,Debe,Haber,Apuntes FROM ") + sumsTable + condition.where(),
+                    condition.params);
+    sqlite3_stmt* stmt = query.handle();
+    while (query.step()) {
+        Cents& c = centsOf(byCode, stmt);
+        c.debe += sqlite3_column_int64(stmt, 1);
+        c.haber += sqlite3_column_int64(stmt, 2);
+        c.lines += sqlite3_column_int64(stmt, 3);
+    }
+}
+
+// The subaccount bounds of a condition made of parts, on `column`.
+LineCondition accountBounds(const LineCondition& parts, const QString& column)
+{
+    LineCondition bounds;
+    if (!parts.cuentaFrom.isEmpty() && parts.cuentaFrom == parts.cuentaTo && parts.cuentaBefore.isEmpty()) {
+        bounds.add(QStringLiteral("Cuenta=?"), {Value(parts.cuentaFrom)});
+        return bounds;
+    }
+    if (!parts.cuentaFrom.isEmpty())
+        bounds.add(column + QStringLiteral(">=?"), {Value(parts.cuentaFrom)});
+    if (!parts.cuentaTo.isEmpty())
+        bounds.add(column + QStringLiteral("<=?"), {Value(parts.cuentaTo)});
+    if (!parts.cuentaBefore.isEmpty())
+        bounds.add(column + QStringLiteral("<?"), {Value(parts.cuentaBefore)});
+    return bounds;
+}
+
+// The lines of the days [from, to] under the condition's subaccount bounds
+// and excluded entries.
+void addDays(SqliteDataSource& db, const QString& table, const LineCondition& parts, const QDate& from,
+             const QDate& to, CentsByCode& byCode)
+{
+    LineCondition days = accountBounds(parts, QStringLiteral("+Cuenta"));
+    days.add(QStringLiteral("Fecha>=? AND Fecha<=?"), {Value(from), Value(to)});
+    for (const ExcludedEntries& entries : parts.excluded) {
+        const LineCondition lines = entriesCondition(entries);
+        days.add(QStringLiteral("NOT ") + lines.text, lines.params);
+    }
+    addLines(db, table, days, false, byCode);
+}
+
+bool keepsMonthSums(SqliteDataSource& db, const QString& schema)
+{
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM ") + schema
+                             + QStringLiteral(".sqlite_master WHERE type='table' AND name=?"),
+                         Value(0), {Value(kJournalSumsTable)})
+               .toInt()
+           > 0;
+}
+
+// Whole months from the month sums, the days of partial months and the
+// excluded entries of whole months from the lines. False when the period
+// holds no whole month: its lines are then read as they are.
+bool addByParts(SqliteDataSource& db, const QString& table, const LineCondition& parts, CentsByCode& byCode)
+{
+    const QDate& from = parts.from;
+    const QDate& to = parts.to;
+    const QDate first = !from.isValid() || from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    const QDate last = !to.isValid() || to.day() == to.daysInMonth() ? to : QDate(to.year(), to.month(), 1).addDays(-1);
+    if (first.isValid() && last.isValid() && first > last)
+        return false;
+    const qsizetype dot = table.lastIndexOf(u'.');
+    const QString schema = dot < 0 ? QStringLiteral("main") : table.left(dot);
+    if (!keepsMonthSums(db, schema))
+        return false;
+
+    LineCondition months = accountBounds(parts, QStringLiteral("Cuenta"));
+    if (first.isValid())
+        months.add(QStringLiteral("Mes>=?"), {Value(monthKey(first))});
+    if (last.isValid())
+        months.add(QStringLiteral("Mes<=?"), {Value(monthKey(last))});
+    addMonthSums(db, schema + u'.' + kJournalSumsTable, months, byCode);
+    if (from.isValid() && from < first)
+        addDays(db, table, parts, from, first.addDays(-1), byCode);
+    if (to.isValid() && last < to)
+        addDays(db, table, parts, last.addDays(1), to, byCode);
+    for (const ExcludedEntries& entries : parts.excluded) {
+        const bool anyDay = !entries.fecha.isValid();
+        if (!anyDay && ((first.isValid() && entries.fecha < first) || (last.isValid() && entries.fecha > last)))
+            continue;  // outside the whole months: the days' lines left it out
+        LineCondition lines = accountBounds(parts, QStringLiteral("+Cuenta"));
+        const LineCondition entryLines = entriesCondition(entries);
+        lines.add(entryLines.text, entryLines.params);
+        // On any day of the whole months: the date index holds the numbers,
+        // so only the lines of those entries are read.
+        if (anyDay && first.isValid())
+            lines.add(QStringLiteral("Fecha>=?"), {Value(first)});
+        if (anyDay && last.isValid())
+            lines.add(QStringLiteral("Fecha<=?"), {Value(last)});
+        addLines(db, table, lines, false, byCode, -1);
+    }
+    return true;
+}
+
+}  // namespace
+
+QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineCondition& condition, const QString& table)
+{
+    CentsByCode byCode;
+    if (!condition.byParts || !addByParts(db, table, condition, byCode))
+        addLines(db, table, condition, condition.wholeJournal, byCode);
     std::map<QString, SubaccountSums> ordered;
     for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+        if (it->lines <= 0)
+            continue;
         const QString code = fromWindows1252(it.key().constData(), it.key().size()).trimmed();
         SubaccountSums& s = ordered[code];
         s.cuenta = code;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lodrix {
 
@@ -21,7 +22,17 @@ struct SubaccountSums {
     Amount haber2;
 };
 
+// Entries left out of a sum: those of one date with these numbers, or of
+// any date when the date is not valid.
+struct ExcludedEntries {
+    QDate fecha;
+    QStringList asientos;
+};
+
 // A WHERE condition with its bound values; empty text is "every line".
+// Conditions made only of a period, subaccount bounds and excluded entries
+// are also kept in parts, so the sums can be read from the month sums the
+// company file keeps; any other clause reads the lines.
 struct LineCondition {
     QString text;
     ValueList params;
@@ -30,8 +41,30 @@ struct LineCondition {
     // page again on an enciphered one).
     bool wholeJournal = false;
 
+    bool byParts = true;
+    QDate from;  // invalid: unbounded
+    QDate to;
+    QString cuentaFrom;    // Cuenta>=, when not empty
+    QString cuentaTo;      // Cuenta<=
+    QString cuentaBefore;  // Cuenta<
+    QList<ExcludedEntries> excluded;
+
+    // A clause of its own: the sums then come from the lines.
     void add(const QString& clause, const ValueList& values = {});
+    // The parts; a subaccount bound is written "+Cuenta" so that a period is
+    // found through the date index.
+    void addFrom(const QDate& day);
+    void addTo(const QDate& day);
+    void addCuentaFrom(const QString& code);
+    void addCuentaTo(const QString& code);
+    void addCuentaBefore(const QString& code);
+    // One subaccount, found through its own index.
+    void addCuenta(const QString& code);
+    void exclude(const ExcludedEntries& entries);
     QString where() const { return text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + text; }
+
+private:
+    void addText(const QString& clause, const ValueList& values);
 };
 
 // `Fecha` within the dates that are given (both bounds inclusive); a period
@@ -40,8 +73,9 @@ LineCondition periodCondition(const QDate& from, const QDate& to, const QDate& y
                               const QDate& yearTo = {});
 
 // "SELECT Cuenta,Sum(Debe),Sum(Haber) FROM <table> WHERE ... GROUP BY
-// Cuenta", read into cents in subaccount order. Conditions on `Cuenta` are
-// written "+Cuenta" so that a period is found through the date index.
+// Cuenta", read into cents in subaccount order. A condition made of parts
+// reads the whole months of its period from the company's month sums and
+// only the days of partial months from the lines, through the date index.
 QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineCondition& condition,
                                         const QString& table = QStringLiteral("Diario"));
 

@@ -45,11 +45,13 @@ LineCondition lineCondition(const TEMPRESA& company, const LedgerOptions& o)
 LineCondition previousCondition(const TEMPRESA& company, const LedgerOptions& o)
 {
     LineCondition condition;
-    // Written "+Cuenta" so that the few earlier lines are found by date.
     if (!o.fromAccount.trimmed().isEmpty())
-        condition.add(QStringLiteral("+Cuenta>=?"), {Value(o.fromAccount.trimmed())});
-    condition.add(QStringLiteral("+Cuenta<=?"), {Value(o.toAccount.trimmed())});
-    condition.add(QStringLiteral("Fecha<?"), {Value(firstDay(company, o))});
+        condition.addCuentaFrom(o.fromAccount.trimmed());
+    condition.addCuentaTo(o.toAccount.trimmed());
+    if (firstDay(company, o).isValid())
+        condition.addTo(firstDay(company, o).addDays(-1));
+    else
+        condition.add(QStringLiteral("Fecha<?"), {Value(QDate())});  // no day: no earlier line
     return condition;
 }
 

@@ -74,9 +74,10 @@ QList<StepPlan> plan(TEMPRESA& company)
     for (int month = 0; month < 12 && start.isValid(); ++month) {
         const QDate end = LASTDAY(start);
         LineCondition condition;
-        condition.add(QStringLiteral("Fecha>=? AND Fecha<=?"), {Value(start), Value(end)});
+        condition.addFrom(start);
+        condition.addTo(end);
         if (month == 0)
-            condition.add(QStringLiteral("Asiento<>?"), {Value(kOpening)});
+            condition.exclude({QDate(), {kOpening}});
         // Wherever the year-end was dated, its entries are listed once, in
         // their own steps.
         yearEnd.exclude(condition);

@@ -23,9 +23,8 @@ LineCondition lineCondition(const TEMPRESA& company, const TrialBalanceOptions& 
 {
     LineCondition condition = periodCondition(o.from, o.to, company.DFECHA, company.DFECHAFIN);
     if (!o.fromAccount.trimmed().isEmpty())
-        condition.add(QStringLiteral("+Cuenta>=?"), {Value(o.fromAccount.trimmed())});
-    condition.add(QStringLiteral("+Cuenta<=?"),
-                  {Value(o.toAccount.trimmed().leftJustified(10, QLatin1Char('9'), true))});
+        condition.addCuentaFrom(o.fromAccount.trimmed());
+    condition.addCuentaTo(o.toAccount.trimmed().leftJustified(10, QLatin1Char('9'), true));
     return condition;
 }
 

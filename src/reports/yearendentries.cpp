@@ -34,9 +34,13 @@ LineCondition YearEndEntries::lines() const
 
 void YearEndEntries::exclude(LineCondition& condition) const
 {
-    const LineCondition entries = lines();
-    if (!entries.text.isEmpty())
-        condition.add(QStringLiteral("NOT ") + entries.text, entries.params);
+    if (!isSet())
+        return;
+    ExcludedEntries entries{fechaCierre, {}};
+    for (const QString& number : {asientoPyg, asientoCierre})
+        if (!number.isEmpty())
+            entries.asientos << number;
+    condition.exclude(entries);
 }
 
 }  // namespace lodrix

@@ -120,8 +120,30 @@ TEST(RebuildCompany, Version18RowsArriveConvertedWithDefaults)
     EXPECT_EQ(bill[2].toText(), "");
 
     EXPECT_EQ(logInfos(db), (QStringList{"uno", "dos", "Reconstruir la BD...", "BD reconstruida."}));
-    EXPECT_EQ(countOf(db, "SELECT count(*) FROM sqlite_master WHERE type='trigger'"), 34);
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM sqlite_master WHERE type='trigger'"), 37);
     EXPECT_EQ(db.QueryValue("SELECT Nombre FROM Config").toText(), "Vieja");
+}
+
+// Files before version 22 kept no sums per month: the upgrade sums the lines
+// it copied, and the triggers take over from there.
+TEST(RebuildCompany, AnUpgradeSumsTheJournalPerSubaccountAndMonth)
+{
+    TestFolder folder;
+    makeOldFile(companyFile(folder, "018"), version18File());
+    TSQLITEDATASOURCE old;
+    ASSERT_TRUE(old.CONNECT(companyFile(folder, "018")));
+    old.Execute("UPDATE Config SET VersionDB=21");
+    old.Execute("INSERT INTO Diario VALUES(45352,'000003','000002','4300000001',0.29,'X','','z')");
+    old.Disconnect();
+    ASSERT_TRUE(buildCompany(folder, "018", 21).ok);
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(folder, "018")));
+    QStringList sums;
+    for (const Row& r : db.QueryArray("SELECT Cuenta,Mes,Debe,Haber,Apuntes FROM SaldosMes ORDER BY Cuenta,Mes"))
+        sums << QStringList{r[0].toText(), r[1].toText(), r[2].toText(), r[3].toText(), r[4].toText()}.join(' ');
+    EXPECT_EQ(sums, (QStringList{"4300000001 202401 300 0 2", "4300000001 202403 29 0 1", "5720000001 202401 1050 0 1"}));
+    db.Execute("DELETE FROM Diario WHERE Fecha=45352");
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM SaldosMes"), 2);
 }
 
 TEST(RebuildCompany, DocumentNumbersChangeOnlyFromVersion18Down)

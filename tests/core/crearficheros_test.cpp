@@ -40,9 +40,9 @@ TEST(CrearFicheros, ANewCompanyHasTheWholeSchemaAndOneLogLine)
 
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "001")));
-    EXPECT_EQ(countInSchema(db, "table"), 15);
+    EXPECT_EQ(countInSchema(db, "table"), 16);  // with the journal's sums per month
     EXPECT_EQ(countInSchema(db, "index"), 20);
-    EXPECT_EQ(countInSchema(db, "trigger"), 34);
+    EXPECT_EQ(countInSchema(db, "trigger"), 37);
     EXPECT_EQ(countInSchema(db, "view"), 4);
     for (const TableDef& t : companyTables())
         EXPECT_EQ(countOf(db, "SELECT count(*) FROM pragma_table_info(?)", {Value(t.name)}), t.columns.size())
@@ -77,6 +77,47 @@ TEST(CrearFicheros, JournalChangesWriteLogRows)
     EXPECT_EQ(db.QueryValue("SELECT Reg FROM Log WHERE Op='App'").toInt(), rowId);
     EXPECT_EQ(db.QueryValue("SELECT Fecha FROM Log WHERE Op='Del'").toText(), "2024-03-05 09:08:07.006");
     setClockForTesting({});
+}
+
+namespace {
+QStringList journalSums(SqliteDataSource& db)
+{
+    QStringList out;
+    for (const Row& r : db.QueryArray("SELECT Cuenta,Mes,Debe,Haber,Apuntes FROM SaldosMes ORDER BY Cuenta,Mes"))
+        out << QStringList{r[0].toText(), r[1].toText(), r[2].toText(), r[3].toText(), r[4].toText()}.join(' ');
+    return out;
+}
+}  // namespace
+
+// Every write to the journal moves the sums of its subaccount and month in
+// whole cents; a month left without lines leaves no row.
+TEST(CrearFicheros, JournalWritesKeepTheSumsPerSubaccountAndMonth)
+{
+    TestFolder folder;
+    ASSERT_TRUE(buildCompany(folder, "004").ok);
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(folder, "004")));
+    const char* insert = "INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber) VALUES(?,?,?,?,?,?)";
+    db.Execute(insert, {Value(QDate(2024, 1, 31)), Value("000001"), Value("000001"), Value("5720000001"),
+                        Value(0.1), Value(0)});
+    db.Execute(insert, {Value(QDate(2024, 1, 1)), Value("000002"), Value("000001"), Value("5720000001"),
+                        Value(0.2), Value(0)});
+    db.Execute(insert, {Value(QDate(2024, 2, 1)), Value("000003"), Value("000001"), Value("4300000001"),
+                        Value(0), Value(1234567.89)});
+    // A NULL subaccount is summed as the empty one, as the reports read it.
+    db.Execute("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe) VALUES(?,'000004','000001',NULL,NULL)",
+               {Value(QDate(2023, 12, 31))});
+    EXPECT_EQ(journalSums(db), (QStringList{" 202312 0 0 1", "4300000001 202402 0 123456789 1",
+                                            "5720000001 202401 30 0 2"}));
+
+    db.Execute("UPDATE Diario SET Punteo='X'");  // no amount moves
+    db.Execute("UPDATE Diario SET Fecha=? WHERE Asiento='000001'", {Value(QDate(2024, 2, 1))});
+    db.Execute("UPDATE Diario SET Cuenta='4300000001',Debe=5 WHERE Asiento='000002'");
+    db.Execute("DELETE FROM Diario WHERE Cuenta IS NULL");
+    EXPECT_EQ(journalSums(db), (QStringList{"4300000001 202401 500 0 1", "4300000001 202402 0 123456789 1",
+                                            "5720000001 202402 10 0 1"}));
+    db.Execute("DELETE FROM Diario");
+    EXPECT_EQ(journalSums(db), QStringList{});
 }
 
 TEST(CrearFicheros, TemplateCompaniesHaveNoTriggers)

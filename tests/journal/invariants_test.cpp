@@ -36,6 +36,10 @@ TEST_F(InvariantsTest, EachBreachIsFound)
         {"DELETE FROM PagosIva WHERE Linea=1", "las líneas no son 1..n"},
         {"DELETE FROM Cartera", "marcado en cartera sin efecto"},
         {"UPDATE Diario SET Enlace='' WHERE Apunte='000010'", "apunta a un apunte sin marca de cartera"},
+        // The sums kept per month, changed or lost behind the triggers' back.
+        {"UPDATE SaldosMes SET Haber=Haber+1 WHERE Cuenta='5720000000'", "Sumas de la subcuenta 5720000000 en 03/2024"},
+        {"DELETE FROM SaldosMes WHERE Cuenta='6000000000'", "las sumas guardadas, debe 0.00, haber 0.00 en 0 apuntes"},
+        {"INSERT INTO SaldosMes VALUES('6000000000',202402,1,0,1)", "el diario tiene debe 0.00, haber 0.00 en 0"},
     };
     for (const Breach& b : breaches) {
         SCOPED_TRACE(b.change);

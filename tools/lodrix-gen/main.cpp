@@ -2,13 +2,14 @@
 // benchmarks and screenshots.
 //
 //   lodrix-gen --dir DIR --code CODE [--name NAME] [--year YEAR]
-//              [--lines N] [--seed S] [--bulk-from N]
+//              [--lines N] [--seed S] [--bulk-from N] [--parties N]
 //
 // The company is made as the program makes one: built in the current schema,
 // enciphered when its code says so, its settings row written for the year,
 // its chart the small-company chart of the 2008 plan from 2008 on. With
 // --lines it gets a realistic year of about N journal lines, which must then
-// pass the books' invariant check.
+// pass the books' invariant check. --parties gives its number of customers
+// (and as many suppliers); by default it grows with the lines.
 
 #include "accounts/charts/chartfill.h"
 #include "core/empresa.h"
@@ -108,7 +109,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption bulkOption(QStringLiteral("bulk-from"),
                                         QStringLiteral("Desde cuántos apuntes se escriben en bloque."),
                                         QStringLiteral("N"), QStringLiteral("20000"));
-    parser.addOptions({dirOption, codeOption, nameOption, yearOption, linesOption, seedOption, bulkOption});
+    const QCommandLineOption partiesOption(
+        QStringLiteral("parties"), QStringLiteral("Clientes (y otros tantos proveedores); por omisión, según los apuntes."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({dirOption, codeOption, nameOption, yearOption, linesOption, seedOption, bulkOption, partiesOption});
     parser.process(app);
 
     const QString code = parser.value(codeOption);
@@ -140,5 +144,11 @@ int main(int argc, char* argv[])
     options.lines = parser.value(linesOption).toLongLong();
     options.seed = parser.value(seedOption).toULongLong();
     options.bulkFrom = parser.value(bulkOption).toLongLong();
+    bool partiesOk = false;
+    options.thirdParties = parser.value(partiesOption).toInt(&partiesOk);
+    if (!partiesOk || options.thirdParties < 0 || options.thirdParties > 99999) {
+        printError(QStringLiteral("--parties: un número de 0 a 99999"));
+        return 2;
+    }
     return options.lines > 0 ? fillYear(folder, code, options) : 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 
 #include <QHash>
+#include <algorithm>
 #include <random>
 
 namespace lodrix {
@@ -313,6 +314,10 @@ public:
             for (const char* event : {"_Append", "_Update", "_Delete"})
                 db_.Execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(table)
                             + QString::fromLatin1(event));
+        // A million lines summed once at the end cost far less than a
+        // million updates of their month's row.
+        for (const QString& trigger : journalSumsTriggerNames())
+            db_.Execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
         registro_ = db_.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE Upper(Tipo)='S'"), {})
                         .toText()
                         .toLongLong();
@@ -342,6 +347,9 @@ public:
         for (const char* table : kAudited)
             for (const QString& sql : triggerStatements(companyTable(QString::fromLatin1(table))))
                 db_.Execute(sql);
+        refillJournalSums(db_);
+        for (const QString& sql : journalSumsTriggerStatements())
+            db_.Execute(sql);
         transaction_.commit();
     }
 
@@ -412,8 +420,16 @@ YearResult fill(Writer& writer, YearPlanner& planner, const YearOptions& options
 
 }  // namespace
 
-YearResult generateYear(TEMPRESA& company, const YearOptions& options)
+int defaultThirdParties(qint64 lines)
 {
+    return int(std::clamp<qint64>(lines * 1450 / 1000000, 40, 99999));
+}
+
+YearResult generateYear(TEMPRESA& company, const YearOptions& requested)
+{
+    YearOptions options = requested;
+    if (options.thirdParties <= 0)
+        options.thirdParties = defaultThirdParties(options.lines);
     setUpChart(*company.ODATABASE, options.thirdParties);
     if (company.OCONFIG)
         company.OCONFIG->Refresh();

@@ -17,8 +17,12 @@ struct YearOptions {
     qint64 lines = 2000;       // journal lines wanted (the year ends at the first entry past it)
     quint64 seed = 1;
     qint64 bulkFrom = 20000;   // from this many lines on, the bulk path
-    int thirdParties = 40;     // customers and as many suppliers
+    int thirdParties = 0;      // customers and as many suppliers; 0: defaultThirdParties(lines)
 };
+
+// Grows with the lines, as a company's customers and suppliers do: 40 up to
+// about 28,000 lines, 1,450 of each at a million (some 2,900 subaccounts).
+int defaultThirdParties(qint64 lines);
 
 struct YearResult {
     qint64 entries = 0;

@@ -37,6 +37,10 @@ PrintedListing::PrintedListing(TPrinter& printer, const ListingSettings& setting
 
 void PrintedListing::addColumn(const ListingColumn& column)
 {
+    if (columnsReplaced_) {
+        columns_.clear();
+        columnsReplaced_ = false;
+    }
     columns_ << column;
 }
 
@@ -459,10 +463,13 @@ void PrintedListing::separator()
         closeBlock(false);
 }
 
+// A section that adds no columns of its own goes on with the previous ones
+// (the ledger starts each subaccount on a new page), as a new sheet of a
+// spreadsheet does.
 void PrintedListing::newSection()
 {
     endPage();
-    columns_.clear();
+    columnsReplaced_ = true;
     measured_ = false;
 }
 

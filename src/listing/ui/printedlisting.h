@@ -104,6 +104,7 @@ private:
     int pagesLaidOut_ = 0;
     int pagesPrinted_ = 0;  // inside the page range
     bool measured_ = false;
+    bool columnsReplaced_ = false;  // a new section's first column replaces the old ones
     bool pageOpen_ = false;
     bool printing_ = false;  // the current page lies inside the page range
     QPainter* canvas_ = nullptr;

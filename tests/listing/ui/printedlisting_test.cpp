@@ -270,6 +270,23 @@ TEST_F(PrintedListingTest, SectionsHaveTheirOwnTitleAndColumnsAndNumberOn)
     EXPECT_EQ(pageNumberText(2), QStringLiteral("Página    2"));
 }
 
+// The ledger starts each subaccount on a new page without naming its
+// columns again: its rows keep them.
+TEST_F(PrintedListingTest, ANewPageWithoutColumnsOfItsOwnKeepsThePreviousOnes)
+{
+    TListado lst;
+    start(lst, QStringLiteral("Mayor"));
+    lst.AddColumn(QStringLiteral("Concepto"), QStringLiteral("C"), 10);
+    lst.AddRow({QStringLiteral("primera")});
+    lst.NewPage();
+    lst.AddRow({QStringLiteral("segunda")});
+    lst.End();
+    const QStringList pages = pdfPages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Concepto")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("segunda")));
+}
+
 TEST_F(PrintedListingTest, ListingInsideAnotherDocumentAddsItsPages)
 {
     ASSERT_TRUE(printer->StartDoc(QStringLiteral("Documento"), pdfFile()));
