@@ -55,6 +55,9 @@ vatbook-check: configure
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 FUZZ_MAX_LEN ?= 131072
+# The system libraries' own leaks at exit (fonts, for the mini-markup
+# target) are those `make sanitize` forgives too.
+FUZZ_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
 fuzz:
 	@scripts/setup fuzz
@@ -64,8 +67,8 @@ fuzz:
 	  name=$${b##*/fuzz_}; corpus=$(FUZZ_DIR)/corpus/$$name; large=$(FUZZ_DIR)/large-seeds/$$name; \
 	  mkdir -p $$corpus $$large $(FUZZ_DIR)/artifacts; python3 fuzz/large_seeds.py $$name $$large; \
 	  echo "== $$name"; \
-	  $$b $$(find fuzz/seeds/$$name $$large -type f); \
-	  $$b -runs=$(FUZZ_RUNS) -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
+	  $(FUZZ_ENV) $$b $$(find fuzz/seeds/$$name $$large -type f); \
+	  $(FUZZ_ENV) $$b -runs=$(FUZZ_RUNS) -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
 	    $$corpus fuzz/seeds/$$name; \
 	done
 

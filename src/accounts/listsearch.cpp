@@ -1,6 +1,5 @@
 #include "accounts/listsearch.h"
 
-#include "accounts/lookupsearch.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
 

@@ -82,18 +82,6 @@ std::unique_ptr<SqliteDataset> LookupSearch::search(const QString& text) const
     return rows;
 }
 
-QString likeLiteral(const QString& text)
-{
-    QString pattern;
-    pattern.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            pattern += u'\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
 QString LookupSearch::prefixPattern(const QString& text)
 {
     return likeLiteral(text) + u'%';

@@ -56,10 +56,6 @@ private:
     QList<LookupColumn> columns_;
 };
 
-// A text taken literally inside a LIKE pattern with ESCAPE '\': the
-// backslash escapes "%", "_" and itself.
-QString likeLiteral(const QString& text);
-
 // Every row of a table.
 qint64 tableRowCount(SqliteDataSource& db, const QString& table);
 // One field of the first row whose other field has that value (nil when

@@ -123,9 +123,10 @@ QString UpdateCheck::packagePath() const
     return localFile(installer_);
 }
 
+// The whole version: "10.01" and "10.02" must never share a state.
 QString UpdateCheck::releaseKey() const
 {
-    return version_.left(4);
+    return version_.trimmed();
 }
 
 void UpdateCheck::ACTUALIZAR(bool force, const QString& product, const QString& installer)

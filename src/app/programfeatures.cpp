@@ -17,6 +17,7 @@
 #include "printforms/ui/formprinter.h"
 #include "printforms/ui/qvimpresoeditor.h"
 #include "reports/ui/reportfeatures.h"
+#include "tax/ui/taxfeatures.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,9 +46,6 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("IMPORTAREMPRESA"),
-        QStringLiteral("LST3000"),
-        QStringLiteral("MODELO303"), QStringLiteral("MODELO340"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportar"), QStringLiteral("TImportarQuembra"),
     };
@@ -76,6 +74,7 @@ void registerProgramFeatures()
     registerImportFeatures();
     registerReportFeatures();
     registerAssetFeatures();
+    registerTaxFeatures();
     installFormPrinter();
     installFormDesigner();
     installDesignCanvas();

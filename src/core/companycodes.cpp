@@ -56,19 +56,35 @@ QString companyCodeOfFile(const QString& file)
     return QFileInfo(file).fileName().mid(5, 3);
 }
 
+namespace {
+
+bool isCompanyFileName(const QString& entry)
+{
+    return entry.size() == 11 && entry.startsWith(QLatin1String("Conta"), Qt::CaseInsensitive)
+           && entry.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && isValidCompanyCode(companyCodeOfFile(entry));
+}
+
+}  // namespace
+
 QStringList companyCodesIn(const QString& folder)
 {
     QStringList codes;
     const QStringList entries = QDir(folderOr(folder)).entryList(QDir::Files, QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.size() != 11 || !entry.startsWith(QLatin1String("Conta"), Qt::CaseInsensitive)
-            || !entry.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
-            continue;
-        const QString code = companyCodeOfFile(entry);
-        if (isValidCompanyCode(code))
-            codes << code;
-    }
+    for (const QString& entry : entries)
+        if (isCompanyFileName(entry))
+            codes << companyCodeOfFile(entry);
     return codes;
+}
+
+QStringList danglingCompanyLinks(const QString& folder)
+{
+    QStringList links;
+    const QDir dir(folderOr(folder));
+    // Broken links are listed only among the "system" entries.
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::System, QDir::Name))
+        if (entry.isSymLink() && !entry.exists() && isCompanyFileName(entry.fileName()))
+            links << entry.filePath();
+    return links;
 }
 
 }  // namespace lodrix

@@ -21,5 +21,7 @@ bool companyFileExists(const QString& code, const QString& folder = {});
 QString companyCodeOfFile(const QString& file);
 // The codes of every company file of the folder.
 QStringList companyCodesIn(const QString& folder = {});
+// Symbolic links named like company files whose target is missing.
+QStringList danglingCompanyLinks(const QString& folder = {});
 
 }  // namespace lodrix

@@ -136,6 +136,8 @@ private:
     // Why the build failed, in words the user can act on ("el disco está
     // lleno"); empty when only the error window can say.
     QString failure_;
+    // What a recovery could not read, one line per table.
+    QStringList unread_;
     TSQLITEDATASOURCE new_;
 };
 
@@ -182,6 +184,8 @@ bool CompanyFileBuilder::run()
         ok = ok && putInPlace();
     }
     removeTemporary();
+    if (ok && !unread_.isEmpty())
+        progress_.write(u"\r\nNo se ha podido leer:\r\n"_s + unread_.join(QString()));
     if (!ok)
         progress_.write(u"\r\n"_s + kProblem + (failure_.isEmpty() ? QString() : u"\r\nMotivo: "_s + failure_ + u'.'));
     progress_.write(kFinished);
@@ -336,6 +340,15 @@ void CompanyFileBuilder::buildTable(const TableDef& table, Fill fill)
     QString line = formatCount(count) + (copied.damaged ? u"*"_s : QString());
     if (copied.lost > 0)
         line += u"\r\n"_s + QString(25, u' ') + u"perdidos... "_s + formatCount(copied.lost);
+    // A damaged table hides how many rows it held: those looked for and
+    // not read are a lower bound.
+    if (copied.damaged)
+        unread_ << u"  "_s + table.name + u": tabla dañada, "_s
+                       + (copied.lost > 0 ? u"al menos "_s + QString::number(copied.lost) + u" registros"_s
+                                          : u"sin saber cuántos registros"_s)
+                       + u"\r\n"_s;
+    else if (copied.lost > 0)
+        unread_ << u"  "_s + table.name + u": "_s + QString::number(copied.lost) + u" registros\r\n"_s;
     progress_.write(line + u"\r\n"_s);
     progress_.refresh();
 }

@@ -75,6 +75,22 @@ bool isBusyError(const Error& e)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// The file could not take a write: the disk is full or failing, or the
+// file or its folder became read-only.
+bool isWriteFailure(const Error& e)
+{
+    switch (e.code() & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return true;
+    case SQLITE_IOERR:
+        return e.code() == SQLITE_IOERR_WRITE || e.code() == SQLITE_IOERR_FSYNC || e.code() == SQLITE_IOERR_TRUNCATE;
+    default:
+        return false;
+    }
+}
+
 // Default subaccounts of a new settings row.
 const QList<QPair<const char*, const char*>> kDefaultAccounts = {
     {"EfCobrar", "4310000000"},    {"EfPagar", "4010000000"}, {"IVAReper", "4770000000"},
@@ -203,6 +219,7 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         return false;
     };
     CCODIGO = code;
+    damageFound = false;
     // Templates never get a log line, not even the opening one; a template
     // opened before by this object does not keep the log off.
     LLOGENABLED = !isTemplateCode(code);
@@ -222,8 +239,17 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         if (readOnlyFile_)
             LLOGENABLED = false;
         FORCECACHE();
-        SAVELOG(QStringLiteral("Apertura de la empresa"));
-        trimLog(ODATABASE->LastInsertRowId());
+        try {
+            SAVELOG(QStringLiteral("Apertura de la empresa"));
+            trimLog(ODATABASE->LastInsertRowId());
+        } catch (const Error& e) {
+            // A disk that takes no more writes (full, or failing) still
+            // lets the books be read, as a read-only folder does.
+            if (!isWriteFailure(e))
+                throw;
+            readOnlyFile_ = true;
+            LLOGENABLED = false;
+        }
         LOPENED = PEDIRUSUARIO();
         if (!LOPENED)
             return fail();
@@ -241,8 +267,19 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
             showImportNotice();
         }
     } catch (const Error& e) {
-        reportSqlError(e);
-        return fail();
+        if (!isDamageCode(e.code()) || reopeningRecovered_) {
+            reportSqlError(e);
+            return fail();
+        }
+        // Damage met while opening: recovered, the new file opens from the start.
+        LOPENED = false;
+        if (!recoverDamaged(damageReason(e.code() & 0xFF)))
+            return fail();
+        releaseConnection();
+        reopeningRecovered_ = true;
+        const bool opened = OPEN(code, force);
+        reopeningRecovered_ = false;
+        return opened;
     }
     SETEMPRESA();
     return true;
@@ -299,7 +336,12 @@ bool TEMPRESA::CLOSE()
     if (!CLOSEWND())
         return false;
     if (LOPENED) {
-        SAVELOG(QStringLiteral("Cierre de la empresa"));
+        // A closing line that cannot be written (a folder made read-only
+        // meanwhile) does not keep the company open.
+        try {
+            SAVELOG(QStringLiteral("Cierre de la empresa"));
+        } catch (const Error&) {
+        }
         releaseConnection();
         LOPENED = false;
     }
@@ -464,8 +506,21 @@ bool TEMPRESA::changeCode(const QString& newCode)
     const QString oldCode = CCODIGO;
     if (!isValidCompanyCode(newCode) || companyFileExists(newCode))
         return false;
-    SAVELOG(QStringLiteral("Cambio de código ") + oldCode + QStringLiteral(" -> ") + newCode);
     const QString oldFile = companyFile(oldCode);
+    const auto refuse = [&] {
+        MsgStop(QStringLiteral("No se ha podido cambiar el código de la empresa ") + oldCode + QStringLiteral(" a ")
+                + newCode + QStringLiteral("."));
+        return false;
+    };
+    // A folder that cannot be written takes no new name: refused before
+    // anything is written or closed.
+    if (!isWritableCompanyFile(oldFile))
+        return refuse();
+    try {
+        SAVELOG(QStringLiteral("Cambio de código ") + oldCode + QStringLiteral(" -> ") + newCode);
+    } catch (const Error&) {
+        return refuse();
+    }
     if (!CLOSE())
         return false;
     const QString newFile = companyFile(newCode);
@@ -481,9 +536,7 @@ bool TEMPRESA::changeCode(const QString& newCode)
     }
     if (!moved) {
         OPEN(oldCode, true);
-        MsgStop(QStringLiteral("No se ha podido cambiar el código de la empresa ") + oldCode + QStringLiteral(" a ")
-                + newCode + QStringLiteral("."));
-        return false;
+        return refuse();
     }
     if (!OPEN(newCode, true))
         return true;

@@ -55,6 +55,9 @@ public:
     QString CUSUARIO;
     bool LSOLOLECTURA = false;
     bool LLOGENABLED = true;
+    // A statement met damage in the file since it was opened: the recovery
+    // is offered once per opening.
+    bool damageFound = false;
 
     bool OPEN(const QString& code = {}, bool force = false);
     bool CLOSE();
@@ -98,6 +101,8 @@ private:
     std::unique_ptr<LockFile> companyLock_;
     // The file or its folder cannot be written: opened for reading only.
     bool readOnlyFile_ = false;
+    // Opening again a file just recovered: damage met now is not offered again.
+    bool reopeningRecovered_ = false;
 };
 
 }  // namespace lodrix

@@ -8,7 +8,9 @@
 #include "platform/error.h"
 #include "platform/prompter.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <sqlite3.h>
 #include <algorithm>
@@ -52,6 +54,53 @@ void remove(const TEMPRESA* company)
 {
     std::erase_if(companies(), [company](const std::unique_ptr<TEMPRESA>& c) { return c.get() == company; });
 }
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return a == b || QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+// Damage met in an open company: once the work that met it has ended (its
+// error shown, its transaction undone), the company is offered the recovery
+// rebuild; the rebuilt file is opened again.
+void offerRecovery(const QString& code, int sqliteCode)
+{
+    const auto it = findOpen(code);
+    if (it == companies().end())
+        return;
+    TEMPRESA* company = it->get();
+    if (company->ODATABASE && company->ODATABASE->inTransaction()) {
+        QTimer::singleShot(100, QCoreApplication::instance(), [code, sqliteCode] { offerRecovery(code, sqliteCode); });
+        return;
+    }
+    companyUi().waitForSplash();
+    if (!MsgNoYes(companyDamagedText(code, damageReason(sqliteCode))))
+        return;
+    if (!company->CLOSE())
+        return;
+    remove(company);
+    if (companyUi().recoverCompany(code))
+        EMPABRIR(code);
+    else
+        SETEMPRESA();
+}
+
+void noteDamage(const QString& fileName, int sqliteCode)
+{
+    for (const auto& company : companies()) {
+        if (company->damageFound || !company->ODATABASE || !sameFile(company->ODATABASE->CDATABASE(), fileName))
+            continue;
+        company->damageFound = true;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [code = company->CCODIGO, sqliteCode] { offerRecovery(code, sqliteCode); }, Qt::QueuedConnection);
+    }
+}
+
+[[maybe_unused]] const bool damageObserverInstalled = [] {
+    setDamageObserver(noteDamage);
+    return true;
+}();
 
 }  // namespace
 
@@ -112,10 +161,24 @@ void openCompaniesFromArguments(const QStringList& arguments)
 
 bool closeAllCompanies()
 {
-    while (HAYEMPRESAS())
-        if (!EMPCERRAR())
-            return false;
-    return true;
+    // One company that stays open does not keep the others open.
+    std::vector<TEMPRESA*> open;
+    for (const auto& company : companies())
+        open.push_back(company.get());
+    bool all = true;
+    for (TEMPRESA* company : open) {
+        bool closed = false;
+        try {
+            closed = company->CLOSE();
+        } catch (const Error&) {
+        }
+        if (closed)
+            remove(company);
+        else
+            all = false;
+    }
+    SETEMPRESA();
+    return all;
 }
 
 bool EMPCREAR(const QString& name, int year)
@@ -198,23 +261,31 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
 {
     CompanyFileInfo info;
     const QString code = companyCodeOfFile(fileName);
-    if (!isValidCompanyCode(code) || !companyFileExists(code, QFileInfo(fileName).absolutePath()))
+    if (!isValidCompanyCode(code))
         return info;
     // A damaged file stays in the full list, so that it can be opened and
     // recovered; a list of one fiscal year cannot know its year.
-    auto damaged = [&] {
+    auto damaged = [&](const QString& reason) {
         info.damaged = true;
+        info.reason = reason;
         if (fiscalYear == 0)
-            info.entry = code + kCompanySeparator + kDamagedCompanyName;
+            info.entry = code + kCompanySeparator + kDamagedCompanyName + QStringLiteral(" (") + reason + u')';
         return info;
     };
+    const QFileInfo file(fileName);
+    if (file.isSymLink() && !file.exists())
+        return damaged(QStringLiteral("el enlace apunta a un fichero que no existe"));
+    if (!companyFileExists(code, file.absolutePath()))
+        return info;
+    if (!databaseKeyProblem().isEmpty() && (isEncipheredCode(code) || TSQLITEDATASOURCE::isEnciphered(fileName)))
+        return damaged(QStringLiteral("la clave de la base de datos (\"Config/ClaveBaseDatos\") no tiene 16 caracteres"));
     TSQLITEDATASOURCE db;
     if (!db.CONNECT(fileName))
-        return db.lastConnectCode() == SQLITE_BUSY ? info : damaged();
+        return db.lastConnectCode() == SQLITE_BUSY ? info : damaged(damageReason(db.lastConnectCode()));
     try {
         const Row row = db.QueryRow(QStringLiteral("SELECT Nombre, Fecha, Version, VersionDB, PGC2008 FROM Config"));
         if (row.isEmpty() || !row.value(3).isNumber())
-            return damaged();
+            return damaged(QStringLiteral("no se puede leer su versión"));
         info.schemaVersion = int(row.value(3).toInt());
         if (row.value(2).toText() >= kPlanMarkerVersion && info.schemaVersion >= 2)
             info.planMarker = row.value(4).toText();
@@ -223,9 +294,25 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
     } catch (const Error& e) {
         // Held by another workstation is not damage.
         if ((e.code() & 0xFF) != SQLITE_BUSY && (e.code() & 0xFF) != SQLITE_LOCKED)
-            return damaged();
+            return damaged(damageReason(e.code() & 0xFF));
     }
     return info;
+}
+
+QString companyFileFinding(const QString& fileName)
+{
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(fileName))
+        return db.lastConnectCode() == SQLITE_BUSY ? QString() : damageReason(db.lastConnectCode());
+    try {
+        const QList<Row> rows = db.QueryArray(QStringLiteral("PRAGMA quick_check"));
+        if (rows.size() == 1 && rows[0].value(0).toText() == QLatin1String("ok"))
+            return {};
+        return damageReason(SQLITE_CORRUPT);
+    } catch (const Error& e) {
+        const int primary = e.code() & 0xFF;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? QString() : damageReason(primary);
+    }
 }
 
 QString damageReason(int sqliteCode)
@@ -267,8 +354,12 @@ void ORDENAREMPRESAS(QStringList& entries)
 QStringList companyList(int fiscalYear)
 {
     QStringList entries;
-    for (const QString& code : companyCodesIn()) {
-        const QString entry = GETEMPRE(companyFile(code), fiscalYear).entry;
+    QStringList files;
+    for (const QString& code : companyCodesIn())
+        files << companyFile(code);
+    files << danglingCompanyLinks();
+    for (const QString& file : std::as_const(files)) {
+        const QString entry = GETEMPRE(file, fiscalYear).entry;
         if (!entry.isEmpty())
             entries << entry;
     }

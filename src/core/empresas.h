@@ -49,8 +49,13 @@ QString companyDamagedText(const QString& code, const QString& reason);
 // The reason, in Spanish, for SQLite's primary result code of a failed open.
 QString damageReason(int sqliteCode);
 
+// SQLite's quick check of a company file: "" when it found nothing (or the
+// file is held busy elsewhere), else the reason in Spanish.
+QString companyFileFinding(const QString& fileName);
+
 // The company files of the working folder, as "code - name", sorted; a file
-// that cannot be read as a company is listed with kDamagedCompanyName.
+// that cannot be read as a company (a link to a missing file included) is
+// listed with kDamagedCompanyName and its reason.
 QStringList companyList(int fiscalYear = 0);
 QString SELEMPRESA(const QString& title, bool deleteMode = false, int fiscalYear = 0);
 
@@ -59,6 +64,7 @@ struct CompanyFileInfo {
     QString planMarker;   // PGC2008 of the settings
     int schemaVersion = 0;
     bool damaged = false;  // listed with kDamagedCompanyName
+    QString reason;        // why it is damaged, as the list shows it
 };
 CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear = 0);
 void ORDENAREMPRESAS(QStringList& entries);

@@ -11,4 +11,10 @@ namespace lodrix {
 // plain text; nil shows nothing.
 QString cellText(const Value& value, const QString& picture);
 
+// The widest text a picture made of digit positions and separators shows
+// (a date, a code, an amount): every digit position filled, the separators
+// as the picture shows them. Empty for a picture that takes letters or has
+// no template: its width is the column's own.
+QString widestPictureText(const QString& picture);
+
 }  // namespace lodrix

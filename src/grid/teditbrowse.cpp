@@ -1,14 +1,15 @@
 #include "grid/teditbrowse.h"
 
+#include "grid/celltext.h"
 #include "grid/gridpainter.h"
 #include "grid/tbrowseedit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace lodrix {
@@ -121,14 +122,12 @@ void TEditBrowse::ApplyBorderStyle()
     setMidLineWidth(0);
 }
 
-void TEditBrowse::FitHeaderTexts()
+void TEditBrowse::FitColumns()
 {
-    constexpr int kTextMargins = 6;  // the text's 2 pixels on each side and the column line
+    constexpr int kTextMargins = 6;  // the text's 2 pixels on the left, 4 on the right
     constexpr int kSortMarkRoom = 16;
-    // A date cut short is misread, not just shortened.
-    static const QRegularExpression datePicture(QStringLiteral(R"((^|\s)99/99/99(99)?$)"));
-    const QFontMetrics metrics(oFontHeader().value_or(oFont));
-    const QFontMetrics cells(oFont);
+    const QFontMetrics metrics(oFontHeader().value_or(font()));
+    const QFontMetrics cells(font());
     for (TEditBrwCol* column : aColumns()) {
         if (!column->lVisible || column->nWidth <= 0)
             continue;
@@ -136,11 +135,32 @@ void TEditBrowse::FitHeaderTexts()
         for (const QString& line : column->cTitle())
             text = qMax(text, metrics.horizontalAdvance(line));
         int needed = text + kTextMargins + (column->lAllowClick ? kSortMarkRoom : 0);
-        if (datePicture.match(column->cPicture).hasMatch())
-            needed = qMax(needed, cells.horizontalAdvance(QStringLiteral("00/00/0000")) + kTextMargins);
+        // A date, a code or an amount cut short is misread, not just shortened.
+        const QString widest = widestPictureText(column->cPicture);
+        if (!widest.isEmpty()) {
+            needed = qMax(needed, cells.horizontalAdvance(widest) + kTextMargins);
+            const auto editor = editors_.value(column);
+            if (editor && column->inEditor())
+                needed = qMax(needed, editorWidthFor(*editor, widest));
+        }
         column->nWidth = qMax(column->nWidth, needed);
     }
     AdjustBars();
+}
+
+int TEditBrowse::editorWidthFor(const TBrowseEdit& editor, const QString& text)
+{
+    constexpr int kLineEditMargins = 2 * 2;  // the line edit keeps 2 pixels each side of its text
+    const QMargins text_ = editor.textMargins();
+    const QMargins contents = editor.contentsMargins();
+    int frame = 0;
+    if (editor.hasFrame()) {
+        QStyleOptionFrame option;
+        option.initFrom(&editor);
+        frame = 2 * editor.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &editor);
+    }
+    return QFontMetrics(editor.font()).horizontalAdvance(text) + text_.left() + text_.right() + contents.left()
+           + contents.right() + kLineEditMargins + frame + 1;
 }
 
 void TEditBrowse::placeBands()

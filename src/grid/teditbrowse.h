@@ -40,10 +40,12 @@ public:
     GridPaintState paintState() const;
     // Applies nBorderStyle to the frame.
     void ApplyBorderStyle();
-    // Widens the columns whose header text, with room for the sort mark of
-    // a clickable header, or whose dates (picture "99/99/9999") would be
-    // cut at the current font.
-    void FitHeaderTexts();
+    // Widens the columns whose header text (with room for the sort mark of
+    // a clickable header) or whose widest date, code or amount would be cut
+    // at the current font, also in a cell editor with its button.
+    void FitColumns();
+    // The width a cell editor needs to show a text whole beside its button.
+    static int editorWidthFor(const TBrowseEdit& editor, const QString& text);
 
     // --- Called by the cell editors ---
     void editorChanged(TBrowseEdit& editor);

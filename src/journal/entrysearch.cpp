@@ -24,11 +24,12 @@ SearchCondition buildSearch(const SearchCriteria& c)
         add(QStringLiteral("Debe+Haber>=?"), c.desdeImporte->toValue());
     if (c.hastaImporte && !c.hastaImporte->isZero())
         add(QStringLiteral("Debe+Haber<=?"), c.hastaImporte->toValue());
+    // A typed "%" or "_" is looked for as itself.
     if (!c.empiezaPor.isEmpty())
-        add(QStringLiteral("Upper(Concepto) LIKE ?"), Value(c.empiezaPor.toUpper() + QLatin1Char('%')));
+        add(QStringLiteral("Upper(Concepto) LIKE ? ESCAPE '\\'"), Value(likeLiteral(c.empiezaPor.toUpper()) + u'%'));
     if (!c.contiene.isEmpty())
-        add(QStringLiteral("Upper(Concepto) LIKE ?"),
-            Value(QLatin1Char('%') + c.contiene.toUpper() + QLatin1Char('%')));
+        add(QStringLiteral("Upper(Concepto) LIKE ? ESCAPE '\\'"),
+            Value(u'%' + likeLiteral(c.contiene.toUpper()) + u'%'));
     s.where = terms.join(QStringLiteral(" AND "));
     return s;
 }

@@ -1,6 +1,5 @@
 #include "journal/libroiva.h"
 
-#include "accounts/lookupsearch.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"

@@ -1,5 +1,7 @@
 #include "lifecycle/backuprun.h"
 
+#include "core/companycodes.h"
+#include "core/empresas.h"
 #include "lifecycle/backupplan.h"
 #include "platform/clock.h"
 #include "platform/mailsender.h"
@@ -7,11 +9,28 @@
 
 namespace lodrix {
 
+QString backupDamagedText(const QString& code, const QString& reason)
+{
+    return QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ") + reason
+           + QStringLiteral(".\r\nSe recomienda reconstruirla en modo de recuperación antes de copiarla.\r\n"
+                            "¿Desea incluirla igualmente en la Copia de Seguridad?");
+}
+
 BackupResult HacerCopia(const BackupRequest& request, BackupProgress& progress)
 {
+    // Every file is checked before the copy starts, so that the questions
+    // come first and the copy runs to its end without one.
+    QStringList files;
+    for (const QString& file : request.files) {
+        const QString finding = companyFileFinding(file);
+        if (finding.isEmpty() || MsgNoYes(backupDamagedText(companyCodeOfFile(file), finding)))
+            files << file;
+    }
+    if (files.isEmpty())
+        return {BackupOutcome::Cancelled, {}, 0};
     if (!request.automatic)
         rememberBackupFolder(request.destination);
-    const BackupResult result = BackupWriter(request.destination, request.files).run(progress);
+    const BackupResult result = BackupWriter(request.destination, files).run(progress);
     if (result.outcome == BackupOutcome::Done)
         recordBackupMade(currentDateTime());
     return result;

@@ -15,8 +15,13 @@ struct BackupRequest {
     bool automatic = false;
 };
 
-// Writes the archive; an interactive backup remembers its folder first,
-// a successful one records when it was made.
+// What is asked before a damaged company file goes into the archive.
+QString backupDamagedText(const QString& code, const QString& reason);
+
+// Checks every company file first (SQLite's quick check) and asks before
+// archiving a damaged one (left out on "No"); then writes the archive. An
+// interactive backup remembers its folder first, a successful one records
+// when it was made.
 BackupResult HacerCopia(const BackupRequest& request, BackupProgress& progress);
 
 // The result page's text.

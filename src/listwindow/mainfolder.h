@@ -4,6 +4,9 @@
 
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "grid/teditbrowse.h"
+
+#include <QApplication>
 
 class QWidget;
 
@@ -31,7 +34,14 @@ Window* openListWindow(TEMPRESA* company)
         return nullptr;
     auto* window = new Window(folder, company);
     window->New();
-    window->show();
+    // Current, not merely shown: a page shown beside the current one paints
+    // over it.
+    window->Select();
+    // The keys of the list (Insert, Enter, Delete) reach its grid unless
+    // the window put the focus on a control of its own; an empty grid would
+    // start a new row on the focus, so it waits for the user.
+    if (window->oLineas && window->oLineas->nLen() > 0 && !window->isAncestorOf(QApplication::focusWidget()))
+        window->oLineas->setFocus();
     return window;
 }
 

@@ -118,7 +118,7 @@ void TFormFolder::ArrangeColumns()
         return;
     // The widths given for the desktop's old font cut some titles ("Código"
     // beside its sort mark).
-    oLineas->FitHeaderTexts();
+    oLineas->FitColumns();
     const QHash<QString, int> widths = storedColumnWidths(Caption(), displayScale());
     if (widths.isEmpty())
         return;

@@ -174,10 +174,33 @@ void SqliteDataSource::release(sqlite3_stmt* stmt, const QString& sql)
         cache_.insert(sql, stmt);
 }
 
+namespace {
+
+DamageObserver& damageObserver()
+{
+    static DamageObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+bool isDamageCode(int code)
+{
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void setDamageObserver(DamageObserver observer)
+{
+    damageObserver() = std::move(observer);
+}
+
 void SqliteDataSource::raise(const QString& sql, const ValueList& params) const
 {
     const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("No hay conexión");
     const int code = db_ ? sqlite3_extended_errcode(db_) : 0;
+    if (isDamageCode(code) && damageObserver())
+        damageObserver()(fileName_, code & 0xFF);
     ValueList args{Value(sql)};
     args += params;
     throw Error(QStringLiteral("SQLITE"), message, args, code);
@@ -314,6 +337,18 @@ QString SqliteDataSource::StrSql(const QString& text)
     QString out = text;
     out.replace(QLatin1Char('\''), QLatin1String("''"));
     return out;
+}
+
+QString likeLiteral(const QString& text)
+{
+    QString pattern;
+    pattern.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
 }
 
 QStringList SqliteDataSource::GetTables(const QString& pattern)

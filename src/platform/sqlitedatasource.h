@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -110,6 +111,20 @@ private:
     int pageCacheMB_ = kDefaultPageCacheMB;
     QHash<QString, sqlite3_stmt*> cache_;
 };
+
+// Whether an error code says the file itself is damaged (SQLite's "database
+// disk image is malformed" or "file is not a database").
+bool isDamageCode(int code);
+// Called with the file's name and the primary code whenever a statement
+// meets damage, so that the program can offer the recovery; it must neither
+// throw nor ask anything.
+using DamageObserver = std::function<void(const QString& fileName, int code)>;
+void setDamageObserver(DamageObserver observer);
+
+// A text taken literally inside a LIKE pattern with ESCAPE '\': the
+// backslash escapes "%", "_" and itself. Every LIKE built from what a user
+// typed goes through it.
+QString likeLiteral(const QString& text);
 
 // The value of column i of the current row: DATE columns as dates, text
 // decoded from Windows-1252.

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
 
 namespace lodrix {
 
@@ -13,8 +15,27 @@ public:
     bool openDocument(const QString& fileName) override
     {
         const QFileInfo file(fileName);
-        return file.isFile() && !file.isExecutable()
+        return file.isFile() && !file.isExecutable() && hasDesktopHandler(file)
                && QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    }
+
+private:
+    // The desktop's opener starts and reports success even when no program
+    // takes the file's type; the desktop's type registry is asked first.
+    // Without the registry's tool the opener is left to try.
+    static bool hasDesktopHandler(const QFileInfo& file)
+    {
+        const QString type = QMimeDatabase().mimeTypeForFile(file).name();
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+        if (!query.waitForStarted(3000))
+            return true;
+        if (!query.waitForFinished(3000)) {
+            query.kill();
+            query.waitForFinished(1000);
+            return true;
+        }
+        return query.exitStatus() != QProcess::NormalExit || !query.readAllStandardOutput().trimmed().isEmpty();
     }
 };
 

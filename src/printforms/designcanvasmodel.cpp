@@ -899,7 +899,9 @@ void DesignCanvasModel::paintBand(QPainter& painter, const QVImpresoBanda& band,
     const int rightMargin = px(p.Ancho - p.MargenDer);
     painter.fillRect(QRect(rightMargin, bodyTop, virtual_.width() - rightMargin, h), hatch);
 
-    if (!fondo_) {
+    // A source rectangle of no height would make drawImage take the whole
+    // image, painting the background again over the next band.
+    if (!fondo_ && h > 0) {
         const QImage& background = ImgFondo();
         painter.setOpacity(0.5);
         painter.drawImage(QPoint(0, bodyTop), background, QRect(0, px(flowOffset), background.width(), h));

@@ -42,6 +42,17 @@ QrText splitQrText(const QString& text)
     return {text, QrLevel::M};
 }
 
+QrText qrTextOf(const QString& stored, const QString& printed)
+{
+    const QrText split = splitQrText(stored);
+    QrText qr{printed, split.level};
+    // The suffix is the stored text's own last two characters, left as they
+    // were by the substitution of its fields.
+    if (split.code.size() != stored.size() && printed.endsWith(stored.right(2)))
+        qr.code.chop(2);
+    return qr;
+}
+
 QrSymbol encodeQr(const QrText& text)
 {
     if (text.code.isEmpty() || text.code.size() > kMaxQrCharacters)
@@ -69,7 +80,7 @@ void paintQrItem(QPainter& painter, const QVImpresoItem& item, const QString& te
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    const QrSymbol symbol = encodeQr(splitQrText(text));
+    const QrSymbol symbol = encodeQr(qrTextOf(item.Texto, text));
     if (symbol.side == 0)
         return;
     const QColor dark = windowsColor(item.Color).isValid() ? windowsColor(item.Color) : QColor(Qt::black);

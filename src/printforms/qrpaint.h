@@ -22,6 +22,10 @@ struct QrText {
 // The level comes only from a final comma and one digit 1-4 ("HELLO,4" is
 // "HELLO" at H); any other text is the code, whole, at level M.
 QrText splitQrText(const QString& text);
+// The code and level of an item whose stored text became `printed` once its
+// fields were substituted: the level is read from the stored text only, so
+// a field value ending in a comma and a digit stays whole.
+QrText qrTextOf(const QString& stored, const QString& printed);
 
 // The module matrix of the text in UTF-8 (row after row, true for dark),
 // with its side; side 0 when the text is empty or does not fit version 40.

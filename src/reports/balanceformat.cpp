@@ -3,7 +3,9 @@
 #include "platform/codec.h"
 #include "platform/prompter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -218,6 +220,29 @@ TBalance LEERBALANCE(const QString& fileName)
     if (!complete)
         MsgStop(QStringLiteral("Error al leer ") + fileName);
     return balance;
+}
+
+QStringList standardBalanceFormats()
+{
+    return QDir(QStringLiteral(":/balanceformats")).entryList(QDir::Files, QDir::Name);
+}
+
+QStringList writeStandardBalanceFormats(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists() || !dir.entryList({QStringLiteral("*.bal")}, QDir::Files).isEmpty())
+        return {};
+    QStringList written;
+    for (const QString& name : standardBalanceFormats()) {
+        QFile source(QStringLiteral(":/balanceformats/") + name);
+        QSaveFile target(dir.filePath(name));
+        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+            continue;
+        target.write(source.readAll());
+        if (target.commit())
+            written << dir.filePath(name);
+    }
+    return written;
 }
 
 }  // namespace lodrix

@@ -1,7 +1,8 @@
 #pragma once
 // Balance-format files ("*.bal"): XML layouts of titled columns of groups,
 // lines and totals, each with a formula of the balance formula language.
-// The user writes them; the program only reads them.
+// The user writes them; the program only reads them, except that a working
+// folder without any gets the standard statements of the 2008 plan once.
 
 #include <QByteArray>
 #include <QList>
@@ -48,5 +49,16 @@ TBalance readBalanceFormat(const QByteArray& bytes, bool* complete = nullptr);
 // Reads a file: an empty format when it cannot be opened; "Error al leer "
 // + the file name when it is not read to its end.
 TBalance LEERBALANCE(const QString& fileName);
+
+// The file names of the standard statements that the program carries: the
+// balance sheet and the profit and loss account of the 2008 plan in its
+// normal, abbreviated and small-company models.
+QStringList standardBalanceFormats();
+
+// Writes the standard statements into a folder that holds no "*.bal" file
+// at all; a folder with any format is left as it is, so a standard format
+// the user deleted stays deleted while another remains. Returns the files
+// written; a file that cannot be written is skipped.
+QStringList writeStandardBalanceFormats(const QString& folder);
 
 }  // namespace lodrix

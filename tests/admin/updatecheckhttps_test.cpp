@@ -278,6 +278,32 @@ TEST_F(UpdateCheckHttpsTest, DeclinedReleaseIsFetchedAgainOnlyByAForcedCheck)
     EXPECT_TRUE(handedOver.isEmpty());
 }
 
+TEST_F(UpdateCheckHttpsTest, EachVersionKeepsAStateOfItsOwn)
+{
+    const QByteArray first = test::versionFileFor(QStringLiteral("10.01"), package);
+    serve(first, material->release.sign(first), package);
+    auto check = newCheck();
+    run(*check, false);
+    ui.answer = UpdateCheckUi::Offer::Declined;
+    check->INSTALAR();
+    const auto stateOf = [](const char* version) {
+        return IniFile::program().readString(kReleaseSection, QString::fromLatin1(version));
+    };
+    EXPECT_EQ(stateOf("10.01"), kDeclinedMark);
+
+    // Declining 10.01 says nothing of 10.02: it is fetched and readied.
+    const QByteArray second = test::versionFileFor(QStringLiteral("10.02"), package);
+    serve(second, material->release.sign(second), package);
+    ageVersionFile(1);
+    server.requests.clear();
+    ui.events.clear();
+    run(*check, false);
+    EXPECT_EQ(server.requests, allThree);
+    EXPECT_EQ(ui.events, QStringList{QStringLiteral("preparado")});
+    EXPECT_EQ(stateOf("10.02"), kDownloadedMark);
+    EXPECT_EQ(stateOf("10.01"), kDeclinedMark);
+}
+
 TEST_F(UpdateCheckHttpsTest, DownloadErrorsBySourceOfTheCheck)
 {
     const QStringList searched{QStringLiteral("buscando"), QStringLiteral("fin buscando")};

@@ -19,6 +19,8 @@
 #include <QSettings>
 
 #include <sqlite3.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +40,7 @@ class FakeUi : public CompanyUi {
 public:
     FakeUi() { setCompanyUi(this); }
     ~FakeUi() override { setCompanyUi(nullptr); }
-    bool closeWindowsOf(const QString&) override { return windowsClose; }
+    bool closeWindowsOf(const QString& code) override { return windowsClose && code != refusingCode; }
     void companiesChanged() override { ++refreshes; }
     std::optional<LoginAnswer> login(TEMPRESA&, const QList<UserRow>&) override { return loginAnswer; }
     QString chooseCompany(const QString&, bool, const QStringList& entries) override
@@ -54,11 +56,30 @@ public:
     }
 
     bool windowsClose = true;
+    QString refusingCode;  // the one company whose windows stay open
     int refreshes = 0;
     std::optional<LoginAnswer> loginAnswer;
     QStringList listed;
     QString chosen;
     std::optional<QString> newCode;
+};
+
+// The folder made read-only for one test, given its permissions back
+// whatever the test does.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(path), saved_(QFile::permissions(path))
+    {
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~ReadOnlyFolder() { restore(); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    void restore() { QFile::setPermissions(path_, saved_); }
+
+private:
+    QString path_;
+    QFile::Permissions saved_;
 };
 
 // Every test works in a working folder of its own.
@@ -279,6 +300,20 @@ TEST_F(CompanyTest, ClosingWaitsForTheCompanysWindows)
     EXPECT_FALSE(HAYEMPRESAS());
 }
 
+TEST_F(CompanyTest, ClosingAllGoesOnPastACompanyThatStaysOpen)
+{
+    for (const char* code : {"D01", "D02", "D03"}) {
+        makeCompany(code, QString::fromLatin1(code));
+        EMPABRIR(code);
+    }
+    ui.refusingCode = QStringLiteral("D02");
+    EXPECT_FALSE(closeAllCompanies());
+    EXPECT_EQ(AEMPRESAS(), QStringList{"D02 - D02"});
+    ui.refusingCode.clear();
+    EXPECT_TRUE(closeAllCompanies());
+    EXPECT_FALSE(HAYEMPRESAS());
+}
+
 TEST_F(CompanyTest, CompanyListIsSortedLettersFirst)
 {
     QStringList entries = {"002 - B", "ABC - Z", "001 - A", "-XY - C"};
@@ -329,15 +364,20 @@ TEST_F(CompanyTest, ARenameRefusedByTheFolderReopensTheOldCode)
     makeCompany("G01", QStringLiteral("Fija"));
     EMPABRIR("G01");
     OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const qint64 logLines = OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+    ReadOnlyFolder readOnly(folder.path());
     const bool moved = OEMPRE()->changeCode(QStringLiteral("G02"));
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(moved);
     ASSERT_TRUE(OEMPRE()->LOPENED);
     EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
+    EXPECT_TRUE(QFile::exists(companyFile("G01")));
     EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
               QStringLiteral("Cobro"));
-    EXPECT_FALSE(prompts.messages.isEmpty());
+    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logLines)
+        << "nothing is written";
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("No se ha podido cambiar el código de la empresa G01 a G02.")});
+    // Closing needs no closing line it cannot write.
+    EXPECT_TRUE(closeAllCompanies());
 }
 
 TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
@@ -511,7 +551,10 @@ TEST_F(CompanyTest, ADamagedFileIsListedAndOpeningItSaysWhatIsWrong)
         ASSERT_TRUE(truncated.resize(100));
     }
     ASSERT_TRUE(test::writeBytes(companyFile("D03"), QByteArray("PK\x03\x04 no es una empresa")));
-    EXPECT_EQ(companyList(), (QStringList{"D01 - Sana", "D02 - " + kDamagedCompanyName, "D03 - " + kDamagedCompanyName,
+    const auto damaged = [](const char* code, int sqliteCode) {
+        return QString::fromLatin1(code) + " - " + kDamagedCompanyName + " (" + damageReason(sqliteCode) + ")";
+    };
+    EXPECT_EQ(companyList(), (QStringList{"D01 - Sana", damaged("D02", SQLITE_CORRUPT), damaged("D03", SQLITE_NOTADB),
                                           "103 - Cifrada"}));
     EXPECT_TRUE(GETEMPRE(companyFile("D03")).damaged);
     EXPECT_TRUE(companyList(2024).filter("D0").size() == 1) << "a year's list cannot know a damaged file's year";
@@ -526,6 +569,48 @@ TEST_F(CompanyTest, ADamagedFileIsListedAndOpeningItSaysWhatIsWrong)
     QSettings().setValue("Config/ClaveBaseDatos", "otra-clave-16-ch");
     EXPECT_TRUE(GETEMPRE(companyFile("103")).damaged);
     QSettings().remove("Config/ClaveBaseDatos");
+}
+
+TEST_F(CompanyTest, TheListNamesWhyAnEntryIsDamaged)
+{
+    makeCompany("L01", QStringLiteral("Sana"));
+    makeCompany("105", QStringLiteral("Cifrada"));
+    ASSERT_TRUE(QFile::link(folder.file("ContaL09.db"), folder.file("ContaL02.db")));  // its target is missing
+    ASSERT_TRUE(QFile::link(companyFile("L01"), folder.file("ContaL03.db")));         // a sound link
+    const QString dangling = "L02 - " + kDamagedCompanyName + " (el enlace apunta a un fichero que no existe)";
+    EXPECT_EQ(companyList(), (QStringList{"L01 - Sana", dangling, "L03 - Sana", "105 - Cifrada"}));
+    EXPECT_TRUE(companyList(2024).filter("L02").isEmpty()) << "a year's list cannot know its year";
+
+    QSettings().setValue("Config/ClaveBaseDatos", "corta");
+    const CompanyFileInfo info = GETEMPRE(companyFile("105"));
+    QSettings().remove("Config/ClaveBaseDatos");
+    EXPECT_TRUE(info.damaged);
+    EXPECT_EQ(info.entry, "105 - " + kDamagedCompanyName
+                              + " (la clave de la base de datos (\"Config/ClaveBaseDatos\") no tiene 16 caracteres)");
+    EXPECT_FALSE(GETEMPRE(companyFile("105")).damaged) << "with the right key it is sound";
+}
+
+TEST_F(CompanyTest, ADiskThatTakesNoMoreWritesOpensTheCompanyForReadingWithTheNotice)
+{
+    makeCompany("W01", QStringLiteral("Llena"));
+    // Every write past the first byte of any file fails, as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    TEMPRESA company;
+    const bool opened = company.OPEN("W01");
+    const bool readOnly = company.LSOLOLECTURA;
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(readOnly);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("solo lectura")));
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(), QStringLiteral("Llena"));
+    EXPECT_TRUE(company.CLOSE());
 }
 
 TEST_F(CompanyTest, AKeySettingOfAnotherLengthIsRefusedNotReplaced)
@@ -565,12 +650,11 @@ TEST_F(CompanyTest, AReadOnlyFolderOpensTheCompanyForReadingWithANotice)
     if (::geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind the superuser";
     makeCompany("R01", QStringLiteral("Consulta"));
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    ReadOnlyFolder readOnlyFolder(folder.path());
     TEMPRESA company;
     const bool opened = company.OPEN("R01");
     const bool readOnly = company.LSOLOLECTURA;
     company.CLOSE();
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(readOnly);
     ASSERT_EQ(prompts.messages.size(), 1);

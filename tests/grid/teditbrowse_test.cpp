@@ -77,7 +77,7 @@ TEST(TEditBrowseWindow, HeaderTextsAreNeverCutNorCoveredByTheSortMark)
     grid.AddCol(Value(3), {}, QStringLiteral("Título"), 450);
     grid.column(1)->nSort = bsASCENDING;
     grid.column(2)->lAllowClick = false;
-    grid.FitHeaderTexts();
+    grid.FitColumns();
     const QFontMetrics metrics(grid.oFont);
     EXPECT_GE(grid.column(1)->nWidth, metrics.horizontalAdvance(QStringLiteral("Código")) + 16 + 4);
     EXPECT_GE(grid.column(2)->nWidth, metrics.horizontalAdvance(QStringLiteral("Tipo")) + 4);
@@ -90,7 +90,7 @@ TEST(TEditBrowseWindow, DatesAreNeverCut)
     TEditBrowse grid(nullptr, 100);
     grid.AddCol(Value(1), QStringLiteral("@K 99/99/9999"), QStringLiteral("F"), 20);
     grid.AddCol(Value(2), QStringLiteral("@K 9999"), QStringLiteral("N"), 20);
-    grid.FitHeaderTexts();
+    grid.FitColumns();
     EXPECT_GE(grid.column(1)->nWidth, QFontMetrics(grid.oFont).horizontalAdvance(QStringLiteral("31/12/2024")) + 4);
     EXPECT_LT(grid.column(2)->nWidth, 40) << "only dates are fitted to their picture";
 }

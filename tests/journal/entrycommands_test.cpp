@@ -1,6 +1,7 @@
 #include "journalfixture.h"
 
 #include "journal/entrycopy.h"
+#include "journal/entrysearch.h"
 #include "platform/clock.h"
 
 namespace lodrix::test {
@@ -222,6 +223,34 @@ TEST_F(EntryCommandsTest, SearchFindsLinesInJournalOrder)
     EXPECT_FALSE(m.Buscar({}));  // no field: the journal's first entry
     EXPECT_EQ(m.state().asiento, a);
     EXPECT_EQ(m.state().fecha, day(3, 1));
+}
+
+TEST_F(EntryCommandsTest, ATypedPercentOrUnderscoreIsLookedForAsItself)
+{
+    const char* concepts[] = {"Pago 15 euros", "Descuento 5%", "Pago_5"};
+    for (int i = 0; i < 3; ++i) {
+        saveSimpleEntry(day(3, i + 1), 100);
+        db().Execute(QStringLiteral("UPDATE Diario SET Concepto=? WHERE Fecha=?"),
+                     {Value(QString::fromUtf8(concepts[i])), Value(day(3, i + 1))});
+    }
+    // As wildcards, each text would first meet "Pago 15 euros" (the 1st).
+    struct Case {
+        const char* empieza;
+        const char* contiene;
+        int foundDay;  // 0: none
+    } cases[] = {{"", "5%", 2}, {"pago_", "", 3}, {"", "_5", 3}, {"", "\\", 0}};
+    for (const Case& c : cases) {
+        SearchCriteria criteria;
+        criteria.empiezaPor = QString::fromUtf8(c.empieza);
+        criteria.contiene = QString::fromUtf8(c.contiene);
+        const SearchCondition condition = buildSearch(criteria);
+        const auto first = findLine(db(), condition);
+        EXPECT_EQ(first ? first->fecha : QDate(), c.foundDay ? day(3, c.foundDay) : QDate()) << c.empieza << c.contiene;
+        if (first) {
+            EXPECT_FALSE(findLine(db(), condition, FoundLine{first->fecha, QStringLiteral("999999"), {}}))
+                << "only that day's entry holds it";
+        }
+    }
 }
 
 TEST_F(EntryCommandsTest, NewRowProposalsAndValidators)

@@ -148,12 +148,16 @@ protected:
                  "SELECT name FROM sqlite_master WHERE type='table' AND name NOT IN ('Log','sqlite_sequence') "
                  "ORDER BY name"))) {
             const QString name = t.value(0).toText();
-            for (const Row& r : db().QueryArray(QStringLiteral("SELECT * FROM ") + name + QStringLiteral(" ORDER BY rowid"))) {
+            // Sorted in memory: a table without rowid (the monthly sums) has no insertion order to follow.
+            QStringList tableRows;
+            for (const Row& r : db().QueryArray(QStringLiteral("SELECT * FROM ") + name)) {
                 QStringList cells{name};
                 for (const Value& v : r)
                     cells << v.toDisplayText();
-                rows << cells.join(u'|');
+                tableRows << cells.join(u'|');
             }
+            tableRows.sort();
+            rows << tableRows;
         }
         return rows;
     }

@@ -78,8 +78,10 @@ TEST(BarcodePaintTest, BarcodesAndQrCodesOfAPdfDecodeToTheirTexts)
         item->Texto = barcodes[i];
         item->X = 10, item->Y = 5 + 35 * double(i), item->Ancho = 80, item->Alto = 25;
     }
-    const QStringList qrs{QStringLiteral("HELLO"), QStringLiteral("[Cliente]")};
+    // A field whose value ends like a level suffix stays whole.
+    const QStringList qrs{QStringLiteral("HELLO"), QStringLiteral("[Cliente]"), QStringLiteral("[Campo]")};
     form.Campos.insert(QStringLiteral("Cliente"), Value(QStringLiteral("Pérez & Hijos, 12,50 €")));
+    form.Campos.insert(QStringLiteral("Campo"), Value(QStringLiteral("Importe 12,3")));
     for (qsizetype i = 0; i < qrs.size(); ++i) {
         QVImpresoItem* item = band->AddItem(makeItem(ItemKind::CodigoQR, band));
         item->Texto = qrs[i];
@@ -91,7 +93,9 @@ TEST(BarcodePaintTest, BarcodesAndQrCodesOfAPdfDecodeToTheirTexts)
     ASSERT_FALSE(sheet.isNull());
     const QPointF origin(page->MargenIzq, page->MargenSup);
     for (const auto& item : band->Items()) {
-        const QString expected = item->Texto == qrs[1] ? QStringLiteral("Pérez & Hijos, 12,50 €") : item->Texto;
+        const QString expected = item->Texto == qrs[1]   ? QStringLiteral("Pérez & Hijos, 12,50 €")
+                                 : item->Texto == qrs[2] ? QStringLiteral("Importe 12,3")
+                                                         : item->Texto;
         EXPECT_EQ(decodeArea(sheet, QRectF(origin + QPointF(item->X, item->Y), QSizeF(item->Ancho, item->Alto)),
                              folder.path()),
                   expected);

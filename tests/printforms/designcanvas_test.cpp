@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 namespace lodrix {
 namespace {
 
@@ -473,6 +476,32 @@ TEST_F(HandleTest, EdgesStayInTheBandAndThePrintableWidthUnlessCtrlIsHeld)
     EXPECT_EQ(QPointF(item->X, item->Y), QPointF(0, 0));
     dragHandle(QVImpresoHandlers::Right, QPoint(2000, 0), kCtrl);
     EXPECT_GT(item->X + item->Ancho, 190);
+}
+
+TEST(CanvasPaint, ABandWithoutHeightPaintsNoBackground)
+{
+    // A new page's first band has no height; the background (a black
+    // rectangle 10 to 15 mm from the top) must show once, in the next band.
+    QVImpreso form;
+    QVImpresoPagina* page = form.appendPage();
+    page->AddItem(std::make_unique<QVImpresoBanda>(page, QStringLiteral("Encabezado de página"), kCabecera, 0));
+    QVImpresoBanda* detail =
+        page->AddItem(std::make_unique<QVImpresoBanda>(page, QStringLiteral("Detalle"), kDetalle, 40));
+    QVImpresoItem* mark = page->Fondo().AddItem(makeItem(ItemKind::Rectangulo, &page->Fondo()));
+    mark->X = 50, mark->Y = 10, mark->Ancho = 20, mark->Alto = 5, mark->Color = 0;
+    DesignCanvasModel canvas(form);
+    canvas.SetZoom(100);
+    ASSERT_EQ(canvas.GetBandBounds(detail).first, 2 * DesignCanvasModel::kCaption);
+
+    QImage image(canvas.virtualSize(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        canvas.paint(painter, image.rect(), image.width(), CanvasColors{});
+    }
+    // Canvas rows: the detail band's body starts at 40, so the rectangle's
+    // rows 40 to 60 of the page land at 80 to 100; nothing at 60 to 80.
+    EXPECT_LT(qGray(image.pixel(280, 90)), 200) << "the background shows in the detail band";
+    EXPECT_EQ(image.pixel(280, 70), QColor(Qt::white).rgb()) << "and only there";
 }
 
 }  // namespace

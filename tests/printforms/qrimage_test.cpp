@@ -33,6 +33,27 @@ TEST(QrPaintTest, TheLevelComesOnlyFromAFinalCommaAndOneDigit)
     }
 }
 
+TEST(QrPaintTest, TheLevelIsReadFromTheStoredTextNotFromAFieldsValue)
+{
+    struct Case {
+        const char* stored;
+        const char* printed;
+        const char* code;
+        QrLevel level;
+    } cases[] = {
+        {"[Campo]", "Importe 12,3", "Importe 12,3", QrLevel::M},
+        {"[Campo],3", "Importe 12,3,3", "Importe 12,3", QrLevel::Q},
+        {"[Campo],1", "HELLO,1", "HELLO", QrLevel::L},
+        {"HELLO,4", "HELLO,4", "HELLO", QrLevel::H},
+        {"[Campo]", "", "", QrLevel::M},
+    };
+    for (const Case& c : cases) {
+        const QrText qr = qrTextOf(QString::fromUtf8(c.stored), QString::fromUtf8(c.printed));
+        EXPECT_EQ(qr.code, QString::fromUtf8(c.code)) << c.stored;
+        EXPECT_EQ(qr.level, c.level) << c.stored;
+    }
+}
+
 TEST(QrPaintTest, SymbolSizesFollowTheDataAndTheLevel)
 {
     EXPECT_EQ(encodeQr(splitQrText(QStringLiteral("HELLO,4"))).side, 21);
@@ -48,6 +69,7 @@ QImage paintQr(const QString& text, QSize size)
 {
     auto qr = makeItem(ItemKind::CodigoQR, nullptr);
     qr->Color = 255;
+    qr->Texto = text;
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::gray);
     QPainter painter(&image);

@@ -3,6 +3,7 @@
 #include "accounts/charts/chartfill.h"
 #include "platform/picture.h"
 #include "reports/balancesheet.h"
+#include "reports/cuentaresultado.h"
 #include "reports/existencias.h"
 #include "testfolder.h"
 #include "yeargen.h"
@@ -97,6 +98,112 @@ TEST_F(BalanceSheetTest, OnAGeneratedYearAssetsEqualEquityPlusLiabilitiesWithThe
     RecordingListingSink pyg;
     print(fixture("perdidas-ganancias-pymes.bal"), wholeYear(), pyg);
     EXPECT_EQ(amountBeside(pyg, QStringLiteral("D) RESULTADO DEL EJERCICIO (C + 18)"))->number, result);
+}
+
+// Every amount beside a text, in every column, in row order.
+QList<Amount> amountsBeside(const RecordingListingSink& sink, const QString& text)
+{
+    QList<Amount> found;
+    for (const ValueList& row : sink.rows())
+        for (int c = 0; c + 1 < row.size(); c += 2)
+            if (row.at(c).toText().trimmed() == text && row.at(c + 1).isNumber())
+                found << Amount::fromValue(row.at(c + 1));
+    return found;
+}
+
+TBalance standardFormat(const QString& name)
+{
+    bool complete = false;
+    QFile in(QStringLiteral(":/balanceformats/") + name);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+    TBalance b = readBalanceFormat(in.readAll(), &complete);
+    EXPECT_TRUE(complete) << name.toStdString();
+    EXPECT_FALSE(b.aCols.isEmpty()) << name.toStdString();
+    return b;
+}
+
+// The standard statements on a generated year of the general plan (the
+// small-company chart is a part of it): each balance sheet balances with
+// the year's result in it, each profit and loss account ends on the result
+// that the profit and loss listing gives.
+TEST_F(BalanceSheetTest, TheStandardStatementsBalanceAndEndOnTheYearsResult)
+{
+    db().Execute(QStringLiteral("DELETE FROM Cuentas"));
+    db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
+    fillChartFrom2008(db(), false);
+    YearOptions year;
+    year.lines = 3000;
+    year.bulkFrom = 0;
+    generateYear(*company, year);
+    ProfitLossOptions whole;
+    whole.from = day(1, 1);
+    whole.to = day(12, 31);
+    const ProfitLoss pyg = computeProfitLoss(*company, whole);
+    Amount result;
+    for (const ProfitLossRow& row : pyg.ingresos)
+        result += row.saldo;
+    for (const ProfitLossRow& row : pyg.gastos)
+        result -= row.saldo;
+    ASSERT_FALSE(result.isZero());
+
+    struct Case {
+        const char* file;
+        const char* first;   // the balance sheet's total of assets, or the result line
+        const char* second;  // the total of equity and liabilities; none for a profit and loss account
+    };
+    const Case cases[] = {
+        {"balance-normal.bal", "TOTAL ACTIVO (A + B)", "TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)"},
+        {"balance-abreviado.bal", "TOTAL ACTIVO (A + B)", "TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)"},
+        {"balance-pymes.bal", "TOTAL ACTIVO (A + B)", "TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)"},
+        {"perdidas-ganancias-normal.bal", "A.5) RESULTADO DEL EJERCICIO (A.4 + 20)", nullptr},
+        {"perdidas-ganancias-abreviado.bal", "A.5) RESULTADO DEL EJERCICIO (A.4 + 20)", nullptr},
+        {"perdidas-ganancias-pymes.bal", "D) RESULTADO DEL EJERCICIO (C + 18)", nullptr},
+    };
+    ASSERT_EQ(standardBalanceFormats().size(), qsizetype(std::size(cases)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        formulas = BalanceFormulas();
+        stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
+        RecordingListingSink sink;
+        print(standardFormat(QString::fromLatin1(c.file)), wholeYear(), sink);
+        for (const ValueList& row : sink.rows())
+            for (const Value& cell : row)
+                EXPECT_FALSE(cell.toText().contains(QStringLiteral("ERROR")));
+        const QList<Amount> first = amountsBeside(sink, QString::fromUtf8(c.first));
+        ASSERT_EQ(first.size(), 1);
+        if (!c.second) {
+            EXPECT_EQ(first.at(0), result);
+            continue;
+        }
+        EXPECT_FALSE(first.at(0).isZero());
+        EXPECT_EQ(amountsBeside(sink, QString::fromUtf8(c.second)), first);
+        EXPECT_EQ(amountsBeside(sink, QStringLiteral("VII. Resultado del ejercicio.")), QList<Amount>{result});
+    }
+}
+
+// Banks, current accounts with partners and derivatives go to the side
+// their balance gives.
+TEST_F(BalanceSheetTest, BalanceDependentAccountsGoToTheSideTheirBalanceGives)
+{
+    fillChartFrom2008(db(), true);
+    line(day(3, 1), "000001", "000002", "5510000001", 100000, 0);
+    line(day(3, 1), "000001", "000004", "5720000001", 0, 100000);
+    line(day(3, 2), "000001", "000002", "5720000002", 30000, 0);
+    line(day(3, 2), "000001", "000004", "5510000002", 0, 30000);
+    stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
+    RecordingListingSink sink;
+    print(standardFormat(QStringLiteral("balance-pymes.bal")), wholeYear(), sink);
+    // The bank is overdrawn by 700 and the partners owe 700: no cash, a
+    // short-term bank debt and a short-term investment.
+    EXPECT_EQ(amountsBeside(sink, QStringLiteral("VI. Efectivo y otros activos líquidos equivalentes.")),
+              QList<Amount>{cents(0)});
+    EXPECT_EQ(amountsBeside(sink, QStringLiteral("1. Deudas con entidades de crédito.")),
+              (QList<Amount>{cents(0), cents(70000)}));
+    EXPECT_EQ(amountsBeside(sink, QStringLiteral("IV. Inversiones financieras a corto plazo.")),
+              QList<Amount>{cents(70000)});
+    EXPECT_EQ(amountsBeside(sink, QStringLiteral("TOTAL ACTIVO (A + B)")), QList<Amount>{cents(70000)});
+    EXPECT_EQ(amountsBeside(sink, QStringLiteral("TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)")),
+              QList<Amount>{cents(70000)});
 }
 
 // A count of the stock that differs from the books moves the result and

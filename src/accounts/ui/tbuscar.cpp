@@ -165,7 +165,7 @@ void TBuscar::createColumns()
             column->nSort = bsASCENDING;
     }
     // A one-character field ("Tipo") gives a column narrower than its title.
-    oBrowse->FitHeaderTexts();
+    oBrowse->FitColumns();
 }
 
 QString TBuscar::cFields() const

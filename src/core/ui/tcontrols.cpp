@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QDate>
 #include <QKeyEvent>
 
 namespace lodrix {
@@ -28,6 +29,34 @@ TMaskEdit::TMaskEdit(QWidget* parent, const QString& picture, Value::Type type, 
 {
     normalPalette_ = palette();
     showDisplayText();
+    // A text set from outside the mask (setText, a context-menu edit) becomes
+    // the mask's value, or the next focus would paint the old mask over it.
+    QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!showing_)
+            adoptText(text);
+    });
+}
+
+void TMaskEdit::adoptText(const QString& text)
+{
+    switch (mask_.type()) {
+    case Value::Type::Date: {
+        const QString trimmed = text.trimmed();
+        mask_.setValue(Value(QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"))));
+        break;
+    }
+    case Value::Type::Number: {
+        double number = 0;
+        mask_.setValue(Value(parsePictureNumber(text, mask_.picture(), &number) ? number : 0.0));
+        break;
+    }
+    case Value::Type::Logical:
+        mask_.setValue(Value(text.trimmed().startsWith(u'T', Qt::CaseInsensitive)));
+        break;
+    default:
+        mask_.setValue(Value(text));
+        break;
+    }
 }
 
 void TMaskEdit::SetValue(const Value& value)
@@ -41,13 +70,17 @@ void TMaskEdit::SetValue(const Value& value)
 
 void TMaskEdit::showMask()
 {
+    showing_ = true;
     setText(mask_.text());
+    showing_ = false;
     setCursorPosition(mask_.cursor());
 }
 
 void TMaskEdit::showDisplayText()
 {
+    showing_ = true;
     setText(mask_.displayText());
+    showing_ = false;
 }
 
 void TMaskEdit::focusInEvent(QFocusEvent* event)

@@ -41,8 +41,10 @@ protected:
 private:
     bool editKey(QKeyEvent* event);
     void showDisplayText();
+    void adoptText(const QString& text);
 
     PictureMask mask_;
+    bool showing_ = false;  // the control itself is writing the shown text
     QPalette normalPalette_;
 };
 

@@ -3,7 +3,7 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/help.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -217,9 +217,32 @@ void TForm::resizeEvent(QResizeEvent* e)
 
 void TForm::setVisible(bool visible)
 {
-    if (visible && !isVisible() && !testAttribute(Qt::WA_Resized))
-        fitContent();
+    if (visible && !isVisible()) {
+        if (!testAttribute(Qt::WA_Resized))
+            fitContent();
+        else
+            growToContent();
+    }
     QDialog::setVisible(visible);
+}
+
+// A client size given for the desktop's old font can be too small for the
+// controls at the program's font: it grows until the layout has the room
+// its controls need, and never shrinks.
+void TForm::growToContent()
+{
+    if (!client_->layout())
+        return;
+    const QSize needed = client_->layout()->totalMinimumSize();
+    const QSize now = client_->size();
+    if (needed.width() <= now.width() && needed.height() <= now.height())
+        return;
+    const QSize size = this->size() + QSize(qMax(0, needed.width() - now.width()), qMax(0, needed.height() - now.height()));
+    if (metrics_.sizeable)
+        resize(size);
+    else
+        setFixedSize(size);
+    placeClient();
 }
 
 void TForm::fitContent()
@@ -280,11 +303,12 @@ void TForm::keyPressEvent(QKeyEvent* e)
             WMHelp();
         return;
     }
-    // The program's rule for Enter: it moves on like Tab. A button takes it
-    // itself; an Enter that a control left to the form is never an OK.
+    // The program's rule for Enter: it moves on like Tab. Only a push button
+    // takes it itself; option buttons and check boxes move on like any other
+    // control, so an Enter that a control left to the form is never an OK.
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-        && !qobject_cast<QAbstractButton*>(focusWidget())) {
+        && !qobject_cast<QPushButton*>(focusWidget())) {
         focusNextChild();
         return;
     }

@@ -88,6 +88,7 @@ protected:
 private:
     void applyWindowFlags();
     void placeBeforeShow();
+    void growToContent();
     void fitContent();
     int captionLeft() const;
     int captionWidth() const;

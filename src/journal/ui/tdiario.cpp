@@ -82,6 +82,7 @@ void TDiario::New()
 {
     TFormFolder::New();
     bindGridEvents();
+    ArrangeColumns();
     oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TDiario::focusChanged);
     saveOnBalance_ = oEmpresa->OCONFIG && oEmpresa->OCONFIG->FieldGet("SaveDiario").toText() == QLatin1String("S");
@@ -92,6 +93,7 @@ void TDiario::New()
         oLineas->lCanEdit = false;
         oLineas->lCanDelete = false;
     }
+    Select();
     Load(currentDate(), QStringLiteral("??????"));
 }
 

@@ -47,7 +47,7 @@ const GridColumn kColumns[] = {
     {"Base", "@KE 99,999,999.99", "Base Imp.", 80, true},
     {"IVA+Recargo", "@KEZ 99,999,999.99", "IVA / IGIC", 80, true},
     {"IRPF", "@KEZ 99,999,999.99", "Ret.IRPF", 80, true},
-    {"TotalFact", "@KE 99999999.99", "Total fra.", 80, true},  // the decimal comma of the other amounts
+    {"TotalFact", "@KE 99,999,999.99", "Total fra.", 80, true},
     {"ClaveOper", "@K!", "Op.", 25, false},
     {"Inversion", "@K!", "B.I.", 25, false},
     {"Intracomun", "@K!", "O.I.", 25, false},

@@ -6,6 +6,7 @@
 #include "lifecycle/ui/tcierre.h"
 #include "lifecycle/ui/tcopias.h"
 #include "lifecycle/ui/tcrearempresa.h"
+#include "lifecycle/ui/timportarempresa.h"
 #include "lifecycle/ui/tverificar.h"
 
 namespace lodrix {
@@ -16,6 +17,7 @@ void registerLifecycleFeatures()
     setCreateCompanyWizard(crearEmpresa);
     registerFeature(QStringLiteral("COPIASEG"), [](TEMPRESA*) { COPIASEG(); });
     registerFeature(QStringLiteral("TCierre"), [](TEMPRESA*) { showYearEndClosing(); });
+    registerFeature(QStringLiteral("IMPORTAREMPRESA"), [](TEMPRESA*) { IMPORTAREMPRESA(); });
     registerFeature(QStringLiteral("TVerificar"), [](TEMPRESA* company) { showVerification(company); });
 }
 

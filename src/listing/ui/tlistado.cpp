@@ -9,6 +9,8 @@
 #include "printing/imprimir.h"
 #include "printing/tprinter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -204,8 +206,11 @@ void TListado::End()
     if (spreadsheet_) {
         QString error;
         if (spreadsheet_->finish(&error)) {
+            // Without a program for it the file stays where it was written:
+            // the user is told its full path to open it some other way.
             if (!urlOpener().openDocument(cSpreadsheetFile))
-                MsgAlert(QStringLiteral("No se puede abrir la hoja de cálculo:\n") + cSpreadsheetFile);
+                MsgAlert(QStringLiteral("No se puede abrir la hoja de cálculo. El fichero se ha guardado en:\n")
+                         + QDir::toNativeSeparators(QFileInfo(cSpreadsheetFile).absoluteFilePath()));
         } else {
             MsgStop(cannotOpenSpreadsheet + QStringLiteral("\n") + error);
             lOk = false;

@@ -4,6 +4,7 @@
 #include "platform/workdir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,6 +131,32 @@ QWidget* WEBVIEW(QWidget* parent, const QVariantMap& properties)
         view->setProperty(it.key().toUtf8().constData(), it.value());
     fillParent(parent, view);
     return view;
+}
+
+bool webViewOnLoadFinished(QWidget* view, std::function<void(bool ok)> done)
+{
+    if (!view || !installedEngine().onLoadFinished)
+        return false;
+    installedEngine().onLoadFinished(view, std::move(done));
+    return true;
+}
+
+bool webViewRunScript(QWidget* view, const QString& script, std::function<void(const QVariant&)> result)
+{
+    if (!view || !installedEngine().runScript)
+        return false;
+    installedEngine().runScript(view, script, std::move(result));
+    return true;
+}
+
+bool webViewLoadLocalPage(QWidget* view, const QString& localFile)
+{
+    const QFileInfo info(localFile);
+    const QString suffix = info.suffix().toLower();
+    if (!view || !installedEngine().loadLocalPage || !info.isFile()
+        || (suffix != QLatin1String("htm") && suffix != QLatin1String("html")))
+        return false;
+    return installedEngine().loadLocalPage(view, info.absoluteFilePath());
 }
 
 bool webViewLoad(QWidget* view, const QUrl& url)

@@ -20,6 +20,13 @@ struct WebEngine {
     std::function<QWidget*(QWidget* parent)> makeView;
     std::function<bool(QWidget* view, const QUrl& url)> load;  // false: not a view
     std::function<void()> clearData;                           // cookies, caches, visited links
+    // Calls back each time the view's page finished loading, with its success.
+    std::function<void(QWidget* view, std::function<void(bool ok)> done)> onLoadFinished;
+    // Runs a script in the view's page; its result goes to the callback.
+    std::function<void(QWidget* view, const QString& script, std::function<void(const QVariant&)> result)> runScript;
+    // Loads a local page that may read local files (the agency's validation
+    // program); false when the view is not one.
+    std::function<bool(QWidget* view, const QString& localFile)> loadLocalPage;
 };
 
 // The folder of the working folder where web pages keep what they store.
@@ -43,6 +50,16 @@ QWidget* WEBVIEW(QWidget* parent, const QVariantMap& properties = {});
 // Loads the address in a view made by WEBVIEW; false for an address a web
 // view may not show or a widget that is not one.
 bool webViewLoad(QWidget* view, const QUrl& url);
+
+// The callback runs each time the view's page finished loading; false
+// without an engine.
+bool webViewOnLoadFinished(QWidget* view, std::function<void(bool ok)> done);
+// Runs a script in the view's page (never through an address); false
+// without an engine.
+bool webViewRunScript(QWidget* view, const QString& script, std::function<void(const QVariant&)> result = {});
+// Shows a local .htm or .html file that the user chose, allowed to read
+// local files; any other path or scheme is refused.
+bool webViewLoadLocalPage(QWidget* view, const QString& localFile);
 
 // Forgets what web pages stored (cookies, cache, local data); the program
 // does it when it ends.

@@ -5,6 +5,7 @@
 #ifdef LODRIX_HAVE_WEBENGINE
 #include "platform/workdir.h"
 
+#include <QFileInfo>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -50,9 +51,26 @@ class ProgramWebPage : public QWebEnginePage {
 public:
     explicit ProgramWebPage(QObject* parent) : QWebEnginePage(programProfile(), parent) {}
 
+    // The one local page this view may show, with the files under its
+    // folder (the agency's validation program and its scripts).
+    void allowLocalPage(const QString& file)
+    {
+        localFolder_ = QFileInfo(file).absolutePath();
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    }
+
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return isWebViewAddress(url); }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        if (isWebViewAddress(url))
+            return true;
+        return !localFolder_.isEmpty() && url.isLocalFile()
+               && QFileInfo(url.toLocalFile()).absoluteFilePath().startsWith(localFolder_ + u'/');
+    }
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    QString localFolder_;
 };
 
 QWidget* makeView(QWidget* parent)
@@ -74,11 +92,39 @@ bool loadInView(QWidget* view, const QUrl& url)
     return true;
 }
 
+void onLoadFinished(QWidget* view, std::function<void(bool)> done)
+{
+    if (auto* web = qobject_cast<QWebEngineView*>(view))
+        QObject::connect(web, &QWebEngineView::loadFinished, web, [done](bool ok) { done(ok); });
+}
+
+void runScript(QWidget* view, const QString& script, std::function<void(const QVariant&)> result)
+{
+    auto* web = qobject_cast<QWebEngineView*>(view);
+    if (!web)
+        return;
+    if (result)
+        web->page()->runJavaScript(script, [result](const QVariant& v) { result(v); });
+    else
+        web->page()->runJavaScript(script);
+}
+
+bool loadLocalPage(QWidget* view, const QString& file)
+{
+    auto* web = qobject_cast<QWebEngineView*>(view);
+    auto* page = web ? dynamic_cast<ProgramWebPage*>(web->page()) : nullptr;
+    if (!page)
+        return false;
+    page->allowLocalPage(file);
+    web->load(QUrl::fromLocalFile(file));
+    return true;
+}
+
 }  // namespace
 
 void installWebEngine()
 {
-    setWebEngine({makeView, loadInView, clearProfileData});
+    setWebEngine({makeView, loadInView, clearProfileData, onLoadFinished, runScript, loadLocalPage});
 }
 
 #else

@@ -47,6 +47,16 @@ QString companyPlanTag(TEMPRESA& company)
     return plan == u"G" ? QStringLiteral("PGC2008") : QStringLiteral("PYM2008");
 }
 
+QString emptyFormatListText(const QString& folder, bool otherPlans)
+{
+    const QString where = QDir::toNativeSeparators(QDir(folder).absolutePath());
+    return otherPlans ? QStringLiteral("Ningún formato de balance de la carpeta ") + where
+                            + QStringLiteral(" es del plan contable de la empresa. Marque \"Mostrar todos los formatos\" o "
+                                             "copie en esa carpeta un fichero \".bal\" de su plan.")
+                      : QStringLiteral("No hay formatos de balance: los ficheros \".bal\" se leen de la carpeta ") + where
+                            + QStringLiteral(".");
+}
+
 bool formatSuits(const BalanceFormatEntry& format, const QString& planTag)
 {
     return format.tipo.trimmed().isEmpty() || format.tipo.contains(planTag);
@@ -67,6 +77,9 @@ TBalances::TBalances(QWidget* parent, TEMPRESA* company) : TForm(parent), oEmpre
     oLista = new QListWidget(page1);
     oLista->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 10));
     l1->addWidget(oLista, 1);
+    oVacia = new QLabel(page1);
+    oVacia->setWordWrap(true);
+    l1->addWidget(oVacia);
     oMostrarTodos = new QCheckBox(QStringLiteral("Mostrar todos los formatos"), page1);
     l1->addWidget(oMostrarTodos);
     auto* b1 = new QHBoxLayout;
@@ -132,6 +145,7 @@ void TBalances::FormInitialize()
     oAnterior->setEnabled(!anterior.isEmpty() && isValidCompanyCode(anterior) && QFile::exists(companyFile(anterior)));
     oDesdeFecha->SetDate(oEmpresa->DFECHA);
     oHastaFecha->SetDate(oEmpresa->DFECHAFIN);
+    writeStandardBalanceFormats(workingFolder());
     aFormatos = readBalanceFormats(workingFolder());
     const QStringList entries = AEMPRESAS(true);
     const auto& open = openCompanies();
@@ -158,6 +172,8 @@ void TBalances::MostrarTodosChange()
     if (!shown_.isEmpty())
         oLista->setCurrentRow(0);
     oBtnSeguir1->setEnabled(!shown_.isEmpty());
+    oVacia->setText(shown_.isEmpty() ? emptyFormatListText(workingFolder(), !aFormatos.isEmpty()) : QString());
+    oVacia->setVisible(shown_.isEmpty());
 }
 
 void TBalances::BtnSeguir1Click()

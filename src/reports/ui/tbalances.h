@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -34,6 +35,9 @@ struct BalanceFormatEntry {
 QList<BalanceFormatEntry> readBalanceFormats(const QString& folder);
 // "PGC1990", "PGC2008" or "PYM2008", from the setting PGC2008.
 QString companyPlanTag(TEMPRESA& company);
+// What the window says while its list of formats is empty: where the
+// formats live, and whether formats of other plans are there.
+QString emptyFormatListText(const QString& folder, bool otherPlans);
 // An empty plan tag suits every plan.
 bool formatSuits(const BalanceFormatEntry& format, const QString& planTag);
 
@@ -48,6 +52,7 @@ public:
 
     QStackedWidget* oPages;
     QListWidget* oLista;
+    QLabel* oVacia;  // says where the formats live while the list is empty
     QCheckBox* oMostrarTodos;
     QPushButton* oBtnSeguir1;
     QPushButton* oBtnImprimir;

@@ -58,8 +58,8 @@ TExtractos::TExtractos(TNewFolder* folder, TEMPRESA* empresa) : TFormFolder(fold
 void TExtractos::New()
 {
     TFormFolder::New();
-    ArrangeColumns();
     bindGridEvents();
+    ArrangeColumns();
     oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* previous, QWidget* now) {
         // Entering the grid shows the statement of the fields as they are.
@@ -67,6 +67,7 @@ void TExtractos::New()
         if (inGrid(now) && !inGrid(previous) && previous)
             Load();
     });
+    Select();
 }
 
 void TExtractos::CreateForm()
@@ -129,7 +130,7 @@ void TExtractos::createGrid()
         c->lEditable = editable;
         return c;
     };
-    add(colFecha, "", "Fecha", 68, false)->nSort = bsASCENDING;
+    add(colFecha, "99/99/9999", "Fecha", 68, false)->nSort = bsASCENDING;
     add(colAsiento, "", "Asiento", 47, false);
     add(colConcepto, "", "Concepto", 280, false);
     add(colDebe, "@EZ ###,###,###.##", "Debe", 84, false)->nAlignment = taRIGHT;

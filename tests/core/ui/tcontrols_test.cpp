@@ -67,6 +67,36 @@ TEST(TMaskEdit, TypingGoesThroughThePictureAndTheFocusColourShows)
     EXPECT_EQ(amount.GetValue(), Value(1234.5));
 }
 
+// A value written by the program with the line edit's own setText is the
+// control's value: the focus shows it rather than the previous mask.
+TEST(TMaskEdit, TextSetByCodeSurvivesTheFocus)
+{
+    struct Case {
+        QString picture;
+        Value::Type type;
+        QString set;
+        Value value;
+    };
+    const Case cases[] = {
+        {{}, Value::Type::Text, "/home/ana/copias/Lodrix001.zip", Value("/home/ana/copias/Lodrix001.zip")},
+        {"@! XXXXXX", Value::Type::Text, "abc", Value("ABC")},
+        {"@EZ ##,###.##", Value::Type::Number, " 1.234,50", Value(1234.5)},
+        {{}, Value::Type::Date, "15/12/2026", Value(QDate(2026, 12, 15))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set.toStdString());
+        TMaskEdit edit(nullptr, c.picture, c.type);
+        edit.SetValue(c.type == Value::Type::Number ? Value(7.0) : Value());
+        edit.setText(c.set);
+        EXPECT_EQ(edit.GetValue(), c.value);
+        giveFocus(&edit);
+        EXPECT_EQ(edit.GetValue(), c.value);
+        EXPECT_EQ(edit.text().trimmed(), edit.mask().text().trimmed());
+        takeFocus(&edit);
+        EXPECT_EQ(edit.GetValue(), c.value);
+    }
+}
+
 TEST(TEditBtn, F2AndF3PressTheButtonButCtrlF3DoesNot)
 {
     TEditBtn edit(nullptr, QStringLiteral("@K ##########"));

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -283,6 +285,36 @@ TEST(TForm, EnterMovesToTheNextControlAndOnlyAButtonAcceptsWithIt)
     EXPECT_EQ(QApplication::focusWidget(), buttons->button(QDialogButtonBox::Ok));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// An option button or a check box is no push button: Enter on it moves on
+// and never presses the form's default button.
+TEST(TForm, EnterOnAnOptionButtonOrCheckBoxMovesOnAndAcceptsNothing)
+{
+    for (const bool radio : {true, false}) {
+        SCOPED_TRACE(radio ? "radio button" : "check box");
+        TForm dialog;
+        auto* form = new QFormLayout(dialog.client());
+        QAbstractButton* option = radio ? static_cast<QAbstractButton*>(new QRadioButton("Debe", dialog.client()))
+                                        : new QCheckBox("Obsoleta", dialog.client());
+        auto* next = new QLineEdit(dialog.client());
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
+        form->addRow(option);
+        form->addRow("Nombre", next);
+        form->addRow(buttons);
+        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        option->setFocus();
+        const bool checked = option->isChecked();
+        QTest::keyClick(option, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+        EXPECT_EQ(option->isChecked(), checked);
+    }
 }
 
 TEST(TForm, HelpWithoutAViewerSaysItIsNotAvailable)

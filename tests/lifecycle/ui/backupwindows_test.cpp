@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -95,6 +96,33 @@ TEST_F(BackupWindow, EachPageAsksForWhatItNeedsBeforeMovingOn)
     EXPECT_EQ(ini(QStringLiteral("UltimaCopia")), "14/12/2025 18:30");
     QTest::mouseClick(window.oBtnBmp6, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The proposed and the chosen destination stay in the field when it gets
+// the focus, and the copy goes where the field says.
+TEST_F(BackupWindow, TheDestinationKeepsItsProposalAndTheChosenFileThroughTheFocus)
+{
+    TCopias window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    window.oEmpresas->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    QTest::mouseClick(window.oBtnBmp1, Qt::LeftButton);
+    ASSERT_EQ(window.page(), 2);
+    window.oDestino->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.oDestino->hasFocus());
+    EXPECT_EQ(window.oDestino->text(), folder.file("copias/Lodrix001.zip"));
+
+    window.chooseArchive = [&](QWidget*, const QString&) { return folder.file("copias/Elegida.zip"); };
+    window.DestinoBtnClick();
+    window.oBtnBmp3->setFocus();
+    window.oDestino->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window.oDestino->text(), folder.file("copias/Elegida.zip"));
+    QTest::mouseClick(window.oBtnBmp3, Qt::LeftButton);
+    EXPECT_EQ(window.page(), 4);
+    EXPECT_TRUE(QFile::exists(folder.file("copias/Elegida.zip")));
 }
 
 TEST_F(BackupWindow, NeitherEscNorTheCloseBoxEndsTheCopyButCancelDoes)

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -174,6 +175,25 @@ TEST_F(Wizard, CrearWaitsForAValidCodeNameAndYear)
         wizard.oEjercicio->SetValue(Value(QString::fromLatin1(c.year)));
         EXPECT_EQ(wizard.oBtnCrear->isEnabled(), c.enabled) << c.code << " '" << c.name << "' " << c.year;
     }
+}
+
+// Enter on the type's option buttons moves on like on any other control:
+// the company is not created from there.
+TEST_F(Wizard, EnterOnTheTypeMovesOnAndCreatesNothing)
+{
+    start();
+    fillPage1(QStringLiteral("005"), QStringLiteral("Nueva"), QStringLiteral("2012"));
+    ASSERT_TRUE(wizard.oBtnCrear->isEnabled());
+    QWidget* first = page();
+    for (QRadioButton* option : {wizard.oGeneral, wizard.oPymes}) {
+        option->setFocus();
+        option->setChecked(true);
+        QTest::keyClick(option, Qt::Key_Return);
+        EXPECT_EQ(page(), first) << option->text().toStdString();
+        EXPECT_NE(QApplication::focusWidget(), option) << option->text().toStdString();
+        EXPECT_TRUE(option->isChecked());
+    }
+    EXPECT_FALSE(QFile::exists(companyFile(QStringLiteral("005"))));
 }
 
 TEST_F(Wizard, LeavingTheCodeOfAnExistingCompanyAsksForTheShiftConfirmedRebuild)

@@ -4,7 +4,11 @@
 #include "printing/imprimirstate.h"
 #include "printing/timprimir.h"
 
+#include "recordingprompter.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -50,6 +54,35 @@ TEST_F(ListingDialogTest, SpreadsheetChosenInTheDialog)
     EXPECT_TRUE(QFile::exists(lst.cSpreadsheetFile));
     EXPECT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(printer->backupDepth(), 0);
+}
+
+// No program opens spreadsheets: the file is kept and the message says
+// where it is, by its full path.
+TEST_F(ListingDialogTest, AnUnopenedSpreadsheetIsNamedByItsFullPath)
+{
+    struct NoSpreadsheetProgram : test::RecordingUrlOpener {
+        bool openUrl(const QUrl& url) override
+        {
+            opened << url;
+            return false;
+        }
+    } none;
+    test::RecordingPrompter prompts;
+    answer(PrintDestination::Excel);
+    TListado lst;
+    std::optional<bool> spreadsheet;
+    lst.New(QStringLiteral("Subcuentas"), &spreadsheet);
+    ASSERT_TRUE(lst.lOk);
+    ASSERT_TRUE(lst.isSpreadsheet());
+    lst.AddColumn(QStringLiteral("Código"), QStringLiteral("C"), 10);
+    lst.AddRow({QStringLiteral("4300001")});
+    lst.End();
+    const QString file = QFileInfo(lst.cSpreadsheetFile).absoluteFilePath();
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages.at(0), QStringLiteral("No se puede abrir la hoja de cálculo. El fichero se ha guardado en:\n")
+                                          + QDir::toNativeSeparators(file));
+    QFile::remove(file);
 }
 
 TEST_F(ListingDialogTest, PrintedOnlyListingDoesNotOfferTheSpreadsheet)

@@ -1,132 +1,168 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <BALANCE>
-  <TITULO>Balance abreviado de PYMES</TITULO>
+  <TITULO>Balance de PYMES</TITULO>
   <NAME>Balance de PYMES (PGC 2008)</NAME>
   <TIPO>PYM2008</TIPO>
   <FORMULA>
     EXISTENCIAS
-    AI1 = 20 - 280 - 290
-    AI2 = 21 + 23 - 281 - 291
-    AI3 = 22 - 282 - 292
-    AI4 = 24 - 293
-    AI5 = 25 + 26 - 294 - 295 - 296 - 297 - 298
-    AI6 = 474
-    ANC = AI1 + AI2 + AI3 + AI4 + AI5 + AI6
-    BI1 = 3 + 407
-    BI21 = 430 + 431 + 432 + 433 + 434 + 435 + 436 - 437 - 490 - 493
-    BI22 = 558
-    BI23 = 44 + 460 + 470 + 471 + 472 + 473 + 544
-    BI2 = BI21 + BI22 + BI23
-    BI3 = 53 - 593
-    BI4 = 54 - 544 + 550 + 551 + 552 + 554 + 559 + 565 + 566 - 594 - 595 - 596 - 597 - 598
-    BI5 = 480 + 567
-    BI6 = 57
-    AC = BI1 + BI2 + BI3 + BI4 + BI5 + BI6
-    TA = ANC + AC
-    PI1 = 100 + 101 + 102
-    PI2 = #0 - 103 - 104
-    PI = PI1 + PI2
-    PII = 110
-    PIII = 112 + 113 + 114 + 119
-    PIV = #0 - 108 - 109
-    PV = 120 - 121
-    PVI = 118
-    PVII = 129
-    PVIII = #0 - 557
-    FP = PI + PII + PIII + PIV + PV + PVI + PVII + PVIII
-    SUB = 13
-    PN = FP + SUB
-    BII1 = 14
-    BII21 = 160 + 170
-    BII22 = 162 + 174
-    BII23 = 15 + 161 + 163 + 171 + 172 + 173 + 175 + 176 + 177 + 179 + 180 + 185
-    BII2 = BII21 + BII22 + BII23
-    BII3 = #0
-    BII4 = 479
-    BII5 = 181
-    PNC = BII1 + BII2 + BII3 + BII4 + BII5
-    CI1 = 499 + 529
-    CI21 = 520 + 527
-    CI22 = 512 + 524
-    CI23 = 19 + 50 + 511 + 513 + 514 + 521 + 522 + 523 + 525 + 526 + 528 + 555 + 556 + 560 + 561
-    CI2 = CI21 + CI22 + CI23
-    CI3 = 510
-    CI41 = 400 + 401 + 403 + 404 + 405 - 406
-    CI42 = 41 + 438 + 465 + 475 + 476 + 477
-    CI4 = CI41 + CI42
-    CI5 = 485 + 568
-    PC = CI1 + CI2 + CI3 + CI4 + CI5
-    TP = PN + PNC + PC
+    SALDO550 = 550
+    DEU550 = ¿SALDO550 &gt; #0, SALDO550, #0?
+    ACR550 = ¿SALDO550 &lt; #0, #0 - SALDO550, #0?
+    SALDO551 = 551
+    DEU551 = ¿SALDO551 &gt; #0, SALDO551, #0?
+    ACR551 = ¿SALDO551 &lt; #0, #0 - SALDO551, #0?
+    SALDO552 = 552
+    DEU552 = ¿SALDO552 &gt; #0, SALDO552, #0?
+    ACR552 = ¿SALDO552 &lt; #0, #0 - SALDO552, #0?
+    SALDO553 = 553
+    DEU553 = ¿SALDO553 &gt; #0, SALDO553, #0?
+    ACR553 = ¿SALDO553 &lt; #0, #0 - SALDO553, #0?
+    SALDO554 = 554
+    DEU554 = ¿SALDO554 &gt; #0, SALDO554, #0?
+    ACR554 = ¿SALDO554 &lt; #0, #0 - SALDO554, #0?
+    SALDO559 = 559
+    DEU559 = ¿SALDO559 &gt; #0, SALDO559, #0?
+    ACR559 = ¿SALDO559 &lt; #0, #0 - SALDO559, #0?
+    SALDO572 = 572
+    DEU572 = ¿SALDO572 &gt; #0, SALDO572, #0?
+    ACR572 = ¿SALDO572 &lt; #0, #0 - SALDO572, #0?
+    SALDO573 = 573
+    DEU573 = ¿SALDO573 &gt; #0, SALDO573, #0?
+    ACR573 = ¿SALDO573 &lt; #0, #0 - SALDO573, #0?
+    SALDO574 = 574
+    DEU574 = ¿SALDO574 &gt; #0, SALDO574, #0?
+    ACR574 = ¿SALDO574 &lt; #0, #0 - SALDO574, #0?
+    SALDO575 = 575
+    DEU575 = ¿SALDO575 &gt; #0, SALDO575, #0?
+    ACR575 = ¿SALDO575 &lt; #0, #0 - SALDO575, #0?
+    A2 = 201 + 202 + 203 + 204 + 206 + 200 + 205 + 209 - 280 - 290
+    A3 = 210 + 211 + 212 + 213 + 214 + 215 + 216 + 217 + 218 + 219 - 281 - 291 + 23
+    A4 = 220 + 221 - 282 - 292
+    A5 = 240 - 249 - 293 + 242 - 295 + 241 - 294
+    A6 = 250 - 259 - 296 + 252 + 253 + 254 - 298 + 251 - 297 + 255 + 257 + 258 + 26
+    A7 = 474
+    A8 = #0
+    A1 = A2 + A3 + A4 + A5 + A6 + A7 + A8
+    A10 = 30 - 390 + 31 + 32 - 391 - 392 + 33 + 34 - 393 - 394 + 35 - 395 + 36 - 396 + 407
+    A12 = 430 + 431 + 432 + 433 + 434 + 435 + 436 - 437 - 490 - 493
+    A13 = 558
+    A14 = 44 + 460 + 544 + 470 + 471 + 472 + 473
+    A11 = A12 + A13 + A14
+    A15 = 530 - 539 - 593 + 532 + 534 - 595 + 531 + 533 - 594 + 535
+    A16 = 540 - 549 - 596 + 542 + 543 + 547 - 598 + 541 + 546 - 597 + DEU559 + 545 + 548 + 565 + 566 + DEU550 + DEU551 + DEU552 + DEU553 + DEU554 + 580 + 581 + 582 + 583 + 584 - 599
+    A17 = 480 + 567
+    A18 = 570 + 571 + DEU572 + DEU573 + DEU574 + DEU575 + 576
+    A9 = A10 + A11 + A15 + A16 + A17 + A18
+    P4 = 100 + 101 + 102
+    P5 = #0 - 103 - 104
+    P3 = P4 + P5
+    P6 = 110
+    P7 = 112 + 113 + 114 + 115 + 119 + 111 + 133 + 134 + 136 + 135 + 137
+    P8 = #0 - 108 - 109
+    P9 = 120 - 121
+    P10 = 118
+    P11 = 129
+    P12 = #0 - 557
+    P2 = P3 + P6 + P7 + P8 + P9 + P10 + P11 + P12
+    P13 = 130 + 131 + 132
+    P1 = P2 + P13
+    P15 = 140 + 145 + 146 + 141 + 142 + 143 + 147
+    P17 = 170
+    P18 = 174
+    P19 = 171 + 172 + 173 + 175 + 176 + 177 + 178 + 179 + 180 + 185 + 189
+    P16 = P17 + P18 + P19
+    P20 = 160 + 161 + 162 + 163
+    P21 = 479
+    P22 = 181
+    P23 = #0
+    P24 = 15
+    P14 = P15 + P16 + P20 + P21 + P22 + P23 + P24
+    P26 = 499 + 529
+    P28 = 520 + 527 + ACR572 + ACR573 + ACR574 + ACR575
+    P29 = 524
+    P30 = 19 + 500 + 501 + 505 + 506 + 509 + 521 + 522 + 523 + 525 + 526 + 528 + 555 + 556 + 560 + 561 + 569 + ACR559 + ACR550 + ACR551 + ACR552 + ACR553 + ACR554 + 585 + 586 + 587 + 588 + 589
+    P27 = P28 + P29 + P30
+    P31 = 51
+    P33 = 400 + 401 + 403 + 404 + 405 - 406
+    P34 = 41 + 438 + 465 + 466 + 475 + 476 + 477
+    P32 = P33 + P34
+    P35 = 485 + 568
+    P36 = 502 + 507
+    P25 = P26 + P27 + P31 + P32 + P35 + P36
   </FORMULA>
   <COLUMNA>
     <TITULO>ACTIVO</TITULO>
     <ANCHO>60,14</ANCHO>
-    <GRUPO><TITULO>A) ACTIVO NO CORRIENTE</TITULO><FORMULA>ANC</FORMULA>
-      <LINEA><TITULO>I. Inmovilizado intangible.</TITULO><FORMULA>AI1</FORMULA></LINEA>
-      <LINEA><TITULO>II. Inmovilizado material.</TITULO><FORMULA>AI2</FORMULA></LINEA>
-      <LINEA><TITULO>III. Inversiones inmobiliarias.</TITULO><FORMULA>AI3</FORMULA></LINEA>
-      <LINEA><TITULO>IV. Inversiones en empresas del grupo y asociadas a largo plazo.</TITULO><FORMULA>AI4</FORMULA></LINEA>
-      <LINEA><TITULO>V. Inversiones financieras a largo plazo.</TITULO><FORMULA>AI5</FORMULA></LINEA>
-      <LINEA><TITULO>VI. Activos por impuesto diferido.</TITULO><FORMULA>AI6</FORMULA></LINEA>
+    <GRUPO><TITULO>A) ACTIVO NO CORRIENTE</TITULO><FORMULA>A1</FORMULA>
+      <LINEA><TITULO>I. Inmovilizado intangible.</TITULO><FORMULA>A2</FORMULA></LINEA>
+      <LINEA><TITULO>II. Inmovilizado material.</TITULO><FORMULA>A3</FORMULA></LINEA>
+      <LINEA><TITULO>III. Inversiones inmobiliarias.</TITULO><FORMULA>A4</FORMULA></LINEA>
+      <LINEA><TITULO>IV. Inversiones en empresas del grupo y asociadas a largo plazo.</TITULO><FORMULA>A5</FORMULA></LINEA>
+      <LINEA><TITULO>V. Inversiones financieras a largo plazo.</TITULO><FORMULA>A6</FORMULA></LINEA>
+      <LINEA><TITULO>VI. Activos por impuesto diferido.</TITULO><FORMULA>A7</FORMULA></LINEA>
+      <LINEA><TITULO>VII. Deudores comerciales no corrientes.</TITULO><FORMULA>A8</FORMULA></LINEA>
     </GRUPO>
-    <GRUPO><TITULO>B) ACTIVO CORRIENTE</TITULO><FORMULA>AC</FORMULA>
-      <LINEA><TITULO>I. Existencias.</TITULO><FORMULA>BI1</FORMULA></LINEA>
-      <LINEA><TITULO>II. Deudores comerciales y otras cuentas a cobrar.</TITULO><FORMULA>BI2</FORMULA>
-        <LINEA><TITULO>1. Clientes por ventas y prestaciones de servicios.</TITULO><FORMULA>BI21</FORMULA></LINEA>
-        <LINEA><TITULO>2. Accionistas (socios) por desembolsos exigidos.</TITULO><FORMULA>BI22</FORMULA></LINEA>
-        <LINEA><TITULO>3. Otros deudores.</TITULO><FORMULA>BI23</FORMULA></LINEA>
+    <GRUPO><TITULO>B) ACTIVO CORRIENTE</TITULO><FORMULA>A9</FORMULA>
+      <LINEA><TITULO>I. Existencias.</TITULO><FORMULA>A10</FORMULA></LINEA>
+      <LINEA><TITULO>II. Deudores comerciales y otras cuentas a cobrar.</TITULO><FORMULA>A11</FORMULA>
+        <LINEA><TITULO>1. Clientes por ventas y prestaciones de servicios.</TITULO><FORMULA>A12</FORMULA></LINEA>
+        <LINEA><TITULO>2. Accionistas (socios) por desembolsos exigidos.</TITULO><FORMULA>A13</FORMULA></LINEA>
+        <LINEA><TITULO>3. Otros deudores.</TITULO><FORMULA>A14</FORMULA></LINEA>
       </LINEA>
-      <LINEA><TITULO>III. Inversiones en empresas del grupo y asociadas a corto plazo.</TITULO><FORMULA>BI3</FORMULA></LINEA>
-      <LINEA><TITULO>IV. Inversiones financieras a corto plazo.</TITULO><FORMULA>BI4</FORMULA></LINEA>
-      <LINEA><TITULO>V. Periodificaciones a corto plazo.</TITULO><FORMULA>BI5</FORMULA></LINEA>
-      <LINEA><TITULO>VI. Efectivo y otros activos líquidos equivalentes.</TITULO><FORMULA>BI6</FORMULA></LINEA>
+      <LINEA><TITULO>III. Inversiones en empresas del grupo y asociadas a corto plazo.</TITULO><FORMULA>A15</FORMULA></LINEA>
+      <LINEA><TITULO>IV. Inversiones financieras a corto plazo.</TITULO><FORMULA>A16</FORMULA></LINEA>
+      <LINEA><TITULO>V. Periodificaciones a corto plazo.</TITULO><FORMULA>A17</FORMULA></LINEA>
+      <LINEA><TITULO>VI. Efectivo y otros activos líquidos equivalentes.</TITULO><FORMULA>A18</FORMULA></LINEA>
     </GRUPO>
-    <TOTAL><TITULO>TOTAL ACTIVO (A + B)</TITULO><FORMULA>TA</FORMULA></TOTAL>
+    <TOTAL><TITULO>TOTAL ACTIVO (A + B)</TITULO><FORMULA>A1 + A9</FORMULA></TOTAL>
   </COLUMNA>
   <COLUMNA>
     <TITULO>PATRIMONIO NETO Y PASIVO</TITULO>
     <ANCHO>60,14</ANCHO>
-    <GRUPO><TITULO>A) PATRIMONIO NETO</TITULO><FORMULA>PN</FORMULA>
-      <LINEA><TITULO>A-1) Fondos propios.</TITULO><FORMULA>FP</FORMULA>
-        <LINEA><TITULO>I. Capital.</TITULO><FORMULA>PI</FORMULA>
-          <LINEA><TITULO>1. Capital escriturado.</TITULO><FORMULA>PI1</FORMULA></LINEA>
-          <LINEA><TITULO>2. (Capital no exigido).</TITULO><FORMULA>PI2</FORMULA></LINEA>
+    <GRUPO><TITULO>A) PATRIMONIO NETO</TITULO><FORMULA>P1</FORMULA>
+      <LINEA><TITULO>A-1) Fondos propios.</TITULO><FORMULA>P2</FORMULA>
+        <LINEA><TITULO>I. Capital.</TITULO><FORMULA>P3</FORMULA>
+          <LINEA><TITULO>1. Capital escriturado.</TITULO><FORMULA>P4</FORMULA></LINEA>
+          <LINEA><TITULO>2. (Capital no exigido).</TITULO><FORMULA>P5</FORMULA></LINEA>
         </LINEA>
-        <LINEA><TITULO>II. Prima de emisión.</TITULO><FORMULA>PII</FORMULA></LINEA>
-        <LINEA><TITULO>III. Reservas.</TITULO><FORMULA>PIII</FORMULA></LINEA>
-        <LINEA><TITULO>IV. (Acciones y participaciones en patrimonio propias).</TITULO><FORMULA>PIV</FORMULA></LINEA>
-        <LINEA><TITULO>V. Resultados de ejercicios anteriores.</TITULO><FORMULA>PV</FORMULA></LINEA>
-        <LINEA><TITULO>VI. Otras aportaciones de socios.</TITULO><FORMULA>PVI</FORMULA></LINEA>
-        <LINEA><TITULO>VII. Resultado del ejercicio.</TITULO><FORMULA>PVII</FORMULA></LINEA>
-        <LINEA><TITULO>VIII. (Dividendo a cuenta).</TITULO><FORMULA>PVIII</FORMULA></LINEA>
+        <LINEA><TITULO>II. Prima de emisión.</TITULO><FORMULA>P6</FORMULA></LINEA>
+        <LINEA><TITULO>III. Reservas.</TITULO><FORMULA>P7</FORMULA></LINEA>
+        <LINEA><TITULO>IV. (Acciones y participaciones en patrimonio propias).</TITULO><FORMULA>P8</FORMULA></LINEA>
+        <LINEA><TITULO>V. Resultados de ejercicios anteriores.</TITULO><FORMULA>P9</FORMULA></LINEA>
+        <LINEA><TITULO>VI. Otras aportaciones de socios.</TITULO><FORMULA>P10</FORMULA></LINEA>
+        <LINEA><TITULO>VII. Resultado del ejercicio.</TITULO><FORMULA>P11</FORMULA></LINEA>
+        <LINEA><TITULO>VIII. (Dividendo a cuenta).</TITULO><FORMULA>P12</FORMULA></LINEA>
       </LINEA>
-      <LINEA><TITULO>A-2) Subvenciones, donaciones y legados recibidos.</TITULO><FORMULA>SUB</FORMULA></LINEA>
+      <LINEA><TITULO>A-2) Subvenciones, donaciones y legados recibidos.</TITULO><FORMULA>P13</FORMULA></LINEA>
     </GRUPO>
-    <GRUPO><TITULO>B) PASIVO NO CORRIENTE</TITULO><FORMULA>PNC</FORMULA>
-      <LINEA><TITULO>I. Provisiones a largo plazo.</TITULO><FORMULA>BII1</FORMULA></LINEA>
-      <LINEA><TITULO>II. Deudas a largo plazo.</TITULO><FORMULA>BII2</FORMULA>
-        <LINEA><TITULO>1. Deudas con entidades de crédito.</TITULO><FORMULA>BII21</FORMULA></LINEA>
-        <LINEA><TITULO>2. Acreedores por arrendamiento financiero.</TITULO><FORMULA>BII22</FORMULA></LINEA>
-        <LINEA><TITULO>3. Otras deudas a largo plazo.</TITULO><FORMULA>BII23</FORMULA></LINEA>
+    <GRUPO><TITULO>B) PASIVO NO CORRIENTE</TITULO><FORMULA>P14</FORMULA>
+      <LINEA><TITULO>I. Provisiones a largo plazo.</TITULO><FORMULA>P15</FORMULA></LINEA>
+      <LINEA><TITULO>II. Deudas a largo plazo.</TITULO><FORMULA>P16</FORMULA>
+        <LINEA><TITULO>1. Deudas con entidades de crédito.</TITULO><FORMULA>P17</FORMULA></LINEA>
+        <LINEA><TITULO>2. Acreedores por arrendamiento financiero.</TITULO><FORMULA>P18</FORMULA></LINEA>
+        <LINEA><TITULO>3. Otras deudas a largo plazo.</TITULO><FORMULA>P19</FORMULA></LINEA>
       </LINEA>
-      <LINEA><TITULO>III. Deudas con empresas del grupo y asociadas a largo plazo.</TITULO><FORMULA>BII3</FORMULA></LINEA>
-      <LINEA><TITULO>IV. Pasivos por impuesto diferido.</TITULO><FORMULA>BII4</FORMULA></LINEA>
-      <LINEA><TITULO>V. Periodificaciones a largo plazo.</TITULO><FORMULA>BII5</FORMULA></LINEA>
+      <LINEA><TITULO>III. Deudas con empresas del grupo y asociadas a largo plazo.</TITULO><FORMULA>P20</FORMULA></LINEA>
+      <LINEA><TITULO>IV. Pasivos por impuesto diferido.</TITULO><FORMULA>P21</FORMULA></LINEA>
+      <LINEA><TITULO>V. Periodificaciones a largo plazo.</TITULO><FORMULA>P22</FORMULA></LINEA>
+      <LINEA><TITULO>VI. Acreedores comerciales no corrientes.</TITULO><FORMULA>P23</FORMULA></LINEA>
+      <LINEA><TITULO>VII. Deuda con características especiales a largo plazo.</TITULO><FORMULA>P24</FORMULA></LINEA>
     </GRUPO>
-    <GRUPO><TITULO>C) PASIVO CORRIENTE</TITULO><FORMULA>PC</FORMULA>
-      <LINEA><TITULO>I. Provisiones a corto plazo.</TITULO><FORMULA>CI1</FORMULA></LINEA>
-      <LINEA><TITULO>II. Deudas a corto plazo.</TITULO><FORMULA>CI2</FORMULA>
-        <LINEA><TITULO>1. Deudas con entidades de crédito.</TITULO><FORMULA>CI21</FORMULA></LINEA>
-        <LINEA><TITULO>2. Acreedores por arrendamiento financiero.</TITULO><FORMULA>CI22</FORMULA></LINEA>
-        <LINEA><TITULO>3. Otras deudas a corto plazo.</TITULO><FORMULA>CI23</FORMULA></LINEA>
+    <GRUPO><TITULO>C) PASIVO CORRIENTE</TITULO><FORMULA>P25</FORMULA>
+      <LINEA><TITULO>I. Provisiones a corto plazo.</TITULO><FORMULA>P26</FORMULA></LINEA>
+      <LINEA><TITULO>II. Deudas a corto plazo.</TITULO><FORMULA>P27</FORMULA>
+        <LINEA><TITULO>1. Deudas con entidades de crédito.</TITULO><FORMULA>P28</FORMULA></LINEA>
+        <LINEA><TITULO>2. Acreedores por arrendamiento financiero.</TITULO><FORMULA>P29</FORMULA></LINEA>
+        <LINEA><TITULO>3. Otras deudas a corto plazo.</TITULO><FORMULA>P30</FORMULA></LINEA>
       </LINEA>
-      <LINEA><TITULO>III. Deudas con empresas del grupo y asociadas a corto plazo.</TITULO><FORMULA>CI3</FORMULA></LINEA>
-      <LINEA><TITULO>IV. Acreedores comerciales y otras cuentas a pagar.</TITULO><FORMULA>CI4</FORMULA>
-        <LINEA><TITULO>1. Proveedores.</TITULO><FORMULA>CI41</FORMULA></LINEA>
-        <LINEA><TITULO>2. Otros acreedores.</TITULO><FORMULA>CI42</FORMULA></LINEA>
+      <LINEA><TITULO>III. Deudas con empresas del grupo y asociadas a corto plazo.</TITULO><FORMULA>P31</FORMULA></LINEA>
+      <LINEA><TITULO>IV. Acreedores comerciales y otras cuentas a pagar.</TITULO><FORMULA>P32</FORMULA>
+        <LINEA><TITULO>1. Proveedores.</TITULO><FORMULA>P33</FORMULA></LINEA>
+        <LINEA><TITULO>2. Otros acreedores.</TITULO><FORMULA>P34</FORMULA></LINEA>
       </LINEA>
-      <LINEA><TITULO>V. Periodificaciones a corto plazo.</TITULO><FORMULA>CI5</FORMULA></LINEA>
+      <LINEA><TITULO>V. Periodificaciones a corto plazo.</TITULO><FORMULA>P35</FORMULA></LINEA>
+      <LINEA><TITULO>VI. Deuda con características especiales a corto plazo.</TITULO><FORMULA>P36</FORMULA></LINEA>
     </GRUPO>
-    <TOTAL><TITULO>TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)</TITULO><FORMULA>TP</FORMULA></TOTAL>
+    <TOTAL><TITULO>TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)</TITULO><FORMULA>P1 + P14 + P25</FORMULA></TOTAL>
   </COLUMNA>
 </BALANCE>

@@ -5,28 +5,28 @@
   <TIPO>PYM2008</TIPO>
   <FORMULA>
     EXISTENCIAS
-    R1 = 70
-    R2 = 71
+    R1 = 700 + 701 + 702 + 703 + 704 - 706 - 708 - 709 + 705
+    R2 = 71 - 6930 + 7930
     R3 = 73
-    R4 = #0 - 60 - 61 - 693 + 793
-    R5 = 740 + 747 + 75
-    R6 = #0 - 64
-    R7 = #0 - 62 - 631 - 634 + 636 + 639 - 65 - 694 - 695 + 794
+    R4 = #0 - 600 - 610 - 601 - 602 + 606 + 608 + 609 - 611 - 612 - 607 - 693 + 6930 + 793 - 7930
+    R5 = 75 + 740 + 747
+    R6 = #0 - 640 - 641 - 645 - 642 - 643 - 649 - 644 + 7950 + 7957
+    R7 = #0 - 62 - 631 - 634 + 636 + 639 - 650 - 694 - 695 + 794 + 7954 - 651 - 659
     R8 = #0 - 68
     R9 = 746
-    R10 = 795
-    R11 = 770 + 771 + 772 + 790 + 791 + 792 - 670 - 671 - 672 - 690 - 691 - 692
-    R12 = 778 - 678
-    RA1 = R1 + R2 + R3 + R4 + R5 + R6 + R7 + R8 + R9 + R10 + R11 + R12
-    R13 = 760 + 761 + 762 + 769
+    R10 = 795 - 7950 - 7954 - 7957
+    R11 = #0 - 690 - 691 - 692 + 790 + 791 + 792 - 670 - 671 - 672 + 770 + 771 + 772
+    R12 = 774 - 678 + 778
+    R13 = 760 + 761 + 762 + 767 + 769
     R14 = #0 - 660 - 661 - 662 - 664 - 665 - 669
-    R15 = 763 - 663
-    R16 = 768 - 668
-    R17 = 766 + 773 + 775 + 796 + 797 + 798 + 799 - 666 - 667 - 673 - 675 - 696 - 697 - 698 - 699
-    RA2 = R13 + R14 + R15 + R16 + R17
-    RA3 = RA1 + RA2
-    R18 = 638 - 630 - 633
-    RA4 = RA3 + R18
+    R15 = #0 - 663 + 763
+    R16 = #0 - 668 + 768
+    R17 = #0 - 666 - 667 - 673 - 675 - 696 - 697 - 698 - 699 + 766 + 773 + 775 + 796 + 797 + 798 + 799
+    R18 = #0 - 630 - 633 + 638
+    EXPLOTACION = R1 + R2 + R3 + R4 + R5 + R6 + R7 + R8 + R9 + R10 + R11 + R12
+    FINANCIERO = R13 + R14 + R15 + R16 + R17
+    ANTESIMPUESTOS = EXPLOTACION + FINANCIERO
+    RESULTADO = ANTESIMPUESTOS + R18
   </FORMULA>
   <COLUMNA>
     <TITULO></TITULO>
@@ -43,15 +43,15 @@
     <LINEA><TITULO>10. Excesos de provisiones.</TITULO><FORMULA>R10</FORMULA></LINEA>
     <LINEA><TITULO>11. Deterioro y resultado por enajenaciones del inmovilizado.</TITULO><FORMULA>R11</FORMULA></LINEA>
     <LINEA><TITULO>12. Otros resultados.</TITULO><FORMULA>R12</FORMULA></LINEA>
-    <TOTAL><TITULO>A) RESULTADO DE EXPLOTACIÓN (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12)</TITULO><FORMULA>RA1</FORMULA></TOTAL>
+    <TOTAL><TITULO>A) RESULTADO DE EXPLOTACIÓN (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12)</TITULO><FORMULA>EXPLOTACION</FORMULA></TOTAL>
     <GRUPO><TITULO>13. Ingresos financieros.</TITULO><FORMULA>R13</FORMULA></GRUPO>
     <LINEA><TITULO>14. Gastos financieros.</TITULO><FORMULA>R14</FORMULA></LINEA>
     <LINEA><TITULO>15. Variación de valor razonable en instrumentos financieros.</TITULO><FORMULA>R15</FORMULA></LINEA>
     <LINEA><TITULO>16. Diferencias de cambio.</TITULO><FORMULA>R16</FORMULA></LINEA>
     <LINEA><TITULO>17. Deterioro y resultado por enajenaciones de instrumentos financieros.</TITULO><FORMULA>R17</FORMULA></LINEA>
-    <TOTAL><TITULO>B) RESULTADO FINANCIERO (13 + 14 + 15 + 16 + 17)</TITULO><FORMULA>RA2</FORMULA></TOTAL>
-    <TOTAL><TITULO>C) RESULTADO ANTES DE IMPUESTOS (A + B)</TITULO><FORMULA>RA3</FORMULA></TOTAL>
+    <TOTAL><TITULO>B) RESULTADO FINANCIERO (13 + 14 + 15 + 16 + 17)</TITULO><FORMULA>FINANCIERO</FORMULA></TOTAL>
+    <TOTAL><TITULO>C) RESULTADO ANTES DE IMPUESTOS (A + B)</TITULO><FORMULA>ANTESIMPUESTOS</FORMULA></TOTAL>
     <LINEA><TITULO>18. Impuestos sobre beneficios.</TITULO><FORMULA>R18</FORMULA></LINEA>
-    <TOTAL><TITULO>D) RESULTADO DEL EJERCICIO (C + 18)</TITULO><FORMULA>RA4</FORMULA></TOTAL>
+    <TOTAL><TITULO>D) RESULTADO DEL EJERCICIO (C + 18)</TITULO><FORMULA>RESULTADO</FORMULA></TOTAL>
   </COLUMNA>
 </BALANCE>

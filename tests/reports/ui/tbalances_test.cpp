@@ -4,6 +4,7 @@
 #include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
 #include "listingfixture.h"
+#include "platform/picture.h"
 #include "platform/workdir.h"
 #include "printing/imprimir.h"
 #include "printing/imprimirstate.h"
@@ -15,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -93,11 +96,59 @@ TEST_F(BalancesWindowTest, TheListShowsTheFormatsOfTheCompanysPlanUnlessAllAreAs
     EXPECT_EQ(companyPlanTag(*company), QStringLiteral("PGC2008"));
 }
 
-TEST_F(BalancesWindowTest, WithoutFormatsThereIsNothingToContinueWith)
+// Formats of another plan only: nothing to continue with, and the window
+// says where the formats live.
+TEST_F(BalancesWindowTest, WithoutFormatsOfThePlanThereIsNothingToContinueWithAndTheFolderIsNamed)
 {
+    writeFormat(QStringLiteral("antiguo.bal"), QStringLiteral("Antiguo"), QStringLiteral("PGC1990"));
     TBalances window(nullptr, company);
     EXPECT_EQ(window.oLista->count(), 0);
     EXPECT_FALSE(window.oBtnSeguir1->isEnabled());
+    EXPECT_FALSE(window.oVacia->isHidden());
+    EXPECT_TRUE(window.oVacia->text().contains(QDir::toNativeSeparators(workingFolder()))) << window.oVacia->text().toStdString();
+    window.oMostrarTodos->setChecked(true);
+    EXPECT_EQ(window.oLista->count(), 1);
+    EXPECT_TRUE(window.oVacia->isHidden());
+}
+
+// A working folder without formats gets the standard statements of the
+// 2008 plan; one the user deleted is not written again while another
+// remains, and every one of them reads to its end.
+TEST_F(BalancesWindowTest, AFreshFolderGetsTheStandardStatementsOnce)
+{
+    const QStringList all = {QStringLiteral("balance-abreviado.bal"), QStringLiteral("balance-normal.bal"),
+                             QStringLiteral("balance-pymes.bal"), QStringLiteral("perdidas-ganancias-abreviado.bal"),
+                             QStringLiteral("perdidas-ganancias-normal.bal"), QStringLiteral("perdidas-ganancias-pymes.bal")};
+    const QDir formats(workingFolder());
+    {
+        TBalances window(nullptr, company);
+        EXPECT_EQ(formats.entryList({QStringLiteral("*.bal")}, QDir::Files), all);
+        QStringList shown;
+        for (const BalanceFormatEntry& f : window.shownFormats())
+            shown << QFileInfo(f.fileName).fileName();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("balance-pymes.bal"), QStringLiteral("perdidas-ganancias-pymes.bal")}));
+        window.oMostrarTodos->setChecked(true);
+        EXPECT_EQ(window.oLista->count(), 6);
+        EXPECT_TRUE(window.oVacia->isHidden());
+    }
+    for (const QString& name : all) {
+        SCOPED_TRACE(name.toStdString());
+        prompts.messages.clear();
+        const TBalance format = LEERBALANCE(formats.filePath(name));
+        EXPECT_TRUE(prompts.messages.isEmpty());
+        EXPECT_FALSE(format.cName.isEmpty());
+        EXPECT_TRUE(format.cTipo == u"PGC2008" || format.cTipo == u"PYM2008");
+        EXPECT_EQ(format.formulaLines().value(0), QStringLiteral("EXISTENCIAS"));
+    }
+    ASSERT_TRUE(QFile::remove(formats.filePath(QStringLiteral("balance-normal.bal"))));
+    {
+        TBalances window(nullptr, company);
+        EXPECT_FALSE(QFile::exists(formats.filePath(QStringLiteral("balance-normal.bal"))));
+    }
+    for (const QString& name : all)
+        QFile::remove(formats.filePath(name));
+    TBalances window(nullptr, company);
+    EXPECT_EQ(formats.entryList({QStringLiteral("*.bal")}, QDir::Files), all);
 }
 
 // The small-company balance sheet of a generated year, printed to PDF and
@@ -127,7 +178,7 @@ TEST_F(BalancesWindowTest, TheBalanceSheetOfAGeneratedYearPrintsBalanced)
     EXPECT_EQ(stock.titles, QStringList{QStringLiteral("Existencias")});
     EXPECT_GT(stock.rows, 10);
     const QString text = pdf.pdfPages().join(u'\f');
-    EXPECT_TRUE(text.contains(QStringLiteral("Balance abreviado de PYMES al 31/12/2024"))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Balance de PYMES al 31/12/2024"))) << text.left(400).toStdString();
     QString activo, pasivo;
     for (const QString& line : text.split(u'\n')) {
         const QString simple = line.simplified();
@@ -138,6 +189,42 @@ TEST_F(BalancesWindowTest, TheBalanceSheetOfAGeneratedYearPrintsBalanced)
     }
     EXPECT_FALSE(activo.isEmpty()) << text.toStdString();
     EXPECT_EQ(activo, pasivo) << text.toStdString();
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// The small-company profit and loss account of a generated year, printed
+// to PDF and read back: it ends on the year's result.
+TEST_F(BalancesWindowTest, TheProfitAndLossOfAGeneratedYearPrintsTheYearsResult)
+{
+    db().Execute(QStringLiteral("DELETE FROM Cuentas"));
+    db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
+    fillChartFrom2008(db(), true);
+    YearOptions year;
+    year.lines = 1500;
+    year.bulkFrom = 0;
+    generateYear(*company, year);
+    const Value result = db().QueryValue(
+        QStringLiteral("SELECT Sum(Haber)-Sum(Debe) FROM Diario WHERE Cuenta>='6' AND Cuenta<'8'"));
+    copyFixture("perdidas-ganancias-pymes.bal");
+    PdfListingPrinter pdf;
+    pdf.printer->cPdfDestination = pdf.pdfFile();
+    setPrintDialogRunner([](TImprimir& dialog) {
+        dialog.state().setDestination(PrintDestination::Impresora);
+        return dialog.state().accept({});
+    });
+    TBalances window(nullptr, company);
+    ASSERT_EQ(window.oLista->count(), 1);
+    window.BtnSeguir1Click();
+    StockDialogAnswerer stock;
+    window.Balance();
+    setPrintDialogRunner({});
+    const QString text = pdf.pdfPages().join(u'\f');
+    QString printed;
+    for (const QString& line : text.split(u'\n'))
+        if (line.contains(QStringLiteral("D) RESULTADO DEL EJERCICIO (C + 18)")))
+            printed = line.simplified().section(u' ', -1);
+    EXPECT_EQ(printed, TRANSFORM(Value(Amount::fromValue(result).toDouble()), QStringLiteral("@E 999,999,999.99")).trimmed())
+        << text.toStdString();
     EXPECT_TRUE(leftovers().isEmpty());
 }
 

@@ -8,10 +8,13 @@
 #include "printing/timprimir.h"
 #include "reports/ui/reportdialog.h"
 #include "reports/ui/tctaresultado.h"
+#include "reports/ui/tlstdiario.h"
 #include "reports/ui/tsumasaldos.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace lodrix::test {
 namespace {
@@ -37,6 +40,28 @@ TEST_F(ReportDialogsTest, ChangingDesdeNivelLimitsHastaAndWidensTheAccountRange)
     const TrialBalanceOptions o = dialog.options();
     EXPECT_EQ(o.nNivel1, 3);
     EXPECT_EQ(o.nNivel2, 1);
+}
+
+// The level options of the summarized journal have their room at the
+// program's font, so a click on "3" lists at level 3.
+TEST_F(ReportDialogsTest, TheSummarizedJournalsLevelsAreOnScreenAndLevelThreeCanBeChosen)
+{
+    TLstDiarioResumido dialog(nullptr, company);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QRadioButton*> levels = dialog.oNivel->findChildren<QRadioButton*>();
+    ASSERT_EQ(levels.size(), 4);
+    for (QRadioButton* level : levels) {
+        SCOPED_TRACE(level->text().toStdString());
+        EXPECT_TRUE(level->isVisible());
+        EXPECT_GE(level->width(), level->sizeHint().width());
+        EXPECT_GE(level->height(), level->sizeHint().height());
+        EXPECT_TRUE(dialog.oNivel->rect().contains(level->geometry()));
+    }
+    QRadioButton* three = levels.at(0);
+    ASSERT_EQ(three->text(), QStringLiteral("3"));
+    QTest::mouseClick(three, Qt::LeftButton, {}, QPoint(8, three->height() / 2));
+    EXPECT_EQ(dialog.oNivel->level(), 3);
 }
 
 TEST_F(ReportDialogsTest, ModeNeedsAnotherCompanyAndEqualLevelsAndLeavingAnAccountPads)

@@ -1,0 +1,682 @@
+#include "lifecycle/companycopier.h"
+
+#include "accounts/charts/pgc2008.h"
+#include "core/companycodes.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/schema.h"
+#include "core/transactionguard.h"
+#include "listing/listingsink.h"
+#include "platform/error.h"
+#include "platform/keyboardstate.h"
+#include "platform/progress.h"
+#include "platform/sqlitedatasource.h"
+#include "platform/workdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <functional>
+
+namespace lodrix {
+
+namespace {
+
+const QString kDefaultPending = QStringLiteral("5550000000");
+const QString kZeroEntry = QStringLiteral("000000");
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* name : list)
+        out << QString::fromLatin1(name);
+    return out;
+}
+
+QStringList settingsColumns()
+{
+    QStringList columns =
+        names({"RazonSocial", "NIF", "Domicilio", "Poblacion", "Provincia", "CPostal", "Telefono", "Contacto", "EMail", "Web",
+               "IVASopor", "IVAReper", "EfCobrar", "EfPagar", "Retenciones", "IRPF", "Perd_Gana", "PartPend", "TiposIva",
+               "TiposIgic", "TiposRec"});
+    for (int group = 30; group <= 39; ++group)
+        columns << QStringLiteral("CtaIni%1").arg(group) << QStringLiteral("CtaFin%1").arg(group);
+    columns << names({"FSubcue", "FDiario", "Separ", "FormatoDOS", "FormatoDatos", "AvisoImportar", "SaveDiario", "Clave",
+                      "Titulo", "ImpTitulo", "ImpFecha", "Periodic340"});
+    return columns;
+}
+
+// "UPDATE table SET a=?,b=? WHERE key=?"
+QString updateStatement(const QString& table, const QStringList& columns, const QString& key)
+{
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + columns.join(QStringLiteral("=?,"))
+           + QStringLiteral("=? WHERE ") + key + QStringLiteral("=?");
+}
+
+QString insertStatement(const QString& table, const QStringList& columns, bool replace = false)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return (replace ? QStringLiteral("INSERT OR REPLACE INTO ") : QStringLiteral("INSERT INTO ")) + table + QLatin1Char('(')
+           + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+Value money(const Value& v)
+{
+    return Value(std::round(v.toNumber() * 100.0) / 100.0);
+}
+
+QString charAt(const QString& text, int i)
+{
+    return i < text.size() ? QString(text[i]) : QStringLiteral(" ");
+}
+
+QString zeroFilled(qint64 number)
+{
+    return QString::number(number).rightJustified(6, QLatin1Char('0'));
+}
+
+// A row that could not be converted: its code has no conversion row.
+struct Unconvertible {
+    QString code;
+};
+
+}  // namespace
+
+const QStringList& copyItemCaptions()
+{
+    static const QStringList captions = {
+        QStringLiteral("Configuración general"), QStringLiteral("Cuentas"),      QStringLiteral("Subcuentas"),
+        QStringLiteral("Conceptos y estados"),   QStringLiteral("Diario y Libro de IVA"), QStringLiteral("Cartera"),
+        QStringLiteral("Inmovilizado"),          QStringLiteral("Inmuebles")};
+    return captions;
+}
+
+std::optional<QString> CONVERTIR(const QString& code, bool converting, const QString& partPend,
+                                 const std::optional<QString>& noEquivalent)
+{
+    // An empty code needs no conversion: a bill without bank, an asset without supplier.
+    if (!converting || code.trimmed().isEmpty())
+        return code;
+    const CorrespondenceRow* row = findCorrespondence(code);
+    if (!row)
+        return std::nullopt;
+    if (row->code2008.isEmpty()) {
+        if (noEquivalent)
+            return *noEquivalent;
+        return partPend.trimmed().isEmpty() ? kDefaultPending : partPend;
+    }
+    // The rest of the code follows the (padded) 2008 code, so that a
+    // 10-character code stays 10 characters.
+    const QString target = row->code2008.leftJustified(row->code1990.size(), QLatin1Char('0'));
+    return target + code.mid(target.size());
+}
+
+QStringList copySourceEntries(const QString& destinationCode, const QString& folder)
+{
+    const QString own = (QStringLiteral("CONTA") + destinationCode.trimmed() + QStringLiteral(".DB")).toUpper();
+    QDir dir(folder.isEmpty() ? workingFolder() : folder);
+    QStringList entries;
+    for (const QString& file : dir.entryList(QDir::Files)) {
+        if (file.size() != 11 || !file.startsWith(QStringLiteral("conta"), Qt::CaseInsensitive)
+            || !file.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive) || file.toUpper() == own)
+            continue;
+        const QString entry = GETEMPRE(dir.filePath(file)).entry;
+        if (!entry.isEmpty())
+            entries << entry;
+    }
+    ORDENAREMPRESAS(entries);
+    return entries;
+}
+
+std::unique_ptr<TEMPRESA> openCopySource(const QString& code)
+{
+    // A missing file would be created by connecting to it.
+    if (!companyFileExists(code))
+        return nullptr;
+    auto source = std::make_unique<TEMPRESA>();
+    if (!source->OPEN(code, true))
+        return nullptr;
+    return source;
+}
+
+struct CompanyCopier::Run {
+    Run(TEMPRESA& destinationCompany, TEMPRESA& sourceCompany, Progress& p, const CopyRequest& r)
+        : destination(destinationCompany), dst(*destinationCompany.ODATABASE), src(*sourceCompany.ODATABASE),
+          progress(p), request(r)
+    {
+        sourceFirstDay = sourceCompany.DFECHA;
+        sourceFile = QFileInfo(src.connectionText()).fileName();
+    }
+
+    TEMPRESA& destination;
+    SqliteDataSource& dst;
+    SqliteDataSource& src;
+    Progress& progress;
+    const CopyRequest& request;
+    QString partPend;
+    QDate sourceFirstDay;
+    QString sourceFile;
+    bool seguir = true;
+    bool cancelled = false;
+    QString failure;
+    QStringList errors;
+    QString text;  // the finished lines of the progress label
+    QString title;
+
+    std::optional<QString> convert(const QString& code, const std::optional<QString>& noEquivalent = std::nullopt) const
+    {
+        return CONVERTIR(code, request.convert, partPend, noEquivalent);
+    }
+    QString convertOrThrow(const QString& code) const
+    {
+        const auto converted = convert(code);
+        if (!converted)
+            throw Unconvertible{code};
+        return *converted;
+    }
+
+    void show(const QString& tail) { progress.setText(text + title + tail); }
+    // Each item also looks at the cancel button as it starts, so that a
+    // short table can be cancelled too.
+    void begin(const QString& itemTitle)
+    {
+        title = itemTitle;
+        // The settings item may have brought the source's pending subaccount.
+        partPend = dst.QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText();
+        show(QString());
+        progress.processEvents();
+        if (progress.cancelled()) {
+            cancelled = true;
+            seguir = false;
+        }
+    }
+    void end()
+    {
+        if (!cancelled && seguir)
+            show(QStringLiteral("100%"));
+        text += title + (cancelled || !seguir ? QString() : QStringLiteral("100%")) + QStringLiteral("\r\n");
+        title.clear();
+        progress.setText(text);
+    }
+    // Every 100 rows: the percentage and a look at the cancel button.
+    void tick(qint64 position, qint64 total)
+    {
+        if (position % 100 != 0)
+            return;
+        const qint64 percent = total > 0 ? position * 100 / total : 100;
+        show(QString::number(percent).rightJustified(3) + QLatin1Char('%'));
+        progress.processEvents();
+        if (progress.cancelled()) {
+            cancelled = true;
+            seguir = false;
+        }
+    }
+
+    void addError(const QString& table, qint64 position, const QString& description, const QString& argument = {})
+    {
+        QString row = table + QLatin1Char('(') + QString::number(position) + QStringLiteral(") ") + description;
+        if (!argument.isEmpty())
+            row += QStringLiteral(" - ") + argument;
+        errors << row;
+    }
+
+    // Writes one unit inside a savepoint: all of it or, on an error, none of
+    // it and an error row. An error that ended the transaction (full disk,
+    // I/O error, no memory) stops the copy.
+    bool guarded(const QString& table, qint64 position, const std::function<void()>& write)
+    {
+        dst.Execute(QStringLiteral("SAVEPOINT CopyRow"));
+        try {
+            write();
+            dst.Execute(QStringLiteral("RELEASE CopyRow"));
+            return true;
+        } catch (const Error& e) {
+            const ValueList& args = e.args();
+            addError(table, position, e.description(), args.isEmpty() ? QString() : args.first().toText());
+        } catch (const Unconvertible& u) {
+            addError(table, position, QStringLiteral("La cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
+        }
+        if (!dst.inTransaction()) {
+            failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
+            seguir = false;
+            return false;
+        }
+        try {
+            dst.Execute(QStringLiteral("ROLLBACK TO CopyRow"));
+            dst.Execute(QStringLiteral("RELEASE CopyRow"));
+        } catch (const Error& e) {
+            failure = e.description();
+            seguir = false;
+        }
+        return false;
+    }
+
+    // Reads the source rows in order and hands each with its position.
+    void eachRow(const QString& countSql, const QString& sql, const std::function<void(const Row&, qint64)>& handle)
+    {
+        const qint64 total = src.QueryValue(countSql).toInt();
+        Statement rows(src, sql, {});
+        qint64 position = 0;
+        while (seguir && rows.step()) {
+            ++position;
+            handle(rows.row(), position);
+            tick(position, total);
+        }
+    }
+
+    void importarConfiguracion()
+    {
+        begin(QStringLiteral("Importando CONFIGURACION: "));
+        QStringList columns = settingsColumns();
+        const Row source = src.QueryRow(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(",PGC2008 FROM Config"));
+        ValueList values(source.begin(), source.end());
+        if (values.size() > columns.size() && values.last().toText().trimmed().isEmpty())
+            values.removeLast();
+        else
+            columns << QStringLiteral("PGC2008");
+        guarded(QStringLiteral("Config"), 1, [&] {
+            dst.Execute(QStringLiteral("UPDATE Config SET ") + columns.join(QStringLiteral("=?,")) + QStringLiteral("=?"), values);
+        });
+        end();
+    }
+
+    void importarCuentas()
+    {
+        begin(QStringLiteral("Importando CUENTAS: "));
+        eachRow(QStringLiteral("SELECT count(*) FROM Cuentas"), QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo"),
+                [&](const Row& r, qint64 position) {
+                    guarded(QStringLiteral("Cuentas"), position, [&] {
+                        dst.Execute(QStringLiteral("UPDATE Cuentas SET Titulo=?,Tipo=? WHERE Codigo=?"), {r[1], r[2], r[0]});
+                        if (dst.Changes() == 0)
+                            dst.Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"), {r[0], r[1], r[2]});
+                    });
+                });
+        end();
+    }
+
+    void importarSubcuentas()
+    {
+        begin(QStringLiteral("Importando SUBCUENTAS: "));
+        // Shift held as the item starts leaves the account-level subaccounts out.
+        const bool skipAccountLevel = heldModifiers().testFlag(Qt::ShiftModifier);
+        eachRow(QStringLiteral("SELECT count(*) FROM Subcuentas"),
+                QStringLiteral("SELECT Codigo,Titulo,NIF,TipoNIF,RazonSocial,Domicilio,Poblacion,Provincia,CPostal,Pais,Tipo,"
+                               "Ctrl347 FROM Subcuentas ORDER BY Codigo"),
+                [&](const Row& r, qint64 position) {
+                    const auto target = convert(r[0].toText(), QString());
+                    if (!target || target->trimmed().isEmpty())
+                        return;
+                    if (skipAccountLevel && target->mid(4, 6) == QLatin1String("000000"))
+                        return;
+                    const Value ctrl347(r[11].toText() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
+                    guarded(QStringLiteral("Subcuentas"), position, [&] {
+                        const bool exists = dst.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo=?"), {},
+                                                           {Value(*target)})
+                                                .toInt()
+                                            > 0;
+                        if (!exists) {
+                            dst.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,NIF,TipoNIF,RazonSocial,Domicilio,"
+                                                       "Poblacion,Provincia,CPostal,Pais,Tipo,Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                        {Value(*target), r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], ctrl347});
+                        } else if (!request.convert) {
+                            const Value tipoNif = r[3].toText().trimmed().isEmpty() ? Value(1) : r[3];
+                            dst.Execute(QStringLiteral("UPDATE Subcuentas SET Titulo=?,NIF=?,TipoNIF=?,RazonSocial=?,Domicilio=?,"
+                                                       "Poblacion=?,Provincia=?,CPostal=?,Tipo=?,Ctrl347=? WHERE Codigo=?"),
+                                        {r[1], r[2], tipoNif, r[4], r[5], r[6], r[7], r[8], r[10], ctrl347, Value(*target)});
+                        }
+                    });
+                });
+        end();
+    }
+
+    void importarConceptos()
+    {
+        begin(QStringLiteral("Importando CONCEPTOS y ESTADOS: "));
+        for (const QString& table : {QStringLiteral("Conceptos"), QStringLiteral("Estados")}) {
+            if (!seguir)
+                break;
+            eachRow(QStringLiteral("SELECT count(*) FROM ") + table, QStringLiteral("SELECT Codigo,Descri FROM ") + table,
+                    [&](const Row& r, qint64 position) {
+                        guarded(table, position, [&] {
+                            dst.Execute(QStringLiteral("INSERT OR REPLACE INTO ") + table + QStringLiteral("(Codigo,Descri) VALUES(?,?)"),
+                                        {r[0], r[1]});
+                        });
+                    });
+            if (table == QLatin1String("Conceptos") && seguir)
+                show(QStringLiteral(" 50%"));
+        }
+        end();
+    }
+
+    // The invoice columns the copy carries; "Registro", "CliProv",
+    // "VentComp" and "Asiento" are given their new values.
+    static const QStringList& invoiceColumns()
+    {
+        static const QStringList columns = [] {
+            QStringList c = names({"Tipo", "Fecha", "NumDoc", "Registro", "CliProv", "VentComp", "FAsiento", "Asiento", "Apunte",
+                                   "Libro", "Inversion", "Intracomun", "IGIC", "ISP", "FechaOper", "Concepto", "Base", "IVA",
+                                   "Recargo", "IRPF", "TotalFact", "TipoIRPF"});
+            for (int i = 1; i <= 5; ++i)
+                c << QStringLiteral("Base%1").arg(i) << QStringLiteral("TipoIva%1").arg(i) << QStringLiteral("TipoRec%1").arg(i)
+                  << QStringLiteral("Iva%1").arg(i) << QStringLiteral("Rec%1").arg(i);
+            c << names({"TipoOper", "Estado", "PlazoOper", "Descri", "DomicOper", "PoblaOper", "CPOper", "OtrasFras"});
+            return c;
+        }();
+        return columns;
+    }
+
+    void copyInvoice(const Row& line, const QString& newEntry)
+    {
+        const QStringList& columns = invoiceColumns();
+        const QList<Row> invoices = src.QueryArray(QStringLiteral("SELECT ") + columns.join(QLatin1Char(','))
+                                                       + QStringLiteral(" FROM LibroIva WHERE FAsiento=? AND Asiento=? AND Apunte=?"),
+                                                   {line[0], line[1], line[2]});
+        for (const Row& invoice : invoices) {
+            ValueList values(invoice.begin(), invoice.end());
+            if (values[0].toText().toUpper() == QLatin1String("R")) {
+                values[3] = Value(QString());
+            } else {
+                const Value highest = dst.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva"));
+                values[3] = Value(zeroFilled(highest.toText().trimmed().toLongLong() + 1));
+            }
+            values[4] = Value(convertOrThrow(values[4].toText()));
+            values[5] = Value(convertOrThrow(values[5].toText()));
+            values[7] = Value(newEntry);
+            // Amounts and rates from "Base" to "Rec5" with 2 decimals.
+            static const qsizetype firstAmount = columns.indexOf(QStringLiteral("Base"));
+            static const qsizetype pastAmounts = columns.indexOf(QStringLiteral("TipoOper"));
+            for (qsizetype i = firstAmount; i < pastAmounts; ++i)
+                values[i] = money(values[i]);
+            static const qsizetype plazo = columns.indexOf(QStringLiteral("PlazoOper"));
+            values[plazo] = Value(values[plazo].toInt());
+            dst.Execute(insertStatement(QStringLiteral("LibroIva"), columns), values);
+        }
+    }
+
+    QString newEntryNumber(const QDate& date, const QString& sourceEntry)
+    {
+        if (sourceEntry.toLongLong() == 0 && date == sourceFirstDay
+            && dst.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Fecha=? AND Asiento=?"), {},
+                              {Value(date), Value(kZeroEntry)})
+                       .toInt()
+                   == 0)
+            return kZeroEntry;
+        const Value highest = dst.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {}, {Value(date)});
+        return zeroFilled(highest.toText().trimmed().toLongLong() + 1);
+    }
+
+    void importarDiario()
+    {
+        begin(QStringLiteral("Importando DIARIO y LIBRO DE IVA: "));
+        show(QStringLiteral("0%"));
+        if (sourceFirstDay != destination.DFECHA) {
+            errors << QStringLiteral("Las empresas son de ejercicios distintos. No se ha importado el diario.");
+            end();
+            return;
+        }
+        const qint64 total = src.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt();
+        Statement rows(src,
+                       QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,Ctrl347,NumDoc "
+                                      "FROM Diario ORDER BY Fecha,Asiento,Apunte"),
+                       {});
+        const QString insertLine = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,"
+                                                  "Enlace,Ctrl347,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+        QDate entryDate;
+        QString entrySource;
+        QString entryTarget;
+        bool entryOpen = false;
+        bool entryFailed = false;
+        QString lastInvoice;
+        auto closeEntry = [&] {
+            if (!entryOpen)
+                return;
+            entryOpen = false;
+            if (entryFailed)
+                return;
+            dst.Execute(QStringLiteral("RELEASE CopyEntry"));
+        };
+        auto failEntry = [&](qint64 position, const QString& description, const QString& argument) {
+            addError(QStringLiteral("Diario"), position, description, argument);
+            entryFailed = true;
+            if (!dst.inTransaction()) {
+                failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
+                seguir = false;
+                return;
+            }
+            dst.Execute(QStringLiteral("ROLLBACK TO CopyEntry"));
+            dst.Execute(QStringLiteral("RELEASE CopyEntry"));
+        };
+        qint64 position = 0;
+        while (seguir && rows.step()) {
+            ++position;
+            const Row line = rows.row();
+            const QDate date = line[0].toDate();
+            const QString entry = line[1].toText();
+            if (!entryOpen || date != entryDate || entry != entrySource) {
+                if (entryOpen)
+                    closeEntry();
+                entryDate = date;
+                entrySource = entry;
+                entryFailed = false;
+                lastInvoice.clear();
+                try {
+                    dst.Execute(QStringLiteral("SAVEPOINT CopyEntry"));
+                    entryOpen = true;
+                    entryTarget = newEntryNumber(date, entry);
+                } catch (const Error& e) {
+                    failEntry(position, e.description(), e.args().isEmpty() ? QString() : e.args().first().toText());
+                }
+            }
+            if (!entryFailed) {
+                try {
+                    const QString enlace = line[9].toText();
+                    const QString numDoc = line[11].toText();
+                    // Only the invoice mark and its side go with the line: its bill and
+                    // other links are not copied.
+                    const QString link = enlace.trimmed().isEmpty()
+                                             ? enlace
+                                             : charAt(enlace, 0) + QLatin1Char(' ') + charAt(enlace, 2) + QLatin1Char(' ');
+                    dst.Execute(insertLine, {line[0], Value(entryTarget), line[2], Value(convertOrThrow(line[3].toText())), line[4],
+                                             line[5], money(line[6]), money(line[7]), Value(line[8].toText().left(1)),
+                                             Value(link), line[10], line[11]});
+                    if (enlace.startsWith(QLatin1Char('I'), Qt::CaseInsensitive) && !numDoc.trimmed().isEmpty()) {
+                        const QString key = QString::number(date.toJulianDay()) + QLatin1Char('|') + entry + QLatin1Char('|')
+                                            + charAt(enlace, 2) + QLatin1Char('|') + numDoc;
+                        if (key != lastInvoice) {
+                            copyInvoice(line, entryTarget);
+                            lastInvoice = key;
+                        }
+                    }
+                } catch (const Error& e) {
+                    failEntry(position, e.description(), e.args().isEmpty() ? QString() : e.args().first().toText());
+                } catch (const Unconvertible& u) {
+                    failEntry(position, QStringLiteral("La cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C."), {});
+                }
+            }
+            tick(position, total);
+        }
+        // A cancelled copy rolls back as a whole; the entry's savepoint goes with it.
+        if (entryOpen && !entryFailed && seguir)
+            closeEntry();
+        end();
+    }
+
+    void importarCartera()
+    {
+        begin(QStringLiteral("Importando CARTERA: "));
+        eachRow(QStringLiteral("SELECT count(*) FROM Cartera"),
+                QStringLiteral("SELECT Tipo,Fecha,Numdoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,Importe,Estado,Pagado "
+                               "FROM Cartera ORDER BY Tipo,Fecha,Numdoc,NEfecto"),
+                [&](const Row& r, qint64 position) {
+                    guarded(QStringLiteral("Cartera"), position, [&] {
+                        const Value sujeto(convertOrThrow(r[6].toText()));
+                        const Value banco(convertOrThrow(r[7].toText()));
+                        dst.Execute(QStringLiteral("UPDATE Cartera SET Vto=?,TipoEfecto=?,Sujeto=?,Banco=?,Concepto=?,Importe=?,"
+                                                   "Estado=?,Pagado=? WHERE Tipo=? AND Fecha=? AND Numdoc=? AND NEfecto=?"),
+                                    {r[4], r[5], sujeto, banco, r[8], money(r[9]), r[10], r[11], r[0], r[1], r[2], r[3]});
+                        if (dst.Changes() == 0)
+                            dst.Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,Numdoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,"
+                                                       "Concepto,Importe,Estado,Pagado) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                        {r[0], r[1], r[2], r[3], r[4], r[5], sujeto, banco, r[8], money(r[9]), r[10], r[11]});
+                    });
+                });
+        end();
+    }
+
+    void importarInmovilizado()
+    {
+        begin(QStringLiteral("Importando INMOVILIZADO: "));
+        const QStringList columns = names({"CtaAmortizacion", "CtaGasto", "Proveedor", "Descripcion", "FechaAdquisicion", "NFactura",
+                                           "ValorAdquisicion", "ValorInicial", "ValorResidual", "Periodo", "FechaInicio",
+                                           "Acumulado", "Pendiente"});
+        eachRow(QStringLiteral("SELECT count(*) FROM Inmovilizado"),
+                QStringLiteral("SELECT CtaInmovilizado,") + columns.join(QLatin1Char(','))
+                    + QStringLiteral(" FROM Inmovilizado ORDER BY CtaInmovilizado"),
+                [&](const Row& r, qint64 position) {
+                    guarded(QStringLiteral("Inmovilizado"), position, [&] {
+                        const QString code = convertOrThrow(r[0].toText());
+                        ValueList values = {Value(convertOrThrow(r[1].toText())), Value(convertOrThrow(r[2].toText())),
+                                            Value(convertOrThrow(r[3].toText())), r[4], r[5], r[6], money(r[7]), money(r[8]),
+                                            money(r[9]), r[10], r[11], r[12], r[13]};
+                        dst.Execute(updateStatement(QStringLiteral("Inmovilizado"), columns, QStringLiteral("CtaInmovilizado")),
+                                    values + ValueList{Value(code)});
+                        if (dst.Changes() == 0)
+                            dst.Execute(insertStatement(QStringLiteral("Inmovilizado"), QStringList{QStringLiteral("CtaInmovilizado")} + columns),
+                                        ValueList{Value(code)} + values);
+                        qint64 lastPeriod = 0;
+                        const QList<Row> schedule = src.QueryArray(
+                            QStringLiteral("SELECT Periodo,Fecha,Asiento,Apunte,Cuota,Amortizado FROM Amortizaciones "
+                                           "WHERE CtaInmovilizado=? ORDER BY Periodo"),
+                            {r[0]});
+                        for (const Row& s : schedule) {
+                            dst.Execute(QStringLiteral("INSERT OR REPLACE INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,"
+                                                       "Apunte,Cuota,Amortizado) VALUES(?,?,?,?,?,?,?)"),
+                                        {Value(code), s[0], s[1], s[2], s[3], s[4], s[5]});
+                            lastPeriod = s[0].toInt();
+                        }
+                        dst.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo>?"),
+                                    {Value(code), Value(lastPeriod)});
+                    });
+                });
+        end();
+    }
+
+    void importarInmuebles()
+    {
+        begin(QStringLiteral("Importando INMUEBLES: "));
+        const QStringList columns =
+            names({"Descripcion", "SituInmueble", "RefCatastral", "TipoVia", "NombreVia", "TipoNum", "NumeroDirec", "ModNumero",
+                   "Bloque", "Portal", "Escalera", "Planta", "Puerta", "Complemento", "CMunicipio", "Municipio", "CPostal",
+                   "Localidad", "Provincia"});
+        eachRow(QStringLiteral("SELECT count(*) FROM Inmuebles"),
+                QStringLiteral("SELECT Codigo,") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM Inmuebles ORDER BY Codigo"),
+                [&](const Row& r, qint64 position) {
+                    guarded(QStringLiteral("Inmuebles"), position, [&] {
+                        const ValueList values = r.mid(1);
+                        dst.Execute(updateStatement(QStringLiteral("Inmuebles"), columns, QStringLiteral("Codigo")),
+                                    values + ValueList{r[0]});
+                        if (dst.Changes() == 0)
+                            dst.Execute(insertStatement(QStringLiteral("Inmuebles"), QStringList{QStringLiteral("Codigo")} + columns), r);
+                    });
+                });
+        end();
+    }
+};
+
+void writeCopyErrors(ListingSink& sink, const ListingHeading& heading, const QStringList& errors, Progress& progress)
+{
+    sink.setHeading(heading);
+    sink.AddColumn(QStringLiteral("#"), QStringLiteral("N"), Value(7), Value(0), QStringLiteral("@E 999,999"), QStringLiteral("R"));
+    sink.AddColumn(QStringLiteral("Descripción"), QStringLiteral("C"), Value(100), {}, {}, QStringLiteral("L"));
+    progress.setMaximum(errors.size());
+    for (qsizetype i = 0; i < errors.size(); ++i) {
+        if (i % 100 == 0 && !progress.step(i))
+            break;
+        sink.AddRow({Value(qint64(i + 1)), Value(errors[i])});
+    }
+    sink.AddRow();
+}
+
+CompanyCopier::CompanyCopier(TEMPRESA& destination, TEMPRESA& source, Progress& progress)
+    : destination_(destination), source_(source), progress_(progress)
+{
+}
+
+CompanyCopier::~CompanyCopier() = default;
+
+QString CompanyCopier::versionProblem() const
+{
+    if (source_.config(QStringLiteral("VersionDB")).toInt() >= kSchemaVersion)
+        return {};
+    return QStringLiteral("La empresa ") + source_.CCODIGO.trimmed()
+           + QStringLiteral(" fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes de importar, usando "
+                            "la opción de 'Abrir empresa'.");
+}
+
+bool CompanyCopier::conversionApplies(const CopyRequest& request) const
+{
+    const bool converting = request.items[int(CopyItem::Subcuentas)] || request.items[int(CopyItem::Diario)]
+                            || request.items[int(CopyItem::Cartera)] || request.items[int(CopyItem::Inmovilizado)];
+    return converting && source_.config(QStringLiteral("PGC2008")).toText().trimmed().isEmpty()
+           && !destination_.config(QStringLiteral("PGC2008")).toText().trimmed().isEmpty();
+}
+
+CopyOutcome CompanyCopier::run(const CopyRequest& request)
+{
+    CopyOutcome outcome;
+    // The right is checked again here: the window may have been open a while.
+    if (!destination_.ACCEDER(QStringLiteral("ImportarEmpresa")) || !destination_.ODATABASE || !source_.ODATABASE) {
+        outcome.failure = QStringLiteral("No tiene permiso para importar datos en la empresa ") + destination_.CCODIGO.trimmed()
+                          + QLatin1Char('.');
+        return outcome;
+    }
+    Run run(destination_, source_, progress_, request);
+    static const char* const logTexts[kCopyItemCount] = {
+        "Importar configuración desde empresa ", "Importar cuentas desde empresa ",    "Importar subcuentas desde empresa ",
+        "Importar conceptos desde empresa ",     "Importar diario desde empresa ",     "Importar cartera desde empresa ",
+        "Importar inmovilizado desde empresa ",  "Importar inmuebles desde empresa "};
+    const std::array<void (Run::*)(), kCopyItemCount> methods = {
+        &Run::importarConfiguracion, &Run::importarCuentas,  &Run::importarSubcuentas,   &Run::importarConceptos,
+        &Run::importarDiario,        &Run::importarCartera,  &Run::importarInmovilizado, &Run::importarInmuebles};
+    try {
+        // One read transaction: a workstation writing to the source meanwhile
+        // cannot give a copy that is half before and half after its change.
+        TransactionGuard reading(run.src);
+        run.src.QueryValue(QStringLiteral("SELECT count(*) FROM Config"));
+        TransactionGuard writing(run.dst, TransactionGuard::Mode::Immediate);
+        for (int item = 0; item < kCopyItemCount; ++item) {
+            if (!request.items[item] || (item > 0 && !run.seguir))
+                continue;
+            if (item == int(CopyItem::Cuentas) && request.convert)
+                continue;
+            try {
+                run.destination.SAVELOG(QString::fromUtf8(logTexts[item]) + run.sourceFile);
+                (run.*methods[item])();
+            } catch (const Error& e) {
+                run.addError(copyItemCaptions()[item], 0, e.description(),
+                             e.args().isEmpty() ? QString() : e.args().first().toText());
+                if (!run.dst.inTransaction()) {
+                    run.failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
+                    run.seguir = false;
+                }
+                if (!run.title.isEmpty())
+                    run.end();
+            }
+        }
+        if (run.seguir && run.dst.inTransaction()) {
+            writing.commit();
+            outcome.committed = true;
+        }
+    } catch (const Error& e) {
+        run.failure = e.description();
+    }
+    outcome.cancelled = run.cancelled;
+    outcome.failure = run.failure;
+    outcome.errors = run.errors;
+    outcome.progressText = run.text;
+    return outcome;
+}
+
+}  // namespace lodrix

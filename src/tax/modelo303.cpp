@@ -1,0 +1,258 @@
+#include "tax/modelo303.h"
+
+#include "journal/libroivalisting.h"
+#include "platform/sqlitedatasource.h"
+#include "platform/workdir.h"
+#include "printforms/impreso.h"
+
+#include <QDir>
+
+#include <QHash>
+#include <QSet>
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace lodrix {
+
+namespace {
+
+struct RateGroup {
+    QList<std::pair<qint64, std::pair<Amount, Amount>>> rates;  // rate -> base, amount
+    void add(qint64 rate, Amount base, Amount amount)
+    {
+        for (auto& r : rates)
+            if (r.first == rate) {
+                r.second.first += base;
+                r.second.second += amount;
+                return;
+            }
+        rates.append({rate, {base, amount}});
+    }
+};
+
+QString rateText(qint64 hundredths)
+{
+    return QLocale(QLocale::Spanish).toString(double(hundredths) / 100.0, 'f', 2) + QStringLiteral(" %");
+}
+
+class Compute303 {
+public:
+    Compute303(const QDate& from, const QDate& to) : from_(from), to_(to) {}
+
+    bool inRange(const QDate& d) const { return d.isValid() && d >= from_ && d <= to_; }
+
+    // Steps 2 and 3 for one rate line's amounts.
+    void regular(const TaxInvoice& t, qint64 rate, qint64 rateRec, Amount b, Amount v, Amount r)
+    {
+        Boxes303& x = result_.boxes;
+        const bool intra = t.intracomun == QLatin1String("S");
+        const bool inversion = t.inversion == QLatin1String("S");
+        const bool rectification = t.claveOper == QLatin1String("D") || b.cents() < 0;
+        if (!t.issued()) {
+            const int deductible = intra ? (inversion ? 38 : 36) : inversion ? 30 : rectification ? 40 : 28;
+            x[deductible] += b;
+            x[deductible + 1] += v + r;
+            int accrued = 0;
+            if (t.isp == QLatin1String("S") || t.claveOper == QLatin1String("I"))
+                accrued = intra ? 10 : 12;
+            else if (intra || t.claveRegimen == QLatin1String("09"))
+                accrued = 10;
+            if (accrued) {
+                x[accrued] += b;
+                x[accrued + 1] += v + r;
+            }
+            return;
+        }
+        // An issued invoice of capital goods is a sale like any other: the
+        // reverse-charge boxes belong to the recipient.
+        if (intra) {
+            x[10] += b;
+            x[11] += v + r;
+        } else if (rectification) {
+            x[14] += b;
+            x[15] += v;
+            if (!r.isZero()) {
+                x[25] += b;
+                x[26] += r;
+            }
+        } else {
+            general_.add(rate, b, v);
+            if (!r.isZero())
+                surcharge_.add(rateRec, b, r);
+        }
+    }
+
+    // The lines of a row, in full or as a share of the invoice's total.
+    template <class F>
+    void eachLine(const TaxInvoice& t, F f)
+    {
+        for (const TaxRateLine& l : t.lines)
+            if (!l.base.isZero() && !l.iva.isZero())
+                f(l);
+    }
+
+    void add(const TaxInvoice& t)
+    {
+        if (!t.cashBasis()) {
+            // Counted once, in the range it was entered in, whatever its
+            // payment rows.
+            const QString key = keyOf(t);
+            if (!inRange(t.fAsiento) || counted_.contains(key))
+                return;
+            counted_.insert(key);
+            eachLine(t, [&](const TaxRateLine& l) { regular(t, l.tipoIva, l.tipoRec, l.base, l.iva, l.rec); });
+            return;
+        }
+        const QString key = keyOf(t);
+        Cash& cash = cash_[key];
+        if (!cash.seen) {
+            cash.seen = true;
+            cash.invoice = t;
+            order_ << key;
+        }
+        const Amount total = t.totalFact;
+        if (inRange(t.fechaPago) && !total.isZero()) {
+            cash.paidInRange += t.importePago;
+            eachLine(t, [&](const TaxRateLine& l) {
+                regular(t, l.tipoIva, l.tipoRec, prorate(l.base, t.importePago, total), prorate(l.iva, t.importePago, total),
+                        prorate(l.rec, t.importePago, total));
+            });
+        }
+    }
+
+    Result303 finish()
+    {
+        Boxes303& x = result_.boxes;
+        for (const QString& key : order_) {
+            const Cash& c = cash_[key];
+            const TaxInvoice& t = c.invoice;
+            if (!inRange(t.fAsiento) || t.totalFact.isZero())
+                continue;
+            const Amount unpaid = t.totalFact - c.paidInRange;
+            const int box = t.issued() ? 62 : 74;
+            eachLine(t, [&](const TaxRateLine& l) {
+                x[box] += prorate(l.base, unpaid, t.totalFact);
+                x[box + 1] += prorate(l.iva + l.rec, unpaid, t.totalFact);
+            });
+        }
+        if (!fill(general_, 1) || !fill(surcharge_, 16))
+            return result_;
+        x[27] = x[3] + x[6] + x[9] + x[11] + x[13] + x[15] + x[18] + x[21] + x[24] + x[26];
+        x[45] = x[29] + x[31] + x[33] + x[35] + x[37] + x[39] + x[41];
+        x[71] = x[27] - x[45];
+        return result_;
+    }
+
+private:
+    struct Cash {
+        bool seen = false;
+        TaxInvoice invoice;
+        Amount paidInRange;
+    };
+
+    static QString keyOf(const TaxInvoice& t)
+    {
+        return t.tipo + u'\n' + QString::number(t.fecha.toJulianDay()) + u'\n' + t.numDoc + u'\n' + t.registro;
+    }
+
+    // The rates, highest first, into three rows of base, rate and amount.
+    bool fill(RateGroup& group, int first)
+    {
+        std::sort(group.rates.begin(), group.rates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (group.rates.size() > 3) {
+            QStringList rates;
+            for (const auto& r : group.rates)
+                rates << rateText(r.first);
+            result_.error = (first == 1 ? QStringLiteral("El modelo 303 tiene sitio para tres tipos de IVA y en el periodo hay ")
+                                        : QStringLiteral("El modelo 303 tiene sitio para tres tipos de recargo de equivalencia y en el periodo hay "))
+                            + QString::number(rates.size()) + QStringLiteral(": ") + rates.join(QStringLiteral(", "))
+                            + QStringLiteral(".");
+            result_.boxes = {};
+            return false;
+        }
+        Boxes303& x = result_.boxes;
+        for (int i = 0; i < int(group.rates.size()); ++i) {
+            const int box = first + 3 * i;
+            x[box] += group.rates[i].second.first;
+            x[box + 1] = Amount::fromCents(group.rates[i].first);
+            x[box + 2] += group.rates[i].second.second;
+        }
+        return true;
+    }
+
+    QDate from_, to_;
+    Result303 result_;
+    RateGroup general_, surcharge_;
+    QSet<QString> counted_;
+    QHash<QString, Cash> cash_;
+    QStringList order_;
+};
+
+}  // namespace
+
+std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstDay, const QDate& lastDay)
+{
+    const int year = firstDay.year();
+    if (today > lastDay)
+        return {QDate(year, 10, 1), lastDay};
+    const int quarter = std::max((today.month() - 1) / 3, 1);
+    const QDate from(year, 3 * quarter - 2, 1);
+    const QDate end = from.addMonths(3).addDays(-1);
+    return {from, end};
+}
+
+QList<TaxInvoice> select303(SqliteDataSource& db, const QDate& from, const QDate& to)
+{
+    QList<TaxInvoice> rows;
+    Statement q(db, periodRowsSql(false), periodRowsParams(from, to));
+    while (q.step())
+        rows << readTaxInvoice(q, true);
+    return rows;
+}
+
+Result303 compute303(const QList<TaxInvoice>& rows, const QDate& from, const QDate& to)
+{
+    Compute303 c(from, to);
+    for (const TaxInvoice& t : rows)
+        c.add(t);
+    return c.finish();
+}
+
+QMap<QString, Value> campos303(const Boxes303& boxes)
+{
+    QMap<QString, Value> campos;
+    for (int n = 1; n <= 75; ++n)
+        campos.insert(QStringLiteral("Casilla%1").arg(n, 2, 10, QChar(u'0')), boxes[n].toValue());
+    return campos;
+}
+
+const QList<int>& printedBoxes303()
+{
+    static const QList<int> boxes = [] {
+        QList<int> b;
+        for (int n = 1; n <= 41; ++n)
+            b << n;
+        b << 45 << 62 << 63 << 71 << 74 << 75;
+        return b;
+    }();
+    return boxes;
+}
+
+void load303Form(QVImpreso& form, const Boxes303& boxes)
+{
+    form.Campos = campos303(boxes);
+    form.SetcDir(workingFolder());
+    // File names here are case-sensitive; the user's copy is found as typed
+    // in any case.
+    const QStringList own = QDir(workingFolder()).entryList({kForm303File}, QDir::Files | QDir::CaseSensitive);
+    const QStringList any = QDir(workingFolder()).entryList({QStringLiteral("*.qvfto")}, QDir::Files);
+    QString file = own.isEmpty() ? QString() : own.first();
+    for (const QString& name : any)
+        if (file.isEmpty() && name.compare(kForm303File, Qt::CaseInsensitive) == 0)
+            file = name;
+    form.Load(file.isEmpty() ? QStringLiteral("MODELO303") : QDir(workingFolder()).filePath(file));
+}
+
+}  // namespace lodrix

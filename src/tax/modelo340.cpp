@@ -1,0 +1,339 @@
+#include "tax/modelo340.h"
+
+#include "core/empresa.h"
+#include "core/pathfuncs.h"
+#include "listing/listingsink.h"
+#include "platform/inifile.h"
+#include "platform/progress.h"
+#include "platform/sqldataset.h"
+#include "platform/sqlitedatasource.h"
+#include "tax/taxfields.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kRecord = 500;
+
+QString yyyymmdd(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
+}
+
+QString bookLetter(const TaxInvoice& t)
+{
+    const bool igic = t.igic == QLatin1String("S");
+    if (t.intracomun == QLatin1String("S"))
+        return QStringLiteral("U");
+    if (t.issued())
+        return igic ? QStringLiteral("F") : QStringLiteral("E");
+    return igic ? QStringLiteral("S") : QStringLiteral("R");
+}
+
+// The payment block of a cash-basis row: date, amount, means and account;
+// 21 zeros for other invoices and for a cash-basis one without payments.
+void paymentBlock(FixedRecord& r, int at, const TaxInvoice& t, const QString& invoice)
+{
+    if (t.cashBasis() && t.fechaPago.isValid())
+        r.exact(at, 8, yyyymmdd(t.fechaPago))
+            .exact(at + 8, 13, NUM(t.importePago, 13, invoice + QStringLiteral(": importe del cobro o pago")))
+            .text(at + 21, 1, t.medioPago)
+            .text(at + 22, 33, t.cuentaPago);
+    else
+        r.zeros(at, 21);
+}
+
+QString aeatFolder(int year)
+{
+    return QDir::homePath() + QStringLiteral("/AEAT/340_") + QString::number(year);
+}
+
+// The book headings of the check listing, by the stored book.
+QString bookHeading(const QString& libro)
+{
+    if (libro == QLatin1String("E"))
+        return QStringLiteral("Libro de facturas expedidas");
+    if (libro == QLatin1String("F"))
+        return QStringLiteral("Libro de facturas expedidas (IGIC)");
+    if (libro == QLatin1String("R"))
+        return QStringLiteral("Libro de facturas recibidas");
+    if (libro == QLatin1String("S"))
+        return QStringLiteral("Libro de facturas recibidas (IGIC)");
+    if (libro == QLatin1String("U"))
+        return QStringLiteral("Libro de operaciones intracomunitarias");
+    return QStringLiteral("Libro ") + libro;
+}
+
+}  // namespace
+
+int defaultPeriod340(const QDate& today, int fiscalYear, bool mensual)
+{
+    if (today.year() > fiscalYear)
+        return mensual ? 12 : 4;
+    if (mensual)
+        return std::max(today.month() - 1, 1);
+    return std::max((today.month() - 1) / 3, 1);
+}
+
+std::pair<QDate, QDate> periodDates340(int year, const Periodo340& p)
+{
+    const QDate from = p.mensual ? QDate(year, p.numero, 1) : QDate(year, 3 * p.numero - 2, 1);
+    return {from, from.addMonths(p.mensual ? 1 : 3).addDays(-1)};
+}
+
+QString periodCode340(const Periodo340& p)
+{
+    return QString::number(p.mensual ? p.numero : 3 * p.numero).rightJustified(2, u'0');
+}
+
+QString periodName340(const Periodo340& p)
+{
+    return p.mensual ? QString::number(p.numero).rightJustified(2, u'0') : QString::number(p.numero) + u'T';
+}
+
+QString folder340(int year)
+{
+    const QDir aeat(aeatFolder(year));
+    if (aeat.exists() && !aeat.entryList({QStringLiteral("*.html")}, QDir::Files).isEmpty())
+        return aeat.path();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString fichero340(const QString& folder, const QString& nif, int year, const Periodo340& p)
+{
+    return ADDSLASH(folder) + GETNIF(nif).trimmed() + u'_' + QString::number(year) + u'_' + periodName340(p)
+           + QStringLiteral(".340");
+}
+
+QString defaultProgram340(int year)
+{
+    const QString name = (QStringLiteral("nre") + QString::number(year % 100) + QStringLiteral("340t")).left(8);
+    return aeatFolder(year) + QStringLiteral("/Programa/") + name + QStringLiteral(".html");
+}
+
+QString programPath340(int year)
+{
+    return IniFile::program().readString(QStringLiteral("MODELO340"), QString::number(year), defaultProgram340(year));
+}
+
+bool storeProgramPath340(int year, const QString& path)
+{
+    IniFile ini = IniFile::program();
+    return ini.writeString(QStringLiteral("MODELO340"), QString::number(year), path);
+}
+
+Declarant340 declarant340(const TEMPRESA& company)
+{
+    Declarant340 d;
+    d.year = company.DFECHA.year();
+    d.nif = company.config(QStringLiteral("NIF")).toText();
+    d.razonSocial = company.config(QStringLiteral("RazonSocial")).toText();
+    d.nombre = company.config(QStringLiteral("Nombre")).toText();
+    d.telefono = company.config(QStringLiteral("Telefono")).toText();
+    d.contacto = company.config(QStringLiteral("Contacto")).toText();
+    return d;
+}
+
+bool monthly340(const TEMPRESA& company)
+{
+    return company.config(QStringLiteral("Periodic340")).toText().trimmed() == QLatin1String("M");
+}
+
+void storeMonthly340(TEMPRESA& company, bool mensual)
+{
+    company.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Periodic340=?"),
+                               {Value(mensual ? QStringLiteral("M") : QStringLiteral("T"))});
+    company.OCONFIG->Refresh();
+}
+
+bool isProgram340(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    return !path.trimmed().isEmpty() && info.isFile() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html"));
+}
+
+QByteArray record340Type1(const Declarant340& d, const Periodo340& p, const Totals340& t)
+{
+    const QString year = NUM(d.year, 4, 0, QStringLiteral("Ejercicio"));
+    const QString field = QStringLiteral("Totales de la declaración");
+    FixedRecord r(kRecord);
+    r.exact(1, 4, QStringLiteral("1340"))
+        .exact(5, 4, year)
+        .text(9, 9, GETNIF(d.nif))
+        .text(18, 40, VALIDSTR(d.razonSocial.trimmed().isEmpty() ? d.nombre : d.razonSocial))
+        .exact(58, 1, QStringLiteral("T"))
+        .text(59, 9, VALIDSTR(d.telefono))
+        .text(68, 40, VALIDSTR(d.contacto))
+        .exact(108, 13, QStringLiteral("340") + year + periodCode340(p) + QStringLiteral("0001"))
+        .blanks(121, 2)
+        .zeros(123, 13)
+        .exact(136, 2, periodName340(p))
+        .exact(138, 9, NUM(double(t.records), 9, 0, QStringLiteral("Número de registros")))
+        .exact(147, 18, NUMSIG(t.base, 18, field))
+        .exact(165, 18, NUMSIG(t.cuota, 18, field))
+        .exact(183, 18, NUMSIG(t.total, 18, field));
+    return r.bytes();
+}
+
+QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
+{
+    const TaxRateLine& l = t.lines[k];
+    const int n = t.lineCount();
+    const QString invoice = QStringLiteral("Factura ") + t.numDoc.trimmed();
+    auto field = [&](const char* name) { return invoice + QStringLiteral(": ") + QLatin1String(name); };
+    const bool foreign = t.tipoNif > 1;
+    const QString letter = bookLetter(t);
+    QString key;
+    if (t.cashBasis())
+        key = n > 1 ? QStringLiteral("2") : QStringLiteral("Z");
+    else
+        key = n > 1 ? QStringLiteral("C") : QStringLiteral(" ");
+    FixedRecord r(kRecord);
+    r.exact(1, 4, QStringLiteral("2340"))
+        .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
+        .text(9, 9, GETNIF(d.nif))
+        .text(18, 9, foreign ? QString() : GETNIF(t.nif))
+        .blanks(27, 9)
+        .text(36, 40, VALIDSTR(t.razonSocial.trimmed().isEmpty() ? t.titulo : t.razonSocial))
+        .text(76, 2, t.pais.trimmed().isEmpty() ? QStringLiteral("ES") : t.pais.trimmed())
+        .exact(78, 1, NUM(double(t.tipoNif), 1, 0, field("tipo de NIF")))
+        .text(79, 20, foreign ? t.nif.trimmed() : QString())
+        .exact(99, 1, letter)
+        .exact(100, 1, key)
+        .exact(101, 8, yyyymmdd(t.fAsiento))
+        .exact(109, 8, t.fecha == t.fAsiento ? QStringLiteral("00000000") : yyyymmdd(t.fecha))
+        .exact(117, 5, NUM(double(l.tipoIva) / 100.0, 5, 2, field("tipo de IVA")))
+        .exact(122, 14, NUMSIG(l.base, 14, field("base imponible")))
+        .exact(136, 14, NUMSIG(l.iva, 14, field("cuota de IVA")))
+        .exact(150, 14, NUMSIG(l.base + l.iva + l.rec, 14, field("importe total")))
+        .exact(164, 14, NUMSIG(Amount(), 14))
+        .text(178, 40, VALIDSTR(t.numDoc))
+        .text(218, 18, QString::number(number));
+    if (letter == QLatin1String("E") || letter == QLatin1String("F")) {
+        r.exact(236, 8, QStringLiteral("00000001"))
+            .exact(244, 2, QStringLiteral("0") + QString::number(n))
+            .blanks(246, 120)
+            .exact(366, 5, NUM(double(l.tipoRec) / 100.0, 5, 2, field("tipo de recargo")))
+            .exact(371, 14, NUMSIG(l.rec, 14, field("cuota de recargo")));
+        if (d.year >= 2012)
+            r.exact(385, 1, QStringLiteral("0")).blanks(386, 25).zeros(411, 15).zeros(426, 4).zeros(430, 15);
+        else
+            r.blanks(385, 60);
+        paymentBlock(r, 445, t, invoice);
+    } else if (letter == QLatin1String("R") || letter == QLatin1String("S")) {
+        r.zeros(236, 17)
+            .exact(253, 1, QStringLiteral("1"))
+            .exact(254, 1, QStringLiteral("0"))
+            .exact(255, 1, QString::number(n))
+            .blanks(256, 80)
+            .exact(336, 14, NUMSIG(Amount(), 14));
+        paymentBlock(r, 350, t, invoice);
+    } else {
+        r.text(236, 1, t.tipoOper)
+            .exact(237, 1, t.issued() ? QStringLiteral("D") : QStringLiteral("R"))
+            .text(238, 2, t.estado)
+            .exact(240, 3, NUM(double(t.plazoOper), 3, 0, field("plazo")))
+            .text(243, 35, VALIDSTR(t.descri))
+            .text(278, 42, VALIDSTR(t.domicOper))
+            .text(320, 22, VALIDSTR(t.poblaOper))
+            .text(342, 10, VALIDSTR(t.cpOper))
+            .text(352, kRecord - 351, VALIDSTR(t.otrasFras));  // cut where the record ends
+    }
+    return r.bytes();
+}
+
+bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
+             const std::function<void(const TaxInvoice&)>& visit)
+{
+    Statement q(db, periodRowsSql(), periodRowsParams(from, to));
+    qint64 n = 0;
+    while (q.step()) {
+        visit(readTaxInvoice(q, true));
+        if (++n % 100 == 0 && !progress.step(n))
+            return false;
+    }
+    return !progress.cancelled();
+}
+
+ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declarant340& d, const Periodo340& p,
+                        Progress& progress)
+{
+    const auto [from, to] = periodDates340(d.year, p);
+    Totals340 totals;
+    // First pass: the totals of the type 1 record, and every record built
+    // once so a field that does not fit stops before anything is written.
+    try {
+        const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
+            const int n = t.lineCount();
+            for (int k = 0; k < n; ++k) {
+                record340Type2(d, t, k, 0);
+                ++totals.records;
+                totals.base += t.lines[k].base;
+                totals.cuota += t.lines[k].iva + t.lines[k].rec;
+            }
+            totals.total += t.base + t.iva + t.recargo;
+        });
+        if (!complete)
+            return exportCancelled();
+    } catch (const TaxFieldError& e) {
+        return exportFailed(QStringLiteral("No se puede exportar: el valor de ") + e.field()
+                            + QStringLiteral(" no cabe en su campo del fichero o no es un número."));
+    }
+    if (totals.records == 0)
+        return {ExportOutcome::Empty, kSinRegistros340};
+
+    ExportFile file(path);
+    if (!file.open() || !file.write(record340Type1(d, p, totals)))
+        return exportFailed(file.failure());
+    bool written = true;
+    qint64 number = 0;
+    QString libro;
+    progress.setMaximum(totals.records);
+    const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
+        // The running number restarts at the books "E", "R" and "U"; the
+        // others go on from the book before them.
+        if (t.libro != libro) {
+            libro = t.libro;
+            if (libro == QLatin1String("E") || libro == QLatin1String("R") || libro == QLatin1String("U"))
+                number = 0;
+        }
+        const int n = t.lineCount();
+        for (int k = 0; k < n && written; ++k)
+            written = file.write(record340Type2(d, t, k, ++number));
+    });
+    if (!complete)
+        return exportCancelled();
+    if (!written || !file.commit())
+        return exportFailed(file.failure());
+    return {ExportOutcome::Written, {}};
+}
+
+bool write340Listing(SqliteDataSource& db, ListingSink& sink, const QDate& from, const QDate& to, Progress& progress)
+{
+    TaxCheckListing listing(sink);
+    QString libro;
+    bool open = false;
+    const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
+        if (!open || t.libro != libro) {
+            if (open)
+                listing.endBook();
+            libro = t.libro;
+            open = true;
+            listing.beginBook(bookHeading(libro));
+        }
+        listing.add(t);
+    });
+    if (!complete)
+        return false;
+    if (open)
+        listing.endBook();
+    listing.end();
+    return true;
+}
+
+}  // namespace lodrix

@@ -1,0 +1,92 @@
+#pragma once
+// The return of the registered books for a month or a quarter: its check
+// listing and its file of 500-byte records, streamed from the VAT books.
+
+#include "platform/amount.h"
+#include "tax/exportfile.h"
+#include "tax/taxinvoice.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace lodrix {
+
+class ListingSink;
+class Progress;
+class SqliteDataSource;
+class TEMPRESA;
+
+struct Periodo340 {
+    bool mensual = false;
+    int numero = 1;  // 1-12 for a month, 1-4 for a quarter
+};
+
+// The month before the current one (the quarter before), at least the
+// first; the last of the year once the fiscal year is over.
+int defaultPeriod340(const QDate& today, int fiscalYear, bool mensual);
+std::pair<QDate, QDate> periodDates340(int year, const Periodo340& periodo);
+// "03", "06", "09", "12" for quarters, the month for a month.
+QString periodCode340(const Periodo340& periodo);
+// "01".."12" or "1T".."4T".
+QString periodName340(const Periodo340& periodo);
+
+// The folder "AEAT/340_<year>" in the home folder when it holds a web page,
+// else the documents folder.
+QString folder340(int year);
+// <folder>/<NIF>_<year>_<MM or QT>.340
+QString fichero340(const QString& folder, const QString& nif, int year, const Periodo340& periodo);
+// <home>/AEAT/340_<year>/Programa/nre<yy>340t.html cut to the agency's
+// eight characters: "nre9340t.html", "nre10340.html".
+QString defaultProgram340(int year);
+// "Lodrix.ini", section "MODELO340", key the year; else the default.
+QString programPath340(int year);
+bool storeProgramPath340(int year, const QString& path);
+
+struct Declarant340 {
+    int year = 0;
+    QString nif;
+    QString razonSocial;
+    QString nombre;
+    QString telefono;
+    QString contacto;
+};
+Declarant340 declarant340(const TEMPRESA& company);
+// "Periodic340" of the company's settings: "M" monthly, else quarterly.
+bool monthly340(const TEMPRESA& company);
+void storeMonthly340(TEMPRESA& company, bool mensual);
+// A program path the hand-over may open: an existing local file ending in
+// ".htm" or ".html".
+bool isProgram340(const QString& path);
+
+struct Totals340 {
+    qint64 records = 0;
+    Amount base;
+    Amount cuota;
+    Amount total;
+};
+
+QByteArray record340Type1(const Declarant340& d, const Periodo340& periodo, const Totals340& totals);
+// The record of rate line k (0-4) of an invoice row; throws TaxFieldError
+// naming the invoice and the field that does not fit.
+QByteArray record340Type2(const Declarant340& d, const TaxInvoice& row, int k, qint64 number);
+
+// Walks the rows of the period (one per invoice and payment) in the
+// return's order; the visitor answers false to stop. False when the
+// progress was cancelled.
+bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
+             const std::function<void(const TaxInvoice&)>& visit);
+
+inline const QString kSinRegistros340 = QStringLiteral("¡No hay registros en este periodo!");
+// Two passes over the rows: the totals, then the records written one by one.
+ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declarant340& d, const Periodo340& periodo,
+                        Progress& progress);
+
+inline const QString kTitulo340 = QStringLiteral("Listado de comprobación del modelo 340");
+// False when cancelled.
+bool write340Listing(SqliteDataSource& db, ListingSink& sink, const QDate& from, const QDate& to, Progress& progress);
+
+}  // namespace lodrix

@@ -1,0 +1,289 @@
+#include "tax/modelo347.h"
+
+#include "core/empresa.h"
+#include "listing/listingsink.h"
+#include "platform/progress.h"
+#include "platform/sqlitedatasource.h"
+#include "tax/taxfields.h"
+
+#include <QStandardPaths>
+
+namespace lodrix {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The layouts by fiscal year, newest first.
+enum class Layout { From2014, From2011, Year2010, From2008, Before2008 };
+
+Layout layoutOf(int year)
+{
+    if (year >= 2014)
+        return Layout::From2014;
+    if (year >= 2011)
+        return Layout::From2011;
+    if (year == 2010)
+        return Layout::Year2010;
+    if (year >= 2008)
+        return Layout::From2008;
+    return Layout::Before2008;
+}
+
+int recordLength(Layout layout)
+{
+    return layout == Layout::Before2008 ? 250 : 500;
+}
+
+QByteArray withLineEnd(Layout layout, const FixedRecord& record)
+{
+    QByteArray bytes = record.bytes();
+    if (layout != Layout::From2008)
+        bytes += "\r\n";
+    return bytes;
+}
+
+QString nameOf(const QString& razonSocial, const QString& other)
+{
+    return VALIDSTR(razonSocial.trimmed().isEmpty() ? other : razonSocial);
+}
+
+// "28   " for Spain, "99FR " abroad.
+QString province(const Row347& row)
+{
+    const QString pais = row.pais.trimmed();
+    if (pais.isEmpty() || pais.compare(QStringLiteral("ES"), Qt::CaseInsensitive) == 0)
+        return row.cpostal.trimmed().left(2).rightJustified(2, u'0') + QStringLiteral("   ");
+    return (QStringLiteral("99") + pais).leftJustified(5, u' ', true);
+}
+
+FixedRecord commonType2(const Declarant347& d, const Row347& row, Layout layout)
+{
+    FixedRecord r(recordLength(layout));
+    r.exact(1, 4, QStringLiteral("2347"))
+        .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
+        .text(9, 9, GETNIF(d.nif))
+        .text(18, 9, GETNIF(row.nif))
+        .blanks(27, 9)
+        .text(36, 40, nameOf(row.razonSocial, row.titulo))
+        .exact(76, 1, QStringLiteral("D"))
+        .text(77, 5, province(row))
+        .text(82, 1, row.clave);
+    return r;
+}
+
+QString amountName(const Row347& row, const QString& field)
+{
+    return field + QStringLiteral(" de ") + row.cuenta.trimmed() + QStringLiteral(" ") + row.titulo.trimmed();
+}
+
+}  // namespace
+
+Declarant347 declarant347(const TEMPRESA& company)
+{
+    Declarant347 d;
+    d.year = company.DFECHA.year();
+    d.nif = company.config(QStringLiteral("NIF")).toText();
+    d.razonSocial = company.config(QStringLiteral("RazonSocial")).toText();
+    d.nombre = company.config(QStringLiteral("Nombre")).toText();
+    d.telefono = company.config(QStringLiteral("Telefono")).toText();
+    d.contacto = company.config(QStringLiteral("Contacto")).toText();
+    return d;
+}
+
+QString fichero347(int year)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Mod347_")
+           + QString::number(year) + QStringLiteral(".txt");
+}
+
+QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, Progress& progress, bool& stopped)
+{
+    stopped = false;
+    QList<Row347> rows;
+    // Compared on the amount rounded to cents, so a sum of binary fractions
+    // that lands on the threshold is not over it.
+    Statement q(db,
+                QStringLiteral("SELECT Clave,Nif,Cuenta,Titulo,RazonSocial,CPostal,Pais,Importe,T1,T2,T3,T4,"
+                               "CriterioCaja,Arrendamiento FROM Listado347 WHERE Abs(Round(Importe,2))>?"),
+                {threshold.toValue()});
+    while (q.step()) {
+        Row347 r;
+        r.clave = q.value(0).toText();
+        r.nif = q.value(1).toText();
+        r.cuenta = q.value(2).toText();
+        r.titulo = q.value(3).toText();
+        r.razonSocial = q.value(4).toText();
+        r.cpostal = q.value(5).toText();
+        r.pais = q.value(6).toText();
+        r.importe = Amount::fromValue(q.value(7));
+        for (int t = 0; t < 4; ++t)
+            r.trimestre[t] = Amount::fromValue(q.value(8 + t));
+        r.criterioCaja = Amount::fromValue(q.value(12));
+        r.arrendamiento = Amount::fromValue(q.value(13));
+        rows << r;
+        if (rows.size() % 100 == 0 && !progress.step(rows.size())) {
+            stopped = true;
+            return {};
+        }
+    }
+    return rows;
+}
+
+QByteArray record347Type1(const Declarant347& d, const QList<Row347>& rows)
+{
+    const Layout layout = layoutOf(d.year);
+    Amount total;
+    for (const Row347& row : rows)
+        total += row.importe;
+    FixedRecord r(recordLength(layout));
+    const QString field = QStringLiteral("Importe total del declarante");
+    r.exact(1, 4, QStringLiteral("1347"))
+        .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
+        .text(9, 9, GETNIF(d.nif))
+        .text(18, 40, nameOf(d.razonSocial, d.nombre))
+        .exact(58, 1, QStringLiteral("C"))
+        .text(59, 9, d.telefono.trimmed().leftJustified(9, u'0', true))
+        .text(68, 40, d.contacto)
+        .exact(108, 28, QStringLiteral("3470000000001  0000000000000"))
+        .exact(136, 9, NUM(double(rows.size()), 9, 0, QStringLiteral("Número de declarados")));
+    switch (layout) {
+    case Layout::From2014:
+        r.exact(145, 16, NUMSIG(total, 16, field)).zeros(161, 9).exact(170, 16, NUMSIG(Amount(), 16, field));
+        break;
+    case Layout::From2011:
+        r.exact(145, 16, NUMSIG(total, 16, field)).zeros(161, 24);
+        break;
+    default:
+        r.exact(145, 15, NUM(total, 15, field)).zeros(160, 24);
+        break;
+    }
+    return withLineEnd(layout, r);
+}
+
+QByteArray record347Type2(const Declarant347& d, const Row347& row)
+{
+    const Layout layout = layoutOf(d.year);
+    FixedRecord r = commonType2(d, row, layout);
+    const QString importe = amountName(row, QStringLiteral("Importe"));
+    if (layout == Layout::From2014 || layout == Layout::From2011) {
+        const bool cash = !row.criterioCaja.isZero();
+        r.exact(83, 16, NUMSIG(row.importe, 16, importe))
+            .blanks(99, 1)
+            .text(100, 1, row.arrendamiento.isZero() ? QString() : QStringLiteral("X"))
+            .zeros(101, 15)
+            .blanks(116, 1)
+            .zeros(117, 19);
+        for (int t = 0; t < 4; ++t) {
+            const QString field = amountName(row, QStringLiteral("T%1").arg(t + 1));
+            r.exact(136 + 32 * t, 16, NUMSIG(cash ? Amount() : row.trimestre[t], 16, field))
+                .blanks(152 + 32 * t, 1)
+                .zeros(153 + 32 * t, 15);
+        }
+        if (layout == Layout::From2014)
+            r.blanks(264, 17)
+                .text(281, 1, cash ? QStringLiteral("X") : QString())
+                .blanks(282, 2)
+                .exact(284, 16, NUMSIG(row.criterioCaja, 16, amountName(row, QStringLiteral("Criterio de caja"))));
+    } else {
+        r.exact(83, 15, NUM(row.importe, 15, importe)).blanks(98, 2);
+        if (layout == Layout::Year2010)
+            r.zeros(100, 34);
+        else if (layout == Layout::From2008)
+            r.zeros(100, 30);
+    }
+    return withLineEnd(layout, r);
+}
+
+QStringList incompleteNifs347(const Declarant347& d, const QList<Row347>& rows)
+{
+    QStringList out;
+    if (!isCompleteNif(d.nif))
+        out << QStringLiteral("Empresa: ") + (d.nif.trimmed().isEmpty() ? QStringLiteral("(sin NIF)") : d.nif.trimmed());
+    for (const Row347& row : rows)
+        if (!isCompleteNif(row.nif))
+            out << row.cuenta.trimmed() + QStringLiteral(" ") + row.titulo.trimmed() + QStringLiteral(": ")
+                       + (row.nif.trimmed().isEmpty() ? QStringLiteral("(sin NIF)") : row.nif.trimmed());
+    return out;
+}
+
+ExportOutcome export347(const QString& path, const Declarant347& d, const QList<Row347>& rows, Progress& progress)
+{
+    progress.setMaximum(rows.size());
+    QByteArray bytes;
+    try {
+        // The third parties first, so a value too wide is named by its own
+        // record rather than by the total it swells.
+        QByteArray body;
+        qint64 n = 0;
+        for (const Row347& row : rows) {
+            body += record347Type2(d, row);
+            if (++n % 100 == 0 && !progress.step(n))
+                return exportCancelled();
+        }
+        bytes = record347Type1(d, rows) + body;
+    } catch (const TaxFieldError& e) {
+        return exportFailed(QStringLiteral("No se puede exportar: el valor de ") + e.field()
+                            + QStringLiteral(" no cabe en su campo del fichero o no es un número."));
+    }
+    if (progress.cancelled())
+        return exportCancelled();
+    ExportFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        return exportFailed(file.failure());
+    return {ExportOutcome::Written, QStringLiteral("Los datos han sido exportados correctamente.")};
+}
+
+bool write347Listing(ListingSink& sink, const QList<Row347>& rows, int year, Progress& progress)
+{
+    const bool quarters = year >= 2011;
+    const QString picture = QStringLiteral("@E 99,999,999.99");
+    sink.AddColumn(QStringLiteral("Subcuenta"), QStringLiteral("C"), Value(10));
+    sink.AddColumn(QStringLiteral("Nombre o Razón social"), QStringLiteral("C"), Value(50));
+    sink.AddColumn(QStringLiteral("Nif"), QStringLiteral("C"), Value(15));
+    const QStringList amountTitles = quarters ? QStringList{QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"),
+                                                            QStringLiteral("T4"), QStringLiteral("Total")}
+                                              : QStringList{QStringLiteral("Importe")};
+    for (const QString& title : amountTitles)
+        sink.AddColumn(title, QStringLiteral("N"), Value(13), Value(2), picture, QStringLiteral("R"));
+    auto amount = [](Amount a) { return a.isZero() ? Value() : a.toValue(); };
+    auto amounts = [&](const Amount* t, Amount total) {
+        ValueList v;
+        if (quarters)
+            for (int i = 0; i < 4; ++i)
+                v << amount(t[i]);
+        v << amount(total);
+        return v;
+    };
+    progress.setMaximum(rows.size());
+    qsizetype i = 0;
+    while (i < rows.size()) {
+        const QString clave = rows[i].clave;
+        const bool compras = clave == QLatin1String("A");
+        sink.AddGroup({QStringLiteral("Clave: ") + clave + (compras ? QStringLiteral("  COMPRAS") : QStringLiteral("  VENTAS"))});
+        Amount t[4];
+        Amount total;
+        for (; i < rows.size() && rows[i].clave == clave; ++i) {
+            const Row347& r = rows[i];
+            sink.AddRow(ValueList{Value(r.cuenta), Value(r.titulo), Value(r.nif)} + amounts(r.trimestre, r.importe));
+            for (int q = 0; q < 4; ++q)
+                t[q] += r.trimestre[q];
+            total += r.importe;
+            if ((i + 1) % 100 == 0 && !progress.step(i + 1))
+                return false;
+        }
+        sink.AddTotal(QStringLiteral("Total ") + (compras ? QStringLiteral("compras") : QStringLiteral("ventas")),
+                      ValueList{Value(), Value(), Value()} + amounts(t, total));
+    }
+    Amount t[4];
+    Amount total;
+    for (const Row347& r : rows) {
+        for (int q = 0; q < 4; ++q)
+            t[q] += r.trimestre[q];
+        total += r.importe;
+    }
+    sink.AddTotal(QStringLiteral("Total listado"), ValueList{Value(), Value(), Value()} + amounts(t, total));
+    return true;
+}
+
+}  // namespace lodrix

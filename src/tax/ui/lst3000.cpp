@@ -1,0 +1,179 @@
+#include "tax/ui/lst3000.h"
+
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/msgprogress.h"
+#include "core/pictures.h"
+#include "core/sqlerrorhook.h"
+#include "core/tparametros.h"
+#include "core/ui/tbtnbmp.h"
+#include "core/ui/tcontrols.h"
+#include "listing/ui/tlistado.h"
+#include "listwindow/tformfolder.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "tax/modelo347.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace lodrix {
+
+namespace {
+
+QString askFile(QWidget* parent, const QString& current)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar datos a..."), current,
+                                        QStringLiteral("Archivos de texto (*.txt);;Todos los archivos (*.*)"));
+}
+
+}  // namespace
+
+TLst3000::TLst3000(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oEmpresa(empresa), chooseFile(askFile)
+{
+    setWindowTitle(QStringLiteral("Listado Mayor de 3.000 "));
+    setWindowIcon(pictureIcon(QStringLiteral("AEAT")));
+    SetHelpTopic(QStringLiteral("modelo347"));
+    auto* layout = new QVBoxLayout(client());
+
+    auto* seleccion = new QGroupBox(QStringLiteral("Selección"), client());
+    auto* row = new QHBoxLayout(seleccion);
+    oImporte = new TMaskEdit(seleccion, QStringLiteral("@EZ 999,999,999.99"), Value::Type::Number, 14);
+    oImporte->SetValue(kUmbral347.toValue());
+    row->addWidget(new QLabel(QStringLiteral("Con importe superior a"), seleccion));
+    row->addWidget(oImporte);
+    row->addStretch();
+    layout->addWidget(seleccion);
+
+    auto* opciones = new QGroupBox(QStringLiteral("Opciones"), client());
+    auto* grid = new QGridLayout(opciones);
+    oListado = new QRadioButton(QStringLiteral("Listado de comprobación"), opciones);
+    oExportar = new QRadioButton(QStringLiteral("Exportar datos a..."), opciones);
+    oListado->setChecked(true);
+    oFichero = new TEditBtn(opciones, QStringLiteral("@K"), Value::Type::Text, 255);
+    oFichero->SetValue(Value(fichero347(empresa->DFECHA.year())));
+    oFichero->bAction = [this] { FicheroBtnClick(); };
+    grid->addWidget(oListado, 0, 0);
+    grid->addWidget(oExportar, 1, 0);
+    grid->addWidget(oFichero, 2, 0);
+    layout->addWidget(opciones);
+    QObject::connect(oExportar, &QRadioButton::toggled, this, [this] { ListadoChange(); });
+
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
+    auto* cancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), client());
+    ok->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ListadoChange();
+}
+
+void TLst3000::ListadoChange()
+{
+    oFichero->setEnabled(oExportar->isChecked());
+}
+
+void TLst3000::FicheroBtnClick()
+{
+    const QString chosen = chooseFile(this, oFichero->GetValue().toText().trimmed());
+    if (!chosen.isEmpty())
+        oFichero->SetValue(Value(chosen));
+}
+
+void TLst3000::Listar()
+{
+    const int year = oEmpresa->DFECHA.year();
+    const Amount threshold = Amount::fromValue(oImporte->GetValue());
+    TListado lst;
+    std::optional<bool> spreadsheet;
+    if (lst.New(kTitulo347, &spreadsheet, OPARAMETROS().Impresora).lOk) {
+        lst.setHeading(oEmpresa->LSTCABECERA());
+        MSGPROGRESS([&](Progress& progress) {
+            try {
+                bool stopped = false;
+                const QList<Row347> rows = read347Rows(*oEmpresa->ODATABASE, threshold, progress, stopped);
+                if (!stopped)
+                    write347Listing(lst, rows, year, progress);
+            } catch (const Error& e) {
+                reportSqlError(e);
+            }
+        });
+    }
+    lst.End();
+}
+
+bool TLst3000::Exportar()
+{
+    const QString path = oFichero->GetValue().toText().trimmed();
+    if (path.isEmpty()) {
+        MsgAlert(QStringLiteral("Indique el nombre del fichero."));
+        return false;
+    }
+    const Declarant347 declarant = declarant347(*oEmpresa);
+    const Amount threshold = Amount::fromValue(oImporte->GetValue());
+    QList<Row347> rows;
+    bool stopped = false;
+    bool failed = false;
+    MSGPROGRESS(
+        [&](Progress& progress) {
+            try {
+                rows = read347Rows(*oEmpresa->ODATABASE, threshold, progress, stopped);
+            } catch (const Error& e) {
+                failed = true;
+                reportSqlError(e);
+            }
+        },
+        QStringLiteral("Exportar datos"), QStringLiteral("Se están exportando los datos. Por favor, espere..."));
+    if (failed)
+        return false;
+    if (stopped) {
+        MsgAlert(kExportCancelled);
+        return false;
+    }
+    const QStringList incomplete = incompleteNifs347(declarant, rows);
+    if (!incomplete.isEmpty()
+        && !MsgNoYes(QStringLiteral("Los siguientes NIF no tienen 9 caracteres:\r\n\r\n") + incomplete.join(QStringLiteral("\r\n"))
+                     + QStringLiteral("\r\n\r\n¿Desea exportar los datos de todos modos?")))
+        return false;
+    ExportOutcome outcome{ExportOutcome::Cancelled, kExportCancelled};
+    MSGPROGRESS([&](Progress& progress) { outcome = export347(path, declarant, rows, progress); },
+                QStringLiteral("Exportar datos"), QStringLiteral("Se están exportando los datos. Por favor, espere..."));
+    if (outcome.written())
+        MsgInfo(outcome.message);
+    else if (outcome.status == ExportOutcome::Cancelled)
+        MsgAlert(outcome.message);
+    else
+        MsgStop(outcome.message);
+    return outcome.written();
+}
+
+void TLst3000::OkClick()
+{
+    if (oExportar->isChecked())
+        Exportar();
+    else
+        Listar();
+}
+
+void LST3000(TFormFolder* caller)
+{
+    TEMPRESA* company = caller ? caller->oEmpresa : OEMPRE();
+    if (!company)
+        return;
+    TLst3000 dialog(caller ? static_cast<QWidget*>(caller) : QApplication::activeWindow(), company);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.OkClick();
+}
+
+}  // namespace lodrix

@@ -1,0 +1,279 @@
+// Every list window of the program, opened the ways a user opens them:
+// which page is on screen, what Insert does and whether the columns show
+// their content whole.
+
+#include "accounts/ui/conceptos.h"
+#include "accounts/ui/cuentas.h"
+#include "accounts/ui/estados.h"
+#include "accounts/ui/subcuentas.h"
+#include "app/menu.h"
+#include "app/programfeatures.h"
+#include "controlroom.h"
+#include "assets/ui/tinmovilizado.h"
+#include "assets/ui/tinmuebles.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "grid/celltext.h"
+#include "grid/tbrowseedit.h"
+#include "grid/teditbrowse.h"
+#include "journal/ui/tcartera.h"
+#include "journal/ui/tdiario.h"
+#include "journal/ui/tlibroiva.h"
+#include "listwindow/mainfolder.h"
+#include "listwindow/tformfolder.h"
+#include "listwindow/tnewfolder.h"
+#include "platform/picture.h"
+#include "platform/sqlitedatasource.h"
+#include "recordingprompter.h"
+#include "reports/ui/textractos.h"
+#include "testcompany.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace lodrix;
+
+namespace {
+
+struct Opener {
+    const char* name;
+    std::function<TFormFolder*(TEMPRESA*)> open;
+};
+
+const QList<Opener>& listWindows()
+{
+    static const QList<Opener> openers = {
+        {"Cuentas", [](TEMPRESA* c) { return CUENTAS(c); }},
+        {"Subcuentas", [](TEMPRESA* c) { return SUBCUENTAS(c); }},
+        {"Conceptos", [](TEMPRESA* c) { return CONCEPTOS(c); }},
+        {"Estados", [](TEMPRESA* c) { return ESTADOS(c); }},
+        {"Diario", [](TEMPRESA* c) { return DIARIO(c); }},
+        {"Libros de IVA", [](TEMPRESA* c) { return LIBROIVA(c); }},
+        {"Cartera", [](TEMPRESA* c) { return CARTERA(c); }},
+        {"Extractos", [](TEMPRESA* c) { return EXTRACTOS(c); }},
+        {"Inmovilizado", [](TEMPRESA* c) { return INMOVILIZADO(c); }},
+        {"Inmuebles", [](TEMPRESA* c) { return INMUEBLES(c); }},
+    };
+    return openers;
+}
+
+TEMPRESA* company(const QString& code)
+{
+    for (const auto& c : openCompanies())
+        if (c->CCODIGO == code)
+            return c.get();
+    return nullptr;
+}
+
+class ListWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerProgramFeatures();
+        ASSERT_TRUE(test::createTestCompany("001", QStringLiteral("Uno"), 2024));
+        ASSERT_TRUE(test::createTestCompany("002", QStringLiteral("Dos"), 2024));
+        EMPABRIR("001");
+        // A list with rows: an empty one starts a new record when its grid
+        // gets the focus.
+        SqliteDataSource& db = *company("001")->ODATABASE;
+        db.Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Pago de factura')"));
+        db.Execute(QStringLiteral("INSERT INTO Estados(Codigo,Descri) VALUES('01','Pendiente')"));
+        db.Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion) VALUES('0001','Local')"));
+        db.Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto,Descripcion) "
+                                  "VALUES('2170000001','2817000001','6817000000','Ordenador')"));
+        EMPABRIR("002");
+        tabs = new TNewFolder;
+        tabs->resize(1100, 600);
+        setMainFolder(tabs);
+        tabs->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs));
+    }
+    void TearDown() override
+    {
+        closeAllCompanies();
+        setMainFolder(nullptr);
+        delete tabs;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A window that opens a modal dialog on its own is reported and the
+    // dialog closed, so the test goes on.
+    void watchStrayDialogs()
+    {
+        QObject::connect(&stray, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                strays << modal->windowTitle();
+                modal->close();
+            }
+        });
+        stray.start(50);
+    }
+    void closePages()
+    {
+        for (TFormFolder* p : tabs->pages())
+            p->Close();
+        QApplication::processEvents();
+    }
+    // The page is the current one and no other page is on screen.
+    void expectAlone(TFormFolder* page, const char* what)
+    {
+        ASSERT_NE(page, nullptr) << what;
+        EXPECT_EQ(tabs->currentWidget(), page) << what;
+        EXPECT_TRUE(page->isVisible()) << what;
+        for (TFormFolder* other : tabs->pages()) {
+            if (other == page)
+                continue;
+            EXPECT_FALSE(other->isVisible()) << what << ": " << other->Caption().toStdString() << " still shows";
+        }
+    }
+
+    test::WorkingFolder folder;
+    test::RecordingPrompter prompts;
+    TNewFolder* tabs = nullptr;
+    QTimer stray;
+    QStringList strays;
+};
+
+}  // namespace
+
+// Whoever opens a list window, over whatever page of whichever company,
+// its page is current and alone on screen.
+TEST_F(ListWindowsTest, EachListWindowOpensCurrentAndAloneOverAnotherPage)
+{
+    TEMPRESA* uno = company("001");
+    TEMPRESA* dos = company("002");
+    ASSERT_TRUE(uno && dos);
+    watchStrayDialogs();
+    const std::pair<const char*, std::function<TFormFolder*()>> bases[] = {
+        {"over the subaccounts", [&] { return SUBCUENTAS(uno); }},
+        {"over the other company's statement", [&] { return EXTRACTOS(dos); }},
+        {"over the other company's journal", [&] { return DIARIO(dos); }},
+    };
+    for (const Opener& target : listWindows())
+        for (const auto& [over, base] : bases) {
+            const std::string what = std::string(target.name) + " " + over;
+            closePages();
+            expectAlone(base(), what.c_str());
+            TFormFolder* page = target.open(uno);
+            QApplication::processEvents();
+            expectAlone(page, what.c_str());
+        }
+
+    // From the menu, over the journal.
+    closePages();
+    DIARIO(uno);
+    QMenuBar bar;
+    const MainMenu m = BUILDMENU(&bar, 4);
+    for (QAction* a : m.maestros->actions())
+        if (a->text() == QStringLiteral("&Subcuentas"))
+            a->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(tabs->count(), 2);
+    expectAlone(tabs->page(1), "Subcuentas from the menu");
+    EXPECT_EQ(strays.join(u'\n').toStdString(), "");
+}
+
+// Insert in a list window whose grid may insert opens its record form for
+// a new record (the journal, which inserts lines in place, has its own).
+TEST_F(ListWindowsTest, InsertOpensTheNewRecordFormWhereTheGridMayInsert)
+{
+    TEMPRESA* uno = company("001");
+    for (const Opener& target : listWindows()) {
+        SCOPED_TRACE(target.name);
+        closePages();
+        TFormFolder* page = target.open(uno);
+        QApplication::processEvents();
+        ASSERT_TRUE(page && page->oLineas);
+        if (!page->oLineas->lCanInsert || QString::fromLatin1(target.name) == u"Diario")
+            continue;
+        QString opened;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !opened.isEmpty())
+                return;
+            opened = modal->windowTitle();
+            // Every control has its room, and Enter on an option button or
+            // a check box moves on and neither saves nor closes the form.
+            EXPECT_EQ(test::controlRoomProblems(modal).join(u'\n').toStdString(), "") << opened.toStdString();
+            QList<QAbstractButton*> options;
+            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                if ((qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) && b->isVisible() && b->isEnabled())
+                    options << b;
+            for (QAbstractButton* b : options) {
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Return);
+                EXPECT_TRUE(modal->isVisible()) << opened.toStdString() << ": Enter on " << b->text().toStdString();
+                EXPECT_NE(QApplication::focusWidget(), b) << opened.toStdString() << ": " << b->text().toStdString();
+                if (!modal->isVisible())
+                    return;
+            }
+            modal->close();
+        });
+        watch.start(20);
+        // A list with rows opens with its grid focused, so the key reaches it.
+        QApplication::setActiveWindow(tabs);
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && page->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+        QTest::keyClick(focus, Qt::Key_Insert);
+        QApplication::processEvents();
+        watch.stop();
+        EXPECT_FALSE(opened.isEmpty()) << "no record form opened";
+    }
+}
+
+// At the program's font every column shows a whole date, code and amount,
+// also in its cell editor beside the editor's button, and every amount
+// column groups its thousands.
+TEST_F(ListWindowsTest, EveryColumnShowsItsWidestDateCodeAndAmountWhole)
+{
+    TEMPRESA* uno = company("001");
+    watchStrayDialogs();
+    for (const Opener& target : listWindows()) {
+        closePages();
+        TFormFolder* page = target.open(uno);
+        QApplication::processEvents();
+        ASSERT_TRUE(page && page->oLineas) << target.name;
+        TEditBrowse& grid = *page->oLineas;
+        const QFontMetrics cells(grid.font());
+        for (int i = 1; i <= grid.nColumns(); ++i) {
+            const TEditBrwCol* column = grid.column(i);
+            const QString widest = widestPictureText(column->cPicture);
+            if (!column->lVisible || widest.isEmpty())
+                continue;
+            const std::string what = std::string(target.name) + " / " + column->cTitle().join(u' ').toStdString();
+            // The painter leaves 2 pixels on the left and 4 on the right.
+            EXPECT_GE(column->nWidth - 6, cells.horizontalAdvance(widest)) << what << " cuts " << widest.toStdString();
+            const Picture picture(resolvePicture(column->cPicture));
+            if (picture.decimals() > 0) {
+                EXPECT_TRUE(picture.templ().contains(u',')) << what << " shows amounts without thousands";
+            }
+            TBrowseEdit* editor = grid.oEdit(i);
+            if (!column->inEditor() || column->lReadonly || editor->buttonWidth() == 0)
+                continue;
+            // The editor as the grid places it, the widest text typed in
+            // full: its last character's caret lies inside the editor.
+            editor->resize(column->nWidth - 1, editor->height());
+            // The line edit scrolls its text when it paints.
+            editor->setText(widest);
+            editor->setCursorPosition(int(widest.size()));
+            editor->grab();
+            const int end = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            editor->setCursorPosition(0);
+            editor->grab();
+            const int start = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            EXPECT_GE(end - start, QFontMetrics(editor->font()).horizontalAdvance(widest) - 1)
+                << what << ": the editor scrolls " << widest.toStdString() << " under its button";
+        }
+    }
+}

@@ -1,0 +1,435 @@
+#include "accounts/charts/pgc2008.h"
+#include "core/companyui.h"
+#include "core/passwordhash.h"
+#include "journal/invariants.h"
+#include "lifecycle/companycopier.h"
+#include "platform/keyboardstate.h"
+#include "platform/progress.h"
+#include "reportfixture.h"
+#include "yeargen.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+
+using namespace lodrix;
+using namespace lodrix::test;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The login of a source with users: the answer the test gives.
+class LoginUi : public CompanyUi {
+public:
+    LoginUi() { setCompanyUi(this); }
+    ~LoginUi() override { setCompanyUi(nullptr); }
+    std::optional<LoginAnswer> login(TEMPRESA&, const QList<UserRow>&) override
+    {
+        ++asked;
+        return answer;
+    }
+    std::optional<LoginAnswer> answer;
+    int asked = 0;
+};
+
+CopyRequest only(std::initializer_list<CopyItem> items)
+{
+    CopyRequest request;
+    request.items.fill(false);
+    for (CopyItem item : items)
+        request.items[int(item)] = true;
+    return request;
+}
+
+class CopierTest : public ReportFixture {
+protected:
+    void TearDown() override
+    {
+        source.Disconnect();
+        ReportFixture::TearDown();
+    }
+
+    // The source company "002", empty masters, connected for filling.
+    void makeSource(int year = 2024, const QString& plan = QStringLiteral("S"))
+    {
+        ASSERT_TRUE(createTestCompany(QStringLiteral("002"), QStringLiteral("Origen"), year, plan));
+        ASSERT_TRUE(source.CONNECT(companyFile(QStringLiteral("002"))));
+        for (const char* table : {"Cuentas", "Subcuentas", "Conceptos", "Estados", "Inmuebles", "Log"})
+            source.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    }
+    static QDate sday(int month, int d, int year = 2024) { return QDate(year, month, d); }
+
+    CopyOutcome copy(const CopyRequest& request, int cancelAtCheck = 0)
+    {
+        auto opened = openCopySource(QStringLiteral("002"));
+        EXPECT_NE(opened, nullptr);
+        if (!opened)
+            return {};
+        TestProgressRunner progress;
+        progress.cancelAtCheck = cancelAtCheck;
+        CompanyCopier copier(*company, *opened, progress);
+        const CopyOutcome outcome = copier.run(request);
+        opened->CLOSE();
+        EXPECT_THAT(checkBookInvariants(db()), IsEmpty());
+        return outcome;
+    }
+
+    // Every row of every table of the destination, as text.
+    QStringList snapshot()
+    {
+        QStringList rows;
+        for (const Row& t : db().QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")))
+            for (const Row& r : db().QueryArray(QStringLiteral("SELECT * FROM ") + t.value(0).toText())) {
+                QStringList cells;
+                for (const Value& v : r)
+                    cells << v.toText();
+                rows << t.value(0).toText() + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+            }
+        rows.sort();
+        return rows;
+    }
+
+    QStringList column(const QString& sql, SqliteDataSource* d = nullptr)
+    {
+        QStringList out;
+        for (const Row& r : (d ? *d : db()).QueryArray(sql)) {
+            QStringList cells;
+            for (const Value& v : r)
+                cells << v.toText();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    }
+
+    TSQLITEDATASOURCE source;
+};
+
+TEST(CopyConversion, Convertir)
+{
+    ASSERT_EQ(findCorrespondence(QStringLiteral("0000000001")), nullptr);
+    struct Case {
+        const char* code;
+        bool converting;
+        const char* partPend;
+        std::optional<QString> noEquivalent;
+        std::optional<QString> expected;
+    };
+    const QList<Case> cases = {
+        {"1110000001", false, "", std::nullopt, QStringLiteral("1110000001")},
+        {"1160000123", true, "", std::nullopt, QStringLiteral("1141000123")},   // longer 2008 code: still 10 characters
+        {"1000000001", true, "", std::nullopt, QStringLiteral("1000000001")},   // shorter 2008 code padded with "0"
+        {"1910000002", true, "", std::nullopt, QStringLiteral("1033000002")},
+        {"1110000001", true, "5530000000", QString(), QString()},             // no 2008 code: the given value
+        {"1110000001", true, "5530000000", std::nullopt, QStringLiteral("5530000000")},
+        {"1110000001", true, "  ", std::nullopt, QStringLiteral("5550000000")},
+        {"0000000001", true, "5530000000", std::nullopt, std::nullopt},       // no row at all
+        {"", true, "", std::nullopt, QString()},                              // nothing to convert
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CONVERTIR(QString::fromLatin1(c.code), c.converting, QString::fromLatin1(c.partPend), c.noEquivalent), c.expected)
+            << c.code << " " << c.partPend;
+}
+
+TEST_F(CopierTest, SourceListLeavesOutTheDestinationAndOtherNames)
+{
+    makeSource();
+    ASSERT_TRUE(QFile::copy(companyFile(QStringLiteral("002")), folder.file(QStringLiteral("CONTA003.DB"))));
+    ASSERT_TRUE(QFile::copy(companyFile(QStringLiteral("002")), folder.file(QStringLiteral("Conta0004.db"))));
+    const QStringList entries = copySourceEntries(QStringLiteral("001"), folder.path());
+    ASSERT_EQ(entries.size(), 2) << entries.join(u',').toStdString();
+    EXPECT_TRUE(entries[0].startsWith(u"002"));
+    EXPECT_TRUE(entries[1].startsWith(u"003"));
+}
+
+TEST_F(CopierTest, JournalOfAnotherYearIsOnlyAnErrorRow)
+{
+    makeSource(2023);
+    line(source, sday(3, 1, 2023), "000001", "000002", "5720000000", 100, 0);
+    line(source, sday(3, 1, 2023), "000001", "000004", "7000000000", 0, 100);
+    const CopyOutcome outcome = copy(only({CopyItem::Diario}));
+    EXPECT_TRUE(outcome.committed);
+    EXPECT_THAT(outcome.errors, ElementsAre(QStringLiteral("Las empresas son de ejercicios distintos. No se ha importado el diario.")));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+}
+
+// The opening entry keeps "000000" only while the destination has none;
+// copied entries follow the destination's own of the same date, and their
+// invoices follow them, received ones continuing the register.
+class NumberingTest : public CopierTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NumberingTest, EntriesAndInvoicesFollowTheDestinationsNumbers)
+{
+    const bool destinationHasOpening = GetParam();
+    {
+        makeSource();
+        openingEntry();
+        if (!destinationHasOpening)
+            db().Execute(QStringLiteral("DELETE FROM Diario WHERE Asiento='000000'"));
+        line(day(2, 10), "000001", "000002", "6000000000", 1000, 0);
+        line(day(2, 10), "000001", "000004", "5720000000", 0, 1000);
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte) "
+                                    "VALUES('S',?,'P-1','000007',?,'000001','000002')"),
+                     {Value(day(2, 10)), Value(day(2, 10))});
+        db().Execute(QStringLiteral("UPDATE Diario SET Enlace='I S ',NumDoc='P-1' WHERE Asiento='000001' AND Apunte='000002'"));
+
+        line(source, sday(1, 1), "000000", "000002", "5720000000", 5000, 0);
+        line(source, sday(1, 1), "000000", "000004", "4300000001", 0, 5000);
+        line(source, sday(2, 10), "000005", "000002", "4300000001", 12100, 0);
+        line(source, sday(2, 10), "000005", "000004", "7000000000", 0, 12100);
+        line(source, sday(2, 10), "000006", "000002", "6000000000", 2000, 0);
+        line(source, sday(2, 10), "000006", "000004", "5720000000", 0, 2000);
+        source.ExecuteScript(QStringLiteral(
+            "UPDATE Diario SET Enlace='IxR?',NumDoc='V-1' WHERE Asiento='000005' AND Apunte='000002';"
+            "UPDATE Diario SET Enlace='i S ',NumDoc='P-9' WHERE Asiento='000006' AND Apunte='000002';"));
+        source.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,FAsiento,Asiento,Apunte,Base,TotalFact) "
+                                      "VALUES('R',?,'V-1','','4300000001',?,'000005','000002',100.004,121),"
+                                      "('S',?,'P-9','000001','',?,'000006','000002',20,20)"),
+                       {Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 10))});
+
+        const CopyOutcome outcome = copy(only({CopyItem::Diario}));
+        EXPECT_TRUE(outcome.committed);
+        EXPECT_THAT(outcome.errors, IsEmpty());
+        const QStringList customerLines =
+            destinationHasOpening
+                ? QStringList{u"000000 000004 "_s, u"000001 000004 "_s, u"000002 000002 I R "_s}
+                : QStringList{u"000000 000004 "_s, u"000002 000002 I R "_s};
+        EXPECT_EQ(column(QStringLiteral("SELECT Asiento,Apunte,Enlace FROM Diario WHERE Cuenta='4300000001' ORDER BY 1")),
+                  customerLines);
+        EXPECT_THAT(column(QStringLiteral("SELECT Tipo,NumDoc,Registro,Asiento,Apunte,Base FROM LibroIva ORDER BY Registro")),
+                    ElementsAre(QStringLiteral("R V-1  000002 000002 100"), QStringLiteral("S P-1 000007 000001 000002 0"),
+                                QStringLiteral("S P-9 000008 000003 000002 20")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Opening, NumberingTest, ::testing::Bool());
+
+// A 1990-plan company into a 2008-plan one, converting: no account, no
+// subaccount without 2008 code, lines without 2008 code on the pending
+// subaccount, and an entry with a code that has no row skipped whole.
+class ConversionTest : public CopierTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConversionTest, ConversionFrom1990Plan)
+{
+    const QString partPend = QString::fromLatin1(GetParam());
+    {
+        db().Execute(QStringLiteral("DELETE FROM Cuentas"));
+        db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
+        db().Execute(QStringLiteral("UPDATE Config SET PartPend=?"), {Value(partPend)});
+        makeSource(2024, QString());
+        source.Execute(QStringLiteral("UPDATE Config SET PartPend=?"), {Value(partPend)});
+        source.ExecuteScript(QStringLiteral(
+            "INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('116','Reservas','H');"
+            "INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('1160000123','Reserva','H'),('1110000001','Revalorización','H');"));
+        line(source, sday(3, 1), "000001", "000002", "1160000123", 100, 0);
+        line(source, sday(3, 1), "000001", "000004", "1110000001", 0, 100);
+        line(source, sday(3, 2), "000002", "000002", "1160000123", 300, 0);
+        line(source, sday(3, 2), "000002", "000004", "0000000001", 0, 300);
+
+        auto opened = openCopySource(QStringLiteral("002"));
+        ASSERT_NE(opened, nullptr);
+        TestProgressRunner progress;
+        CompanyCopier copier(*company, *opened, progress);
+        CopyRequest request;
+        ASSERT_TRUE(copier.conversionApplies(request));
+        EXPECT_FALSE(copier.conversionApplies(only({CopyItem::Cuentas, CopyItem::Conceptos})));
+        request.convert = true;
+        const CopyOutcome outcome = copier.run(request);
+        opened->CLOSE();
+        EXPECT_TRUE(outcome.committed);
+        EXPECT_THAT(checkBookInvariants(db()), IsEmpty());
+
+        EXPECT_EQ(count(QStringLiteral("Cuentas")), 0);
+        EXPECT_THAT(column(QStringLiteral("SELECT Codigo FROM Subcuentas")), ElementsAre(QStringLiteral("1141000123")));
+        const QString pending = partPend.isEmpty() ? QStringLiteral("5550000000") : partPend;
+        EXPECT_THAT(column(QStringLiteral("SELECT Asiento,Cuenta FROM Diario ORDER BY Fecha,Apunte")),
+                    ElementsAre(QStringLiteral("000001 1141000123"), QStringLiteral("000001 ") + pending));
+        ASSERT_EQ(outcome.errors.size(), 1);
+        EXPECT_TRUE(outcome.errors[0].startsWith(u"Diario(4) La cuenta 0000000001")) << outcome.errors[0].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PartPend, ConversionTest, ::testing::Values("5530000000", ""));
+
+TEST_F(CopierTest, AssetEndsWithTheSourcesPeriods)
+{
+    makeSource();
+    const QString asset = QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto,Descripcion,"
+                                         "ValorInicial) VALUES('2130000000','2810000000','6810000000',?,1000)");
+    const QString period = QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Cuota,Asiento) VALUES('2130000000',?,?,?)");
+    db().Execute(asset, {Value(QStringLiteral("Viejo"))});
+    for (int p = 1; p <= 5; ++p)
+        db().Execute(period, {Value(p), Value(1.0), Value(QStringLiteral("000009"))});
+    source.Execute(asset, {Value(QStringLiteral("Torno"))});
+    for (int p = 1; p <= 3; ++p)
+        source.Execute(period, {Value(p), Value(100.0), Value()});
+
+    const CopyOutcome outcome = copy(only({CopyItem::Inmovilizado}));
+    EXPECT_TRUE(outcome.committed);
+    EXPECT_THAT(column(QStringLiteral("SELECT Descripcion FROM Inmovilizado")), ElementsAre(QStringLiteral("Torno")));
+    EXPECT_THAT(column(QStringLiteral("SELECT Periodo,Cuota,IfNull(Asiento,'nulo') FROM Amortizaciones ORDER BY Periodo")),
+                ElementsAre(u"1 100 nulo"_s, u"2 100 nulo"_s, u"3 100 nulo"_s));
+}
+
+TEST_F(CopierTest, MastersAndShiftLeavesAccountLevelSubaccountsOut)
+{
+    makeSource();
+    source.ExecuteScript(QStringLiteral(
+        "INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('430','Clientes','D');"
+        "INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES('4300000000','Clientes','D',''),('4300000001','Peña','D','S');"
+        "INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro');"
+        "INSERT INTO Estados(Codigo,Descri) VALUES('P','Pendiente');"
+        "INSERT INTO Inmuebles(Codigo,Descripcion) VALUES('01','Local');"
+        "UPDATE Config SET NIF='B12345678';"));
+    db().Execute(QStringLiteral("UPDATE Cuentas SET Titulo='Antiguo',Tipo='H' WHERE Codigo='430'"));
+    setKeyboardStateForTesting([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+    const CopyOutcome outcome = copy(CopyRequest{});
+    setKeyboardStateForTesting({});
+    EXPECT_TRUE(outcome.committed);
+    EXPECT_THAT(outcome.errors, IsEmpty());
+    EXPECT_THAT(column(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas WHERE Codigo='430'")), ElementsAre(u"430 Clientes D"_s));
+    EXPECT_THAT(column(QStringLiteral("SELECT Codigo,Ctrl347 FROM Subcuentas WHERE Codigo IN ('4300000000','4300000001')")), ElementsAre(u"4300000001 S"_s));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT NIF FROM Config")), u"B12345678"_s);
+    EXPECT_EQ(count(QStringLiteral("Conceptos")) + count(QStringLiteral("Estados")) + count(QStringLiteral("Inmuebles")), 3);
+    EXPECT_TRUE(outcome.progressText.startsWith(u"Importando CONFIGURACION: 100%\r\nImportando CUENTAS: 100%\r\n"))
+        << outcome.progressText.toStdString();
+    EXPECT_EQ(count(QStringLiteral("Log"), QStringLiteral("Info LIKE 'Importar % desde empresa Conta002.db'")), 8);
+}
+
+TEST_F(CopierTest, CancellingAtAnyItemLeavesTheDestinationAsItWas)
+{
+    makeSource();
+    source.ExecuteScript(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('430','Clientes','D');"
+                                        "INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro');"
+                                        "INSERT INTO Inmuebles(Codigo,Descripcion) VALUES('01','Local');"));
+    line(source, sday(3, 1), "000001", "000002", "5720000000", 100, 0);
+    line(source, sday(3, 1), "000001", "000004", "7000000000", 0, 100);
+    const QStringList before = snapshot();
+    for (int check = 1; check <= kCopyItemCount; ++check) {
+        const CopyOutcome outcome = copy(CopyRequest{}, check);
+        EXPECT_TRUE(outcome.cancelled) << check;
+        EXPECT_FALSE(outcome.committed) << check;
+        EXPECT_EQ(snapshot(), before) << check;
+    }
+}
+
+TEST_F(CopierTest, FailedRowsBecomeErrorRowsAndTheRestIsCopied)
+{
+    makeSource();
+    source.Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno'),('02','Dos'),('03','Tres')"));
+    line(source, sday(3, 1), "000001", "000002", "5720000000", 100, 0);
+    line(source, sday(3, 1), "000001", "000004", "7000000000", 0, 100);
+    line(source, sday(3, 2), "000002", "000002", "5720000000", 200, 0);
+    line(source, sday(3, 2), "000002", "000004", "7050000001", 0, 200);
+    db().ExecuteScript(QStringLiteral(
+        "CREATE TRIGGER FailOne BEFORE INSERT ON Conceptos WHEN NEW.Codigo='02' BEGIN SELECT RAISE(ABORT,'fallo de prueba'); END;"
+        "CREATE TRIGGER FailLine BEFORE INSERT ON Diario WHEN NEW.Cuenta='7050000001' BEGIN SELECT RAISE(ABORT,'linea rechazada'); END;"));
+    const CopyOutcome outcome = copy(only({CopyItem::Conceptos, CopyItem::Diario}));
+    EXPECT_TRUE(outcome.committed);
+    ASSERT_EQ(outcome.errors.size(), 2);
+    EXPECT_TRUE(outcome.errors[0].startsWith(u"Conceptos(2) fallo de prueba - INSERT")) << outcome.errors[0].toStdString();
+    EXPECT_TRUE(outcome.errors[1].startsWith(u"Diario(4) linea rechazada")) << outcome.errors[1].toStdString();
+    EXPECT_THAT(column(QStringLiteral("SELECT Codigo FROM Conceptos ORDER BY 1")), ElementsAre(u"01"_s, u"03"_s));
+    // The entry with the failed line is left out whole.
+    EXPECT_THAT(column(QStringLiteral("SELECT Cuenta FROM Diario ORDER BY Apunte")), ElementsAre(u"5720000000"_s, u"7000000000"_s));
+}
+
+TEST_F(CopierTest, AFailureThatEndsTheTransactionCommitsNothing)
+{
+    makeSource();
+    source.Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno'),('02','Dos')"));
+    db().Execute(QStringLiteral(
+        "CREATE TRIGGER EndIt BEFORE INSERT ON Conceptos WHEN NEW.Codigo='02' BEGIN SELECT RAISE(ROLLBACK,'disco lleno'); END"));
+    const QStringList before = snapshot();
+    const CopyOutcome outcome = copy(only({CopyItem::Conceptos, CopyItem::Inmuebles}));
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_FALSE(outcome.failure.isEmpty());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_F(CopierTest, ReadOnlyDestinationIsNotWritten)
+{
+    makeSource();
+    source.Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')"));
+    company->LSOLOLECTURA = true;
+    const CopyOutcome outcome = copy(only({CopyItem::Conceptos}));
+    company->LSOLOLECTURA = false;
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_FALSE(outcome.failure.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Conceptos")), 0);
+}
+
+TEST_F(CopierTest, SourceWithUsersAsksForItsLogin)
+{
+    makeSource();
+    source.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES('Ana','',?)"), {Value(HASHCLAVE(u"clave1"_s))});
+    source.Disconnect();
+    LoginUi ui;
+    ui.answer = LoginAnswer{u"ana"_s, u"mala"_s, {}, {}};
+    EXPECT_FALSE(openCopySource(u"002"_s));
+    ui.answer.reset();
+    EXPECT_FALSE(openCopySource(u"002"_s));
+    ui.answer = LoginAnswer{u"ana"_s, u"clave1"_s, {}, {}};
+    auto opened = openCopySource(u"002"_s);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ui.asked, 3);
+    opened->CLOSE();
+}
+
+// A generated year into an empty company: the same lines, sums and
+// invoices; copied again, entries whose issued invoices exist are skipped.
+TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
+{
+    makeSource();
+    source.Disconnect();
+    {
+        auto generated = openCopySource(u"002"_s);
+        ASSERT_NE(generated, nullptr);
+        YearOptions year;
+        year.lines = 600;
+        year.bulkFrom = 0;
+        generateYear(*generated, year);
+        generated->CLOSE();
+    }
+    ASSERT_TRUE(source.CONNECT(companyFile(u"002"_s)));
+    db().Execute(QStringLiteral("DELETE FROM Diario"));
+    const CopyOutcome first = copy(only({CopyItem::Subcuentas, CopyItem::Diario}));
+    EXPECT_TRUE(first.committed);
+    EXPECT_THAT(first.errors, IsEmpty());
+    const QString lines = QStringLiteral("SELECT Fecha,Apunte,Cuenta,Debe,Haber,Concepto,NumDoc FROM Diario ORDER BY 1,3,2,4,5,6,7");
+    const QString sums = QStringLiteral("SELECT Cuenta,Round(Sum(Debe),2),Round(Sum(Haber),2) FROM Diario GROUP BY Cuenta");
+    const QString invoices = QStringLiteral("SELECT Tipo,Fecha,NumDoc,Base,IVA,TotalFact,CliProv FROM LibroIva ORDER BY 1,2,3");
+    EXPECT_EQ(column(lines), column(lines, &source));
+    EXPECT_EQ(column(sums), column(sums, &source));
+    EXPECT_EQ(column(invoices), column(invoices, &source));
+
+    const qint64 issued = source.QueryValue(u"SELECT count(*) FROM LibroIva WHERE Tipo='R'"_s).toInt();
+    ASSERT_GT(issued, 0);
+    const CopyOutcome second = copy(only({CopyItem::Diario}));
+    EXPECT_TRUE(second.committed);
+    EXPECT_EQ(second.errors.size(), issued);
+    for (const QString& error : second.errors)
+        EXPECT_TRUE(error.startsWith(u"Diario(")) << error.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CopyErrorListing, OneNumberedRowPerError)
+{
+    RecordingListingSink sink;
+    TestProgressRunner progress;
+    writeCopyErrors(sink, ListingHeading{}, {u"Conceptos(2) fallo"_s, u"Diario(4) otro"_s}, progress);
+    const QList<ListingColumn> columns = sink.columns();
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[0].title, u"#"_s);
+    EXPECT_EQ(columns[1].title, u"Descripción"_s);
+    const QList<ValueList> rows = sink.rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][0].toInt(), 2);
+    EXPECT_EQ(rows[1][1].toText(), u"Diario(4) otro"_s);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "backupfixture.h"
+
+#include "core/crearficheros.h"
+#include "core/companyui.h"
+#include "core/empresa.h"
+#include "journal/invariants.h"
+#include "lifecycle/backuprun.h"
+#include "platform/error.h"
+#include "yeargen.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace lodrix;
+using namespace lodrix::test;
+
+namespace {
+
+class DamagedCompanyTest : public ::testing::Test {
+protected:
+    void TearDown() override { closeAllCompanies(); }
+
+    // A company with a generated year, closed, then ten pages in the middle
+    // of its file overwritten, as a failing disk or a stray program leaves
+    // them: page 1 and the settings row stay sound.
+    void makeDamaged(const QString& code)
+    {
+        ASSERT_TRUE(createTestCompany(code, QStringLiteral("Dañada"), 2024, QStringLiteral("S")));
+        qint64 pageSize = 0;
+        qint64 pages = 0;
+        {
+            TEMPRESA company;
+            ASSERT_TRUE(company.OPEN(code, true));
+            YearOptions options;
+            options.lines = 3000;
+            options.bulkFrom = 1;
+            generateYear(company, options);
+            SqliteDataSource& db = *company.ODATABASE;
+            ASSERT_TRUE(checkBookInvariants(db).isEmpty());
+            pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+            pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
+            // Every page belongs to a table or an index, so reading them all meets the damage.
+            ASSERT_EQ(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+            company.CLOSE();
+        }
+        ASSERT_GT(pages, 40);
+        QFile file(companyFile(code));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(pages / 2 * pageSize));
+        ASSERT_EQ(file.write(QByteArray(10 * pageSize, '\xA5')), 10 * pageSize);
+    }
+
+    // Reads every row of every table and index, as the windows and reports
+    // do in time; true when a read met damage.
+    static bool readEverything(SqliteDataSource& db)
+    {
+        bool damaged = false;
+        const QList<Row> objects = db.QueryArray(QStringLiteral(
+            "SELECT type,name,tbl_name FROM sqlite_master WHERE type IN ('table','index') AND name NOT LIKE 'sqlite%'"));
+        for (const Row& o : objects) {
+            const QString sql = o.value(0).toText() == QLatin1String("table")
+                                    ? QStringLiteral("SELECT * FROM ") + o.value(1).toText()
+                                    : QStringLiteral("SELECT count(*) FROM ") + o.value(2).toText()
+                                          + QStringLiteral(" INDEXED BY ") + o.value(1).toText()
+                                          + QStringLiteral(" WHERE rowid IS NOT NULL");
+            try {
+                db.QueryArray(sql);
+            } catch (const Error& e) {
+                EXPECT_TRUE(isDamageCode(e.code())) << e.what();
+                damaged = true;
+            }
+        }
+        return damaged;
+    }
+
+    WorkingFolder folder;
+    RecordingPrompter prompts;
+};
+
+bool isDamagedQuestion(const QString& text, const QString& code)
+{
+    return text == companyDamagedText(code, damageReason(SQLITE_CORRUPT))
+           || text == companyDamagedText(code, damageReason(SQLITE_NOTADB));
+}
+
+TEST_F(DamagedCompanyTest, TheFirstReadThatMeetsDamageOffersTheRecoveryOncePerOpening)
+{
+    for (const char* code : {"D01", "101"}) {  // plain and enciphered
+        SCOPED_TRACE(code);
+        makeDamaged(QString::fromLatin1(code));
+        EXPECT_FALSE(GETEMPRE(companyFile(QString::fromLatin1(code))).damaged) << "it lists as sound";
+        EMPABRIR(QString::fromLatin1(code));
+        ASSERT_NE(OEMPRE(), nullptr);
+        EXPECT_TRUE(prompts.questions.isEmpty()) << "it opens without a word";
+
+        prompts.answers.enqueue(1);  // the recovery declined
+        EXPECT_TRUE(readEverything(*OEMPRE()->ODATABASE));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompts.questions.size(), 1);
+        EXPECT_TRUE(isDamagedQuestion(prompts.questions[0], QString::fromLatin1(code))) << prompts.questions[0].toStdString();
+        EXPECT_TRUE(OEMPRE()->LOPENED) << "declined, the company stays open";
+
+        EXPECT_TRUE(readEverything(*OEMPRE()->ODATABASE));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts.questions.size(), 1);
+        EXPECT_TRUE(closeAllCompanies());
+        prompts.questions.clear();
+    }
+}
+
+TEST_F(DamagedCompanyTest, AcceptedRecoveryRebuildsTheFileAndOpensItAgain)
+{
+    makeDamaged(QStringLiteral("D02"));
+    EMPABRIR(QStringLiteral("D02"));
+    ASSERT_NE(OEMPRE(), nullptr);
+    EXPECT_TRUE(readEverything(*OEMPRE()->ODATABASE));
+    QCoreApplication::processEvents();  // answered yes
+    ASSERT_EQ(prompts.questions.size(), 1);
+    ASSERT_NE(OEMPRE(), nullptr);
+    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("D02"));
+    EXPECT_TRUE(OEMPRE()->LOPENED);
+    EXPECT_FALSE(readEverything(*OEMPRE()->ODATABASE));
+    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(),
+              QStringLiteral("Dañada"));
+}
+
+TEST_F(DamagedCompanyTest, TheRecoverySaysWhatItCouldNotRead)
+{
+    makeDamaged(QStringLiteral("D05"));
+    TextBuildProgress progress;
+    ASSERT_TRUE(CREARFICHEROS(CompanyBuild{QStringLiteral("D05"), kSchemaVersion, true, {}}, progress));
+    // One line per table that lost rows, after the tables' counts.
+    const QString unread = progress.text.section(QStringLiteral("No se ha podido leer:\r\n"), 1);
+    EXPECT_TRUE(unread.contains(QStringLiteral(" registros\r\n"))) << progress.text.toStdString();
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(QStringLiteral("D05"))));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA quick_check")).toText(), QStringLiteral("ok"));
+}
+
+TEST_F(DamagedCompanyTest, ABackupChecksEachCompanyAndAsksBeforeArchivingADamagedOne)
+{
+    makeDamaged(QStringLiteral("D03"));
+    const QString damaged = companyFile(QStringLiteral("D03"));
+    const QString sound = makeCompany(QStringLiteral("D04"), QStringLiteral("Sana"));
+    EXPECT_TRUE(companyFileFinding(sound).isEmpty());
+    EXPECT_EQ(companyFileFinding(damaged), damageReason(SQLITE_CORRUPT));
+    const QString archive = folder.file(QStringLiteral("copia.zip"));
+    const auto archived = [&] {
+        QStringList names;
+        for (const QString& entry : zipEntries(archive))
+            names << entry.section(u'|', 0, 0);
+        return names;
+    };
+
+    prompts.answers.enqueue(1);  // left out
+    RecordingBackupProgress progress;
+    EXPECT_EQ(HacerCopia({{damaged, sound}, archive, false}, progress).outcome, BackupOutcome::Done);
+    EXPECT_EQ(prompts.questions, QStringList{backupDamagedText(QStringLiteral("D03"), damageReason(SQLITE_CORRUPT))});
+    EXPECT_EQ(archived(), QStringList{QStringLiteral("ContaD04.db")});
+
+    prompts.questions.clear();  // taken in on "yes"
+    EXPECT_EQ(HacerCopia({{damaged, sound}, archive, false}, progress).outcome, BackupOutcome::Done);
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(archived(), (QStringList{QStringLiteral("ContaD03.db"), QStringLiteral("ContaD04.db")}));
+
+    prompts.answers.enqueue(1);  // nothing left to copy
+    EXPECT_EQ(HacerCopia({{damaged}, archive, false}, progress).outcome, BackupOutcome::Cancelled);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "taxprint.h"
+#include "companyfixture.h"
+#include "listing/recordinglistingsink.h"
+#include "platform/codec.h"
+#include "platform/progress.h"
+#include "tax/modelo340.h"
+#include "yeargen.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace lodrix {
+namespace {
+
+QString at(const QByteArray& record, int from, int to)
+{
+    return fromWindows1252(record.mid(from - 1, to - from + 1));
+}
+
+Declarant340 declarant(int year = 2010)
+{
+    return {year, QStringLiteral("B12345678"), QStringLiteral("Peña y Cía"), {}, QStringLiteral("915551234"),
+            QStringLiteral("Ana")};
+}
+
+TaxInvoice issued(std::initializer_list<std::pair<qint64, qint64>> lines)
+{
+    TaxInvoice t;
+    t.tipo = QStringLiteral("R");
+    t.libro = QStringLiteral("E");
+    t.fAsiento = QDate(2010, 5, 3);
+    t.fecha = QDate(2010, 5, 1);
+    t.numDoc = QStringLiteral("A/123");
+    t.nif = QStringLiteral("12345678Z");
+    t.titulo = QStringLiteral("Cliente");
+    int k = 0;
+    for (const auto& [base, rate] : lines) {
+        const Amount b = Amount::fromCents(base);
+        t.lines[k++] = {b, rate * 100, 0, b.percent(double(rate)), {}};
+        t.base += b;
+        t.iva += t.lines[k - 1].iva;
+    }
+    t.totalFact = t.base + t.iva;
+    return t;
+}
+
+TEST(Modelo340, PeriodsNamesAndPrograms)
+{
+    struct Case {
+        QDate today;
+        bool mensual;
+        int expected;
+    } cases[] = {{QDate(2010, 1, 15), true, 1},  {QDate(2010, 1, 15), false, 1}, {QDate(2010, 4, 2), true, 3},
+                 {QDate(2010, 4, 2), false, 1},  {QDate(2010, 6, 30), false, 1}, {QDate(2010, 7, 1), false, 2},
+                 {QDate(2011, 2, 1), true, 12},  {QDate(2011, 2, 1), false, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(defaultPeriod340(c.today, 2010, c.mensual), c.expected) << c.today.toString().toStdString();
+
+    EXPECT_EQ(periodDates340(2010, {false, 2}), std::make_pair(QDate(2010, 4, 1), QDate(2010, 6, 30)));
+    EXPECT_EQ(periodDates340(2012, {true, 2}), std::make_pair(QDate(2012, 2, 1), QDate(2012, 2, 29)));
+    EXPECT_EQ(fichero340(QStringLiteral("/x"), QStringLiteral("B-12345678"), 2010, {false, 2}),
+              QStringLiteral("/x/B12345678_2010_2T.340"));
+    EXPECT_TRUE(fichero340(QStringLiteral("/x"), QStringLiteral("B12345678"), 2010, {true, 3}).endsWith(QStringLiteral("_2010_03.340")));
+    EXPECT_TRUE(defaultProgram340(2009).endsWith(QStringLiteral("/AEAT/340_2009/Programa/nre9340t.html")));
+    EXPECT_TRUE(defaultProgram340(2010).endsWith(QStringLiteral("/AEAT/340_2010/Programa/nre10340.html")));
+}
+
+TEST(Modelo340, DeclarantRecord)
+{
+    const QByteArray r = record340Type1(declarant(), {false, 2}, {3, Amount::fromCents(150000), Amount::fromCents(-3150), Amount::fromCents(146850)});
+    ASSERT_EQ(r.size(), 500);
+    EXPECT_EQ(at(r, 1, 17), QStringLiteral("13402010B12345678"));
+    EXPECT_EQ(at(r, 18, 58), QStringLiteral("PEÑA Y CIA").leftJustified(40) + u'T');
+    EXPECT_EQ(at(r, 108, 120), QStringLiteral("3402010060001"));
+    EXPECT_EQ(at(r, 121, 137), QStringLiteral("  0000000000000" "2T"));
+    EXPECT_EQ(at(r, 138, 146), QStringLiteral("000000003"));
+    EXPECT_EQ(at(r, 147, 200), QStringLiteral(" 00000000000150000N00000000000003150 00000000000146850"));
+    EXPECT_EQ(at(r, 201, 500), QString(300, u' '));
+    EXPECT_EQ(at(record340Type1(declarant(), {true, 3}, {}), 108, 137), QStringLiteral("3402010030001  000000000000003"));
+}
+
+TEST(Modelo340, IssuedInvoiceWithTwoRates)
+{
+    const TaxInvoice t = issued({{100000, 21}, {50000, 10}});
+    const QByteArray a = record340Type2(declarant(), t, 0, 7);
+    const QByteArray b = record340Type2(declarant(), t, 1, 8);
+    ASSERT_EQ(a.size(), 500);
+    EXPECT_EQ(at(a, 1, 35), QStringLiteral("23402010B1234567812345678Z         "));
+    EXPECT_EQ(at(a, 76, 100), QStringLiteral("ES1").leftJustified(23) + QStringLiteral("EC"));
+    EXPECT_EQ(at(a, 101, 121), QStringLiteral("201005032010050102100"));
+    EXPECT_EQ(at(b, 117, 121), QStringLiteral("01000"));
+    EXPECT_EQ(at(a, 122, 177), QStringLiteral(" 0000000100000 0000000021000 0000000121000 0000000000000"));
+    EXPECT_EQ(at(a, 178, 217), QStringLiteral("A/123").leftJustified(40));
+    EXPECT_EQ(at(a, 218, 235), QStringLiteral("7").leftJustified(18));
+    EXPECT_EQ(at(b, 218, 235), QStringLiteral("8").leftJustified(18));
+    EXPECT_EQ(at(a, 236, 245), QStringLiteral("0000000102"));
+    EXPECT_EQ(at(b, 244, 245), QStringLiteral("02"));
+    EXPECT_EQ(at(a, 366, 384), QStringLiteral("00000 0000000000000"));
+    EXPECT_EQ(at(a, 385, 465), QString(60, u' ') + QString(21, u'0'));
+    EXPECT_EQ(at(record340Type2(declarant(2012), t, 0, 1), 385, 465),
+              QStringLiteral("0") + QString(25, u' ') + QString(34, u'0') + QString(21, u'0'));
+    EXPECT_EQ(at(a, 466, 500), QString(35, u' '));
+}
+
+TEST(Modelo340, ReceivedCashBasisForeignAndSameDates)
+{
+    TaxInvoice t = issued({{20000, 21}});
+    t.tipo = QStringLiteral("S");
+    t.libro = QStringLiteral("R");
+    t.fecha = t.fAsiento;
+    t.criterioCaja = QStringLiteral("S");
+    t.tipoNif = 4;
+    t.nif = QStringLiteral("DE123456789");
+    t.pais = QStringLiteral("DE");
+    t.fechaPago = QDate(2010, 6, 7);
+    t.importePago = Amount::fromCents(12100);
+    t.medioPago = QStringLiteral("T");
+    t.cuentaPago = QStringLiteral("ES12 3456 7890 1234 5678 9012 3456 7890 extra");
+    const QByteArray r = record340Type2(declarant(), t, 0, 1);
+    EXPECT_EQ(at(r, 18, 26), QString(9, u' '));
+    EXPECT_EQ(at(r, 76, 100), QStringLiteral("DE4DE123456789").leftJustified(23) + QStringLiteral("RZ"));
+    EXPECT_EQ(at(r, 109, 116), QStringLiteral("00000000"));
+    EXPECT_EQ(at(r, 236, 255), QString(17, u'0') + QStringLiteral("101"));
+    EXPECT_EQ(at(r, 336, 349), QStringLiteral(" 0000000000000"));
+    EXPECT_EQ(at(r, 350, 404), QStringLiteral("201006070000000012100T") + t.cuentaPago.left(33));
+    EXPECT_EQ(at(r, 405, 500), QString(96, u' '));
+
+    t.fechaPago = {};  // no payment row: the zeros of other invoices
+    EXPECT_EQ(at(record340Type2(declarant(), t, 0, 1), 350, 370), QString(21, u'0'));
+}
+
+TEST(Modelo340, IntraEuTailIsCutAtTheRecordEnd)
+{
+    TaxInvoice t = issued({{10000, 0}});
+    t.intracomun = QStringLiteral("S");
+    t.tipoOper = QStringLiteral("A");
+    t.estado = QStringLiteral("FR");
+    t.plazoOper = 30;
+    t.descri = QStringLiteral("Maquinaria");
+    t.otrasFras = QString(200, u'x');
+    const QByteArray r = record340Type2(declarant(), t, 0, 1);
+    ASSERT_EQ(r.size(), 500);
+    EXPECT_EQ(at(r, 99, 99), QStringLiteral("U"));
+    EXPECT_EQ(at(r, 236, 252), QStringLiteral("ADFR030MAQUINARIA"));
+    EXPECT_EQ(at(r, 352, 500), QString(149, u'X'));
+}
+
+class Export340 : public test::CompanyFixture {
+protected:
+    void invoice(const char* tipo, const char* libro, const char* numDoc, const QDate& asiento, const char* caja = "")
+    {
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CriterioCaja,IGIC,"
+                                    "Base1,TipoIva1,Iva1,Base2,TipoIva2,Iva2,Base,IVA,TotalFact) "
+                                    "VALUES(?,?,?,?,?,?,?,?,100,21,21,50,10,5,150,26,176)"),
+                     {Value(QString::fromLatin1(tipo)), Value(asiento), Value(QString::fromLatin1(numDoc)),
+                      Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(libro)), Value(asiento),
+                      Value(QString::fromLatin1(caja)), Value(QString::fromLatin1(*libro == 'F' ? "S" : ""))});
+    }
+    void payment(const char* numDoc, int linea, const QDate& when)
+    {
+        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                                    "SELECT Tipo,Fecha,NumDoc,Registro,?,?,88,'C','Caja' FROM LibroIva WHERE NumDoc=?"),
+                     {Value(linea), Value(when), Value(QString::fromLatin1(numDoc))});
+    }
+    TestProgressRunner runner;
+};
+
+TEST_F(Export340, RecordsNumbersAndOutcomes)
+{
+    const Declarant340 d = declarant(2024);
+    const QString path = folder.file(QStringLiteral("out/B12345678_2024_2T.340"));
+    EXPECT_EQ(export340(db(), path, d, {false, 2}, runner).status, ExportOutcome::Empty);
+    EXPECT_EQ(export340(db(), path, d, {false, 2}, runner).message, QStringLiteral("¡No hay registros en este periodo!"));
+    EXPECT_FALSE(QFile::exists(path));
+
+    invoice("R", "E", "E1", QDate(2024, 4, 2));
+    invoice("R", "F", "F1", QDate(2024, 4, 3));  // continues the numbers of "E"
+    invoice("S", "R", "R1", QDate(2024, 1, 3), "S");
+    payment("R1", 1, QDate(2024, 5, 1));
+    payment("R1", 2, QDate(2024, 6, 1));
+    invoice("S", "R", "R2", QDate(2024, 7, 3));  // out of the period
+    const ExportOutcome out = export340(db(), path, d, {false, 2}, runner);
+    ASSERT_TRUE(out.written()) << out.message.toStdString();
+    const QByteArray file = test::readBytes(path);
+    ASSERT_EQ(file.size() % 500, 0);
+    EXPECT_FALSE(file.contains('\r') || file.contains('\n'));
+    const int records = int(file.size() / 500) - 1;
+    EXPECT_EQ(records, 8);
+    EXPECT_EQ(at(file, 138, 146).toInt(), records);
+    QStringList numbers;
+    for (int i = 1; i <= records; ++i)
+        numbers << at(file.mid(500 * i, 500), 99, 99) + at(file.mid(500 * i, 500), 218, 235).trimmed();
+    EXPECT_EQ(numbers.join(u','), QStringLiteral("E1,E2,F3,F4,R1,R2,R3,R4"));
+    EXPECT_EQ(at(file.mid(500 * 5), 350, 357), QStringLiteral("20240501"));
+    EXPECT_EQ(at(file.mid(500 * 7), 350, 357), QStringLiteral("20240601"));
+    // 4 invoice rows of 150 + 26: the total counts every payment row.
+    EXPECT_EQ(at(file, 147, 200), QStringLiteral(" 00000000000060000 00000000000010400 00000000000070400"));
+
+    // Cancelled at any check, or a folder that cannot be made: the file
+    // written before stays.
+    for (int i = 0; i < 120; ++i)
+        invoice("R", "E", QStringLiteral("X%1").arg(i).toLatin1().constData(), QDate(2024, 5, 1));
+    for (int check = 1; check <= 2; ++check) {
+        TestProgressRunner cancelling;
+        cancelling.cancelAtCheck = check;
+        cancelling.run({}, {}, [&](Progress& p) { EXPECT_EQ(export340(db(), path, d, {false, 2}, p).status, ExportOutcome::Cancelled); });
+        EXPECT_EQ(test::readBytes(path), file) << check;
+    }
+    ASSERT_TRUE(test::writeBytes(folder.file(QStringLiteral("blocked")), "x"));
+    EXPECT_EQ(export340(db(), folder.file(QStringLiteral("blocked/a.340")), d, {false, 2}, runner).status, ExportOutcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("blocked/a.340"))));
+}
+
+TEST_F(Export340, CheckListingGroupsByBookAndNumbersAgainInEach)
+{
+    invoice("R", "E", "E1", QDate(2024, 4, 2));
+    invoice("S", "R", "R1", QDate(2024, 1, 3), "S");
+    payment("R1", 1, QDate(2024, 5, 1));
+    payment("R1", 2, QDate(2024, 6, 1));
+    RecordingListingSink sink;
+    ASSERT_TRUE(write340Listing(db(), sink, QDate(2024, 4, 1), QDate(2024, 6, 30), runner));
+    EXPECT_EQ(sink.groups(), (QList<QStringList>{{QStringLiteral("Libro de facturas expedidas")},
+                                                 {QStringLiteral("Libro de facturas recibidas")}}));
+    QStringList numbers;
+    for (const ValueList& row : sink.rows())
+        numbers << row[0].toText() + u':' + row[11].toText();
+    // Two rows per invoice row, its total on the second; R1 once per payment.
+    EXPECT_EQ(numbers.join(u','), QStringLiteral("1:,2:176,1:,2:176,3:,4:176"));
+    const auto totals = sink.totals();
+    ASSERT_EQ(totals.size(), 3);
+    EXPECT_EQ(totals[0].texts, QStringList{QStringLiteral("Subtotal")});
+    EXPECT_EQ(totals[2].texts, QStringList{QStringLiteral("Total")});
+    EXPECT_EQ(totals[2].values[6].toNumber(), 450.0);
+    EXPECT_EQ(totals[2].values[11].toNumber(), 528.0);
+}
+
+TEST_F(Export340, GeneratedQuarterReadsBackToItsTotals)
+{
+    YearOptions options;
+    options.lines = 4000;
+    options.bulkFrom = 0;
+    generateYear(*company, options);
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET NIF='FR' || rowid, TipoNIF=2, Pais='FR' WHERE rowid % 7 = 0"));
+    const QString path = folder.file(QStringLiteral("q.340"));
+    ASSERT_TRUE(export340(db(), path, declarant(2024), {false, 2}, runner).written());
+    QProcess reader;
+    reader.start(QStringLiteral("python3"), {QStringLiteral(TAX_TEST_DATA "/../read340.py"), path});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardOutput().toStdString() << reader.readAllStandardError().toStdString();
+    EXPECT_TRUE(reader.readAllStandardOutput().contains("records"));
+}
+
+}  // namespace
+}  // namespace lodrix

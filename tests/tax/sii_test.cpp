@@ -1,0 +1,328 @@
+#include "taxprint.h"
+#include "companyfixture.h"
+#include "listing/recordinglistingsink.h"
+#include "platform/inifile.h"
+#include "platform/progress.h"
+#include "tax/sii.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QXmlStreamReader>
+
+namespace lodrix {
+namespace {
+
+const SiiNamespaces kNamespaces{QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"),
+                                QStringLiteral("https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/"
+                                               "aplicaciones/es/aeat/ssii/fact/ws/SuministroLR.xsd"),
+                                QStringLiteral("https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/"
+                                               "aplicaciones/es/aeat/ssii/fact/ws/SuministroInformacion.xsd")};
+
+SiiTitular titular()
+{
+    return {2017, QStringLiteral("B-12345678"), QStringLiteral("Peña & Cía <Hijos>")};
+}
+
+TaxRateLine line(qint64 base, qint64 rate, qint64 rec = 0)
+{
+    const Amount b = Amount::fromCents(base);
+    return {b, rate * 100, rec, b.percent(double(rate)), b.percent(double(rec) / 100)};
+}
+
+// The two issued invoices of the golden file: one at 21 % with an exempt
+// line, one to a foreign customer entered in 2017 without a type key.
+QList<TaxInvoice> twoIssued()
+{
+    TaxInvoice a;
+    a.tipo = QStringLiteral("R");
+    a.libro = QStringLiteral("E");
+    a.fAsiento = QDate(2017, 7, 3);
+    a.fecha = QDate(2017, 7, 1);
+    a.numDoc = QStringLiteral("A-17/001");
+    a.claveFactura = QStringLiteral("F1");
+    a.claveRegimen = QStringLiteral("01");
+    a.concepto = QStringLiteral("Venta de género & portes");
+    a.lines[0] = line(100000, 21);
+    a.lines[1] = line(50000, 0);
+    a.base = Amount::fromCents(150000);
+    a.iva = Amount::fromCents(21000);
+    a.totalFact = Amount::fromCents(171000);
+    a.nif = QStringLiteral("1234567-z");
+    a.titulo = QStringLiteral("Cliente");
+    a.razonSocial = QStringLiteral("Señores <López>");
+
+    TaxInvoice b;
+    b.tipo = QStringLiteral("R");
+    b.libro = QStringLiteral("E");
+    b.fAsiento = QDate(2017, 3, 15);
+    b.fecha = QDate(2017, 3, 15);
+    b.numDoc = QStringLiteral("A-17/002");
+    b.concepto = QStringLiteral("Servicios");
+    b.tipoOperacion = QStringLiteral("S");
+    b.lines[0] = line(20000, 21, 520);
+    b.base = Amount::fromCents(20000);
+    b.iva = Amount::fromCents(4200);
+    b.recargo = Amount::fromCents(1040);
+    b.totalFact = Amount::fromCents(25240);
+    b.tipoNif = 2;
+    b.nif = QStringLiteral("FR12345678901");
+    b.pais = QStringLiteral("FR");
+    b.titulo = QStringLiteral("Client Français");
+    return {b, a};
+}
+
+QByteArray golden(const char* name)
+{
+    QFile f(QStringLiteral(TAX_TEST_DATA "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(SiiRequest, TwoIssuedInvoicesMatchTheGoldenFile)
+{
+    const QByteArray xml = siiRequest(titular(), twoIssued(), kNamespaces);
+    const QByteArray expected = golden("sii-emitidas.xml");
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(xml, expected);
+    EXPECT_FALSE(xml.endsWith('\n'));
+    EXPECT_EQ(xml.count("\r\n"), xml.count('\n'));
+
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral(TAX_TEST_DATA "/sii-emitidas.xml")});
+    ASSERT_TRUE(lint.waitForFinished());
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+// The text of every element without child elements, in document order, as
+// a reader gives it.
+QStringList texts(const QByteArray& xml, QString* error)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    QString text;
+    bool leaf = false;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            text.clear();
+            leaf = true;
+            break;
+        case QXmlStreamReader::Characters:
+            text += r.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (leaf)
+                out << text;
+            leaf = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        *error = r.errorString();
+    return out;
+}
+
+TEST(SiiRequest, ReceivedInvoiceWithoutBase)
+{
+    TaxInvoice t;
+    t.tipo = QStringLiteral("S");
+    t.fAsiento = QDate(2017, 8, 1);
+    t.fecha = QDate(2017, 7, 28);
+    t.claveFactura = QStringLiteral("F1");
+    t.claveRegimen = QStringLiteral("01");
+    t.nif = QStringLiteral("B12345678");
+    const QByteArray xml = siiRequest(titular(), {t}, kNamespaces);
+    EXPECT_EQ(xml.count("<sii:DetalleIVA>"), 1);
+    EXPECT_TRUE(xml.contains("<sii:TipoImpositivo>0.00</sii:TipoImpositivo>\r\n"));
+    EXPECT_TRUE(xml.contains("<sii:CuotaSoportada>0.00</sii:CuotaSoportada>"));
+    EXPECT_TRUE(xml.contains("<sii:CuotaDeducible>0.00</sii:CuotaDeducible>"));
+    EXPECT_TRUE(xml.contains("<sii:FechaRegContable>01-08-2017</sii:FechaRegContable>"));
+    EXPECT_TRUE(xml.contains("<siiLR:SuministroLRFacturasRecibidas>"));
+}
+
+// Random texts of the characters that break XML in every text field.
+TEST(SiiRequest, AnyTextReadsBackUnchanged)
+{
+    QRandomGenerator random(347);
+    const QString alphabet = QStringLiteral("aZ &<>]]>\"'Ññ€\t\n\r\u0001\u0008\u001F\uFFFE\uFFFF");
+    auto text = [&] {
+        QString s;
+        const int n = random.bounded(12);
+        for (int i = 0; i < n; ++i)
+            s += alphabet[random.bounded(int(alphabet.size()))];
+        return s;
+    };
+    auto expected = [](const QString& s) {
+        QString out;
+        for (QChar c : s)
+            if (c == u'\t' || c == u'\n' || c == u'\r' || (c >= u' ' && c.unicode() < 0xFFFE))
+                out += c;
+        return out;
+    };
+    for (int round = 0; round < 50; ++round) {
+        SiiTitular who = titular();
+        who.razonSocial = text();
+        TaxInvoice t = twoIssued().at(1);
+        t.claveFactura = QStringLiteral("R1");
+        t.claveRegimen = QStringLiteral("11");
+        t.tipoNif = round % 2 ? 1 : 3;
+        QString* fields[] = {&t.numDoc, &t.concepto, &t.razonSocial, &t.tipoFacRectif, &t.numFacRectif,
+                             &t.situInmueble, &t.refCatastral};
+        QStringList written;
+        for (QString* f : fields) {
+            *f = text() + u'x';
+            written << expected(*f);
+        }
+        if (t.tipoNif > 1) {
+            for (QString* f : {&t.nif, &t.pais}) {
+                *f = text() + u'x';
+                written << expected(*f);
+            }
+        }
+        written << expected(who.razonSocial);
+        const QByteArray xml = siiRequest(who, {t}, kNamespaces);
+        EXPECT_TRUE(QString::fromUtf8(xml).toUtf8() == xml);
+        QString error;
+        const QStringList read = texts(xml, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n" << xml.toStdString();
+        for (const QString& w : written)
+            EXPECT_TRUE(read.contains(w)) << w.toStdString();
+    }
+}
+
+TEST(SiiSettings, ModeFileNameAndHosts)
+{
+    test::WorkingFolder folder;
+    IniFile ini = IniFile::program();
+    EXPECT_EQ(readSiiModo(ini), SiiModo::Definitivo);
+    ASSERT_TRUE(writeSiiModo(ini, SiiModo::Pruebas));
+    EXPECT_EQ(ini.readString(QStringLiteral("SII"), QStringLiteral("Modo")), QStringLiteral("Pruebas"));
+    EXPECT_EQ(readSiiModo(ini), SiiModo::Pruebas);
+    EXPECT_TRUE(siiFichero(SiiLibro::Recibidas, QDate(2018, 2, 3)).endsWith(QStringLiteral("/SII/2018-02-03_FR.xml")));
+    EXPECT_TRUE(siiFichero(SiiLibro::Emitidas, QDate(2018, 2, 3)).endsWith(QStringLiteral("/SII/2018-02-03_FE.xml")));
+
+    EXPECT_EQ(siiNamespaces(ini).sii, kNamespaces.sii);
+    EXPECT_EQ(siiNamespaces(ini).soapenv, kNamespaces.soapenv);
+    ini.writeString(QStringLiteral("SII"), QStringLiteral("ServidorAEAT"), QStringLiteral("https://prewww1.aeat.es/"));
+    EXPECT_EQ(siiNamespaces(ini).siiLR, QStringLiteral("https://prewww1.aeat.es/static_files/common/internet/dep/"
+                                                       "aplicaciones/es/aeat/ssii/fact/ws/SuministroLR.xsd"));
+}
+
+class SiiSelection : public test::CompanyFixture {
+protected:
+    void invoice(const char* tipo, const char* numDoc, const QDate& asiento, const char* clave, const char* csv = "",
+                 const char* inversion = "", const char* intracomun = "")
+    {
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,CSV,"
+                                    "Inversion,Intracomun,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) "
+                                    "VALUES(?,?,?,?,?,?,?,?,?,?,100,21,21,100,21,121)"),
+                     {Value(QString::fromLatin1(tipo)), Value(asiento), Value(QString::fromLatin1(numDoc)),
+                      Value(QString::fromLatin1(numDoc).right(6)), Value(QString::fromLatin1(*tipo == 'R' ? "E" : "R")),
+                      Value(asiento), Value(QString::fromLatin1(clave)), Value(QString::fromLatin1(csv)),
+                      Value(QString::fromLatin1(inversion)), Value(QString::fromLatin1(intracomun))});
+    }
+    void payment(const char* numDoc, const QDate& fecha, int linea)
+    {
+        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                                    "SELECT Tipo,Fecha,NumDoc,Registro,?,?,60.5,'T','ES00' FROM LibroIva WHERE NumDoc=?"),
+                     {Value(linea), Value(fecha), Value(QString::fromLatin1(numDoc))});
+    }
+    QStringList selected(SiiLibro libro, SiiModo modo, const QDate& desde, const QDate& hasta)
+    {
+        QStringList out;
+        for (const TaxInvoice& t : selectSii(db(), {libro, modo, desde, hasta}).invoices)
+            out << t.numDoc;
+        return out;
+    }
+};
+
+TEST_F(SiiSelection, WhichInvoicesGo)
+{
+    invoice("R", "E-2017-03", QDate(2017, 3, 10), "");           // first half of 2017: no key needed
+    invoice("R", "E-2017-09", QDate(2017, 9, 10), "");           // later without a key: not sent
+    invoice("R", "E-2017-10", QDate(2017, 10, 1), "F1");
+    invoice("R", "E-TEST", QDate(2017, 10, 2), "F1", "**ABC**");  // sent in test mode only
+    invoice("R", "E-SENT", QDate(2017, 10, 3), "F1", "ABCDEF");   // accepted
+    invoice("R", "E-INV", QDate(2017, 10, 4), "F1", "", "S");     // capital goods
+    invoice("R", "E-ICO", QDate(2017, 10, 5), "F1", "", "", "S"); // intra-EU
+    invoice("S", "R-2017-10", QDate(2017, 10, 6), "F1");
+    invoice("R", "E-CAJA", QDate(2017, 5, 1), "F1");              // entered before, paid twice in the period
+    payment("E-CAJA", QDate(2017, 10, 20), 1);
+    payment("E-CAJA", QDate(2017, 11, 20), 2);
+
+    const QDate from(2017, 1, 1), to(2017, 12, 31);
+    EXPECT_EQ(selected(SiiLibro::Emitidas, SiiModo::Definitivo, from, to),
+              (QStringList{QStringLiteral("E-2017-03"), QStringLiteral("E-CAJA"), QStringLiteral("E-2017-10"),
+                           QStringLiteral("E-TEST")}));
+    EXPECT_EQ(selected(SiiLibro::Emitidas, SiiModo::Pruebas, from, to),
+              (QStringList{QStringLiteral("E-2017-03"), QStringLiteral("E-CAJA"), QStringLiteral("E-2017-10")}));
+    EXPECT_EQ(selected(SiiLibro::Emitidas, SiiModo::Definitivo, QDate(2017, 10, 15), QDate(2017, 12, 31)),
+              QStringList{QStringLiteral("E-CAJA")});
+    EXPECT_EQ(selected(SiiLibro::Recibidas, SiiModo::Definitivo, from, to), QStringList{QStringLiteral("R-2017-10")});
+
+    // The key rule binds day numbers: the 2017 window holds on its last day.
+    invoice("S", "R-2017-06-30", QDate(2017, 6, 30), "");
+    invoice("S", "R-2017-07-01", QDate(2017, 7, 1), "");
+    EXPECT_EQ(selected(SiiLibro::Recibidas, SiiModo::Definitivo, from, to),
+              (QStringList{QStringLiteral("R-2017-06-30"), QStringLiteral("R-2017-10")}));
+
+    const SiiData data = selectSii(db(), {SiiLibro::Emitidas, SiiModo::Definitivo, from, to});
+    const QByteArray xml = siiRequest(titular(), data.invoices, kNamespaces);
+    EXPECT_EQ(xml.count("<siiLR:RegistroLRFacturasEmitidas>"), 4);
+    EXPECT_TRUE(xml.contains("<sii:TipoFactura>F1</sii:TipoFactura>\r\n"
+                             "     <sii:ClaveRegimenEspecialOTrascendencia>16</sii:ClaveRegimenEspecialOTrascendencia>"));
+}
+
+TEST_F(SiiSelection, TheOldestGoFirstAndTheRestIsCounted)
+{
+    invoice("R", "E-3", QDate(2017, 10, 3), "F1");
+    invoice("R", "E-1", QDate(2017, 10, 1), "F1");
+    invoice("R", "E-2", QDate(2017, 10, 2), "F1");
+    const SiiData data = selectSii(db(), {SiiLibro::Emitidas, SiiModo::Definitivo, QDate(2017, 1, 1), QDate(2017, 12, 31)}, 2);
+    ASSERT_EQ(data.invoices.size(), 2);
+    EXPECT_EQ(data.invoices[0].numDoc, QStringLiteral("E-1"));
+    EXPECT_EQ(data.invoices[1].numDoc, QStringLiteral("E-2"));
+    EXPECT_EQ(data.leftOver, 1);
+}
+
+TEST_F(SiiSelection, CheckListingAndExport)
+{
+    invoice("S", "R-1", QDate(2017, 10, 6), "F1");
+    invoice("S", "R-2", QDate(2017, 10, 7), "F1");
+    const SiiData data = selectSii(db(), {SiiLibro::Recibidas, SiiModo::Definitivo, QDate(2017, 10, 1), QDate(2017, 10, 31)});
+    RecordingListingSink sink;
+    TestProgressRunner runner;
+    ASSERT_TRUE(writeSiiListing(sink, SiiLibro::Recibidas, data.invoices, runner));
+    EXPECT_EQ(sink.groups(), QList<QStringList>{QStringList{QStringLiteral("Libro de facturas recibidas")}});
+    ASSERT_EQ(sink.rows().size(), 2);
+    EXPECT_EQ(sink.rows()[1][0].toInt(), 2);
+    EXPECT_EQ(sink.rows()[1][11].toNumber(), 121.0);
+    ASSERT_EQ(sink.totals().size(), 2);
+    EXPECT_EQ(sink.totals()[1].values[6].toNumber(), 200.0);
+
+    const QString path = siiFichero(SiiLibro::Recibidas, QDate(2017, 11, 2));
+    const ExportOutcome out = exportSii(path, titular(), data.invoices, kNamespaces, runner);
+    ASSERT_TRUE(out.written()) << out.message.toStdString();
+    const QByteArray written = test::readBytes(path);
+    EXPECT_EQ(written, siiRequest(titular(), data.invoices, kNamespaces));
+
+    // Cancelled at any check: the file written before stays as it was.
+    QList<TaxInvoice> many;
+    for (int i = 0; i < 250; ++i)
+        many << data.invoices[0];
+    for (int check = 1; check <= 2; ++check) {
+        TestProgressRunner cancelling;
+        cancelling.cancelAtCheck = check;
+        cancelling.run({}, {}, [&](Progress& p) {
+            EXPECT_EQ(exportSii(path, titular(), many, kNamespaces, p).status, ExportOutcome::Cancelled);
+        });
+        EXPECT_EQ(test::readBytes(path), written) << check;
+    }
+}
+
+}  // namespace
+}  // namespace lodrix

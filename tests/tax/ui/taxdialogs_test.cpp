@@ -1,0 +1,144 @@
+#include "companyfixture.h"
+#include "core/ui/tcontrols.h"
+#include "platform/clock.h"
+#include "platform/inifile.h"
+#include "platform/progress.h"
+#include "tax/ui/lst3000.h"
+#include "tax/ui/tmodelo303.h"
+#include "tax/ui/tsii.h"
+#include "platform/keyboardstate.h"
+#include "printforms/impreso.h"
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+
+namespace lodrix {
+namespace {
+
+class TaxDialogs : public test::CompanyFixture {
+protected:
+    void third(const char* cuenta, const char* nif, qint64 cents)
+    {
+        db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,Ctrl347) VALUES(?,'Cliente','D',?,'S')"),
+                     {Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(nif))});
+        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
+                                    " VALUES(?,'000001','000001',?,'D','Factura',?,0,'S',' ')"),
+                     {Value(QDate(2024, 3, 1)), Value(QString::fromLatin1(cuenta)), Amount::fromCents(cents).toValue()});
+    }
+    TestProgressRunner runner;
+};
+
+TEST_F(TaxDialogs, Lst3000ExportsAfterAskingAboutIncompleteIds)
+{
+    third("4300000001", "12345678Z", 500000);
+    TLst3000 dialog(nullptr, company);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Listado Mayor de 3.000 "));
+    EXPECT_TRUE(dialog.oListado->isChecked());
+    EXPECT_FALSE(dialog.oFichero->isEnabled());
+    EXPECT_TRUE(dialog.oFichero->GetValue().toText().endsWith(QStringLiteral("/Mod347_2024.txt")));
+    EXPECT_DOUBLE_EQ(dialog.oImporte->GetValue().toNumber(), 3005.06);
+    dialog.oExportar->setChecked(true);
+    EXPECT_TRUE(dialog.oFichero->isEnabled());
+    dialog.chooseFile = [&](QWidget*, const QString&) { return folder.file(QStringLiteral("m347.txt")); };
+    dialog.FicheroBtnClick();
+    const QString path = folder.file(QStringLiteral("m347.txt"));
+    EXPECT_EQ(dialog.oFichero->GetValue().toText(), path);
+
+    // The company has no NIF: the user is asked, and "No" writes nothing.
+    prompts.answers.enqueue(1);
+    EXPECT_FALSE(dialog.Exportar());
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].contains(QStringLiteral("Empresa: ")));
+    EXPECT_FALSE(QFile::exists(path));
+
+    prompts.answers.enqueue(0);
+    EXPECT_TRUE(dialog.Exportar());
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Los datos han sido exportados correctamente.")});
+    EXPECT_EQ(test::readBytes(path).size(), 2 * 502);
+}
+
+void invoice(SqliteDataSource& d, const char* numDoc, const QDate& asiento)
+{
+    d.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4300000009','Cliente','D','12345678Z')"
+                             " ON CONFLICT DO NOTHING"));
+    d.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,CliProv,"
+                             "Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES('R',?,?,'000001','E',?,'F1','4300000009',"
+                             "100,21,21,100,21,121)"),
+              {Value(asiento), Value(QString::fromLatin1(numDoc)), Value(asiento)});
+}
+
+TEST_F(TaxDialogs, SiiWritesTheFileAndTheMode)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 5, 10), QTime(9, 0)); });
+    IniFile ini = IniFile::program();
+    writeSiiModo(ini, SiiModo::Pruebas);
+    {
+        TSII dialog(nullptr, company);
+        EXPECT_TRUE(dialog.oPruebas->isChecked());
+        EXPECT_FALSE(dialog.oPruebas->isEnabled());
+        EXPECT_FALSE(dialog.oFicheroEdit->isEnabled());
+        EXPECT_EQ(dialog.oHasta->GetDate(), QDate(2024, 5, 9));
+        EXPECT_EQ(dialog.oDesde->GetDate(), QDate(2024, 1, 1));
+        EXPECT_TRUE(dialog.oFicheroEdit->GetValue().toText().endsWith(QStringLiteral("/SII/2024-05-10_FE.xml")));
+        dialog.oLibroCombo->setCurrentIndex(1);
+        EXPECT_TRUE(dialog.oFicheroEdit->GetValue().toText().endsWith(QStringLiteral("/SII/2024-05-10_FR.xml")));
+        dialog.oLibroCombo->setCurrentIndex(0);
+        dialog.oExportar->setChecked(true);
+        EXPECT_TRUE(dialog.oPresentar->isEnabled());
+        dialog.oPresentar->setChecked(true);
+        EXPECT_FALSE(dialog.OkClick());
+        EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("No hay datos.")});
+        EXPECT_EQ(readSiiModo(ini), SiiModo::Definitivo);
+    }
+    invoice(db(), "F-1", QDate(2024, 2, 1));
+    TSII dialog(nullptr, company);
+    dialog.oExportar->setChecked(true);
+    ASSERT_TRUE(dialog.OkClick());
+    EXPECT_EQ(dialog.oLibro, SiiLibro::Emitidas);
+    EXPECT_EQ(dialog.oModo, SiiModo::Definitivo);
+    EXPECT_TRUE(dialog.oFichero.endsWith(QStringLiteral("/SII/2024-05-10_FE.xml")));
+    EXPECT_TRUE(test::readBytes(dialog.oFichero).contains("<sii:NumSerieFacturaEmisor>F-1</sii:NumSerieFacturaEmisor>"));
+    setClockForTesting({});
+}
+
+TEST_F(TaxDialogs, Modelo303PrintsAndOpensTheDesignerOnShiftAndCtrl)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 8, 10), QTime(9, 0)); });
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
+                                "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
+                 {Value(QDate(2024, 5, 1)), Value(QDate(2024, 5, 1))});
+    const auto savedPrinter = QVImpreso::printer();
+    const auto savedDesigner = QVImpreso::designer();
+    QStringList printed;
+    QStringList designed;
+    QVImpreso::printer() = [&](QVImpreso& form, const QString&, bool, const QString&) {
+        printed << form.Campos.value(QStringLiteral("Casilla03")).toText();
+        return true;
+    };
+    QVImpreso::designer() = [&](QVImpreso& copy) { designed << copy.cSaveAsName; };
+
+    TModelo303 dialog(nullptr, company);
+    EXPECT_EQ(dialog.oDesde->GetDate(), QDate(2024, 4, 1));
+    EXPECT_EQ(dialog.oHasta->GetDate(), QDate(2024, 6, 30));
+    setKeyboardStateForTesting([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+    dialog.Imprimir();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("210")});
+    EXPECT_TRUE(designed.isEmpty());
+    EXPECT_TRUE(dialog.oAceptar->isEnabled());
+    setKeyboardStateForTesting([] { return Qt::ShiftModifier | Qt::ControlModifier; });
+    dialog.Imprimir();
+    EXPECT_EQ(designed, QStringList{QStringLiteral("Modelo303.qvfto")});
+    EXPECT_EQ(printed.size(), 2);
+
+    setKeyboardStateForTesting({});
+    QVImpreso::printer() = savedPrinter;
+    QVImpreso::designer() = savedDesigner;
+    setClockForTesting({});
+}
+
+}  // namespace
+}  // namespace lodrix
