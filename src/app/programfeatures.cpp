@@ -6,7 +6,9 @@
 #include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
+#include "core/ui/help.h"
 #include "editor/ui/editorfeatures.h"
+#include "help/ui/thelpviewer.h"
 #include "imports/ui/importfeatures.h"
 #include "journal/ui/journalfeatures.h"
 #include "lifecycle/ui/lifecyclefeatures.h"
@@ -44,7 +46,6 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("AYUDA"),
         QStringLiteral("SIIWEB"),
         QStringLiteral("TImportarQuembra"),
     };
@@ -62,6 +63,8 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("EMPUSUARIOS"), [](TEMPRESA*) { EMPUSUARIOS(); });
     registerFeature(QStringLiteral("EMPCOMPACTAR"), [](TEMPRESA*) { EMPCOMPACTAR(); });
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
+    registerFeature(QStringLiteral("AYUDA"), [](TEMPRESA*) { openHelp(kHomeTopic); });
+    installHelpViewer();
     registerFeature(QStringLiteral("CALCULADORA"), [](TEMPRESA*) { openCalculator(); });
     registerAccountFeatures();
     registerAdminFeatures();
