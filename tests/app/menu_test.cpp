@@ -142,7 +142,7 @@ TEST_F(MenuTest, FeaturesStillToComeSaySo)
 {
     QMenuBar bar;
     const MainMenu m = BUILDMENU(&bar, 4);
-    find(m.archivo, QStringLiteral("Importar de Pelvadoro"))->trigger();
+    find(m.archivo, QStringLiteral("Importar de Quembra"))->trigger();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }
 
