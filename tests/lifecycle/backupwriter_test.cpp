@@ -194,6 +194,7 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
     std::mt19937 random(43);
     // From before the child starts writing to after a whole run ends.
     std::uniform_int_distribution<int> moment(0, wholeMs * 3 / 2);
+    QStringList hiddenNames;
     for (int run = 0; run < 25; ++run) {
         const QByteArray older = "an older archive " + QByteArray::number(run);
         ASSERT_TRUE(writeBytes(archive, older));
@@ -207,11 +208,13 @@ TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)
             EXPECT_EQ(withoutDate(zipEntries(archive).value(0)), complete) << "run " << run;
         }
         // A kill between naming the complete archive and the rename leaves it
-        // under the child's hidden name, which the next backup removes;
+        // under the child's hidden name, which a later backup removes once it
+        // gets that far (a run killed early leaves an earlier one in place);
         // nothing else is left.
-        const QString hidden = QStringLiteral(".Lodrix001.zip.%1").arg(pid);
+        hiddenNames << QStringLiteral(".Lodrix001.zip.%1").arg(pid);
         QStringList left = folderEntries(copias());
-        left.removeOne(hidden);
+        for (const QString& hidden : hiddenNames)
+            left.removeOne(hidden);
         EXPECT_EQ(left, QStringList{"Lodrix001.zip"}) << "run " << run;
         ExclusiveLockFile stale(companyLockFile(file));
         EXPECT_TRUE(stale.acquired());
