@@ -82,21 +82,23 @@ bool StdFormRecord::saveInTransaction()
 {
     bool written = false;
     try {
-        TransactionGuard transaction(*oEmpresa()->ODATABASE);
-        if (lNewRecord())
-            oTable()->FastAddNew();
-        else
-            oTable()->FastEdit();
-        if (!Save()) {
-            oTable()->Cancel();
-            return false;
-        }
-        RegistrarCambios();
-        oTable()->FastUpdate();
-        written = true;
-        transaction.commit();
-        context_.newRecord = false;
-        return true;
+        const bool committed = inWriteTransactionOrRollBack(*oEmpresa()->ODATABASE, [&] {
+            if (lNewRecord())
+                oTable()->FastAddNew();
+            else
+                oTable()->FastEdit();
+            if (!Save()) {
+                oTable()->Cancel();
+                return WriteEnd::RollBack;
+            }
+            RegistrarCambios();
+            oTable()->FastUpdate();
+            written = true;
+            return WriteEnd::Commit;
+        });
+        if (committed)
+            context_.newRecord = false;
+        return committed;
     } catch (const Error& e) {
         // A failed commit rolled back a row the dataset already holds as
         // written: only reading it again shows what the file keeps.

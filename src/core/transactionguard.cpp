@@ -48,9 +48,19 @@ ReadTransaction::~ReadTransaction()
 
 void inWriteTransaction(SqliteDataSource& db, const std::function<void()>& work)
 {
+    inWriteTransactionOrRollBack(db, [&] {
+        work();
+        return WriteEnd::Commit;
+    });
+}
+
+bool inWriteTransactionOrRollBack(SqliteDataSource& db, const std::function<WriteEnd()>& work)
+{
     TransactionGuard transaction(db);
-    work();
+    if (work() == WriteEnd::RollBack)
+        return false;
     transaction.commit();
+    return true;
 }
 
 bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work)

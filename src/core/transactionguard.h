@@ -46,6 +46,13 @@ private:
 // and goes on to the caller.
 void inWriteTransaction(SqliteDataSource& db, const std::function<void()>& work);
 
+// How work ends its write transaction when a refusal or a cancel is no error.
+enum class WriteEnd { Commit, RollBack };
+
+// The same, ended as work answers: a rollback it asks for is quiet, and the
+// answer is whether it committed.
+bool inWriteTransactionOrRollBack(SqliteDataSource& db, const std::function<WriteEnd()>& work);
+
 // The same, for the callers that end there: the SQL error is reported once,
 // after the rollback (so its window never holds the file), and the answer
 // is false.

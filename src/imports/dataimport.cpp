@@ -134,27 +134,30 @@ bool DataImport::Subcuentas()
     const QString text = decodeText(bytes);
     bytes.clear();
     try {
-        TransactionGuard transaction(*company_.ODATABASE);
-        company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
-        LineWalk walk(text);
-        QString line;
-        int n = 0;
         int taken = 0;
-        while (walk.next(line)) {
-            ++n;
-            monitor_.subaccountStatus(readingText(n));
-            if (n % 10 == 0 && !monitor_.keepGoing()) {
-                monitor_.subaccountStatus(kImportCancelledText);
-                return false;
+        const bool finished = inWriteTransactionOrRollBack(*company_.ODATABASE, [&] {
+            company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
+            LineWalk walk(text);
+            QString line;
+            int n = 0;
+            while (walk.next(line)) {
+                ++n;
+                monitor_.subaccountStatus(readingText(n));
+                if (n % 10 == 0 && !monitor_.keepGoing()) {
+                    monitor_.subaccountStatus(kImportCancelledText);
+                    return WriteEnd::RollBack;
+                }
+                if (line.size() > kMaxImportLineLength) {
+                    aError << ImportErrorRow{n, kLineTooLongText, false};
+                    continue;
+                }
+                if (Subcuenta(line.trimmed()))
+                    ++taken;
             }
-            if (line.size() > kMaxImportLineLength) {
-                aError << ImportErrorRow{n, kLineTooLongText, false};
-                continue;
-            }
-            if (Subcuenta(line.trimmed()))
-                ++taken;
-        }
-        transaction.commit();
+            return WriteEnd::Commit;
+        });
+        if (!finished)
+            return false;
         if (taken == 0) {
             monitor_.subaccountStatus(kNothingImportedText);
         } else {
@@ -258,63 +261,67 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
     int entryLine = 0;
     bool taken = false;
     try {
-        TransactionGuard transaction(db);
-        company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
-        ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
-        const auto post = [&] {
-            assembler.drop(entry);
-            if (!entry.isEmpty())
-                poster.SaveDiario(entry, entryLine);
-        };
-        // A line of another date or entry number posts the entry gathered.
-        const auto gather = [&](const ImportedLine& l, int n) {
-            if (!entry.isEmpty() && (entry.first().fecha != l.fecha || entry.first().asiento != l.asiento))
-                post();
-            if (entry.isEmpty())
-                entryLine = n;
-        };
-        const auto step = [&](int n) {
-            monitor_.journalStatus(readingText(n));
-            if (n % 10 == 0 && !monitor_.keepGoing()) {
-                monitor_.journalStatus(kImportCancelledText);
-                throw ImportCancelled{};
-            }
-        };
-        if (elements) {
-            for (int n = 1; n <= elements->size(); ++n) {
-                step(n);
-                const QJsonValue element = elements->at(n - 1);
-                if (!element.isObject()) {
-                    assembler.drop(entry);
-                    continue;
+        int posted = 0;
+        // A cancel, from here or from the poster, leaves by ImportCancelled:
+        // the whole file is rolled back without an error.
+        inWriteTransaction(db, [&] {
+            company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
+            ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
+            const auto post = [&] {
+                assembler.drop(entry);
+                if (!entry.isEmpty())
+                    poster.SaveDiario(entry, entryLine);
+            };
+            // A line of another date or entry number posts the entry gathered.
+            const auto gather = [&](const ImportedLine& l, int n) {
+                if (!entry.isEmpty() && (entry.first().fecha != l.fecha || entry.first().asiento != l.asiento))
+                    post();
+                if (entry.isEmpty())
+                    entryLine = n;
+            };
+            const auto step = [&](int n) {
+                monitor_.journalStatus(readingText(n));
+                if (n % 10 == 0 && !monitor_.keepGoing()) {
+                    monitor_.journalStatus(kImportCancelledText);
+                    throw ImportCancelled{};
                 }
-                std::optional<ParsedJsonLine> parsed = parseJsonLine(element);
-                if (!parsed)
-                    continue;
-                parsed->line.fileLine = n;
-                gather(parsed->line, n);
-                assembler.addJson(std::move(*parsed), entry);
-            }
-        } else {
-            LineWalk walk(text);
-            QString line;
-            for (int n = 1; walk.next(line); ++n) {
-                step(n);
-                if (line.size() > kMaxImportLineLength) {
-                    aError << ImportErrorRow{n, kLineTooLongText, false};
-                    continue;
+            };
+            if (elements) {
+                for (int n = 1; n <= elements->size(); ++n) {
+                    step(n);
+                    const QJsonValue element = elements->at(n - 1);
+                    if (!element.isObject()) {
+                        assembler.drop(entry);
+                        continue;
+                    }
+                    std::optional<ParsedJsonLine> parsed = parseJsonLine(element);
+                    if (!parsed)
+                        continue;
+                    parsed->line.fileLine = n;
+                    gather(parsed->line, n);
+                    assembler.addJson(std::move(*parsed), entry);
                 }
-                std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), settings_.format);
-                if (!parsed)
-                    continue;
-                parsed->line.fileLine = n;
-                gather(parsed->line, n);
-                assembler.addText(std::move(*parsed), entry, settings_.format.layout);
+            } else {
+                LineWalk walk(text);
+                QString line;
+                for (int n = 1; walk.next(line); ++n) {
+                    step(n);
+                    if (line.size() > kMaxImportLineLength) {
+                        aError << ImportErrorRow{n, kLineTooLongText, false};
+                        continue;
+                    }
+                    std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), settings_.format);
+                    if (!parsed)
+                        continue;
+                    parsed->line.fileLine = n;
+                    gather(parsed->line, n);
+                    assembler.addText(std::move(*parsed), entry, settings_.format.layout);
+                }
             }
-        }
-        post();
-        transaction.commit();
-        taken = poster.postedEntries() > 0;
+            post();
+            posted = poster.postedEntries();
+        });
+        taken = posted > 0;
         monitor_.journalStatus(!taken            ? kNothingImportedText
                                : aError.isEmpty() ? kImportedText
                                                   : kImportedWithErrorsText);

@@ -16,22 +16,6 @@ bool YearEndEntries::isSet() const
     return fechaCierre.isValid() && (!asientoPyg.isEmpty() || !asientoCierre.isEmpty());
 }
 
-LineCondition YearEndEntries::lines() const
-{
-    LineCondition condition;
-    if (!isSet())
-        return condition;
-    ValueList params{Value(fechaCierre)};
-    QStringList marks;
-    for (const QString& number : {asientoPyg, asientoCierre})
-        if (!number.isEmpty()) {
-            params << Value(number);
-            marks << QStringLiteral("?");
-        }
-    condition.add(QStringLiteral("(Fecha=? AND Asiento IN (") + marks.join(u',') + QStringLiteral("))"), params);
-    return condition;
-}
-
 void YearEndEntries::exclude(LineCondition& condition) const
 {
     if (!isSet())

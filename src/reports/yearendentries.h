@@ -20,9 +20,6 @@ struct YearEndEntries {
 
     // A date and at least one of the two numbers.
     bool isSet() const;
-    // "Fecha=? AND Asiento IN (...)" naming only the numbers that are set;
-    // empty when not isSet().
-    LineCondition lines() const;
     // The lines that are not those entries (nothing when not isSet()).
     void exclude(LineCondition& condition) const;
 };

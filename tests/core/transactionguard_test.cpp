@@ -80,3 +80,29 @@ TEST(TransactionGuard, AFailedWriteIsRolledBackAndReportedOnceAfterwards)
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(a) FROM x")).toText(), QStringLiteral("1"));
     EXPECT_FALSE(db.inTransaction());
 }
+
+// A cancel or a refusal ends the transaction with nothing written and no
+// error to report.
+TEST(TransactionGuard, AWriteRolledBackByItsWorkLeavesNothingAndReportsNothing)
+{
+    test::TestFolder folder;
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(folder.file(QStringLiteral("Conta001.db"))));
+    db.Execute(QStringLiteral("CREATE TABLE x (a)"));
+    int reports = 0;
+    setSqlErrorWindow([&] { ++reports; });
+
+    EXPECT_FALSE(inWriteTransactionOrRollBack(db, [&] {
+        db.Execute(QStringLiteral("INSERT INTO x VALUES(1)"));
+        return WriteEnd::RollBack;
+    }));
+    EXPECT_TRUE(inWriteTransactionOrRollBack(db, [&] {
+        db.Execute(QStringLiteral("INSERT INTO x VALUES(2)"));
+        return WriteEnd::Commit;
+    }));
+    setSqlErrorWindow({});
+
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(a) FROM x")).toText(), QStringLiteral("2"));
+    EXPECT_FALSE(db.inTransaction());
+}

@@ -304,11 +304,11 @@ private:
     TEMPRESA& company_;
 };
 
-// The same rows written straight, in one transaction, with the change-log
-// triggers set aside while it runs.
+// The same rows written straight, with the change-log triggers set aside
+// while it runs: all of it inside one write transaction.
 class BulkWriter {
 public:
-    explicit BulkWriter(TEMPRESA& company) : db_(*company.ODATABASE), transaction_(db_)
+    explicit BulkWriter(TEMPRESA& company) : db_(*company.ODATABASE)
     {
         for (const char* table : kAudited)
             for (const char* event : {"_Append", "_Update", "_Delete"})
@@ -350,7 +350,6 @@ public:
         refillJournalSums(db_);
         for (const QString& sql : journalSumsTriggerStatements())
             db_.Execute(sql);
-        transaction_.commit();
     }
 
 private:
@@ -388,7 +387,6 @@ private:
     }
 
     SqliteDataSource& db_;
-    TransactionGuard transaction_;
     QHash<QDate, qint64> lastNumber_;
     qint64 registro_ = 0;
     QString ivaInsert_;
@@ -438,9 +436,12 @@ YearResult generateYear(TEMPRESA& company, const YearOptions& requested)
         SavingWriter writer(company);
         return fill(writer, planner, options);
     }
-    BulkWriter writer(company);
-    const YearResult result = fill(writer, planner, options);
-    writer.finish();
+    YearResult result;
+    inWriteTransaction(*company.ODATABASE, [&] {
+        BulkWriter writer(company);
+        result = fill(writer, planner, options);
+        writer.finish();
+    });
     return result;
 }
 
