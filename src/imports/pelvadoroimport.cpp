@@ -278,8 +278,7 @@ PelvadoroImport::Outcome PelvadoroImport::run()
         openTables();
     SqliteDataSource& db = *company_.ODATABASE;
     bool cancelled = false;
-    {
-        TransactionGuard transaction(db);
+    inWriteTransactionOrRollBack(db, [&] {
         company_.SAVELOG(QStringLiteral("Importar datos de pelvadoro empresa ") + number_);
         try {
             const QStringList titles = {
@@ -296,9 +295,8 @@ PelvadoroImport::Outcome PelvadoroImport::run()
             addError(e.description(), nullptr, e.statement());
             cancelled = true;
         }
-        if (!cancelled)
-            transaction.commit();
-    }
+        return cancelled ? WriteEnd::RollBack : WriteEnd::Commit;
+    });
     lSeguir = false;
     if (cancelled) {
         lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");

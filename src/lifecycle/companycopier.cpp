@@ -645,30 +645,29 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
         // cannot give a copy that is half before and half after its change.
         ReadTransaction reading(run.src);
         run.src.QueryValue(QStringLiteral("SELECT count(*) FROM Config"));
-        TransactionGuard writing(run.dst);
-        for (int item = 0; item < kCopyItemCount; ++item) {
-            if (!request.items[item] || (item > 0 && !run.seguir))
-                continue;
-            if (item == int(CopyItem::Cuentas) && request.convert)
-                continue;
-            try {
-                run.destination.SAVELOG(QString::fromUtf8(logTexts[item]) + run.sourceFile);
-                (run.*methods[item])();
-            } catch (const Error& e) {
-                run.addError(copyItemCaptions()[item], 0, e.description(),
-                             e.args().isEmpty() ? QString() : e.args().first().toText());
-                if (!run.dst.inTransaction()) {
-                    run.failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
-                    run.seguir = false;
+        outcome.committed = inWriteTransactionOrRollBack(run.dst, [&] {
+            for (int item = 0; item < kCopyItemCount; ++item) {
+                if (!request.items[item] || (item > 0 && !run.seguir))
+                    continue;
+                if (item == int(CopyItem::Cuentas) && request.convert)
+                    continue;
+                try {
+                    run.destination.SAVELOG(QString::fromUtf8(logTexts[item]) + run.sourceFile);
+                    (run.*methods[item])();
+                } catch (const Error& e) {
+                    run.addError(copyItemCaptions()[item], 0, e.description(),
+                                 e.args().isEmpty() ? QString() : e.args().first().toText());
+                    if (!run.dst.inTransaction()) {
+                        run.failure =
+                            QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
+                        run.seguir = false;
+                    }
+                    if (!run.title.isEmpty())
+                        run.end();
                 }
-                if (!run.title.isEmpty())
-                    run.end();
             }
-        }
-        if (run.seguir && run.dst.inTransaction()) {
-            writing.commit();
-            outcome.committed = true;
-        }
+            return run.seguir && run.dst.inTransaction() ? WriteEnd::Commit : WriteEnd::RollBack;
+        });
     } catch (const Error& e) {
         run.failure = e.description();
     }
