@@ -16,6 +16,27 @@ const Value kBlank{u" "_s};
 const Value kZero{0};
 const Value kNow{u"CURRENT_TIMESTAMP"_s};
 
+// An invoice, its bills and its payments are keyed by the same document.
+QList<ColumnDef> documentKeyColumns()
+{
+    return {
+        {u"Tipo"_s, 'C', 1, 0, kNone, true},
+        {u"Fecha"_s, 'D', 0, 0, kNone, true},
+        {u"NumDoc"_s, 'C', 25, 0, kNone, true},
+    };
+}
+
+const QList<LogInfoPart> kDocumentLogInfo{{u"Tipo"_s, u"Tipo"_s}, {u"Fecha"_s, u"Fecha"_s}, {u"Numdoc"_s, u"Numdoc"_s}};
+
+// A code and its text, as the concepts and the states are kept.
+QList<ColumnDef> codeAndDescriptionColumns()
+{
+    return {
+        {u"Codigo"_s, 'C', 2, 0, kNone, true},
+        {u"Descri"_s, 'C', 40, 0, kEmpty},
+    };
+}
+
 QList<ColumnDef> amortizacionesColumns()
 {
     return {
@@ -31,10 +52,7 @@ QList<ColumnDef> amortizacionesColumns()
 
 QList<ColumnDef> carteraColumns()
 {
-    return {
-        {u"Tipo"_s, 'C', 1, 0, kNone, true},
-        {u"Fecha"_s, 'D', 0, 0, kNone, true},
-        {u"NumDoc"_s, 'C', 25, 0, kNone, true},
+    return documentKeyColumns() + QList<ColumnDef>{
         {u"NEfecto"_s, 'C', 10, 0, kNone, true},
         {u"Vto"_s, 'D', 0, 0, kNone},
         {u"TipoEfecto"_s, 'C', 1, 0, kEmpty},
@@ -52,17 +70,9 @@ QList<ColumnDef> carteraColumns()
     };
 }
 
-QList<ColumnDef> conceptosColumns()
-{
-    return {
-        {u"Codigo"_s, 'C', 2, 0, kNone, true},
-        {u"Descri"_s, 'C', 40, 0, kEmpty},
-    };
-}
-
 QList<ColumnDef> configColumns()
 {
-    return {
+    QList<ColumnDef> columns{
         {u"Nombre"_s, 'C', 50, 0, kEmpty},
         {u"Fecha"_s, 'D', 0, 0, kNone},
         {u"RazonSocial"_s, 'C', 50, 0, kEmpty},
@@ -92,26 +102,12 @@ QList<ColumnDef> configColumns()
         {u"AsientoRegul"_s, 'C', 6, 0, kEmpty},
         {u"AsientoPYG"_s, 'C', 6, 0, kEmpty},
         {u"AsientoCierre"_s, 'C', 6, 0, kEmpty},
-        {u"CtaIni30"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin30"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni31"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin31"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni32"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin32"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni33"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin33"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni34"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin34"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni35"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin35"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni36"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin36"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni37"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin37"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni38"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin38"_s, 'C', 10, 0, kEmpty},
-        {u"CtaIni39"_s, 'C', 10, 0, kEmpty},
-        {u"CtaFin39"_s, 'C', 10, 0, kEmpty},
+    };
+    // The first and the last subaccount of each stock group, 30 to 39.
+    for (int group = 30; group <= 39; ++group)
+        columns << ColumnDef{u"CtaIni%1"_s.arg(group), 'C', 10, 0, kEmpty}
+                << ColumnDef{u"CtaFin%1"_s.arg(group), 'C', 10, 0, kEmpty};
+    columns << QList<ColumnDef>{
         {u"FSubcue"_s, 'C', 60, 0, kEmpty},
         {u"FDiario"_s, 'C', 60, 0, kEmpty},
         {u"Separ"_s, 'C', 1, 0, kEmpty},
@@ -131,6 +127,7 @@ QList<ColumnDef> configColumns()
         {u"PGC2008"_s, 'C', 1, 0, kEmpty},
         {u"Periodic340"_s, 'C', 1, 0, kEmpty},
     };
+    return columns;
 }
 
 QList<ColumnDef> cuentasColumns()
@@ -160,14 +157,6 @@ QList<ColumnDef> diarioColumns()
     };
 }
 
-QList<ColumnDef> estadosColumns()
-{
-    return {
-        {u"Codigo"_s, 'C', 2, 0, kNone, true},
-        {u"Descri"_s, 'C', 40, 0, kEmpty},
-    };
-}
-
 QList<ColumnDef> inmovilizadoColumns()
 {
     return {
@@ -190,10 +179,7 @@ QList<ColumnDef> inmovilizadoColumns()
 
 QList<ColumnDef> libroIvaColumns()
 {
-    return {
-        {u"Tipo"_s, 'C', 1, 0, kNone, true},
-        {u"Fecha"_s, 'D', 0, 0, kNone, true},
-        {u"NumDoc"_s, 'C', 25, 0, kNone, true},
+    QList<ColumnDef> columns = documentKeyColumns() + QList<ColumnDef>{
         {u"Registro"_s, 'C', 6, 0, kEmpty, true},
         {u"Libro"_s, 'C', 1, 0, kBlank},
         {u"Inversion"_s, 'C', 1, 0, kEmpty},
@@ -218,31 +204,15 @@ QList<ColumnDef> libroIvaColumns()
         {u"TipoIRPF"_s, 'N', 5, 2, kZero},
         {u"IRPF"_s, 'N', 13, 2, kZero},
         {u"TotalFact"_s, 'N', 13, 2, kZero},
-        {u"Base1"_s, 'N', 13, 2, kZero},
-        {u"TipoIva1"_s, 'N', 5, 2, kZero},
-        {u"TipoRec1"_s, 'N', 5, 2, kZero},
-        {u"Iva1"_s, 'N', 13, 2, kZero},
-        {u"Rec1"_s, 'N', 13, 2, kZero},
-        {u"Base2"_s, 'N', 13, 2, kZero},
-        {u"TipoIva2"_s, 'N', 5, 2, kZero},
-        {u"TipoRec2"_s, 'N', 5, 2, kZero},
-        {u"Iva2"_s, 'N', 13, 2, kZero},
-        {u"Rec2"_s, 'N', 13, 2, kZero},
-        {u"Base3"_s, 'N', 13, 2, kZero},
-        {u"TipoIva3"_s, 'N', 5, 2, kZero},
-        {u"TipoRec3"_s, 'N', 5, 2, kZero},
-        {u"Iva3"_s, 'N', 13, 2, kZero},
-        {u"Rec3"_s, 'N', 13, 2, kZero},
-        {u"Base4"_s, 'N', 13, 2, kZero},
-        {u"TipoIva4"_s, 'N', 5, 2, kZero},
-        {u"TipoRec4"_s, 'N', 5, 2, kZero},
-        {u"Iva4"_s, 'N', 13, 2, kZero},
-        {u"Rec4"_s, 'N', 13, 2, kZero},
-        {u"Base5"_s, 'N', 13, 2, kZero},
-        {u"TipoIva5"_s, 'N', 5, 2, kZero},
-        {u"TipoRec5"_s, 'N', 5, 2, kZero},
-        {u"Iva5"_s, 'N', 13, 2, kZero},
-        {u"Rec5"_s, 'N', 13, 2, kZero},
+    };
+    // Up to five rates an invoice, each with its base and its quotas.
+    for (int rate = 1; rate <= 5; ++rate)
+        columns << ColumnDef{u"Base%1"_s.arg(rate), 'N', 13, 2, kZero}
+                << ColumnDef{u"TipoIva%1"_s.arg(rate), 'N', 5, 2, kZero}
+                << ColumnDef{u"TipoRec%1"_s.arg(rate), 'N', 5, 2, kZero}
+                << ColumnDef{u"Iva%1"_s.arg(rate), 'N', 13, 2, kZero}
+                << ColumnDef{u"Rec%1"_s.arg(rate), 'N', 13, 2, kZero};
+    columns << QList<ColumnDef>{
         {u"NumFacturas"_s, 'N', 3, 0, kZero},
         {u"PriFactura"_s, 'C', 15, 0, kEmpty},
         {u"UltFactura"_s, 'C', 15, 0, kEmpty},
@@ -267,14 +237,12 @@ QList<ColumnDef> libroIvaColumns()
         {u"TipoOperacion"_s, 'C', 1, 0, kEmpty},
         {u"CSV"_s, 'C', 20, 0, kEmpty},
     };
+    return columns;
 }
 
 QList<ColumnDef> pagosIvaColumns()
 {
-    return {
-        {u"Tipo"_s, 'C', 1, 0, kNone, true},
-        {u"Fecha"_s, 'D', 0, 0, kNone, true},
-        {u"NumDoc"_s, 'C', 25, 0, kNone, true},
+    return documentKeyColumns() + QList<ColumnDef>{
         {u"Registro"_s, 'C', 6, 0, kNone, true},
         {u"Linea"_s, 'I', 4, 0, kNone, true},
         {u"FechaPago"_s, 'D', 0, 0, kNone},
@@ -367,6 +335,14 @@ QList<ColumnDef> registroDatosColumns()
         {u"Info"_s, 'M', 0, 0, kNone},
     };
 }
+
+// A table of codes: indexed by its code and by its text, logged by the code.
+TableDef codeTable(const QString& name, const QList<ColumnDef>& columns, const QString& text)
+{
+    return {name, columns, {{name + u"_Codigo"_s, {u"Codigo"_s}}, {name + u'_' + text, {text}}}, name, false,
+            {{u"Codigo"_s, u"Codigo"_s}}};
+}
+
 QList<TableDef> buildTables()
 {
     return {
@@ -379,23 +355,16 @@ QList<TableDef> buildTables()
          {{u"Cartera_TipoFecha"_s, {u"Tipo"_s, u"Fecha"_s, u"Numdoc"_s}},
           {u"Cartera_Sujeto"_s, {u"Sujeto"_s, u"Vto"_s}},
           {u"Cartera_Banco"_s, {u"Banco"_s, u"Vto"_s}}},
-         u"Cartera"_s, false,
-         {{u"Tipo"_s, u"Tipo"_s}, {u"Fecha"_s, u"Fecha"_s}, {u"Numdoc"_s, u"Numdoc"_s}}},
-        {u"Conceptos"_s, conceptosColumns(),
-         {{u"Conceptos_Codigo"_s, {u"Codigo"_s}}, {u"Conceptos_Descri"_s, {u"Descri"_s}}},
-         u"Conceptos"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
+         u"Cartera"_s, false, kDocumentLogInfo},
+        codeTable(u"Conceptos"_s, codeAndDescriptionColumns(), u"Descri"_s),
         {u"Config"_s, configColumns(), {}, u"Config"_s, true, {}},
-        {u"Cuentas"_s, cuentasColumns(),
-         {{u"Cuentas_Codigo"_s, {u"Codigo"_s}}, {u"Cuentas_Titulo"_s, {u"Titulo"_s}}},
-         u"Cuentas"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
+        codeTable(u"Cuentas"_s, cuentasColumns(), u"Titulo"_s),
         {u"Diario"_s, diarioColumns(),
          {{u"Diario_Asiento"_s, {u"Fecha"_s, u"Asiento"_s, u"Apunte"_s}},
           {u"Diario_Extractos"_s, {u"Cuenta"_s, u"Fecha"_s, u"Asiento"_s, u"Apunte"_s}}},
          u"Diario"_s, false,
          {{u"Fecha"_s, u"Fecha"_s}, {u"Asiento"_s, u"Asiento"_s}, {u"Apunte"_s, u"Apunte"_s}}},
-        {u"Estados"_s, estadosColumns(),
-         {{u"Estados_Codigo"_s, {u"Codigo"_s}}, {u"Estados_Descri"_s, {u"Descri"_s}}},
-         u"Estados"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
+        codeTable(u"Estados"_s, codeAndDescriptionColumns(), u"Descri"_s),
         {u"Inmovilizado"_s, inmovilizadoColumns(), {{u"Inmovili_Cta"_s, {u"CtaInmovilizado"_s}}},
          u"Inmovili"_s, false, {{u"Cta"_s, u"CtaInmovilizado"_s}}},
         {u"LibroIva"_s, libroIvaColumns(),
@@ -403,14 +372,11 @@ QList<TableDef> buildTables()
           {u"LibroIva_Registro"_s, {u"Registro"_s}},
           {u"LibroIva_Asiento"_s, {u"FAsiento"_s, u"Asiento"_s, u"Numdoc"_s}},
           {u"LibroIva_Libro"_s, {u"Libro"_s, u"FAsiento"_s, u"Registro"_s, u"Numdoc"_s}}},
-         u"LibroIva"_s, false,
-         {{u"Tipo"_s, u"Tipo"_s}, {u"Fecha"_s, u"Fecha"_s}, {u"Numdoc"_s, u"Numdoc"_s}}},
+         u"LibroIva"_s, false, kDocumentLogInfo},
         {u"PagosIva"_s, pagosIvaColumns(), {}, u"PagosIva"_s, false,
-         {{u"Tipo"_s, u"Tipo"_s}, {u"Fecha"_s, u"Fecha"_s}, {u"Numdoc"_s, u"Numdoc"_s}, {u"Linea"_s, u"Linea"_s}}},
+         kDocumentLogInfo + QList<LogInfoPart>{{u"Linea"_s, u"Linea"_s}}},
         {u"Inmuebles"_s, inmueblesColumns(), {}, u"Inmuebles"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
-        {u"Subcuentas"_s, subcuentasColumns(),
-         {{u"Subcuentas_Codigo"_s, {u"Codigo"_s}}, {u"Subcuentas_Titulo"_s, {u"Titulo"_s}}},
-         u"Subcuentas"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
+        codeTable(u"Subcuentas"_s, subcuentasColumns(), u"Titulo"_s),
         {u"Usuarios"_s, usuariosColumns(), {}, {}, false, {}},
         {u"Log"_s, logColumns(), {}, {}, false, {}},
         {u"RegistroDatos"_s, registroDatosColumns(), {}, {}, false, {}},
