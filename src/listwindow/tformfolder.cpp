@@ -257,6 +257,39 @@ void TFormFolder::createSortableGrid(std::function<void(int column)> onTitleClic
     pageLayout()->addWidget(oLineas);
 }
 
+void TFormFolder::addColumns(std::span<const ListColumn> columns)
+{
+    for (const ListColumn& c : columns) {
+        TEditBrwCol* column = oLineas->AddCol(Value(QString::fromLatin1(c.field)), QString::fromLatin1(c.picture),
+                                              QString::fromUtf8(c.title), c.width);
+        column->lAllowClick = c.sortable;
+        if (c.right)
+            column->nAlignment = taRIGHT;
+    }
+}
+
+void TFormFolder::showSortedBy(int column)
+{
+    for (int c = 1; c <= int(oLineas->aColumns().size()); ++c)
+        oLineas->column(c)->nSort = c == column ? bsASCENDING : bsNONE;
+}
+
+void TFormFolder::lockGridWithout(const QString& right)
+{
+    if (oEmpresa->ACCEDER(right))
+        return;
+    oLineas->lCanAppend = false;
+    oLineas->lCanInsert = false;
+    oLineas->lCanDelete = false;
+}
+
+void TFormFolder::refreshAt(int recNo)
+{
+    oTable->Refresh();
+    oTable->GoTo(std::min(recNo, std::max(1, oTable->RecCount())));
+    oLineas->Reload();
+}
+
 void TFormFolder::goToRow(int row)
 {
     oTable->GoTo(row);

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <span>
 
 class QFrame;
 class QGroupBox;
@@ -32,6 +33,16 @@ class TEditBrowse;
 class TNewFolder;
 class TStdForm;
 class XEditBrowse;
+
+// A column of a list grid: its field, picture, title and width.
+struct ListColumn {
+    const char* field;
+    const char* picture;
+    const char* title;
+    int width;
+    bool right = false;     // amounts
+    bool sortable = true;   // a click on its title orders the list by it
+};
 
 class TFormFolder : public QWidget, public FormCaller {
 public:
@@ -117,6 +128,15 @@ public:
 protected:
     // The list grid of the window, sorted by a click on a column title.
     void createSortableGrid(std::function<void(int column)> onTitleClick);
+    void addColumns(std::span<const ListColumn> columns);
+    // Shows that column (1-based) as the list's order, and no other.
+    void showSortedBy(int column);
+    // Without the right to that part of the books the grid neither appends,
+    // inserts nor deletes.
+    void lockGridWithout(const QString& right);
+    // Reads the list again after a row went or changed, keeping the place:
+    // that row number, or the last row of a list grown shorter.
+    void refreshAt(int recNo);
     // Opens the list again (a new order or filter) and keeps the row with that
     // id current when it is still there.
     void reopenOn(qint64 rowId, const std::function<void()>& openTable);

@@ -8,12 +8,11 @@
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace lodrix {
 
@@ -40,29 +39,16 @@ void TChartList::CreateForm()
 
 void TChartList::createSearchPanel()
 {
-    oBusqueda = new QGroupBox(QStringLiteral("Búsqueda avanzada"), this);
-    auto* grid = new QGridLayout(oBusqueda);
-    const auto addField = [&](int row, int column, const QString& label, TMaskEdit* edit) {
-        grid->addWidget(new QLabel(label, oBusqueda), row, column);
-        grid->addWidget(edit, row, column + 1);
-    };
-    oDeCodigo = new TMaskEdit(oBusqueda, kind_.codePicture, Value::Type::Text, kind_.codeLength);
-    oACodigo = new TMaskEdit(oBusqueda, kind_.toPicture.isEmpty() ? kind_.codePicture : kind_.toPicture,
+    SearchPanel panel(*this);
+    oDeCodigo = new TMaskEdit(panel.box(), kind_.codePicture, Value::Type::Text, kind_.codeLength);
+    oACodigo = new TMaskEdit(panel.box(), kind_.toPicture.isEmpty() ? kind_.codePicture : kind_.toPicture,
                              Value::Type::Text, kind_.toLength > 0 ? kind_.toLength : kind_.codeLength);
-    oTituloBegin = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 60);
-    oTituloInclude = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 60);
-    addField(0, 0, kind_.fromLabel, oDeCodigo);
-    addField(0, 2, QStringLiteral("y menor o igual que"), oACodigo);
-    addField(1, 0, kind_.textLabel, oTituloBegin);
-    addField(1, 2, QStringLiteral("Y contiene"), oTituloInclude);
-    oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
-    oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
-    oBtnSiguiente->setEnabled(false);
-    grid->addWidget(oBtnBuscar, 0, 4);
-    grid->addWidget(oBtnSiguiente, 1, 4);
-    QObject::connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });
-    QObject::connect(oBtnSiguiente, &QPushButton::clicked, this, [this] { BtnSiguienteClick(); });
-    pageLayout()->addWidget(oBusqueda);
+    oTituloBegin = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 60);
+    oTituloInclude = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 60);
+    panel.addRow({{kind_.fromLabel, oDeCodigo}, {QStringLiteral("y menor o igual que"), oACodigo}});
+    panel.addRow({{kind_.textLabel, oTituloBegin}, {QStringLiteral("Y contiene"), oTituloInclude}});
+    std::tie(oBtnBuscar, oBtnSiguiente) =
+        panel.addButtons([this] { BtnBuscarClick(); }, [this] { BtnSiguienteClick(); });
 }
 
 void TChartList::New()
@@ -73,11 +59,7 @@ void TChartList::New()
     oLineas->column(1)->nSort = bsASCENDING;
     ArrangeColumns();
     BindGrid();
-    if (!oEmpresa->ACCEDER(kind_.table)) {
-        oLineas->lCanAppend = false;
-        oLineas->lCanInsert = false;
-        oLineas->lCanDelete = false;
-    }
+    lockGridWithout(kind_.table);
     Select();
 }
 
@@ -121,8 +103,7 @@ void TChartList::BrowseClick(int column)
         return;
     oBtnSiguiente->setEnabled(false);
     search_.clear();
-    oLineas->column(sortColumn_)->nSort = bsNONE;
-    oLineas->column(column)->nSort = bsASCENDING;
+    showSortedBy(column);
     sortColumn_ = column;
     reopenOn(currentRowId(), [this] { openTable(); });
 }

@@ -7,7 +7,11 @@
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace lodrix {
 
@@ -38,6 +42,37 @@ void searchNext(TFormFolder& list, ListSearch& search, QPushButton& next)
         MsgInfo(QStringLiteral("No se han encontrado más registros."));
     }
     list.oLineas->setFocus();
+}
+
+SearchPanel::SearchPanel(TFormFolder& list)
+    : list_(list), box_(new QGroupBox(QStringLiteral("Búsqueda avanzada"), &list)), grid_(new QGridLayout(box_))
+{
+    list.oBusqueda = box_;
+}
+
+void SearchPanel::addRow(const QList<std::pair<QString, QWidget*>>& labelledFields)
+{
+    int column = 0;
+    for (const auto& [label, field] : labelledFields) {
+        grid_->addWidget(new QLabel(label, box_), rows_, column++);
+        grid_->addWidget(field, rows_, column++);
+    }
+    columns_ = std::max(columns_, column);
+    ++rows_;
+}
+
+std::pair<QPushButton*, QPushButton*> SearchPanel::addButtons(const std::function<void()>& onSearch,
+                                                              const std::function<void()>& onNext)
+{
+    auto* search = new QPushButton(QStringLiteral("&Buscar"), box_);
+    auto* next = new QPushButton(QStringLiteral("&Siguiente"), box_);
+    next->setEnabled(false);
+    grid_->addWidget(search, 0, columns_);
+    grid_->addWidget(next, 1, columns_);
+    QObject::connect(search, &QPushButton::clicked, &list_, onSearch);
+    QObject::connect(next, &QPushButton::clicked, &list_, onNext);
+    list_.pageLayout()->addWidget(box_);
+    return {search, next};
 }
 
 }  // namespace lodrix

@@ -18,12 +18,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace lodrix {
 
@@ -33,24 +32,16 @@ const QStringList kTiposBusqueda = {QStringLiteral("Todos"),  QStringLiteral("Re
                                     QStringLiteral("Talón"),  QStringLiteral("Pagaré"), QStringLiteral("Letra"),
                                     QStringLiteral("Otro")};
 
-struct GridColumn {
-    const char* field;
-    const char* picture;
-    const char* title;
-    int width;
-    bool clickable;
-};
-
-const GridColumn kColumns[] = {
-    {"TipoEfecto", "!", "Tipo", 26, false},
-    {"NEfecto", "@K", "Nº Efecto", 70, true},
-    {"Fecha", "@K 99/99/9999", "Fecha", 76, true},
-    {"NumDoc", "@K", "Nº Docum.", 70, true},
-    {"Vto", "@K 99/99/9999", "Fecha Vto", 66, true},
-    {"Concepto", "@K", "Concepto", 200, true},
+const ListColumn kColumns[] = {
+    {"TipoEfecto", "!", "Tipo", 26, false, false},
+    {"NEfecto", "@K", "Nº Efecto", 70},
+    {"Fecha", "@K 99/99/9999", "Fecha", 76},
+    {"NumDoc", "@K", "Nº Docum.", 70},
+    {"Vto", "@K 99/99/9999", "Fecha Vto", 66},
+    {"Concepto", "@K", "Concepto", 200},
     {"Importe", "@KE ###,###.##", "Importe", 74, true},
-    {"NombreSujeto", "@K", "Sujeto", 200, true},
-    {"Pagado", "@K", "Pag.", 26, false},
+    {"NombreSujeto", "@K", "Sujeto", 200},
+    {"Pagado", "@K", "Pag.", 26, false, false},
 };
 constexpr int kVtoColumn = 5;
 
@@ -119,52 +110,30 @@ void TCartera::CreateForm()
 
 void TCartera::createSearchPanel()
 {
-    oBusqueda = new QGroupBox(QStringLiteral("Búsqueda avanzada"), this);
-    auto* grid = new QGridLayout(oBusqueda);
-    oDesdeVto = new TDateEdit(oBusqueda);
-    oHastaVto = new TDateEdit(oBusqueda);
-    oTipoEfecto = new QComboBox(oBusqueda);
+    SearchPanel panel(*this);
+    oDesdeVto = new TDateEdit(panel.box());
+    oHastaVto = new TDateEdit(panel.box());
+    oTipoEfecto = new QComboBox(panel.box());
     oTipoEfecto->addItems(kTiposBusqueda);
-    oConcepto = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 50);
-    oSujeto = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 50);
-    const auto add = [&](int r, int c, const QString& label, QWidget* w) {
-        grid->addWidget(new QLabel(label, oBusqueda), r, c);
-        grid->addWidget(w, r, c + 1);
-    };
-    add(0, 0, QStringLiteral("Desde vto."), oDesdeVto);
-    add(0, 2, QStringLiteral("hasta vto."), oHastaVto);
-    add(0, 4, QStringLiteral("Tipo"), oTipoEfecto);
-    add(1, 0, QStringLiteral("Concepto"), oConcepto);
-    add(1, 2, QStringLiteral("Sujeto"), oSujeto);
-    oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
-    oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
-    oBtnSiguiente->setEnabled(false);
-    grid->addWidget(oBtnBuscar, 0, 6);
-    grid->addWidget(oBtnSiguiente, 1, 6);
-    QObject::connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });
-    QObject::connect(oBtnSiguiente, &QPushButton::clicked, this, [this] { BtnSiguienteClick(); });
-    pageLayout()->addWidget(oBusqueda);
+    oConcepto = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 50);
+    oSujeto = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 50);
+    panel.addRow({{QStringLiteral("Desde vto."), oDesdeVto},
+                  {QStringLiteral("hasta vto."), oHastaVto},
+                  {QStringLiteral("Tipo"), oTipoEfecto}});
+    panel.addRow({{QStringLiteral("Concepto"), oConcepto}, {QStringLiteral("Sujeto"), oSujeto}});
+    std::tie(oBtnBuscar, oBtnSiguiente) =
+        panel.addButtons([this] { BtnBuscarClick(); }, [this] { BtnSiguienteClick(); });
 }
 
 void TCartera::New()
 {
     openTable();
     TFormFolder::New();
-    for (const GridColumn& c : kColumns) {
-        TEditBrwCol* col = oLineas->AddCol(Value(QString::fromLatin1(c.field)), QString::fromLatin1(c.picture),
-                                           QString::fromUtf8(c.title), c.width);
-        col->lAllowClick = c.clickable;
-        if (QLatin1String(c.field) == QLatin1String("Importe"))
-            col->nAlignment = taRIGHT;
-    }
+    addColumns(kColumns);
     oLineas->column(kVtoColumn)->nSort = bsASCENDING;
     ArrangeColumns();
     BindGrid();
-    if (!oEmpresa->ACCEDER(QStringLiteral("Cartera"))) {
-        oLineas->lCanAppend = false;
-        oLineas->lCanInsert = false;
-        oLineas->lCanDelete = false;
-    }
+    lockGridWithout(QStringLiteral("Cartera"));
     oLineas->OnDelete = [this](XEditBrowse& grid) { return Borrar(&grid); };
     oLineas->setEnabled(false);
     Select();
@@ -227,15 +196,14 @@ void TCartera::GetFocus()
 
 void TCartera::BrowseClick(int column)
 {
-    if (column < 1 || column > int(std::size(kColumns)) || !kColumns[column - 1].clickable)
+    if (column < 1 || column > int(std::size(kColumns)) || !kColumns[column - 1].sortable)
         return;
     const QString field = QString::fromLatin1(kColumns[column - 1].field);
     if (field == sortField_)
         return;
     oBtnSiguiente->setEnabled(false);
     search_.clear();
-    for (int c = 1; c <= int(std::size(kColumns)); ++c)
-        oLineas->column(c)->nSort = c == column ? bsASCENDING : bsNONE;
+    showSortedBy(column);
     sortField_ = field;
     reloadOn(currentRowId());
 }
@@ -275,9 +243,7 @@ Value TCartera::Borrar(XEditBrowse* grid)
         return {};
     const int recNo = oTable->RecNo();
     const bool deleted = deleteBillFromPortfolio(*oEmpresa, oTable->RowId());
-    oTable->Refresh();
-    oTable->GoTo(std::min(recNo, std::max(1, oTable->RecCount())));
-    oLineas->Reload();
+    refreshAt(recNo);
     return deleted ? Value(true) : Value();
 }
 
@@ -288,9 +254,7 @@ void TCartera::Pagar()
     const int recNo = oTable->RecNo();
     TPagarEfecto dialog(*this);
     dialog.exec();
-    oTable->Refresh();
-    oTable->GoTo(std::min(recNo, std::max(1, oTable->RecCount())));
-    oLineas->Reload();
+    refreshAt(recNo);
 }
 
 void TCartera::Listado()

@@ -1,5 +1,6 @@
 #include "journal/ui/tdiario.h"
 
+#include "accounts/ui/listsearchpanel.h"
 #include "accounts/ui/lookups.h"
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
@@ -19,7 +20,6 @@
 #include "platform/sqldataset.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -109,41 +109,25 @@ void TDiario::CreateForm()
 
 void TDiario::createSearchPanel()
 {
-    oBusqueda = new QGroupBox(QStringLiteral("Búsqueda avanzada"), this);
-    auto* grid = new QGridLayout(oBusqueda);
-    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), oBusqueda); };
-    oDesdeFecha = new TDateEdit(oBusqueda);
-    oHastaFecha = new TDateEdit(oBusqueda);
-    oDesdeCuenta = new TEditBtn(oBusqueda, kCuentaPicture, Value::Type::Text, 10);
-    oHastaCuenta = new TEditBtn(oBusqueda, kCuentaPicture, Value::Type::Text, 10);
+    SearchPanel panel(*this);
+    oDesdeFecha = new TDateEdit(panel.box());
+    oHastaFecha = new TDateEdit(panel.box());
+    oDesdeCuenta = new TEditBtn(panel.box(), kCuentaPicture, Value::Type::Text, 10);
+    oHastaCuenta = new TEditBtn(panel.box(), kCuentaPicture, Value::Type::Text, 10);
     for (TEditBtn* edit : {oDesdeCuenta, oHastaCuenta})
         edit->bAction = [this, edit] { BUSCASUBCUENTA(*edit, oEmpresa); };
-    oDesdeImporte = new TMaskEdit(oBusqueda, kAmountPicture, Value::Type::Number);
-    oHastaImporte = new TMaskEdit(oBusqueda, kAmountPicture, Value::Type::Number);
+    oDesdeImporte = new TMaskEdit(panel.box(), kAmountPicture, Value::Type::Number);
+    oHastaImporte = new TMaskEdit(panel.box(), kAmountPicture, Value::Type::Number);
     oDesdeImporte->SetValue(Value(0));
     oHastaImporte->SetValue(Value(0));
-    oEmpiezaPor = new TMaskEdit(oBusqueda, {}, Value::Type::Text, 50);
-    oContiene = new TMaskEdit(oBusqueda, {}, Value::Type::Text, 50);
-    oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
-    oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
-    oBtnSiguiente->setEnabled(false);
-    const std::tuple<const char*, QWidget*, const char*, QWidget*> rows[] = {
-        {"Desde fecha", oDesdeFecha, "hasta fecha", oHastaFecha},
-        {"Desde subcuenta", oDesdeCuenta, "hasta subcuenta", oHastaCuenta},
-        {"Desde importe", oDesdeImporte, "hasta importe", oHastaImporte},
-        {"Concepto empieza por", oEmpiezaPor, "Y contiene", oContiene}};
-    int r = 0;
-    for (const auto& [fromText, from, toText, to] : rows) {
-        grid->addWidget(label(fromText), r, 0);
-        grid->addWidget(from, r, 1);
-        grid->addWidget(label(toText), r, 2);
-        grid->addWidget(to, r++, 3);
-    }
-    grid->addWidget(oBtnBuscar, 0, 4);
-    grid->addWidget(oBtnSiguiente, 1, 4);
-    connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });
-    connect(oBtnSiguiente, &QPushButton::clicked, this, [this] { BtnSiguienteClick(); });
-    pageLayout()->addWidget(oBusqueda);
+    oEmpiezaPor = new TMaskEdit(panel.box(), {}, Value::Type::Text, 50);
+    oContiene = new TMaskEdit(panel.box(), {}, Value::Type::Text, 50);
+    panel.addRow({{QStringLiteral("Desde fecha"), oDesdeFecha}, {QStringLiteral("hasta fecha"), oHastaFecha}});
+    panel.addRow({{QStringLiteral("Desde subcuenta"), oDesdeCuenta}, {QStringLiteral("hasta subcuenta"), oHastaCuenta}});
+    panel.addRow({{QStringLiteral("Desde importe"), oDesdeImporte}, {QStringLiteral("hasta importe"), oHastaImporte}});
+    panel.addRow({{QStringLiteral("Concepto empieza por"), oEmpiezaPor}, {QStringLiteral("Y contiene"), oContiene}});
+    std::tie(oBtnBuscar, oBtnSiguiente) =
+        panel.addButtons([this] { BtnBuscarClick(); }, [this] { BtnSiguienteClick(); });
 }
 
 void TDiario::createHeader()

@@ -19,26 +19,17 @@
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace lodrix {
 
 namespace {
 
-struct GridColumn {
-    const char* field;
-    const char* picture;
-    const char* title;
-    int width;
-    bool right;
-};
-
-const GridColumn kColumns[] = {
+const ListColumn kColumns[] = {
     {"Registro", "@K", "NºReg.", 55, false},
     {"Fecha", "@K 99/99/9999", "Fecha", 70, false},
     {"Numdoc", "@K", "Documento", 70, false},
@@ -89,63 +80,38 @@ void TLibroIva::CreateForm()
 
 void TLibroIva::createSearchPanel()
 {
-    oBusqueda = new QGroupBox(QStringLiteral("Búsqueda avanzada"), this);
-    auto* grid = new QGridLayout(oBusqueda);
-    oDesdeFecha = new TDateEdit(oBusqueda);
-    oHastaFecha = new TDateEdit(oBusqueda);
+    SearchPanel panel(*this);
+    oDesdeFecha = new TDateEdit(panel.box());
+    oHastaFecha = new TDateEdit(panel.box());
     const QString account = QStringLiteral("@K ##########");
-    oDesdeSujeto = new TEditBtn(oBusqueda, account, Value::Type::Text, 10);
-    oHastaSujeto = new TEditBtn(oBusqueda, account, Value::Type::Text, 10);
+    oDesdeSujeto = new TEditBtn(panel.box(), account, Value::Type::Text, 10);
+    oHastaSujeto = new TEditBtn(panel.box(), account, Value::Type::Text, 10);
     for (TEditBtn* edit : {oDesdeSujeto, oHastaSujeto}) {
         const auto check = [edit] { return edit->GetValue().toText().trimmed().isEmpty() || VALIDCTA(*edit); };
         edit->bAction = [this, edit, check] { BUSCASUBCUENTA(*edit, oEmpresa, {{}, check}); };
         installExitCheck(edit, check);
     }
-    oDesdeBase = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 16);
-    oHastaBase = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 16);
-    oEmpieza = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 50);
-    oContiene = new TMaskEdit(oBusqueda, QStringLiteral("@K"), Value::Type::Text, 50);
-    const auto add = [&](int r, int c, const QString& label, QWidget* w) {
-        grid->addWidget(new QLabel(label, oBusqueda), r, c);
-        grid->addWidget(w, r, c + 1);
-    };
-    add(0, 0, QStringLiteral("Desde fecha"), oDesdeFecha);
-    add(0, 2, QStringLiteral("hasta fecha"), oHastaFecha);
-    add(1, 0, QStringLiteral("Desde sujeto"), oDesdeSujeto);
-    add(1, 2, QStringLiteral("hasta sujeto"), oHastaSujeto);
-    add(2, 0, QStringLiteral("Desde base imp."), oDesdeBase);
-    add(2, 2, QStringLiteral("hasta base imp."), oHastaBase);
-    add(3, 0, QStringLiteral("Concepto empieza por"), oEmpieza);
-    add(3, 2, QStringLiteral("Y contiene"), oContiene);
-    oBtnBuscar = new QPushButton(QStringLiteral("&Buscar"), oBusqueda);
-    oBtnSiguiente = new QPushButton(QStringLiteral("&Siguiente"), oBusqueda);
-    oBtnSiguiente->setEnabled(false);
-    grid->addWidget(oBtnBuscar, 0, 4);
-    grid->addWidget(oBtnSiguiente, 1, 4);
-    QObject::connect(oBtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscarClick(); });
-    QObject::connect(oBtnSiguiente, &QPushButton::clicked, this, [this] { BtnSiguienteClick(); });
-    pageLayout()->addWidget(oBusqueda);
+    oDesdeBase = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 16);
+    oHastaBase = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 16);
+    oEmpieza = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 50);
+    oContiene = new TMaskEdit(panel.box(), QStringLiteral("@K"), Value::Type::Text, 50);
+    panel.addRow({{QStringLiteral("Desde fecha"), oDesdeFecha}, {QStringLiteral("hasta fecha"), oHastaFecha}});
+    panel.addRow({{QStringLiteral("Desde sujeto"), oDesdeSujeto}, {QStringLiteral("hasta sujeto"), oHastaSujeto}});
+    panel.addRow({{QStringLiteral("Desde base imp."), oDesdeBase}, {QStringLiteral("hasta base imp."), oHastaBase}});
+    panel.addRow({{QStringLiteral("Concepto empieza por"), oEmpieza}, {QStringLiteral("Y contiene"), oContiene}});
+    std::tie(oBtnBuscar, oBtnSiguiente) =
+        panel.addButtons([this] { BtnBuscarClick(); }, [this] { BtnSiguienteClick(); });
 }
 
 void TLibroIva::New()
 {
     openTable();
     TFormFolder::New();
-    for (const GridColumn& c : kColumns) {
-        TEditBrwCol* col = oLineas->AddCol(Value(QString::fromLatin1(c.field)), QString::fromLatin1(c.picture),
-                                           QString::fromUtf8(c.title), c.width);
-        col->lAllowClick = true;
-        if (c.right)
-            col->nAlignment = taRIGHT;
-    }
+    addColumns(kColumns);
     oLineas->column(1)->nSort = bsASCENDING;
     ArrangeColumns();
     BindGrid();
-    if (!oEmpresa->ACCEDER(QStringLiteral("LibroIva"))) {
-        oLineas->lCanAppend = false;
-        oLineas->lCanInsert = false;
-        oLineas->lCanDelete = false;
-    }
+    lockGridWithout(QStringLiteral("LibroIva"));
     oLineas->OnEdit = [this](XEditBrowse&, int newRecord) { return EditInvoice(newRecord); };
     oLineas->OnDelete = [this](XEditBrowse& grid) { return Borrar(&grid); };
     oLineas->OnDrawLine = [this](XEditBrowse&, DrawLineArgs& args) {
@@ -192,8 +158,7 @@ void TLibroIva::chooseBook(const QString& tipo)
     oLineas->column(1)->lVisible = tipo == QLatin1String("S");
     if (tipo == QLatin1String("R") && sortColumn_ == 1) {
         sortColumn_ = 2;
-        for (int c = 1; c <= kColumnCount; ++c)
-            oLineas->column(c)->nSort = c == 2 ? bsASCENDING : bsNONE;
+        showSortedBy(sortColumn_);
     }
     search_.clear();
     oBtnSiguiente->setEnabled(false);
@@ -227,8 +192,7 @@ void TLibroIva::BrowseClick(int column)
         return;
     oBtnSiguiente->setEnabled(false);
     search_.clear();
-    for (int c = 1; c <= kColumnCount; ++c)
-        oLineas->column(c)->nSort = c == column ? bsASCENDING : bsNONE;
+    showSortedBy(column);
     sortColumn_ = column;
     reloadOn(currentRowId());
 }
@@ -296,9 +260,7 @@ Value TLibroIva::Borrar(XEditBrowse* grid)
     }
     const int recNo = oTable->RecNo();
     const bool deleted = lodrix::Borrar(*oEmpresa, rowId) == BorrarResult::Done;
-    oTable->Refresh();
-    oTable->GoTo(std::min(recNo, std::max(1, oTable->RecCount())));
-    oLineas->Reload();
+    refreshAt(recNo);
     return deleted ? Value(true) : Value();
 }
 
