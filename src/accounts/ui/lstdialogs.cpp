@@ -3,8 +3,8 @@
 #include "accounts/ui/exitcheck.h"
 #include "accounts/ui/lookups.h"
 #include "accounts/ui/validctaedit.h"
+#include "core/ui/buttonbar.h"
 #include "core/ui/displayscale.h"
-#include "core/pictures.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 
@@ -30,21 +30,9 @@ TLstMaestro::TLstMaestro(QWidget* parent, const MasterListingKind& kind, TEMPRES
     oOpciones = makeOptions();
     layout->addWidget(oOpciones);
 
-    addListingButtons(*this, *layout, oAceptar, oCancelar);
-}
-
-void addListingButtons(TForm& dialog, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel)
-{
-    auto* buttons = new QHBoxLayout;
-    ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), dialog.client());
-    ok->setDefault(true);
-    cancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), dialog.client());
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout.addLayout(buttons);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    const AcceptCancel buttons = addAcceptCancel(*this, *layout);
+    oAceptar = buttons.ok;
+    oCancelar = buttons.cancel;
 }
 
 TMaskEdit* TLstMaestro::makeRangeField(QWidget* parent)

@@ -6,7 +6,6 @@
 #include "accounts/masterlisting.h"
 #include "core/ui/tform.h"
 
-class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -15,9 +14,6 @@ namespace lodrix {
 
 class TEMPRESA;
 class TMaskEdit;
-
-// "Aceptar" and "Cancelar" at the foot of a listing's options dialog.
-void addListingButtons(TForm& dialog, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel);
 
 class TLstMaestro : public TForm {
 public:

@@ -9,6 +9,7 @@
 #include "core/empresas.h"
 #include "core/pictures.h"
 #include "core/tparametros.h"
+#include "core/ui/buttonbar.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
@@ -71,7 +72,9 @@ TLstInmovilizado::TLstInmovilizado(QWidget* parent, TEMPRESA* company) : TForm(p
     options->addWidget(oOrden, 1, 1);
     layout->addWidget(opciones);
 
-    addListingButtons(*this, *layout, oAceptar, oCancelar);
+    const AcceptCancel buttons = addAcceptCancel(*this, *layout);
+    oAceptar = buttons.ok;
+    oCancelar = buttons.cancel;
     for (TEditBtn* edit : {oDesde, oHasta})
         installExitCheck(
             edit, [this, edit] { return DeCuentaExit(*edit); },

@@ -2,6 +2,7 @@
 
 #include "core/pictures.h"
 #include "core/ui/tbtnbmp.h"
+#include "core/ui/tform.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,6 +31,25 @@ ButtonBar makeCentredButtonBar(QWidget* parent)
     row->addWidget(bar.cancel);
     row->addStretch(1);
     return bar;
+}
+
+AcceptCancel addAcceptCancel(TForm& dialog, QBoxLayout& layout, bool centred)
+{
+    AcceptCancel buttons;
+    buttons.ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), dialog.client());
+    buttons.ok->setDefault(true);
+    buttons.cancel =
+        new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), dialog.client());
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(buttons.ok);
+    row->addWidget(buttons.cancel);
+    if (centred)
+        row->addStretch(1);
+    layout.addLayout(row);
+    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return buttons;
 }
 
 }  // namespace lodrix

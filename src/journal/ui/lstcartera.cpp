@@ -6,10 +6,9 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/msgprogress.h"
-#include "core/pictures.h"
 #include "core/sqlerrorhook.h"
 #include "core/tparametros.h"
-#include "core/ui/tbtnbmp.h"
+#include "core/ui/buttonbar.h"
 #include "core/ui/tcontrols.h"
 #include "journal/ui/tcartera.h"
 #include "listing/ui/tlistado.h"
@@ -101,17 +100,7 @@ TLstCartera::TLstCartera(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oE
         situacionRow->addWidget(b);
     grid->addWidget(situacion, 6, 0, 1, 4);
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
-    auto* cancel = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), client());
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addAcceptCancel(*this, *layout, true);
 }
 
 bool TLstCartera::DeSujetoExit(TEditBtn& edit)

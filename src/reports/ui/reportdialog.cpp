@@ -3,9 +3,7 @@
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/msgprogress.h"
-#include "core/pictures.h"
 #include "core/sqlerrorhook.h"
-#include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "core/tparametros.h"
 #include "listing/ui/tlistado.h"
@@ -86,25 +84,6 @@ PageRange PageFields::range() const
         pages.firstNumber = std::max(1, int(oNumerarDesde->GetValue().toInt()));
     return pages;
 }
-
-void addAcceptCancel(TForm& form, QVBoxLayout* layout, QPushButton** accept, QPushButton** cancel)
-{
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), form.client());
-    ok->setDefault(true);
-    auto* no = new TBtnBmp(QStringLiteral("Cancelar"), pictureIcon(QStringLiteral("XA_BMP_CANCEL")), form.client());
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(no);
-    layout->addLayout(buttons);
-    QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
-    QObject::connect(no, &QPushButton::clicked, &form, &QDialog::reject);
-    if (accept)
-        *accept = ok;
-    if (cancel)
-        *cancel = no;
-}
-
 
 void runReportListing(TEMPRESA& company, const QString& title, const PageRange& pages,
                       const std::function<void(ListingSink&, Progress&, const std::function<bool()>&)>& write)

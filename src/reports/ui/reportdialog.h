@@ -52,9 +52,6 @@ public:
     TMaskEdit* oNumerarDesde = nullptr;
 };
 
-// "Aceptar" (default) and "Cancelar", at the bottom of the layout.
-void addAcceptCancel(TForm& form, QVBoxLayout* layout, QPushButton** accept = nullptr, QPushButton** cancel = nullptr);
-
 // The menu entry of a report: its dialog for the company (the active one
 // when none is given), then the listing when accepted.
 template <class Dialog>

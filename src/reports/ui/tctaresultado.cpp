@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/ui/tcontrols.h"
+#include "core/ui/buttonbar.h"
 #include "reports/ui/reportdialog.h"
 
 #include <QGridLayout>
@@ -39,7 +40,7 @@ TCtaResultado::TCtaResultado(QWidget* parent, TEMPRESA* company) : TForm(parent)
     grid->addWidget(new QLabel(QStringLiteral("Hasta  Fecha"), seleccion), 2, 2);
     grid->addWidget(oHastaFecha, 2, 3);
     layout->addWidget(seleccion);
-    addAcceptCancel(*this, layout);
+    addAcceptCancel(*this, *layout);
     oNivel->onChange = [this] { NivelExit(); };
     NivelExit();
 }

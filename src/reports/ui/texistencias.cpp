@@ -4,6 +4,7 @@
 #include "grid/teditbrowse.h"
 #include "platform/prompter.h"
 #include "reports/balanceformula.h"
+#include "core/ui/buttonbar.h"
 #include "reports/ui/reportdialog.h"
 
 #include <QVBoxLayout>
@@ -38,7 +39,7 @@ TExistencias::TExistencias(QWidget* parent, const QList<StockRow>& rows, const Q
         gridRows << GridRow{Value(row.cuentaText()), row.importe.toValue(), Value(row.tipo), row.inicial.toValue()};
     oBrowse->SetData(gridRows);
     layout->addWidget(oBrowse, 1);
-    addAcceptCancel(*this, layout);
+    addAcceptCancel(*this, *layout);
 }
 
 QList<StockRow> TExistencias::rows() const

@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/ui/tcontrols.h"
 #include "reports/lstdiarioresumido.h"
+#include "core/ui/buttonbar.h"
 #include "reports/ui/reportdialog.h"
 
 #include <QButtonGroup>
@@ -59,7 +60,7 @@ TLstDiario::TLstDiario(QWidget* parent, TEMPRESA* company) : TForm(parent), oEmp
     layout->addWidget(opciones);
     oPaginas = new PageFields(client(), kPagePicture, QStringLiteral("Hasta página"));
     layout->addWidget(oPaginas);
-    addAcceptCancel(*this, layout);
+    addAcceptCancel(*this, *layout);
 }
 
 JournalListingOptions TLstDiario::options() const
@@ -96,7 +97,7 @@ TLstDiarioResumido::TLstDiarioResumido(QWidget* parent, TEMPRESA* company) : TFo
     layout->addWidget(opciones);
     oPaginas = new PageFields(client(), kPagePicture, QStringLiteral("Hasta página"));
     layout->addWidget(oPaginas);
-    addAcceptCancel(*this, layout);
+    addAcceptCancel(*this, *layout);
 }
 
 void TLstDiarioResumido::Listar()

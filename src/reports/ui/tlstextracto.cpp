@@ -5,6 +5,7 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/ui/tcontrols.h"
+#include "core/ui/buttonbar.h"
 #include "reports/ui/reportdialog.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ TLstExtracto::TLstExtracto(QWidget* parent, TEMPRESA* company, bool ledger)
     og->addWidget(oEmpresa2, 1, 1);
     og->addWidget(oPunteo, 2, 0);
     layout->addWidget(opciones);
-    addAcceptCancel(*this, layout);
+    addAcceptCancel(*this, *layout);
 
     QObject::connect(oDosEmpresas, &QRadioButton::toggled, this, [this] { ModoChange(); });
     for (TEditBtn* edit : {oDesdeCuenta, oHastaCuenta}) {

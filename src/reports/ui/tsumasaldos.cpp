@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/ui/tcontrols.h"
+#include "core/ui/buttonbar.h"
 #include "reports/ui/reportdialog.h"
 
 #include <QComboBox>
@@ -95,7 +96,7 @@ TSumaSaldos::TSumaSaldos(QWidget* parent, TEMPRESA* company) : TForm(parent), oE
 
     oPaginas = new PageFields(client(), QStringLiteral("@KE 999999"), QStringLiteral("hasta"), true);
     layout->addWidget(oPaginas);
-    addAcceptCancel(*this, layout);
+    addAcceptCancel(*this, *layout);
 
     oNivel1->onChange = [this] { Nivel1Change(true); };
     oNivel2->onChange = [this] { Nivel1Change(false); };
