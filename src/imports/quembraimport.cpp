@@ -217,7 +217,8 @@ void QuembraImporter::config()
 
 void QuembraImporter::cuentas()
 {
-    const QList<Row> rows = sample_.QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo"));
+    const QList<Row> rows =
+        sample_.QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo"));
     qint64 n = 0;
     for (const Row& r : rows) {
         ++n;
@@ -259,8 +260,9 @@ void QuembraImporter::readDump(QuembraTable table, Take take)
             break;
         }
         case QuembraDumpReader::Item::WrongLength:
-            addDumpError(QStringLiteral("Registro de %1 bytes; se esperaban %2.").arg(reader.declaredLength()).arg(length),
-                         path, reader.offset());
+            addDumpError(
+                QStringLiteral("Registro de %1 bytes; se esperaban %2.").arg(reader.declaredLength()).arg(length), path,
+                reader.offset());
             break;
         default:
             addDumpError(QStringLiteral("Línea dañada del volcado."), path, reader.offset());
@@ -386,8 +388,9 @@ void QuembraImporter::cartera()
                 QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
                                "Importe,Estado,FAsiento,Asiento,Apunte,Pagado,NRemesa,PRemesa) "
                                "VALUES(?,?,?,?,?,?,?,?,?,?,?,NULL,'','','','','')"),
-                {Value(bill->tipo), Value(bill->fecha), Value(number), Value(number), Value(bill->vto), Value(bill->tipoEfecto),
-                 Value(bill->sujeto), Value(bill->banco), Value(bill->concepto), bill->importe.toValue(), Value(bill->estado)});
+                {Value(bill->tipo), Value(bill->fecha), Value(number), Value(number), Value(bill->vto),
+                 Value(bill->tipoEfecto), Value(bill->sujeto), Value(bill->banco), Value(bill->concepto),
+                 bill->importe.toValue(), Value(bill->estado)});
         })
         return true;
     });

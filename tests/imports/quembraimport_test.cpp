@@ -403,7 +403,8 @@ TEST_F(QuembraImportTest, ImportsEveryStepIntoTheNewCompany)
         << progress.toStdString();
     ASSERT_EQ(errors.size(), 3) << errors.join(u'\n').toStdString();
     EXPECT_EQ(errors[0], u"Subcuentas(9990000000) No existe la cuenta."_s);
-    EXPECT_TRUE(errors[1].startsWith(u"Descripción: El código 100 no cabe en dos cifras.  -  quembraarr.cfg (byte 3069)"_s))
+    EXPECT_TRUE(
+        errors[1].startsWith(u"Descripción: El código 100 no cabe en dos cifras.  -  quembraarr.cfg (byte 3069)"_s))
         << errors[1].toStdString();
     EXPECT_TRUE(errors[2].contains(u"(byte 6169)"_s)) << errors[2].toStdString();
 
@@ -420,9 +421,10 @@ TEST_F(QuembraImportTest, ImportsEveryStepIntoTheNewCompany)
 
     EXPECT_EQ(rows(u"SELECT Codigo,Tipo FROM Cuentas ORDER BY Codigo"_s),
               QStringList({u"400|H"_s, u"4000|H"_s, u"43|D"_s, u"430|D"_s, u"570|D"_s, u"600|D"_s, u"700|H"_s}));
-    EXPECT_EQ(rows(u"SELECT Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347 FROM Subcuentas ORDER BY Codigo"_s),
-              QStringList({u"4000000002|Proveedor|2|B1|||H|S"_s, u"4300000001|Cliente Peña|1|12345678Z|ES|Buen "
-                                                                   "cliente|D|S"_s,
+    EXPECT_EQ(rows(u"SELECT Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347 FROM Subcuentas "
+                   "ORDER BY Codigo"_s),
+              QStringList({u"4000000002|Proveedor|2|B1|||H|S"_s,
+                           u"4300000001|Cliente Peña|1|12345678Z|ES|Buen cliente|D|S"_s,
                            u"4310000003|Efectos|6||||D|S"_s, u"5700000004|Caja|1||||D|N"_s}));
     EXPECT_EQ(rows(u"SELECT Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,Ctrl347,NumDoc FROM Diario "
                    "WHERE Asiento IN ('000001','000005') ORDER BY Asiento,Apunte"_s),

@@ -126,7 +126,8 @@ void TImportar::OkClick()
     aError = import.aError;
     // The company object reflects the imported settings.
     company->OCONFIG->Refresh();
-    importEnded(outcome == PelvadoroImport::Outcome::ImportedWithErrors, outcome == PelvadoroImport::Outcome::Cancelled);
+    importEnded(outcome == PelvadoroImport::Outcome::ImportedWithErrors,
+                outcome == PelvadoroImport::Outcome::Cancelled);
 }
 
 }  // namespace lodrix

@@ -143,7 +143,8 @@ TEST_F(TImportarQuembraTest, ImportsThroughTheExporterIntoTheNewCompanyAndShowsT
     TEMPRESA* created = OEMPRE();
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->CCODIGO, u"002"_s);
-    EXPECT_EQ(created->ODATABASE->QueryValue(u"SELECT Sum(Debe)||'/'||Sum(Haber) FROM Diario"_s).toText(), u"100/100"_s);
+    EXPECT_EQ(created->ODATABASE->QueryValue(u"SELECT Sum(Debe)||'/'||Sum(Haber) FROM Diario"_s).toText(),
+              u"100/100"_s);
     EXPECT_EQ(created->config(u"FDiario"_s).toText(), u"DIARIO.TXT"_s);
     window.oCancel2->click();
     EXPECT_EQ(window.oPages1->currentWidget(), window.oPage3);
