@@ -560,7 +560,14 @@ TEST_F(QuembraImportTest, CancelDuringTheExportEndsTheExporterAndKeepsNothing)
                     .add(apunte(2, 1, QDate(2024, 2, 1), "7000000000", 'H', 5))
                     .write(dump("APUNTE")));
 
-    EXPECT_EQ(runImport(false, CancellingMonitor(20), QStringLiteral(FAKE_EXPORTER)),
+    // Cancelled once the exporter has recorded its run and hangs.
+    struct CancelWhenRunning : QuembraMonitor {
+        QString calls;
+        int asked = 0;
+        bool keepGoing() override { return QFileInfo(calls).size() == 0 && ++asked < 2000; }
+    } monitor;
+    monitor.calls = src.file("exporter-calls.txt");
+    EXPECT_EQ(runImport(false, std::move(monitor), QStringLiteral(FAKE_EXPORTER)),
               QuembraImporter::Outcome::Cancelled);
     EXPECT_TRUE(progress.endsWith(u"Extrayendo datos de Quembra...\r\n\r\nLa importación ha sido cancelada."_s))
         << progress.toStdString();
