@@ -152,8 +152,7 @@ QuembraImporter::Outcome QuembraImporter::run()
 {
     SqliteDataSource& db = *company_.ODATABASE;
     bool cancelled = false;
-    {
-        TransactionGuard transaction(db);
+    inWriteTransactionOrRollBack(db, [&] {
         company_.SAVELOG(QStringLiteral("Importar desde Quembra empresa ") + number_);
         try {
             if (exportTables()) {
@@ -177,9 +176,8 @@ QuembraImporter::Outcome QuembraImporter::run()
             addError(e.description(), e.statement());
             cancelled = true;
         }
-        if (!cancelled)
-            transaction.commit();
-    }
+        return cancelled ? WriteEnd::RollBack : WriteEnd::Commit;
+    });
     lSeguir = false;
     if (cancelled) {
         lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");
