@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <tuple>
@@ -62,7 +61,7 @@ void registerCarteraForm()
 
 }  // namespace
 
-TCartera::TCartera(TNewFolder* folder, TEMPRESA* empresa) : TFormFolder(folder, empresa, QStringLiteral("TCartera"))
+TCartera::TCartera(TNewFolder* folder, TEMPRESA* empresa) : TKindList(folder, empresa, QStringLiteral("TCartera"))
 {
     lRegistrarCambios = true;
     cKeyFields = QStringLiteral("Tipo,Fecha,NEfecto");
@@ -88,21 +87,14 @@ void TCartera::CreateForm()
     setWindowTitle(QStringLiteral("Cartera de efectos"));
     XHtmlHelp = QStringLiteral("Cartera de efectos");
     createSearchPanel();
-    auto* band = new QWidget(this);
-    auto* bandRow = new QHBoxLayout(band);
-    oCobrar = new QPushButton(QStringLiteral("&Cobrar"), band);
-    oPagar = new QPushButton(QStringLiteral("&Pagar"), band);
-    for (QPushButton* b : {oCobrar, oPagar}) {
-        b->setCheckable(true);
-        bandRow->addWidget(b);
-    }
-    oPendientes = new QCheckBox(QStringLiteral("&Sólo pendientes"), band);
+    oPendientes = new QCheckBox(QStringLiteral("&Sólo pendientes"), this);
     oPendientes->setChecked(true);
-    bandRow->addWidget(oPendientes);
-    bandRow->addStretch();
-    pageLayout()->addWidget(band);
-    QObject::connect(oCobrar, &QPushButton::clicked, this, [this] { CobrarClick(); });
-    QObject::connect(oPagar, &QPushButton::clicked, this, [this] { PagarClick(); });
+    const QList<QPushButton*> kinds = createKindBand(
+        {{QStringLiteral("&Cobrar"), QStringLiteral("C")}, {QStringLiteral("&Pagar"), QStringLiteral("P")}}, {oPendientes});
+    oCobrar = kinds[0];
+    oPagar = kinds[1];
+    // The keyboard reaches the check box after the kind buttons.
+    setTabOrder(oPagar, oPendientes);
     QObject::connect(oPendientes, &QCheckBox::toggled, this, [this] { PendientesChange(); });
 
     createSortableGrid([this](int column) { BrowseClick(column); });
@@ -152,24 +144,8 @@ QString TCartera::Where() const
 
 void TCartera::SetFilter()
 {
-    oLineas->SetTable(nullptr);
-    openTable();
-    BindGrid();
-    oTable->GoTop();
-    oLineas->setEnabled(true);
-    oLineas->Reload();
-    oLineas->setFocus();
+    TKindList::SetFilter();
     oPendientes->setEnabled(true);
-}
-
-void TCartera::chooseKind(const QString& tipo)
-{
-    cTipo = tipo;
-    oCobrar->setChecked(tipo == QLatin1String("C"));
-    oPagar->setChecked(tipo == QLatin1String("P"));
-    search_.clear();
-    oBtnSiguiente->setEnabled(false);
-    SetFilter();
 }
 
 void TCartera::CobrarClick()
@@ -183,12 +159,6 @@ void TCartera::PagarClick()
 }
 
 void TCartera::PendientesChange()
-{
-    if (!cTipo.isEmpty())
-        SetFilter();
-}
-
-void TCartera::GetFocus()
 {
     if (!cTipo.isEmpty())
         SetFilter();
@@ -232,11 +202,8 @@ void TCartera::BtnSiguienteClick()
 
 Value TCartera::Borrar(XEditBrowse* grid)
 {
-    if (!grid) {
-        if (oLineas && !cTipo.isEmpty())
-            oLineas->Delete();
+    if (deleteThroughGrid(grid))
         return {};
-    }
     if (!oTable || oTable->Eof() || oTable->RecCount() == 0 || !oEmpresa->ACCEDER(QStringLiteral("Cartera")))
         return {};
     if (!MsgNoYes(QStringLiteral("¿Desea eliminar este registro?")))
@@ -271,10 +238,7 @@ void TCartera::ToggleSearch()
 
 void TCartera::UpdateTasks()
 {
-    const QList<TaskItem> own = {
-        {QStringLiteral("Nuevo registro"), kPicNew, [this] { if (!cTipo.isEmpty()) oLineas->Append(); }},
-        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { if (!cTipo.isEmpty()) oLineas->Edit(); }},
-        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
+    const QList<TaskItem> own = recordTasks([this] { Borrar(); }) + QList<TaskItem>{
         {QStringLiteral("Pagar / cobrar"), kPicEdit, [this] { Pagar(); }},
         {},
         {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
@@ -289,14 +253,6 @@ void TCartera::UpdateTasks()
         featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
     };
     ShowTasks(own, related);
-}
-
-bool TCartera::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (key != Qt::Key_Escape || modifiers != Qt::NoModifier)
-        return false;
-    Close();
-    return true;
 }
 
 TCartera* CARTERA(TEMPRESA* company)

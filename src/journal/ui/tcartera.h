@@ -3,8 +3,7 @@
 // time, edited in the bill form, deleted with the mark of their journal
 // line, and paid or collected through the payment dialog.
 
-#include "accounts/listsearch.h"
-#include "listwindow/tformfolder.h"
+#include "journal/ui/kindlist.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +14,7 @@ namespace lodrix {
 class TDateEdit;
 class TMaskEdit;
 
-class TCartera : public TFormFolder {
+class TCartera : public TKindList {
 public:
     TCartera(TNewFolder* folder, TEMPRESA* empresa);
     ~TCartera() override;
@@ -26,7 +25,7 @@ public:
     void CreateForm() override;
     void UpdateTasks() override;
     QString Where() const;
-    void SetFilter();
+    void SetFilter() override;
     void CobrarClick();
     void PagarClick();
     void PendientesChange();
@@ -36,14 +35,11 @@ public:
     Value Borrar(XEditBrowse* grid = nullptr);
     void Pagar();
     void Listado() override;
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void GetFocus() override;
     void ToggleSearch();
     // Reads the list again and makes that bill current (the bill form after
     // removing a paid mark).
     void reloadOn(qint64 rowId);
 
-    QString cTipo;  // empty until a kind is chosen
     static constexpr int nImage = 20;
 
     TDateEdit* oDesdeVto = nullptr;
@@ -51,18 +47,14 @@ public:
     QComboBox* oTipoEfecto = nullptr;
     TMaskEdit* oConcepto = nullptr;
     TMaskEdit* oSujeto = nullptr;
-    QPushButton* oBtnBuscar = nullptr;
-    QPushButton* oBtnSiguiente = nullptr;
     QPushButton* oCobrar = nullptr;
     QPushButton* oPagar = nullptr;
     QCheckBox* oPendientes = nullptr;
 
 private:
     void createSearchPanel();
-    void chooseKind(const QString& tipo);
-    void openTable();
+    void openTable() override;
 
-    ListSearch search_;
     QString sortField_ = QStringLiteral("Vto");
 };
 

@@ -20,7 +20,6 @@
 #include "platform/sqldataset.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <tuple>
@@ -50,7 +49,7 @@ constexpr int kOtherYearColour = 224;  // red 224, green 0, blue 0
 
 }  // namespace
 
-TLibroIva::TLibroIva(TNewFolder* folder, TEMPRESA* empresa) : TFormFolder(folder, empresa, QStringLiteral("TLibroIva"))
+TLibroIva::TLibroIva(TNewFolder* folder, TEMPRESA* empresa) : TKindList(folder, empresa, QStringLiteral("TLibroIva"))
 {
     lRegistrarCambios = true;
     cKeyFields = QStringLiteral("Tipo,Fecha,NumDoc");
@@ -62,18 +61,10 @@ void TLibroIva::CreateForm()
     setWindowTitle(QStringLiteral("Libro de IVA"));
     XHtmlHelp = QStringLiteral("Libro de IVA");
     createSearchPanel();
-    auto* band = new QWidget(this);
-    auto* bandRow = new QHBoxLayout(band);
-    oSoportado = new QPushButton(QStringLiteral("&Soportado"), band);
-    oRepercutido = new QPushButton(QStringLiteral("&Repercutido"), band);
-    for (QPushButton* b : {oSoportado, oRepercutido}) {
-        b->setCheckable(true);
-        bandRow->addWidget(b);
-    }
-    bandRow->addStretch();
-    pageLayout()->addWidget(band);
-    QObject::connect(oSoportado, &QPushButton::clicked, this, [this] { SoportadoClick(); });
-    QObject::connect(oRepercutido, &QPushButton::clicked, this, [this] { RepercutidoClick(); });
+    const QList<QPushButton*> books = createKindBand(
+        {{QStringLiteral("&Soportado"), QStringLiteral("S")}, {QStringLiteral("&Repercutido"), QStringLiteral("R")}});
+    oSoportado = books[0];
+    oRepercutido = books[1];
 
     createSortableGrid([this](int column) { BrowseClick(column); });
 }
@@ -138,47 +129,24 @@ QString TLibroIva::Where() const
     return libroIvaWhere(cTipo);
 }
 
-void TLibroIva::SetFilter()
+void TLibroIva::kindChosen(const QString& tipo)
 {
-    oLineas->SetTable(nullptr);
-    openTable();
-    BindGrid();
-    oTable->GoTop();
-    oLineas->setEnabled(true);
-    oLineas->Reload();
-    oLineas->setFocus();
-}
-
-void TLibroIva::chooseBook(const QString& tipo)
-{
-    cTipo = tipo;
-    oSoportado->setChecked(tipo == QLatin1String("S"));
-    oRepercutido->setChecked(tipo == QLatin1String("R"));
     // The register number belongs to received invoices only.
     oLineas->column(1)->lVisible = tipo == QLatin1String("S");
     if (tipo == QLatin1String("R") && sortColumn_ == 1) {
         sortColumn_ = 2;
         showSortedBy(sortColumn_);
     }
-    search_.clear();
-    oBtnSiguiente->setEnabled(false);
-    SetFilter();
 }
 
 void TLibroIva::SoportadoClick()
 {
-    chooseBook(QStringLiteral("S"));
+    chooseKind(QStringLiteral("S"));
 }
 
 void TLibroIva::RepercutidoClick()
 {
-    chooseBook(QStringLiteral("R"));
-}
-
-void TLibroIva::GetFocus()
-{
-    if (!cTipo.isEmpty())
-        SetFilter();
+    chooseKind(QStringLiteral("R"));
 }
 
 bool TLibroIva::currentRowExists() const
@@ -244,11 +212,8 @@ Value TLibroIva::EditInvoice(int newRecord)
 
 Value TLibroIva::Borrar(XEditBrowse* grid)
 {
-    if (!grid) {
-        if (oLineas && !cTipo.isEmpty())
-            oLineas->Delete();
+    if (deleteThroughGrid(grid))
         return {};
-    }
     if (!currentRowExists() || !oEmpresa->ACCEDER(QStringLiteral("LibroIva")))
         return {};
     const qint64 rowId = oTable->RowId();
@@ -289,10 +254,7 @@ void TLibroIva::ToggleSearch()
 
 void TLibroIva::UpdateTasks()
 {
-    const QList<TaskItem> own = {
-        {QStringLiteral("Nuevo registro"), kPicNew, [this] { if (!cTipo.isEmpty()) oLineas->Append(); }},
-        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { if (!cTipo.isEmpty()) oLineas->Edit(); }},
-        {QStringLiteral("Eliminar el registro"), kPicDelete, [this] { Borrar(); }},
+    const QList<TaskItem> own = recordTasks([this] { Borrar(); }) + QList<TaskItem>{
         {QStringLiteral("Ver asiento en diario"), kPicListing, [this] { VerAsiento(); }},
         {},
         {QStringLiteral("Búsqueda avanzada"), kPicSearch, [this] { ToggleSearch(); }},
@@ -320,10 +282,7 @@ bool TLibroIva::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         VerAsiento();
         return true;
     }
-    if (key != Qt::Key_Escape || modifiers != Qt::NoModifier)
-        return false;
-    Close();
-    return true;
+    return TKindList::FormKeyDown(key, modifiers);
 }
 
 TLibroIva* LIBROIVA(TEMPRESA* company)

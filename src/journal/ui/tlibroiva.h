@@ -3,8 +3,7 @@
 // time, edited in the invoice form, deleted with their journal lines, with
 // the jump to the invoice's entry and the book listing.
 
-#include "accounts/listsearch.h"
-#include "listwindow/tformfolder.h"
+#include "journal/ui/kindlist.h"
 
 class QPushButton;
 
@@ -14,7 +13,7 @@ class TDateEdit;
 class TEditBtn;
 class TMaskEdit;
 
-class TLibroIva : public TFormFolder {
+class TLibroIva : public TKindList {
 public:
     TLibroIva(TNewFolder* folder, TEMPRESA* empresa);
 
@@ -22,7 +21,6 @@ public:
     void CreateForm() override;
     void UpdateTasks() override;
     QString Where() const;
-    void SetFilter();
     void SoportadoClick();
     void RepercutidoClick();
     void BrowseClick(int column);
@@ -33,12 +31,10 @@ public:
     void VerAsiento();
     void Listado() override;
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void GetFocus() override;
     void ToggleSearch();
     // Reads the list again and makes that invoice current.
     void reloadOn(qint64 rowId);
 
-    QString cTipo;  // empty until a book is chosen
     static constexpr int nImage = 19;
 
     TDateEdit* oDesdeFecha = nullptr;
@@ -49,19 +45,16 @@ public:
     TMaskEdit* oHastaBase = nullptr;
     TMaskEdit* oEmpieza = nullptr;
     TMaskEdit* oContiene = nullptr;
-    QPushButton* oBtnBuscar = nullptr;
-    QPushButton* oBtnSiguiente = nullptr;
     QPushButton* oSoportado = nullptr;
     QPushButton* oRepercutido = nullptr;
 
 private:
     void createSearchPanel();
-    void chooseBook(const QString& tipo);
-    void openTable();
+    void kindChosen(const QString& tipo) override;
+    void openTable() override;
     Value EditInvoice(int newRecord);
     bool currentRowExists() const;
 
-    ListSearch search_;
     int sortColumn_ = 1;
 };
 
