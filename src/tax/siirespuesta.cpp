@@ -1,6 +1,7 @@
 #include "tax/siirespuesta.h"
 
 #include "core/transactionguard.h"
+#include "platform/inifile.h"
 #include "platform/sqlitedatasource.h"
 #include "tax/taxfields.h"
 
@@ -178,7 +179,34 @@ void readOperation(QXmlStreamReader& reader, SiiRespuesta& r, bool pruebas)
     }
 }
 
+const QString kClientePath = QStringLiteral("/static_files/common/internet/dep/explotacion/ws/ClienteWSAEAT2.html");
+
 }  // namespace
+
+SiiPaginas siiPaginas(const IniFile& ini)
+{
+    auto host = [&](const char* key, const char* def) {
+        QString h = ini.readString(QStringLiteral("SII"), QLatin1String(key)).trimmed();
+        while (h.endsWith(u'/'))
+            h.chop(1);
+        return h.isEmpty() ? QString::fromLatin1(def) : h;
+    };
+    return {host("Portal", "https://sede.agenciatributaria.gob.es") + QStringLiteral("/Sede/tramitacion/G417.shtml"),
+            host("Envio", "https://www2.agenciatributaria.gob.es") + kClientePath,
+            host("PortalPruebas", "https://www.agenciatributaria.es")
+                + QStringLiteral("/PRE-Exteriores/Inicio/_menu_/SII___Suministro_Inmediato_de_Informacion/"
+                                 "SII___Suministro_Inmediato_de_Informacion.html"),
+            host("EnvioPruebas", "https://prewww2.aeat.es") + kClientePath,
+            host("Servicio", "https://www1.agenciatributaria.gob.es"),
+            host("ServicioPruebas", "https://prewww1.aeat.es")};
+}
+
+QString siiEndPoint(const SiiPaginas& paginas, bool emitidas, bool pruebas)
+{
+    return (pruebas ? paginas.servicioPruebas : paginas.servicio)
+           + (emitidas ? QStringLiteral("/wlpl/SSII-FACT/ws/fe/SiiFactFEV1SOAP")
+                       : QStringLiteral("/wlpl/SSII-FACT/ws/fr/SiiFactFRV1SOAP"));
+}
 
 QString SiiRespuesta::estado() const
 {

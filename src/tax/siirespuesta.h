@@ -13,7 +13,24 @@ class QXmlStreamReader;
 
 namespace lodrix {
 
+class IniFile;
 class SqliteDataSource;
+
+// The agency's pages and service addresses. Their hosts are settings of
+// "Lodrix.ini", section "SII": "Portal", "Envio", "PortalPruebas",
+// "EnvioPruebas" (the pages) and "Servicio", "ServicioPruebas" (the end
+// points), each a scheme and host such as "https://prewww2.aeat.es".
+struct SiiPaginas {
+    QString portal;
+    QString envio;
+    QString portalPruebas;
+    QString envioPruebas;
+    QString servicio;
+    QString servicioPruebas;
+};
+SiiPaginas siiPaginas(const IniFile& ini);
+// The end point of the book's service, on the test host in test mode.
+QString siiEndPoint(const SiiPaginas& paginas, bool emitidas, bool pruebas);
 
 struct SiiEntrada {
     QString factura;  // "?" when the line could not be read
