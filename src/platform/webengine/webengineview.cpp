@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
 #include <QWebEngineClientCertificateStore>
 #include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -88,6 +90,13 @@ void clearProfileData()
     }
 }
 
+// The engine's network errors of a server that wants a client certificate
+// it did not get.
+bool isClientCertificateError(int code)
+{
+    return code == -110 || code == -117 || code == -135 || code == -141;
+}
+
 class ProgramWebPage : public QWebEnginePage {
 public:
     explicit ProgramWebPage(QObject* parent) : QWebEnginePage(programProfile(), parent)
@@ -102,6 +111,11 @@ public:
         });
         connect(this, &QWebEnginePage::selectClientCertificate, this,
                 [this](QWebEngineClientCertificateSelection selection) { selectCertificate(selection); });
+        connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && isClientCertificateError(info.errorCode())
+                && loadCertificateFile(QWebEngineView::forPage(this)))
+                QTimer::singleShot(0, this, [this] { triggerAction(QWebEnginePage::Reload); });
+        });
     }
 
     void proposeFile(const QString& file) { proposed_ = file; }
@@ -131,32 +145,20 @@ protected:
     }
 
 private:
-    // The user picks one of the offered certificates; when none is
-    // offered, one may be loaded from a file, and the page loads again to
-    // be offered it.
+    // The engine asks only when it has certificates to offer; the user
+    // picks one. When it has none, the server refuses the page, and the
+    // user may load one from a file before the page loads again.
     void selectCertificate(QWebEngineClientCertificateSelection& selection)
     {
         const QList<QSslCertificate> offered = selection.certificates();
-        if (!offered.isEmpty()) {
-            QStringList names;
-            for (const QSslCertificate& c : offered)
-                names << certificateName(c);
-            const int chosen = webViewPrompts().chooseCertificate(QWebEngineView::forPage(this), names);
-            if (chosen >= 0 && chosen < offered.size())
-                selection.select(offered[chosen]);
-            else
-                selection.selectNone();
-            return;
-        }
-        const bool loaded = loadCertificateFile(QWebEngineView::forPage(this));
-        selection.selectNone();
-        if (loaded) {
-            auto reloadOnce = std::make_shared<QMetaObject::Connection>();
-            *reloadOnce = connect(this, &QWebEnginePage::loadFinished, this, [this, reloadOnce](bool) {
-                disconnect(*reloadOnce);
-                triggerAction(QWebEnginePage::Reload);
-            });
-        }
+        QStringList names;
+        for (const QSslCertificate& c : offered)
+            names << certificateName(c);
+        const int chosen = names.isEmpty() ? -1 : webViewPrompts().chooseCertificate(QWebEngineView::forPage(this), names);
+        if (chosen >= 0 && chosen < offered.size())
+            selection.select(offered[chosen]);
+        else
+            selection.selectNone();
     }
 
     QString localFolder_;
