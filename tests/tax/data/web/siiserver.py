@@ -10,6 +10,7 @@ import http.server
 import re
 import ssl
 import sys
+import time
 
 PAGE = "/static_files/common/internet/dep/explotacion/ws/ClienteWSAEAT2.html"
 
@@ -99,8 +100,23 @@ def main():
     if args.client_ca:
         context.verify_mode = ssl.CERT_REQUIRED
         context.load_verify_locations(args.client_ca)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    class Server(http.server.ThreadingHTTPServer):
+        # The handshake in the request's thread; a refused one closes only
+        # after the client had time to read the alert, which an early
+        # close (a reset) could overtake.
+        def get_request(self):
+            sock, address = self.socket.accept()
+            return context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
+
+        def finish_request(self, request, client_address):
+            try:
+                request.do_handshake()
+            except (ssl.SSLError, OSError):
+                time.sleep(1)
+                return
+            super().finish_request(request, client_address)
+
+    server = Server(("127.0.0.1", 0), Handler)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
