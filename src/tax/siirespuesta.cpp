@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace lodrix {
 
 namespace {
