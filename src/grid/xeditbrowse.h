@@ -101,6 +101,14 @@ public:
     bool lCanEdit = true;
     bool lCanDelete = true;
     bool lSkipGroups = true;
+    // Rows to look at (error rows, answers): none added, edited or deleted.
+    void setViewOnly()
+    {
+        lCanAppend = false;
+        lAutoAppend = false;
+        lCanEdit = false;
+        lCanDelete = false;
+    }
 
     // --- Events ---
     Notify OnChange;

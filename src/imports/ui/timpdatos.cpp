@@ -113,10 +113,7 @@ TImpDatos::TImpDatos(QWidget* parent) : TForm(parent)
     // Error rows.
     oPage3 = new QWidget(oPages1);
     oErrores = new TEditBrowse(oPage3, nScale());
-    oErrores->lCanAppend = false;
-    oErrores->lAutoAppend = false;
-    oErrores->lCanEdit = false;
-    oErrores->lCanDelete = false;
+    oErrores->setViewOnly();
     oBtnTerminar = new QPushButton(QStringLiteral("Terminar"), oPage3);
     auto* buttons3 = new QHBoxLayout;
     buttons3->addStretch(1);

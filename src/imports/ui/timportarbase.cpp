@@ -48,10 +48,7 @@ TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QStrin
 
     oPage3 = new QWidget(oPages1);
     oErrores = new TEditBrowse(oPage3, nScale());
-    oErrores->lCanAppend = false;
-    oErrores->lAutoAppend = false;
-    oErrores->lCanEdit = false;
-    oErrores->lCanDelete = false;
+    oErrores->setViewOnly();
     oBtnPrint = new QPushButton(QStringLiteral("&Imprimir"), oPage3);
     oBtnTerminar = new QPushButton(QStringLiteral("Terminar"), oPage3);
     auto* buttons3 = new QHBoxLayout;

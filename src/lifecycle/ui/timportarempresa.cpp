@@ -114,10 +114,7 @@ TImportarEmpresa::TImportarEmpresa(QWidget* parent) : TForm(parent, FormStyle{Fo
 
     oPage4 = new QWidget(oPages1);
     oErrores = new TEditBrowse(oPage4, nScale());
-    oErrores->lCanAppend = false;
-    oErrores->lAutoAppend = false;
-    oErrores->lCanEdit = false;
-    oErrores->lCanDelete = false;
+    oErrores->setViewOnly();
     oBtnPrint = new QPushButton(QStringLiteral("&Imprimir"), oPage4);
     oBtnTerminar = new QPushButton(kTerminar, oPage4);
     oBtnTerminar->setDefault(true);

@@ -16,10 +16,7 @@ namespace {
 TEditBrowse* makeGrid(QWidget* parent, int scale, GridRows& rows, const QString& messageTitle, bool showCsv)
 {
     auto* grid = new TEditBrowse(parent, scale);
-    grid->lCanAppend = false;
-    grid->lAutoAppend = false;
-    grid->lCanEdit = false;
-    grid->lCanDelete = false;
+    grid->setViewOnly();
     grid->AddCol(Value(1), QStringLiteral("@K"), QStringLiteral("Factura"), 100);
     grid->AddCol(Value(2), QStringLiteral("@K"), QStringLiteral("Fecha"), 80, taCENTER);
     grid->AddCol(Value(3), QStringLiteral("@K"), QStringLiteral("CSV"), 150)->lVisible = showCsv;
