@@ -5,14 +5,10 @@
 #include "accounts/ui/validctaedit.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
-#include "core/msgprogress.h"
-#include "core/sqlerrorhook.h"
-#include "core/tparametros.h"
 #include "core/ui/buttonbar.h"
 #include "core/ui/tcontrols.h"
 #include "journal/ui/tcartera.h"
 #include "listing/ui/tlistado.h"
-#include "platform/error.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,19 +129,9 @@ CarteraListingOptions TLstCartera::options() const
 void TLstCartera::Listar()
 {
     const CarteraListingOptions o = options();
-    TListado lst;
-    std::optional<bool> spreadsheet;
-    if (lst.New(carteraListingTitle(o.tipo), &spreadsheet, OPARAMETROS().Impresora).lOk) {
-        lst.setHeading(oEmpresa->LSTCABECERA());
-        MSGPROGRESS([&](Progress& progress) {
-            try {
-                writeCarteraListing(lst, *oEmpresa->ODATABASE, o, progress);
-            } catch (const Error& e) {
-                reportSqlError(e);
-            }
-        });
-    }
-    lst.End();
+    runCompanyListing(*oEmpresa, carteraListingTitle(o.tipo), [&](ListingSink& sink, Progress& progress) {
+        writeCarteraListing(sink, *oEmpresa->ODATABASE, o, progress);
+    });
 }
 
 void LSTCARTERA(TCartera* caller)

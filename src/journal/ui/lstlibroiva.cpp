@@ -5,15 +5,11 @@
 #include "accounts/ui/validctaedit.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
-#include "core/msgprogress.h"
-#include "core/sqlerrorhook.h"
-#include "core/tparametros.h"
 #include "core/ui/buttonbar.h"
 #include "core/ui/tcontrols.h"
 #include "journal/libroivawriter.h"
 #include "listing/ui/tlistado.h"
 #include "listwindow/tformfolder.h"
-#include "platform/error.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -159,19 +155,9 @@ LibroIvaListingOptions TLstLibroIva::options() const
 void TLstLibroIva::Listar()
 {
     const LibroIvaListingOptions o = options();
-    TListado lst;
-    std::optional<bool> spreadsheet;
-    if (lst.New(libroIvaListingTitle(o), &spreadsheet, OPARAMETROS().Impresora).lOk) {
-        lst.setHeading(oEmpresa->LSTCABECERA());
-        MSGPROGRESS([&](Progress& progress) {
-            try {
-                writeLibroIvaListing(lst, computeLibroIvaListing(*oEmpresa->ODATABASE, o, progress), o);
-            } catch (const Error& e) {
-                reportSqlError(e);
-            }
-        });
-    }
-    lst.End();
+    runCompanyListing(*oEmpresa, libroIvaListingTitle(o), [&](ListingSink& sink, Progress& progress) {
+        writeLibroIvaListing(sink, computeLibroIvaListing(*oEmpresa->ODATABASE, o, progress), o);
+    });
 }
 
 void LSTLIBROIVA(TFormFolder* caller)

@@ -1,9 +1,13 @@
 #include "listing/ui/tlistado.h"
 
 #include "core/empresa.h"
+#include "core/msgprogress.h"
+#include "core/sqlerrorhook.h"
+#include "core/tparametros.h"
 #include "core/pathfuncs.h"
 #include "listing/ui/printedlisting.h"
 #include "listing/ui/spreadsheetlisting.h"
+#include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/urlopener.h"
 #include "printing/imprimir.h"
@@ -218,6 +222,24 @@ void TListado::End()
             lOk = false;
         }
     }
+}
+
+void runCompanyListing(TEMPRESA& company, const QString& title,
+                       const std::function<void(ListingSink& sink, Progress& progress)>& write)
+{
+    TListado lst;
+    std::optional<bool> spreadsheet;
+    if (lst.New(title, &spreadsheet, OPARAMETROS().Impresora).lOk) {
+        lst.setHeading(company.LSTCABECERA());
+        MSGPROGRESS([&](Progress& progress) {
+            try {
+                write(lst, progress);
+            } catch (const Error& e) {
+                reportSqlError(e);
+            }
+        });
+    }
+    lst.End();
 }
 
 }  // namespace lodrix

@@ -18,13 +18,16 @@
 #include "listing/listingsink.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace lodrix {
 
 class PrintedListing;
+class Progress;
 class SpreadsheetListing;
+class TEMPRESA;
 class TPrinter;
 
 class TListado : public ListingSink, public ListingSettings {
@@ -84,5 +87,11 @@ private:
     bool restorePrinter_ = false;  // the print dialog saved the printer's settings
     bool ended_ = false;
 };
+
+// A listing of the company: where it goes is asked, then it is written in
+// the progress window under the company's heading; an SQL error stops it
+// and is reported.
+void runCompanyListing(TEMPRESA& company, const QString& title,
+                       const std::function<void(ListingSink& sink, Progress& progress)>& write);
 
 }  // namespace lodrix

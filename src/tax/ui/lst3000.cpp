@@ -5,7 +5,6 @@
 #include "core/msgprogress.h"
 #include "core/pictures.h"
 #include "core/sqlerrorhook.h"
-#include "core/tparametros.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "listing/ui/tlistado.h"
@@ -95,22 +94,12 @@ void TLst3000::Listar()
 {
     const int year = oEmpresa->DFECHA.year();
     const Amount threshold = Amount::fromValue(oImporte->GetValue());
-    TListado lst;
-    std::optional<bool> spreadsheet;
-    if (lst.New(kTitulo347, &spreadsheet, OPARAMETROS().Impresora).lOk) {
-        lst.setHeading(oEmpresa->LSTCABECERA());
-        MSGPROGRESS([&](Progress& progress) {
-            try {
-                bool stopped = false;
-                const QList<Row347> rows = read347Rows(*oEmpresa->ODATABASE, threshold, progress, stopped);
-                if (!stopped)
-                    write347Listing(lst, rows, year, progress);
-            } catch (const Error& e) {
-                reportSqlError(e);
-            }
-        });
-    }
-    lst.End();
+    runCompanyListing(*oEmpresa, kTitulo347, [&](ListingSink& sink, Progress& progress) {
+        bool stopped = false;
+        const QList<Row347> rows = read347Rows(*oEmpresa->ODATABASE, threshold, progress, stopped);
+        if (!stopped)
+            write347Listing(sink, rows, year, progress);
+    });
 }
 
 bool TLst3000::Exportar()

@@ -4,7 +4,6 @@
 #include "core/msgprogress.h"
 #include "core/pictures.h"
 #include "core/sqlerrorhook.h"
-#include "core/tparametros.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "listing/ui/tlistado.h"
@@ -204,19 +203,9 @@ void TModelo340::OkClick()
 
 void TModelo340::Listar()
 {
-    TListado lst;
-    std::optional<bool> spreadsheet;
-    if (lst.New(kTitulo340, &spreadsheet, OPARAMETROS().Impresora).lOk) {
-        lst.setHeading(oEmpresa->LSTCABECERA());
-        MSGPROGRESS([&](Progress& progress) {
-            try {
-                write340Listing(*oEmpresa->ODATABASE, lst, dFecha1, dFecha2, progress);
-            } catch (const Error& e) {
-                reportSqlError(e);
-            }
-        });
-    }
-    lst.End();
+    runCompanyListing(*oEmpresa, kTitulo340, [&](ListingSink& sink, Progress& progress) {
+        write340Listing(*oEmpresa->ODATABASE, sink, dFecha1, dFecha2, progress);
+    });
 }
 
 bool TModelo340::Exportar()
