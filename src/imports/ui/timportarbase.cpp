@@ -7,6 +7,7 @@
 #include "core/tparametros.h"
 #include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
+#include "imports/ui/errorpage.h"
 #include "listing/ui/tlistado.h"
 
 #include <QCloseEvent>
@@ -92,20 +93,9 @@ TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QStrin
     oPages1->addWidget(oPage2);
 
     oPage3 = new QWidget(oPages1);
-    oErrores = new TEditBrowse(oPage3, nScale());
-    oErrores->lCanAppend = false;
-    oErrores->lAutoAppend = false;
-    oErrores->lCanEdit = false;
-    oErrores->lCanDelete = false;
     oBtnPrint = new QPushButton(QStringLiteral("&Imprimir"), oPage3);
     oBtnTerminar = new QPushButton(QStringLiteral("Terminar"), oPage3);
-    auto* buttons3 = new QHBoxLayout;
-    buttons3->addWidget(oBtnPrint);
-    buttons3->addStretch(1);
-    buttons3->addWidget(oBtnTerminar);
-    auto* page3 = new QVBoxLayout(oPage3);
-    page3->addWidget(oErrores, 1);
-    page3->addLayout(buttons3);
+    oErrores = layOutErrorPage(oPage3, nScale(), {oBtnPrint}, {oBtnTerminar});
     oPages1->addWidget(oPage3);
 
     connect(oEmpresa, &QLineEdit::textChanged, this, [this] { EmpresaChange(); });
