@@ -4,49 +4,29 @@
 // reading ends, and no more invoices get a code than lines were accepted.
 // The codes are cleared after each input.
 
-#include "core/empresa.h"
-#include "core/empresas.h"
-#include "core/sqlerrorhook.h"
-#include "platform/sqlitedatasource.h"
+#include "fuzzcompany.h"
+
 #include "tax/siirespuesta.h"
 
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+using lodrix::fuzz::fail;
 
 namespace {
 
 lodrix::TEMPRESA* company = nullptr;
 
-void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* app = new QGuiApplication(*argc, *argv);
-    Q_UNUSED(app);
-    static QTemporaryDir work;
-    qputenv("LODRIX_DIR", work.path().toUtf8());
-    lodrix::setSqlErrorWindow([] {});
-    if (!lodrix::createCompanyFile(QStringLiteral("001"), QStringLiteral("Fuzz"), 2024, QStringLiteral("S"), work.path()))
-        fail("the company could not be made");
-    company = new lodrix::TEMPRESA;
-    if (!company->OPEN(QStringLiteral("001"), true))
-        fail("the company could not be opened");
+    company = lodrix::fuzz::openFuzzCompany(argc, argv);
     lodrix::SqliteDataSource& db = *company->ODATABASE;
     db.ExecuteScript(QStringLiteral(
-        "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; DELETE FROM LibroIva; DELETE FROM Subcuentas;"
+        "DELETE FROM LibroIva; DELETE FROM Subcuentas;"
         "UPDATE Config SET NIF='B12345678';"
         "INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4000000001','Uno','H','A11111111'),"
         "('4000000002','Dos','H','A22222222');"));

@@ -7,16 +7,11 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/ui/webview.h"
+#include "tax/ui/agencyweb.h"
 #include "tax/ui/tsii.h"
 #include "tax/ui/tsiiresult.h"
 
-#include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace lodrix {
 
@@ -36,19 +31,13 @@ void mostrarDialogo(const SiiRespuesta& respuesta)
     dialog.exec();
 }
 
-QString jsonString(const QString& text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 }  // namespace
 
 QString endPointScript(const QString& endPoint)
 {
     return QStringLiteral("(function(v){var e=document.getElementById('end-point')||document.getElementById('EPT');"
                           "if(!e)return false;e.value=v;return true;})(")
-           + jsonString(endPoint) + u')';
+           + scriptString(endPoint) + u')';
 }
 
 QString respuestaScript()
@@ -74,21 +63,9 @@ void TSIIWeb::CreateForm()
     oTimer1->setInterval(500);
     QObject::connect(oTimer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(46);
-    auto* row = new QHBoxLayout(strip);
-    auto* text = new QLabel(QStringLiteral("Este es el portal de la Agencia Tributaria para el SII. Para cualquier duda o "
-                                           "aclaración deberá consultarlo directamente con la AEAT."),
-                            strip);
-    text->setWordWrap(true);
-    auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), strip);
-    row->addWidget(text, 1);
-    row->addWidget(cerrar);
-    QObject::connect(cerrar, &QPushButton::clicked, this, [this] { Close(); });
-    pageLayout()->addWidget(strip);
-    auto* holder = new QWidget(this);
-    pageLayout()->addWidget(holder, 1);
-    oWeb = WEBVIEW(holder);
+    oWeb = addAgencyWebView(*this, QStringLiteral("Este es el portal de la Agencia Tributaria para el SII. Para "
+                                                  "cualquier duda o aclaración deberá consultarlo directamente con "
+                                                  "la AEAT."));
     if (oWeb) {
         webViewOnLoadFinished(oWeb, [this](bool ok) {
             // The first completed load of the submission page only; a
@@ -112,12 +89,7 @@ void TSIIWeb::UpdateTasks()
         {},
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
-    const QList<TaskItem> related = {
-        featureTask(QStringLiteral("Libro de IVA"), kPicListing, QStringLiteral("LIBROIVA"), oEmpresa),
-        featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
-        featureTask(QStringLiteral("Extracto"), kPicStatements, QStringLiteral("EXTRACTOS"), oEmpresa),
-    };
-    ShowTasks(own, related);
+    ShowTasks(own, agencyRelatedTasks(oEmpresa));
 }
 
 void TSIIWeb::InicioPortal(bool pruebas)
