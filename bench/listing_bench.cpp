@@ -75,10 +75,18 @@ void BM_RecordingSink(benchmark::State& state)
 void BM_Pdf(benchmark::State& state)
 {
     measure(state, "pdf", [](QTemporaryDir& dir) {
-        PRINTER().cPdfDestination = dir.filePath(QStringLiteral("listado.pdf"));
-        TListado lst;
-        lst.New(QStringLiteral("Diario"), nullptr, {}, false);
-        writeListing(lst);
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        PRINTER().cPdfDestination = pdf;
+        {
+            TListado lst;
+            lst.New(QStringLiteral("Diario"), nullptr, {}, false);
+            writeListing(lst);
+        }
+        // LODRIX_BENCH_PDF=<file> keeps the PDF for a look at its pages.
+        if (const QString keep = qEnvironmentVariable("LODRIX_BENCH_PDF"); !keep.isEmpty()) {
+            QFile::remove(keep);
+            QFile::copy(pdf, keep);
+        }
     });
 }
 

@@ -47,7 +47,6 @@ const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
         QStringLiteral("SIIWEB"),
-        QStringLiteral("TImportarQuembra"),
     };
     return names;
 }

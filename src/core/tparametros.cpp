@@ -35,6 +35,7 @@ TParametros& TParametros::Load()
     AutoCopia = key->readLogical(QStringLiteral("AutoCopia"), false);
     DestinoCopia = key->readText(QStringLiteral("DestinoCopia"));
     FecharCopia = key->readLogical(QStringLiteral("FecharCopia"), false);
+    ExportadorQuembra = key->readText(QStringLiteral("ExportadorQuembra"));
     return *this;
 }
 
@@ -55,6 +56,8 @@ TParametros& TParametros::Save()
     ok &= key.writeLogical(QStringLiteral("AutoCopia"), AutoCopia);
     ok &= key.writeText(QStringLiteral("DestinoCopia"), DestinoCopia);
     ok &= key.writeLogical(QStringLiteral("FecharCopia"), FecharCopia);
+    ok &= ExportadorQuembra.isEmpty() ? key.deleteValue(QStringLiteral("ExportadorQuembra"))
+                                      : key.writeText(QStringLiteral("ExportadorQuembra"), ExportadorQuembra);
     saved_ = ok;
     runAfterSave();
     return *this;

@@ -23,6 +23,7 @@ public:
     bool AutoCopia = false;                        // make the due backup without asking
     QString DestinoCopia;                          // zip file of the automatic backup
     bool FecharCopia = false;                      // the date goes into the backup's name
+    QString ExportadorQuembra;                     // absolute path of the program that dumps Quembra's tables
 
     // Reads the key from the current user's settings, else the system's;
     // when neither has it every property keeps its value. A value missing

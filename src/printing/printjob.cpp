@@ -60,7 +60,7 @@ std::unique_ptr<PrintJob> PrintJob::toPaper(PrinterBackend& backend, const QStri
 }
 
 std::unique_ptr<PrintJob> PrintJob::toPdfFile(const QString& fileName, const QString& title,
-                                              const PrinterSettings& settings, QString* error)
+                                              const PrinterSettings& settings, QString* error, bool plain)
 {
     std::unique_ptr<PrintJob> job(new PrintJob(Output::PdfFile, title, settings));
     // Written through a temporary file: a failed job leaves an old file as it was.
@@ -70,11 +70,12 @@ std::unique_ptr<PrintJob> PrintJob::toPdfFile(const QString& fileName, const QSt
             *error = QStringLiteral("No se puede crear el fichero \"%1\": %2").arg(fileName, file->errorString());
         return nullptr;
     }
-    job->attachPdf(std::move(file));
+    job->attachPdf(std::move(file), plain);
     return job;
 }
 
-std::unique_ptr<PrintJob> PrintJob::toEMail(const QString& title, const PrinterSettings& settings, QString* error)
+std::unique_ptr<PrintJob> PrintJob::toEMail(const QString& title, const PrinterSettings& settings, QString* error,
+                                            bool plain)
 {
     std::unique_ptr<PrintJob> job(new PrintJob(Output::EMail, title, settings));
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lodrix-XXXXXX.pdf"));
@@ -84,13 +85,17 @@ std::unique_ptr<PrintJob> PrintJob::toEMail(const QString& title, const PrinterS
         return nullptr;
     }
     file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    job->attachPdf(std::move(file));
+    job->attachPdf(std::move(file), plain);
     return job;
 }
 
-void PrintJob::attachPdf(std::unique_ptr<QIODevice> file)
+void PrintJob::attachPdf(std::unique_ptr<QIODevice> file, bool plain)
 {
     file_ = std::move(file);
+    if (plain) {
+        pdf_ = std::make_unique<PdfWriter>(*file_, document_->title, QStringLiteral("Lodrix"));
+        return;
+    }
     keepPageBuffersInTheHeap();
     auto writer = std::make_unique<QPdfWriter>(file_.get());
     writer->setTitle(document_->title);
@@ -110,8 +115,12 @@ QString PrintJob::pdfFileName() const
 
 QPainter* PrintJob::beginPage(const PageFormat& format)
 {
-    if (current_)
+    if (pageOpen())
         endPage();
+    if (pdf_) {
+        pdf_->beginPage(format);
+        return nullptr;
+    }
     current_ = direct_ ? sink_->beginPage(format) : nullptr;
     // A page the PDF refused is recorded and dropped at its end, which
     // reports the failure.
@@ -135,6 +144,11 @@ void PrintJob::carryState(QPainter& painter) const
 
 bool PrintJob::endPage()
 {
+    if (pdf_ && pdf_->pageOpen()) {
+        pdf_->endPage();
+        ++pageCount_;
+        return true;
+    }
     if (!current_)
         return true;
     font_ = current_->font();
@@ -164,6 +178,11 @@ bool PrintJob::endPage()
 bool PrintJob::finish()
 {
     bool ok = endPage();
+    if (pdf_) {
+        ok = pdf_->finish() && ok;
+        if (error_.isEmpty())
+            error_ = pdf_->error();
+    }
     if (sink_) {
         ok = sink_->finish() && ok;
         if (error_.isEmpty())

@@ -126,14 +126,15 @@ void TPrinter::Restore()
     cPdfDestination.clear();
 }
 
-std::unique_ptr<PrintJob> TPrinter::openJob(const QString& title, const QString& outputFile, QString* error)
+std::unique_ptr<PrintJob> TPrinter::openJob(const QString& title, const QString& outputFile, bool plain,
+                                           QString* error)
 {
     if (!outputFile.isEmpty())
-        return PrintJob::toPdfFile(outputFile, title, settings_, error);
+        return PrintJob::toPdfFile(outputFile, title, settings_, error, plain);
     if (lEMail && !cEMail.isEmpty() && CanPrintToPdf())
-        return PrintJob::toEMail(title, settings_, error);
+        return PrintJob::toEMail(title, settings_, error, plain);
     if (!cPdfDestination.isEmpty())
-        return PrintJob::toPdfFile(cPdfDestination, title, settings_, error);
+        return PrintJob::toPdfFile(cPdfDestination, title, settings_, error, plain);
     if (lPreview)
         return PrintJob::toPreview(title, settings_);
     if (isPdfPrinter()) {
@@ -143,7 +144,7 @@ std::unique_ptr<PrintJob> TPrinter::openJob(const QString& title, const QString&
     return PrintJob::toPaper(*backend_, title, settings_, error);
 }
 
-bool TPrinter::StartDoc(const QString& title, const QString& outputFile)
+bool TPrinter::StartDoc(const QString& title, const QString& outputFile, bool plain)
 {
     if (job_) {
         reportFailure(title, QStringLiteral("Ya hay otro documento en curso."));
@@ -154,7 +155,7 @@ bool TPrinter::StartDoc(const QString& title, const QString& outputFile)
     nCol = 0;
     pageOpen_ = false;
     QString error;
-    job_ = openJob(title, outputFile, &error);
+    job_ = openJob(title, outputFile, plain, &error);
     QDir::setCurrent(folder);
     if (!job_) {
         reportFailure(title, error);
@@ -238,6 +239,8 @@ void TPrinter::Preview()
 }
 
 QPainter* TPrinter::oCanvas() { return job_ ? job_->canvas() : nullptr; }
+
+PdfWriter* TPrinter::pdfWriter() { return job_ ? job_->pdf() : nullptr; }
 
 QPainter* TPrinter::ensurePage()
 {

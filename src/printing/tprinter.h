@@ -19,6 +19,7 @@ class QWidget;
 namespace lodrix {
 
 class CharacterLayer;
+class PdfWriter;
 class PrintJob;
 class PrinterBackend;
 
@@ -62,8 +63,9 @@ public:
     bool DocumentSetup(QWidget* parent = nullptr);
 
     // Documents and pages. A failed start is reported to the user and
-    // answers false.
-    bool StartDoc(const QString& title, const QString& outputFile = {});
+    // answers false. A `plain` document (text, lines and rectangles only)
+    // that goes to a PDF is drawn through pdfWriter() rather than a canvas.
+    bool StartDoc(const QString& title, const QString& outputFile = {}, bool plain = false);
     bool StartDocPdf(const QString& pdfFile, const QString& title) { return StartDoc(title, pdfFile); }
     bool StartPage();
     void EndPage();
@@ -77,6 +79,9 @@ public:
     void Preview();
     // The canvas of the open page (nullptr when none).
     QPainter* oCanvas();
+    // The open page's writer of a plain document going to a PDF; nullptr
+    // otherwise (draw on oCanvas()).
+    PdfWriter* pdfWriter();
     QString cPdfFilename() const { return pdfFilename_; }
     bool lPage() const { return pageOpen_; }
 
@@ -126,7 +131,7 @@ public:
 
 private:
     PageFormat pageFormat() const;
-    std::unique_ptr<PrintJob> openJob(const QString& title, const QString& outputFile, QString* error);
+    std::unique_ptr<PrintJob> openJob(const QString& title, const QString& outputFile, bool plain, QString* error);
     void reportFailure(const QString& title, const QString& reason) const;
     QPainter* ensurePage();
 

@@ -142,7 +142,7 @@ TEST_F(MenuTest, FeaturesStillToComeSaySo)
 {
     QMenuBar bar;
     const MainMenu m = BUILDMENU(&bar, 4);
-    find(m.archivo, QStringLiteral("Importar de Quembra"))->trigger();
+    find(m.listados, QStringLiteral("SII (Suministro inmediato de in&formación)"))->trigger();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }
 

@@ -57,6 +57,7 @@ TEST_F(Parametros, InitialValuesWithoutAnyKey)
     EXPECT_FALSE(p.AutoCopia);
     EXPECT_EQ(p.DestinoCopia, QString());
     EXPECT_FALSE(p.FecharCopia);
+    EXPECT_EQ(p.ExportadorQuembra, QString());
 }
 
 TEST_F(Parametros, MissingValuesOfAnExistingKeyReadTheirDefaults)
@@ -92,6 +93,7 @@ TEST_F(Parametros, SaveWritesEveryValueAndRemovesEmptyTexts)
     p.Impresora = QStringLiteral("Láser");
     p.AutoCopia = true;
     p.AvisarCopias = 2;
+    p.ExportadorQuembra = QStringLiteral("/opt/quembra/volcar");
     p.Save();
     EXPECT_TRUE(p.saved());
     QSettings user = scope(QSettings::UserScope);
@@ -100,13 +102,17 @@ TEST_F(Parametros, SaveWritesEveryValueAndRemovesEmptyTexts)
     EXPECT_EQ(user.value(QStringLiteral("Config/FecharCopia")).toString(), QStringLiteral(".F."));
     EXPECT_EQ(user.value(QStringLiteral("Config/Fondo")).toString(), QStringLiteral("/home/u/fondo.png"));
     EXPECT_TRUE(user.contains(QStringLiteral("Config/DestinoCopia")));  // written even when empty
+    TParametros loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.ExportadorQuembra, QStringLiteral("/opt/quembra/volcar"));
     p.Fondo.clear();
     p.Impresora.clear();
+    p.ExportadorQuembra.clear();
     p.Save();
     QSettings again = scope(QSettings::UserScope);
     EXPECT_FALSE(again.contains(QStringLiteral("Config/Fondo")));
     EXPECT_FALSE(again.contains(QStringLiteral("Config/Impresora")));
-    TParametros loaded;
+    EXPECT_FALSE(again.contains(QStringLiteral("Config/ExportadorQuembra")));
     loaded.Load();
     EXPECT_EQ(loaded.Scale, 150);
     EXPECT_EQ(loaded.AvisarCopias, 2);

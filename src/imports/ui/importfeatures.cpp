@@ -4,6 +4,7 @@
 #include "core/programstate.h"
 #include "imports/ui/timpdatos.h"
 #include "imports/ui/timportar.h"
+#include "imports/ui/timportarquembra.h"
 
 namespace lodrix {
 
@@ -12,6 +13,10 @@ void registerImportFeatures()
     registerFeature(QStringLiteral("IMPORTARDATOS"), [](TEMPRESA*) { IMPORTARDATOS(); });
     registerFeature(QStringLiteral("TImportar"), [](TEMPRESA*) {
         TImportar window(OPRINCIPAL());
+        window.exec();
+    });
+    registerFeature(QStringLiteral("TImportarQuembra"), [](TEMPRESA*) {
+        TImportarQuembra window(OPRINCIPAL());
         window.exec();
     });
 }

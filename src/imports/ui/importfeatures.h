@@ -1,5 +1,6 @@
 #pragma once
-// The import window in the feature map: IMPORTARDATOS.
+// The import windows in the feature map: IMPORTARDATOS and the imports of
+// other products' companies.
 
 namespace lodrix {
 

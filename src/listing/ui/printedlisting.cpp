@@ -3,9 +3,11 @@
 #include "listing/listingcells.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
+#include "printing/pdfwriter.h"
 #include "printing/tprinter.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 
 namespace lodrix {
@@ -153,6 +155,10 @@ void PrintedListing::setFont(const QFont& font)
 {
     currentFont_ = font;
     currentMetrics_ = QFontMetrics(font);
+    if (pdf_) {
+        pdf_->setFont(font);
+        return;
+    }
     rawFont_ = QRawFont::fromFont(font);
     if (canvas_)
         canvas_->setFont(font);
@@ -167,8 +173,8 @@ int PrintedListing::say(int x, int y, const QString& text, int width, Qt::Alignm
     const int boxHeight = wrap ? qMax(metrics.height(), top_ + totalHeight_ + metrics.height() - y) : metrics.height();
     const QRect box(x, y, width, boxHeight);
     const int height = wrap ? metrics.boundingRect(box, flags, text).height() : metrics.height();
-    if (printing_ && canvas_ && !text.isEmpty())
-        wrap ? canvas_->drawText(box, flags, text) : drawLine(box, align, text);
+    if (drawing() && !text.isEmpty())
+        wrap ? drawWrapped(box, flags, text) : drawLine(box, align, text);
     return height;
 }
 
@@ -203,14 +209,23 @@ PrintedListing::ShapedLine PrintedListing::shape(const QString& text) const
 // the box's edges.
 void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QString& text)
 {
-    const ShapedLine shaped = shape(text);
-    const qreal width = shaped.valid ? shaped.width : currentMetrics_.horizontalAdvance(text);
+    const ShapedLine shaped = pdf_ ? ShapedLine() : shape(text);
+    const qreal width = pdf_ ? pdf_->textWidth(text)
+                             : shaped.valid ? shaped.width : currentMetrics_.horizontalAdvance(text);
     qreal x = box.left();
     if (align & Qt::AlignRight)
         x = box.right() + 1 - width;
     else if (align & Qt::AlignHCenter)
         x = box.left() + (box.width() - width) / 2;
     const bool clip = width > box.width();
+    if (pdf_) {
+        if (clip)
+            pdf_->pushClip(box);
+        pdf_->text(QPointF(x, box.top() + currentMetrics_.ascent()), text);
+        if (clip)
+            pdf_->popClip();
+        return;
+    }
     if (clip) {
         canvas_->save();
         canvas_->setClipRect(box);
@@ -224,10 +239,68 @@ void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QStri
         canvas_->restore();
 }
 
+// Text broken into lines at the box's width, as the canvas's own text
+// drawing does it, each line placed like a one-line text.
+void PrintedListing::drawWrapped(const QRect& box, int flags, const QString& text)
+{
+    if (!pdf_) {
+        canvas_->drawText(box, flags, text);
+        return;
+    }
+    QTextLayout layout(text, currentFont_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const qreal leading = currentMetrics_.leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(box.width());
+        height += leading;
+        l.setPosition(QPointF(0, height));
+        height += l.height();
+    }
+    layout.endLayout();
+    qreal top = box.top();
+    if (flags & Qt::AlignVCenter)
+        top += (box.height() - height) / 2;
+    else if (flags & Qt::AlignBottom)
+        top += box.height() - height;
+    bool clip = height > box.height();
+    QList<std::pair<QString, qreal>> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        QString part = text.mid(l.textStart(), l.textLength());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        const qreal width = pdf_->textWidth(part);
+        clip = clip || width > box.width();
+        lines.append({part, width});
+    }
+    if (clip)
+        pdf_->pushClip(box);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        const auto& [part, width] = lines[i];
+        qreal x = box.left();
+        if (flags & Qt::AlignRight)
+            x = box.left() + box.width() - width;
+        else if (flags & Qt::AlignHCenter)
+            x = box.left() + (box.width() - width) / 2;
+        pdf_->text(QPointF(x, top + l.y() + l.ascent()), part);
+    }
+    if (clip)
+        pdf_->popClip();
+}
+
 void PrintedListing::line(int x1, int y1, int x2, int y2)
 {
-    if (!printing_ || !canvas_)
+    if (!drawing())
         return;
+    if (pdf_) {
+        pdf_->line(QPointF(x1, y1), QPointF(x2, y2), 2);
+        return;
+    }
     canvas_->setPen(QPen(Qt::black, 2));
     canvas_->drawLine(x1, y1, x2, y2);
 }
@@ -256,7 +329,8 @@ void PrintedListing::startPage()
         ++pagesPrinted_;
         if (!printer_.lPage())
             printer_.StartPage();
-        canvas_ = printer_.oCanvas();
+        pdf_ = printer_.pdfWriter();
+        canvas_ = pdf_ ? nullptr : printer_.oCanvas();
         if (canvas_)
             canvas_->setTransform(QTransform::fromTranslate(-printableOrigin_.x(), -printableOrigin_.y()));
     }
@@ -306,9 +380,13 @@ void PrintedListing::printColumnHeader()
     for (qsizetype i = 0; i < columns_.size(); ++i) {
         const int x = columnX_[i];
         const int width = (columns_[i].width + 1) * charWidth_;
-        if (printing_ && canvas_) {
-            canvas_->fillRect(QRect(QPoint(x + third, row_ + thirdDown), QPoint(x + width, row_ + band)), headerGrey);
-            canvas_->drawText(QRect(x, row_, width, band), Qt::AlignCenter | Qt::TextWordWrap, columns_[i].title);
+        if (drawing()) {
+            const QRect shade(QPoint(x + third, row_ + thirdDown), QPoint(x + width, row_ + band));
+            if (pdf_)
+                pdf_->fillRect(shade, headerGrey);
+            else
+                canvas_->fillRect(shade, headerGrey);
+            drawWrapped(QRect(x, row_, width, band), Qt::AlignCenter | Qt::TextWordWrap, columns_[i].title);
         }
     }
     line(left_, row_, right_, row_);
@@ -349,6 +427,7 @@ void PrintedListing::endPage()
     if (printing_) {
         printer_.EndPage();
         canvas_ = nullptr;
+        pdf_ = nullptr;
     }
     pageOpen_ = false;
 }

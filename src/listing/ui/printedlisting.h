@@ -2,7 +2,8 @@
 // The paper side of a listing: lays the pages out by itself (the font size
 // and orientation that make the columns fit, the centred table, heading,
 // title and column header on every page, rules, page numbers, the page
-// range) and draws them on the program's printer. Coordinates are device
+// range) and draws them on the program's printer: on its canvas, or through
+// its PDF writer when the document goes to a PDF. Coordinates are device
 // pixels of the whole sheet.
 
 #include "listing/listingcolumn.h"
@@ -22,6 +23,7 @@ class QPainter;
 
 namespace lodrix {
 
+class PdfWriter;
 class TPrinter;
 
 class PrintedListing {
@@ -79,7 +81,9 @@ private:
     };
     ShapedLine shape(const QString& text) const;
     void drawLine(const QRect& box, Qt::Alignment align, const QString& text);
+    void drawWrapped(const QRect& box, int flags, const QString& text);
     void line(int x1, int y1, int x2, int y2);
+    bool drawing() const { return printing_ && (canvas_ || pdf_); }
 
     TPrinter& printer_;
     const ListingSettings& settings_;
@@ -108,6 +112,7 @@ private:
     bool pageOpen_ = false;
     bool printing_ = false;  // the current page lies inside the page range
     QPainter* canvas_ = nullptr;
+    PdfWriter* pdf_ = nullptr;
     int row_ = 0;      // current vertical position
     int fromRow_ = 0;  // top of the current block
     int rowTop_ = 0;   // top of the page's table

@@ -90,7 +90,9 @@ bool TListado::openPrinted(const QString& printerName, bool dialog, bool dialogS
     }
     if (ownsDocument_) {
         printer.setOrientation(1);
-        if (!printer.StartDoc(cTitle))
+        // The listing draws only text, lines and rectangles: a PDF is
+        // written by the program's own writer, much faster than a canvas.
+        if (!printer.StartDoc(cTitle, {}, true))
             return false;
     }
     printed_ = std::make_unique<PrintedListing>(printer, *this);

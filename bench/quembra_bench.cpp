@@ -1,0 +1,148 @@
+// The import of a Quembra journal dump of 250,000 and of 1,000,000 records
+// into an empty company: time and peak memory (flat: the dump is read line
+// by line through one bounded buffer), beside the time of reading the dump
+// alone.
+#include "core/companycodes.h"
+#include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/tsqlitedatasource.h"
+#include "imports/quembraimport.h"
+
+#include "measure.h"
+#include "support/benchcompany.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+using namespace lodrix;
+
+namespace {
+
+std::map<int, bench::Measure> imports, reads;
+int companies = 0;
+
+QString folderFor(int records)
+{
+    const QString dir = bench::benchFolder() + QStringLiteral("/quembra") + QString::number(records);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void put16(QByteArray& b, int at, int v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char((v >> 8) & 0xFF);
+}
+
+void putText(QByteArray& b, int at, const QByteArray& t)
+{
+    b[at] = char(t.size());
+    b.replace(at + 1, t.size(), t);
+}
+
+// The master file and a journal dump of balanced two-line entries, written
+// line by line; the sample company with the accounts the lines use.
+void writeFiles(const QString& dir, int records)
+{
+    if (!companyFileExists(QStringLiteral("---"), bench::benchFolder())) {
+        if (!createCompanyFile(QStringLiteral("---"), QStringLiteral("Empresa ejemplo"), 2024, QStringLiteral("S"),
+                               bench::benchFolder()))
+            std::abort();
+        TSQLITEDATASOURCE sample;
+        if (!sample.CONNECT(companyFile(QStringLiteral("---"), bench::benchFolder())))
+            std::abort();
+        sample.Execute(QStringLiteral("INSERT OR IGNORE INTO Cuentas(Codigo,Titulo,Tipo) VALUES('572','Bancos','D'),"
+                                      "('700','Ventas','H')"));
+    }
+    if (QFile::exists(dir + QStringLiteral("/APUNTE01.$$$")))
+        return;
+    QByteArray master(64, '\0');
+    putText(master, 16, "Importada");
+    put16(master, 48, 15706);  // 01/01/2024
+    QFile m(dir + QStringLiteral("/MASTER01.CTB"));
+    if (!m.open(QIODevice::WriteOnly) || m.write(master) != master.size())
+        std::abort();
+    QFile f(dir + QStringLiteral("/APUNTE01.$$$"));
+    if (!f.open(QIODevice::WriteOnly))
+        std::abort();
+    for (int i = 0; i < records; ++i) {
+        const bool debe = i % 2 == 0;
+        QByteArray r(63, '\0');
+        put16(r, 0, i % 2 + 1);
+        put16(r, 2, (i / 2) % 60000 + 1);
+        put16(r, 4, 15706 + 60 + (i / 2) / 60000);
+        putText(r, 6, debe ? "5720000000" : "7000000000");
+        r[17] = debe ? 'D' : 'H';
+        putText(r, 18, "Venta de mercader\x8D" "as");
+        const double amount = 100 + (i / 2) % 900 + 0.25;
+        std::memcpy(r.data() + 49, &amount, 8);
+        f.write("63,");
+        f.write(r);
+        f.write("\r\n");
+    }
+}
+
+void BM_ReadDump(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QString dir = folderFor(records);
+    writeFiles(dir, records);
+    reads[records] = bench::measureRuns(state, [&] {
+        QFile f(dir + QStringLiteral("/APUNTE01.$$$"));
+        if (!f.open(QIODevice::ReadOnly))
+            std::abort();
+        QuembraDumpReader reader(f, 63);
+        qint64 sum = 0;
+        QString why;
+        while (reader.next() == QuembraDumpReader::Item::Record)
+            sum += decodeQuembraApunte(reader.record(), false, &why)->importe.cents();
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+void BM_ImportJournal(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QString dir = folderFor(records);
+    writeFiles(dir, records);
+    imports[records] = bench::measureRuns(state, [&] {
+        state.PauseTiming();
+        const QString code = QStringLiteral("Q") + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
+        if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()))
+            std::abort();
+        TEMPRESA company;
+        if (!company.OPEN(code, true))
+            std::abort();
+        auto sample = connectSampleCompany();
+        if (!sample)
+            std::abort();
+        state.ResumeTiming();
+        QuembraMonitor quiet;
+        QuembraImporter import(company, *sample, dir + QStringLiteral("/MASTER01.CTB"), QDate(2024, 1, 1), false,
+                               quiet);
+        if (import.run() == QuembraImporter::Outcome::Cancelled)
+            std::abort();
+    });
+}
+
+BENCHMARK(BM_ReadDump)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportJournal)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runCompanyBenchmarks(argc, argv, [] {
+        for (int n : {250000, 1000000})
+            if (imports.count(n) && reads.count(n))
+                std::printf("journal dump of %d records: import %.2f s, peak %.1f MB; reading alone %.2f s, peak "
+                            "%.1f MB\n",
+                            n, imports[n].seconds, imports[n].peakMB, reads[n].seconds, reads[n].peakMB);
+    });
+}

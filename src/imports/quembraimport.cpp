@@ -1,0 +1,429 @@
+#include "imports/quembraimport.h"
+
+#include "core/companycodes.h"
+#include "core/empresa.h"
+#include "core/transactionguard.h"
+#include "core/tsqlitedatasource.h"
+#include "core/utilfuncs.h"
+#include "platform/commandrunner.h"
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace lodrix {
+
+namespace {
+
+constexpr int kTick = 100;
+
+const QString kSample = QStringLiteral("---");
+
+QString sixDigits(int n)
+{
+    return CEROS(Value(qint64(n)), 6);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDataSource> connectSampleCompany()
+{
+    // Connecting to a missing file would create it.
+    if (!companyFileExists(kSample))
+        return nullptr;
+    auto db = std::make_unique<TSQLITEDATASOURCE>();
+    try {
+        if (!db->CONNECT(companyFile(kSample)))
+            return nullptr;
+        db->QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas"));
+    } catch (const Error&) {
+        return nullptr;
+    }
+    return db;
+}
+
+QString QuembraImporter::companyNumber(const QString& masterPath)
+{
+    return QFileInfo(masterPath).completeBaseName().right(2);
+}
+
+QString QuembraImporter::findFile(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return dir.filePath(name);
+}
+
+QuembraImporter::QuembraImporter(TEMPRESA& company, SqliteDataSource& sample, const QString& masterPath,
+                                 const QDate& dFecha, bool convert, QuembraMonitor& monitor)
+    : company_(company),
+      sample_(sample),
+      folder_(QFileInfo(masterPath).absolutePath()),
+      number_(companyNumber(masterPath)),
+      dFecha_(dFecha),
+      convert_(convert),
+      monitor_(monitor)
+{
+}
+
+QuembraImporter::~QuembraImporter() = default;
+
+void QuembraImporter::setLine(const QString& text)
+{
+    if (lines_.isEmpty())
+        lines_ << text;
+    else
+        lines_.last() = text;
+    monitor_.progress(progressText());
+}
+
+void QuembraImporter::percent(qint64 done, qint64 total)
+{
+    const qint64 p = std::min<qint64>(100, done * 100 / std::max<qint64>(1, total));
+    setLine(title_ + QString::number(p).rightJustified(3, u' ') + QLatin1Char('%'));
+}
+
+bool QuembraImporter::keepGoing()
+{
+    if (lSeguir && !monitor_.keepGoing())
+        lSeguir = false;
+    return lSeguir;
+}
+
+void QuembraImporter::addError(const QString& description, const QString& statement)
+{
+    QString row = QStringLiteral("Descripción: ") + description;
+    if (!statement.isEmpty())
+        row += QStringLiteral("  -  Sentencia: ") + statement;
+    aError << row;
+}
+
+void QuembraImporter::addDumpError(const QString& description, const QString& file, qint64 offset)
+{
+    aError << QStringLiteral("Descripción: ") + description + QStringLiteral("  -  ") + QFileInfo(file).fileName()
+                  + QStringLiteral(" (byte ") + QString::number(offset) + QLatin1Char(')');
+}
+
+bool QuembraImporter::exportTables()
+{
+    lines_ << QStringLiteral("Extrayendo datos de Quembra...");
+    monitor_.progress(progressText());
+    // The utility is run once per table, then told to stop; it writes the
+    // dumps into the company's folder, named as the batch of the product's
+    // own procedure named them.
+    QList<QStringList> runs;
+    for (QuembraTable t : {QuembraTable::Cuenta, QuembraTable::Apunte, QuembraTable::Dativa, QuembraTable::Cartef}) {
+        const QString table = quembraTableName(t) + number_;
+        runs << QStringList{QStringLiteral("-SAVE"), findFile(folder_, table + QStringLiteral(".CTB")),
+                            table + QStringLiteral(".$$$")};
+    }
+    runs << QStringList{QStringLiteral("-STOP")};
+    for (const QStringList& arguments : std::as_const(runs)) {
+        const auto outcome = commandRunner().run({exporter_, arguments, folder_}, [this] { return keepGoing(); });
+        if (outcome.result == CommandRunner::Result::Cancelled || !lSeguir) {
+            lSeguir = false;
+            return false;
+        }
+    }
+    lines_.last() += QStringLiteral(" Ok.");
+    lines_ << QString();
+    monitor_.progress(progressText());
+    return true;
+}
+
+bool QuembraImporter::step(const QString& title)
+{
+    if (!lSeguir)
+        return false;
+    if (!title_.isEmpty())
+        setLine(title_ + QStringLiteral("100%"));
+    title_ = title;
+    if (!lines_.isEmpty() && !lines_.last().isEmpty())
+        lines_ << QString();
+    setLine(title_ + QStringLiteral("  0%"));
+    return true;
+}
+
+QuembraImporter::Outcome QuembraImporter::run()
+{
+    SqliteDataSource& db = *company_.ODATABASE;
+    bool cancelled = false;
+    {
+        TransactionGuard transaction(db);
+        company_.SAVELOG(QStringLiteral("Importar desde Quembra empresa ") + number_);
+        try {
+            if (exportTables()) {
+                using StepFn = void (QuembraImporter::*)();
+                const QList<QPair<QString, StepFn>> steps = {
+                    {QStringLiteral("Importando CONFIGURACION: "), &QuembraImporter::config},
+                    {QStringLiteral("Importando CUENTAS: "), &QuembraImporter::cuentas},
+                    {QStringLiteral("Importando SUBCUENTAS: "), &QuembraImporter::subcuentas},
+                    {QStringLiteral("Importando DIARIO: "), &QuembraImporter::diario},
+                    {QStringLiteral("Importando LIBRO DE IVA: "), &QuembraImporter::libroIva},
+                    {QStringLiteral("Importando CARTERA: "), &QuembraImporter::cartera},
+                    {QStringLiteral("Importando CONCEPTOS y ESTADOS: "), &QuembraImporter::conceptosEstados}};
+                for (const auto& [title, fn] : steps)
+                    if (step(title))
+                        (this->*fn)();
+                if (lSeguir)
+                    setLine(title_ + QStringLiteral("100%"));
+            }
+            cancelled = !lSeguir;
+        } catch (const Error& e) {
+            addError(e.description(), e.statement());
+            cancelled = true;
+        }
+        if (!cancelled)
+            transaction.commit();
+    }
+    lSeguir = false;
+    if (cancelled) {
+        lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");
+        monitor_.progress(progressText());
+        return Outcome::Cancelled;
+    }
+    lines_ << QString()
+           << (aError.isEmpty() ? QStringLiteral("Los datos han sido importados correctamente.")
+                                : QStringLiteral("Se han producido errores al importar los datos."));
+    monitor_.progress(progressText());
+    return aError.isEmpty() ? Outcome::Imported : Outcome::ImportedWithErrors;
+}
+
+// Each record in its own guarded block: a failure is an error row and the
+// import goes on.
+#define LODRIX_RECORD_GUARD(body)                       \
+    try {                                               \
+        body                                            \
+    } catch (const Error& e) {                          \
+        addError(e.description(), e.statement());       \
+    }
+
+void QuembraImporter::config()
+{
+    // The text import reads the product's own text exports of subaccounts
+    // and journal with these.
+    LODRIX_RECORD_GUARD({
+        company_.ODATABASE->Execute(
+            QStringLiteral("UPDATE Config SET Fecha=?,FSubcue=?,FDiario=?,FormatoDOS=?,FormatoDatos=?,Separ=?"),
+            {dFecha_.isValid() ? Value(dFecha_) : Value(), Value(QStringLiteral("CUENTAS.TXT")),
+             Value(QStringLiteral("DIARIO.TXT")), Value(QStringLiteral("S")), Value(qint64(1)),
+             Value(QStringLiteral(","))});
+    })
+}
+
+void QuembraImporter::cuentas()
+{
+    const QList<Row> rows =
+        sample_.QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo"));
+    qint64 n = 0;
+    for (const Row& r : rows) {
+        ++n;
+        const QString code = r.value(0).toText();
+        natures_.insert(code, r.value(2).toText());
+        try {
+            company_.ODATABASE->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+                                        {r.value(0), r.value(1), r.value(2)});
+        } catch (const Error& e) {
+            aError << QStringLiteral("Cuentas(") + QString::number(n) + QStringLiteral(") ") + e.description()
+                          + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
+        }
+        if (n % kTick == 0) {
+            percent(n, rows.size());
+            if (!keepGoing())
+                return;
+        }
+    }
+}
+
+template <typename Take>
+void QuembraImporter::readDump(QuembraTable table, Take take)
+{
+    const QString path = findFile(folder_, quembraTableName(table) + number_ + QStringLiteral(".$$$"));
+    QFile file(path);
+    // A dump the export did not write leaves its step empty.
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 size = file.size();
+    const int length = quembraRecordLength(table);
+    QuembraDumpReader reader(file, length);
+    qint64 n = 0;
+    for (auto item = reader.next(); item != QuembraDumpReader::Item::End; item = reader.next()) {
+        switch (item) {
+        case QuembraDumpReader::Item::Record: {
+            QString why;
+            if (!take(reader.record(), why) && !why.isEmpty())
+                addDumpError(why, path, reader.offset());
+            break;
+        }
+        case QuembraDumpReader::Item::WrongLength:
+            addDumpError(
+                QStringLiteral("Registro de %1 bytes; se esperaban %2.").arg(reader.declaredLength()).arg(length), path,
+                reader.offset());
+            break;
+        default:
+            addDumpError(QStringLiteral("Línea dañada del volcado."), path, reader.offset());
+            break;
+        }
+        if (++n % kTick == 0) {
+            percent(reader.bytesRead(), size);
+            if (!keepGoing())
+                return;
+        }
+    }
+}
+
+void QuembraImporter::subcuentas()
+{
+    readDump(QuembraTable::Cuenta, [this](QByteArrayView record, QString& why) {
+        const auto s = decodeQuembraSubcuenta(record, &why);
+        if (!s)
+            return false;
+        QString nature;
+        for (int digits : {4, 3, 2}) {
+            const auto it = natures_.constFind(s->codigo.left(digits));
+            if (s->codigo.size() >= digits && it != natures_.constEnd()) {
+                nature = *it;
+                break;
+            }
+        }
+        if (nature.isEmpty()) {
+            aError << QStringLiteral("Subcuentas(") + s->codigo + QStringLiteral(") No existe la cuenta.");
+            return true;
+        }
+        static const QSet<QString> kMarked = {QStringLiteral("400"), QStringLiteral("401"), QStringLiteral("430"),
+                                              QStringLiteral("431")};
+        try {
+            company_.ODATABASE->Execute(
+                QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347) "
+                               "VALUES(?,?,?,?,?,?,?,?)"),
+                {Value(s->codigo), Value(s->titulo), Value(qint64(s->tipoNif)), Value(s->nif), Value(s->pais),
+                 Value(s->observaciones), Value(nature),
+                 Value(kMarked.contains(s->codigo.left(3)) ? QStringLiteral("S") : QStringLiteral("N"))});
+        } catch (const Error& e) {
+            aError << QStringLiteral("Subcuentas(") + s->codigo + QStringLiteral(") ") + e.description()
+                          + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
+        }
+        return true;
+    });
+}
+
+void QuembraImporter::diario()
+{
+    readDump(QuembraTable::Apunte, [this](QByteArrayView record, QString& why) {
+        const auto a = decodeQuembraApunte(record, convert_, &why);
+        if (!a)
+            return false;
+        const bool debe = a->dh == QLatin1String("D");
+        LODRIX_RECORD_GUARD({
+            company_.ODATABASE->Execute(
+                QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,"
+                               "Ctrl347,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {Value(a->fecha), Value(sixDigits(a->asiento)), Value(sixDigits(a->apunte)), Value(a->cuenta),
+                 Value(a->dh), Value(a->concepto), (debe ? a->importe : Amount()).toValue(),
+                 (debe ? Amount() : a->importe).toValue(), Value(a->punteo), Value(QString()),
+                 Value(a->ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")), Value(QString())});
+        })
+        return true;
+    });
+}
+
+void QuembraImporter::libroIva()
+{
+    QSet<QString> taken;  // type + number of the invoices imported so far
+    int registro = 0;
+    readDump(QuembraTable::Dativa, [&](QByteArrayView record, QString& why) {
+        const auto v = decodeQuembraIva(record, convert_, &why);
+        if (!v)
+            return false;
+        QString numDoc = v->numDoc;
+        if (taken.contains(v->tipo + u'|' + numDoc)) {
+            numDoc += u'A';
+            while (taken.contains(v->tipo + u'|' + numDoc) && numDoc.back() != u'Z')
+                numDoc.back() = QChar(numDoc.back().unicode() + 1);
+        }
+        Amount iva = v->iva;
+        Amount rec;
+        if (v->tipoRec != 0) {
+            iva = v->base.percent(v->tipoIva);
+            rec = v->base.percent(v->tipoRec);
+        }
+        const bool received = v->tipo == QLatin1String("S");
+        const QString asiento = sixDigits(v->asiento);
+        const QString apunte = sixDigits(v->apunte);
+        LODRIX_RECORD_GUARD({
+            SqliteDataSource& db = *company_.ODATABASE;
+            db.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Libro,Fecha,FAsiento,NumDoc,Registro,CliProv,VentComp,"
+                                      "Asiento,Apunte,Concepto,Base1,TipoIva1,TipoRec1,Iva1,Rec1,Base,IVA,Recargo,"
+                                      "TipoIRPF,IRPF,TotalFact) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,?)"),
+                       {Value(v->tipo), Value(received ? QStringLiteral("R") : QStringLiteral("E")), Value(v->fecha),
+                        Value(v->fecha), Value(numDoc), Value(received ? sixDigits(registro + 1) : QString()),
+                        Value(v->cliProv), Value(v->ventComp), Value(asiento), Value(apunte), Value(v->concepto),
+                        v->base.toValue(), Value(v->tipoIva), Value(v->tipoRec), iva.toValue(), rec.toValue(),
+                        v->base.toValue(), iva.toValue(), rec.toValue(), (v->base + iva + rec).toValue()});
+            db.Execute(QStringLiteral("UPDATE Diario SET Enlace=?,NumDoc=? WHERE Fecha=? AND Asiento=? AND Apunte=?"),
+                       {Value(QStringLiteral("i ") + v->tipo + u' '), Value(numDoc), Value(v->fecha), Value(asiento),
+                        Value(apunte)});
+            taken.insert(v->tipo + u'|' + numDoc);
+            if (received)
+                ++registro;
+        })
+        return true;
+    });
+}
+
+void QuembraImporter::cartera()
+{
+    qint64 counter = 0;
+    readDump(QuembraTable::Cartef, [&](QByteArrayView record, QString& why) {
+        const auto bill = decodeQuembraEfecto(record, convert_, &why);
+        if (!bill)
+            return false;
+        const QString number = QString::number(++counter);
+        LODRIX_RECORD_GUARD({
+            company_.ODATABASE->Execute(
+                QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
+                               "Importe,Estado,FAsiento,Asiento,Apunte,Pagado,NRemesa,PRemesa) "
+                               "VALUES(?,?,?,?,?,?,?,?,?,?,?,NULL,'','','','','')"),
+                {Value(bill->tipo), Value(bill->fecha), Value(number), Value(number), Value(bill->vto),
+                 Value(bill->tipoEfecto), Value(bill->sujeto), Value(bill->banco), Value(bill->concepto),
+                 bill->importe.toValue(), Value(bill->estado)});
+        })
+        return true;
+    });
+}
+
+void QuembraImporter::conceptosEstados()
+{
+    const QString path = findFile(folder_, QStringLiteral("QuembraARR.CFG"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 size = file.size();
+    for (int index = 0;; ++index) {
+        const QByteArray record = file.read(kQuembraArrRecord);
+        if (record.size() < kQuembraArrRecord)
+            break;
+        const auto entry = quembraArrEntry(record, index);
+        if (entry && !entry->error.isEmpty())
+            addDumpError(entry->error, path, qint64(index) * kQuembraArrRecord);
+        else if (entry)
+            LODRIX_RECORD_GUARD({
+                company_.ODATABASE->Execute(
+                    QStringLiteral("INSERT INTO %1(Codigo,Descri) VALUES(?,?)")
+                        .arg(entry->kind == QuembraArrEntry::Kind::Concepto ? QStringLiteral("Conceptos")
+                                                                            : QStringLiteral("Estados")),
+                    {Value(entry->codigo), Value(entry->descri)});
+            })
+        if ((index + 1) % kTick == 0) {
+            percent(file.pos(), size);
+            if (!keepGoing())
+                return;
+        }
+    }
+}
+
+}  // namespace lodrix
