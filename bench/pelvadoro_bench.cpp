@@ -2,21 +2,17 @@
 // 1,000,000 records into an empty company: time and peak memory (flat: the
 // table is read record by record), beside the time of reading the table
 // alone.
-#include "core/companycodes.h"
-#include "core/empresa.h"
-#include "core/empresas.h"
 #include "imports/pelvadoroimport.h"
 #include "platform/dbfreader.h"
 
 #include "measure.h"
 #include "support/benchcompany.h"
+#include "support/importbench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QFile>
 
-#include <cstdio>
 #include <map>
 
 using namespace lodrix;
@@ -24,13 +20,10 @@ using namespace lodrix;
 namespace {
 
 std::map<int, bench::Measure> imports, reads;
-int companies = 0;
 
 QString folderFor(int records)
 {
-    const QString dir = bench::benchFolder() + QStringLiteral("/pelvadoro") + QString::number(records);
-    QDir().mkpath(dir);
-    return dir;
+    return bench::importSourceFolder(QStringLiteral("pelvadoro"), records);
 }
 
 void put16(QByteArray& b, int at, int v)
@@ -114,15 +107,10 @@ void BM_ImportJournal(benchmark::State& state)
     writeTables(dir, records);
     imports[records] = bench::measureRuns(state, [&] {
         state.PauseTiming();
-        const QString code = QStringLiteral("P") + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
-        if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()))
-            std::abort();
-        TEMPRESA company;
-        if (!company.OPEN(code, true))
-            std::abort();
+        const auto company = bench::newImportCompany(QStringLiteral("P"));
         state.ResumeTiming();
         PelvadoroMonitor quiet;
-        PelvadoroImport import(company, dir + QStringLiteral("/CONFIG01.DAT"), quiet);
+        PelvadoroImport import(*company, dir + QStringLiteral("/CONFIG01.DAT"), quiet);
         import.openTables();
         if (import.run() == PelvadoroImport::Outcome::Cancelled)
             std::abort();
@@ -137,10 +125,6 @@ BENCHMARK(BM_ImportJournal)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     return bench::runCompanyBenchmarks(argc, argv, [] {
-        for (int n : {250000, 1000000})
-            if (imports.count(n) && reads.count(n))
-                std::printf("journal table of %d records: import %.2f s, peak %.1f MB; reading alone %.2f s, peak "
-                            "%.1f MB\n",
-                            n, imports[n].seconds, imports[n].peakMB, reads[n].seconds, reads[n].peakMB);
+        bench::printImportSummary("table", imports, reads);
     });
 }

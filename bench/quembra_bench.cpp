@@ -3,20 +3,18 @@
 // by line through one bounded buffer), beside the time of reading the dump
 // alone.
 #include "core/companycodes.h"
-#include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/tsqlitedatasource.h"
 #include "imports/quembraimport.h"
 
 #include "measure.h"
 #include "support/benchcompany.h"
+#include "support/importbench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QFile>
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -25,13 +23,10 @@ using namespace lodrix;
 namespace {
 
 std::map<int, bench::Measure> imports, reads;
-int companies = 0;
 
 QString folderFor(int records)
 {
-    const QString dir = bench::benchFolder() + QStringLiteral("/quembra") + QString::number(records);
-    QDir().mkpath(dir);
-    return dir;
+    return bench::importSourceFolder(QStringLiteral("quembra"), records);
 }
 
 void put16(QByteArray& b, int at, int v)
@@ -113,18 +108,13 @@ void BM_ImportJournal(benchmark::State& state)
     writeFiles(dir, records);
     imports[records] = bench::measureRuns(state, [&] {
         state.PauseTiming();
-        const QString code = QStringLiteral("Q") + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
-        if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()))
-            std::abort();
-        TEMPRESA company;
-        if (!company.OPEN(code, true))
-            std::abort();
+        const auto company = bench::newImportCompany(QStringLiteral("Q"));
         auto sample = connectSampleCompany();
         if (!sample)
             std::abort();
         state.ResumeTiming();
         QuembraMonitor quiet;
-        QuembraImporter import(company, *sample, dir + QStringLiteral("/MASTER01.CTB"), QDate(2024, 1, 1), false,
+        QuembraImporter import(*company, *sample, dir + QStringLiteral("/MASTER01.CTB"), QDate(2024, 1, 1), false,
                                quiet);
         if (import.run() == QuembraImporter::Outcome::Cancelled)
             std::abort();
@@ -139,10 +129,6 @@ BENCHMARK(BM_ImportJournal)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     return bench::runCompanyBenchmarks(argc, argv, [] {
-        for (int n : {250000, 1000000})
-            if (imports.count(n) && reads.count(n))
-                std::printf("journal dump of %d records: import %.2f s, peak %.1f MB; reading alone %.2f s, peak "
-                            "%.1f MB\n",
-                            n, imports[n].seconds, imports[n].peakMB, reads[n].seconds, reads[n].peakMB);
+        bench::printImportSummary("dump", imports, reads);
     });
 }

@@ -6,10 +6,15 @@
 #include "printforms/impreso.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // A print form's field texts reach the working folder: a throwaway one,
+    // never the user's.
+    static QTemporaryDir working;
+    qputenv("LODRIX_DIR", working.path().toLocal8Bit());
     static QCoreApplication app(*argc, *argv);
     return 0;
 }

@@ -3,15 +3,10 @@
 // holds, what is committed is sound. The company is emptied after each
 // input.
 
-#include "core/empresa.h"
-#include "core/empresas.h"
-#include "core/sqlerrorhook.h"
+#include "fuzzcompany.h"
+
 #include "imports/dataimport.h"
 #include "journal/invariants.h"
-#include "platform/sqlitedatasource.h"
-
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -38,25 +33,7 @@ void reset()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* app = new QGuiApplication(*argc, *argv);
-    Q_UNUSED(app);
-    static QTemporaryDir work;
-    qputenv("LODRIX_DIR", work.path().toUtf8());
-    // A database error is only reported here; the import rolls back.
-    lodrix::setSqlErrorWindow([] {});
-    if (!lodrix::createCompanyFile(QStringLiteral("001"), QStringLiteral("Fuzz"), 2024, QStringLiteral("S"),
-                                   work.path())) {
-        std::fprintf(stderr, "the company could not be made\n");
-        std::abort();
-    }
-    company = new lodrix::TEMPRESA;
-    if (!company->OPEN(QStringLiteral("001"), true)) {
-        std::fprintf(stderr, "the company could not be opened\n");
-        std::abort();
-    }
-    // Nothing here needs to survive a crash: no waiting for the disk.
-    company->ODATABASE->ExecuteScript(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
+    company = lodrix::fuzz::openFuzzCompany(argc, argv);
     reset();
     return 0;
 }

@@ -41,6 +41,18 @@ def versionfile(folder):
         f.write(b'LODRIXUPD' + b'VERSION ' * (MB // 8))
 
 
+def sii_respuesta(folder):
+    with open(os.path.join(folder, 'deep-nesting.xml'), 'wb') as f:
+        f.write(b'\x00<e:Envelope xmlns:e="u"><e:Body><r:RespuestaLRFacturasEmitidas xmlns:r="v"><r:RespuestaLinea>'
+                + b'<a>' * 200000 + b'</a>' * 200000 + b'</r:RespuestaLinea></r:RespuestaLRFacturasEmitidas></e:Body></e:Envelope>')
+    with open(os.path.join(folder, 'many-lines.xml'), 'wb') as f:
+        line = (b'<r:RespuestaLinea><r:IDFactura><NIF>B12345678</NIF><NumSerieFacturaEmisor>F-1</NumSerieFacturaEmisor>'
+                b'<FechaExpedicionFacturaEmisor>02-01-2024</FechaExpedicionFacturaEmisor></r:IDFactura>'
+                b'<r:EstadoRegistro>Correcto</r:EstadoRegistro></r:RespuestaLinea>')
+        f.write(b'\x01<e:Envelope xmlns:e="u"><e:Body><r:RespuestaLRFacturasEmitidas xmlns:r="v"><r:CSV>C</r:CSV>'
+                + line * 20000 + b'</r:RespuestaLRFacturasEmitidas></e:Body></e:Envelope>')
+
+
 if __name__ == '__main__':
     name, folder = sys.argv[1], sys.argv[2]
     generator = globals().get(name)

@@ -1,5 +1,6 @@
 #include "benchcompany.h"
 
+#include "accounts/charts/chartfill.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -38,6 +39,9 @@ QTemporaryDir& folder()
 // benchmarks get copies that it never opened.
 bool generate(const JournalShape& shape, const QString& code)
 {
+    // With the chart a new company gets, as the generator's own program
+    // makes it: without it a verification finds every account missing.
+    installNewCompanyChart();
     if (!createCompanyFile(code, QStringLiteral("Empresa de pruebas"), 2024, QStringLiteral("S"), benchFolder()))
         return false;
     TEMPRESA company;

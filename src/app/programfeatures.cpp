@@ -46,7 +46,6 @@ void openCalculator()
 const QStringList& featuresNotYetBuilt()
 {
     static const QStringList names = {
-        QStringLiteral("SIIWEB"),
     };
     return names;
 }

@@ -2,7 +2,6 @@
 
 #include "core/empresa.h"
 #include "core/ratelists.h"
-#include "core/transactionguard.h"
 #include "core/utilfuncs.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -181,10 +180,9 @@ QString PelvadoroImport::tablePath(const QString& folder, const QString& table, 
 }
 
 PelvadoroImport::PelvadoroImport(TEMPRESA& company, const QString& configPath, PelvadoroMonitor& monitor)
-    : company_(company),
+    : CompanyImport(company, monitor),
       folder_(QFileInfo(configPath).absolutePath()),
-      number_(companyNumber(configPath)),
-      monitor_(monitor)
+      number_(companyNumber(configPath))
 {
 }
 
@@ -202,15 +200,6 @@ void PelvadoroImport::openTables()
     }
 }
 
-void PelvadoroImport::setLine(const QString& text)
-{
-    if (lines_.isEmpty())
-        lines_ << text;
-    else
-        lines_.last() = text;
-    monitor_.progress(progressText());
-}
-
 void PelvadoroImport::tick(Table& t)
 {
     ++t.done;
@@ -225,13 +214,10 @@ void PelvadoroImport::tick(Table& t)
 
 void PelvadoroImport::addError(const QString& description, const Table* t, const QString& statement)
 {
-    QString row = QStringLiteral("Descripción: ") + description;
+    QString place;
     if (t && t->open)
-        row += QStringLiteral("  -  ") + t->path + QLatin1Char('(') + QString::number(t->reader.recordNumber())
-               + QLatin1Char(')');
-    if (!statement.isEmpty())
-        row += QStringLiteral("  -  Sentencia: ") + statement;
-    aError << row;
+        place = t->path + QLatin1Char('(') + QString::number(t->reader.recordNumber()) + QLatin1Char(')');
+    addErrorRow(description, place, statement);
 }
 
 bool PelvadoroImport::step(int index, const QString& title)
@@ -276,40 +262,17 @@ PelvadoroImport::Outcome PelvadoroImport::run()
 {
     if (tables_.empty())
         openTables();
-    SqliteDataSource& db = *company_.ODATABASE;
-    bool cancelled = false;
-    {
-        TransactionGuard transaction(db);
-        company_.SAVELOG(QStringLiteral("Importar datos de pelvadoro empresa ") + number_);
-        try {
-            const QStringList titles = {
-                QStringLiteral("Importando CONFIGURACION: "), QStringLiteral("Importando CUENTAS: "),
-                QStringLiteral("Importando SUBCUENTAS: "),    QStringLiteral("Importando DIARIO: "),
-                QStringLiteral("Importando LIBRO DE IVA: "),  QStringLiteral("Importando CARTERA DE EFECTOS: "),
-                QStringLiteral("Importando ESTADOS y CONCEPTOS: ")};
-            for (int i = 0; i < titles.size(); ++i)
-                step(i, titles[i]);
-            if (!title_.isEmpty())
-                setLine(title_ + QStringLiteral("100%"));
-            cancelled = !lSeguir;
-        } catch (const Error& e) {
-            addError(e.description(), nullptr, e.statement());
-            cancelled = true;
-        }
-        if (!cancelled)
-            transaction.commit();
-    }
-    lSeguir = false;
-    if (cancelled) {
-        lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");
-        monitor_.progress(progressText());
-        return Outcome::Cancelled;
-    }
-    lines_ << QString()
-           << (aError.isEmpty() ? QStringLiteral("Los datos han sido importados correctamente.")
-                                : QStringLiteral("Se han producido errores al importar los datos."));
-    monitor_.progress(progressText());
-    return aError.isEmpty() ? Outcome::Imported : Outcome::ImportedWithErrors;
+    return runSteps(QStringLiteral("Importar datos de pelvadoro empresa ") + number_, [this] {
+        const QStringList titles = {
+            QStringLiteral("Importando CONFIGURACION: "), QStringLiteral("Importando CUENTAS: "),
+            QStringLiteral("Importando SUBCUENTAS: "),    QStringLiteral("Importando DIARIO: "),
+            QStringLiteral("Importando LIBRO DE IVA: "),  QStringLiteral("Importando CARTERA DE EFECTOS: "),
+            QStringLiteral("Importando ESTADOS y CONCEPTOS: ")};
+        for (int i = 0; i < titles.size(); ++i)
+            step(i, titles[i]);
+        if (!title_.isEmpty())
+            setLine(title_ + QStringLiteral("100%"));
+    });
 }
 
 // Each record in its own guarded block: a failure is an error row and the

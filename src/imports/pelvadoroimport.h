@@ -4,6 +4,7 @@
 // VAT book, bills, bill states and concepts, in one transaction. The tables
 // are foreign files: unreadable ones become error rows, never a crash.
 
+#include "imports/companyimport.h"
 #include "platform/amount.h"
 #include "platform/dbfreader.h"
 
@@ -79,19 +80,10 @@ struct PelvadoroInvoiceTotals {
 PelvadoroInvoiceTotals pelvadoroInvoiceTotals(const QList<PelvadoroVatLine>& existing, double existingIrpf,
                                               const QList<PelvadoroVatLine>& added, double addedIrpf);
 
-// The window's side of the import: the progress text and the cancel button.
-class PelvadoroMonitor {
-public:
-    virtual ~PelvadoroMonitor() = default;
-    virtual void progress(const QString& /*text*/) {}
-    // False once the user cancelled.
-    virtual bool keepGoing() { return true; }
-};
+using PelvadoroMonitor = CompanyImportMonitor;
 
-class PelvadoroImport {
+class PelvadoroImport : public CompanyImport {
 public:
-    enum class Outcome { Imported, ImportedWithErrors, Cancelled };
-
     // The company name of a CONFIG table, converted; none when the file is
     // too short to hold it.
     static std::optional<QString> previewName(const QString& configPath);
@@ -113,9 +105,6 @@ public:
     // The steps in one transaction: committed, or rolled back on cancel.
     Outcome run();
 
-    QStringList aError;
-    QString progressText() const { return lines_.join(QStringLiteral("\r\n")); }
-
 private:
     struct Table;
     bool step(int index, const QString& title);
@@ -128,17 +117,11 @@ private:
     void tablas(Table& t);
     void writeInvoice(const PelvadoroInvoiceAssembler::Invoice& invoice, Table& t);
     void addError(const QString& description, const Table* t, const QString& statement = {});
-    void setLine(const QString& text);
     void tick(Table& t);
 
-    TEMPRESA& company_;
     QString folder_;
     QString number_;
-    PelvadoroMonitor& monitor_;
     std::vector<std::unique_ptr<Table>> tables_;
-    QStringList lines_;
-    QString title_;
-    bool lSeguir = true;
 };
 
 }  // namespace lodrix

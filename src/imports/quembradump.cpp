@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace lodrix {
 
@@ -38,6 +39,16 @@ struct Fields {
     QString error;
 
     bool failed() const { return !error.isEmpty(); }
+    // The decoded record, or none with the first failure in `why`.
+    template <typename T>
+    std::optional<T> result(T decoded, QString* why) const
+    {
+        if (!failed())
+            return decoded;
+        if (why)
+            *why = error;
+        return std::nullopt;
+    }
     void fail(const QString& why)
     {
         if (error.isEmpty())
@@ -305,12 +316,7 @@ std::optional<QuembraSubcuenta> decodeQuembraSubcuenta(QByteArrayView record, QS
     const unsigned char kind = f.byte(356);
     s.tipoNif = kind == 0 ? 1 : kind == 1 ? 2 : 6;
     s.pais = TOANSI(f.text(357, record.size() - 357));
-    if (f.failed()) {
-        if (error)
-            *error = f.error;
-        return std::nullopt;
-    }
-    return s;
+    return f.result(std::move(s), error);
 }
 
 std::optional<QuembraApunte> decodeQuembraApunte(QByteArrayView record, bool convert, QString* error)
@@ -329,12 +335,7 @@ std::optional<QuembraApunte> decodeQuembraApunte(QByteArrayView record, bool con
     a.ctrl347 = f.byte(58) == 0x0C;
     const unsigned char tick = f.byte(60);
     a.punteo = tick == 0 ? QStringLiteral(" ") : stored(QByteArray(1, char(tick)));
-    if (f.failed()) {
-        if (error)
-            *error = f.error;
-        return std::nullopt;
-    }
-    return a;
+    return f.result(std::move(a), error);
 }
 
 std::optional<QuembraIva> decodeQuembraIva(QByteArrayView record, bool convert, QString* error)
@@ -353,12 +354,7 @@ std::optional<QuembraIva> decodeQuembraIva(QByteArrayView record, bool convert, 
     v.tipoRec = f.rate(69);
     v.iva = f.amount(73, convert);
     v.concepto = TOANSI(f.text(95, 31)).trimmed();
-    if (f.failed()) {
-        if (error)
-            *error = f.error;
-        return std::nullopt;
-    }
-    return v;
+    return f.result(std::move(v), error);
 }
 
 std::optional<QuembraEfecto> decodeQuembraEfecto(QByteArrayView record, bool convert, QString* error)
@@ -377,12 +373,7 @@ std::optional<QuembraEfecto> decodeQuembraEfecto(QByteArrayView record, bool con
     const unsigned char state = f.byte(62);
     e.estado = state == 0 ? QString() : QString::number(state).rightJustified(2, u'0');
     e.banco = stored(f.text(63, 11));
-    if (f.failed()) {
-        if (error)
-            *error = f.error;
-        return std::nullopt;
-    }
-    return e;
+    return f.result(std::move(e), error);
 }
 
 std::optional<QuembraArrEntry> quembraArrEntry(QByteArrayView record, int index)

@@ -2,7 +2,6 @@
 
 #include "core/companycodes.h"
 #include "core/empresa.h"
-#include "core/transactionguard.h"
 #include "core/tsqlitedatasource.h"
 #include "core/utilfuncs.h"
 #include "platform/commandrunner.h"
@@ -60,26 +59,16 @@ QString QuembraImporter::findFile(const QString& folder, const QString& name)
 
 QuembraImporter::QuembraImporter(TEMPRESA& company, SqliteDataSource& sample, const QString& masterPath,
                                  const QDate& dFecha, bool convert, QuembraMonitor& monitor)
-    : company_(company),
+    : CompanyImport(company, monitor),
       sample_(sample),
       folder_(QFileInfo(masterPath).absolutePath()),
       number_(companyNumber(masterPath)),
       dFecha_(dFecha),
-      convert_(convert),
-      monitor_(monitor)
+      convert_(convert)
 {
 }
 
 QuembraImporter::~QuembraImporter() = default;
-
-void QuembraImporter::setLine(const QString& text)
-{
-    if (lines_.isEmpty())
-        lines_ << text;
-    else
-        lines_.last() = text;
-    monitor_.progress(progressText());
-}
 
 void QuembraImporter::percent(qint64 done, qint64 total)
 {
@@ -96,16 +85,13 @@ bool QuembraImporter::keepGoing()
 
 void QuembraImporter::addError(const QString& description, const QString& statement)
 {
-    QString row = QStringLiteral("Descripción: ") + description;
-    if (!statement.isEmpty())
-        row += QStringLiteral("  -  Sentencia: ") + statement;
-    aError << row;
+    addErrorRow(description, {}, statement);
 }
 
 void QuembraImporter::addDumpError(const QString& description, const QString& file, qint64 offset)
 {
-    aError << QStringLiteral("Descripción: ") + description + QStringLiteral("  -  ") + QFileInfo(file).fileName()
-                  + QStringLiteral(" (byte ") + QString::number(offset) + QLatin1Char(')');
+    addErrorRow(description, QFileInfo(file).fileName() + QStringLiteral(" (byte ") + QString::number(offset) + QLatin1Char(')'),
+                {});
 }
 
 bool QuembraImporter::exportTables()
@@ -150,47 +136,24 @@ bool QuembraImporter::step(const QString& title)
 
 QuembraImporter::Outcome QuembraImporter::run()
 {
-    SqliteDataSource& db = *company_.ODATABASE;
-    bool cancelled = false;
-    {
-        TransactionGuard transaction(db);
-        company_.SAVELOG(QStringLiteral("Importar desde Quembra empresa ") + number_);
-        try {
-            if (exportTables()) {
-                using StepFn = void (QuembraImporter::*)();
-                const QList<QPair<QString, StepFn>> steps = {
-                    {QStringLiteral("Importando CONFIGURACION: "), &QuembraImporter::config},
-                    {QStringLiteral("Importando CUENTAS: "), &QuembraImporter::cuentas},
-                    {QStringLiteral("Importando SUBCUENTAS: "), &QuembraImporter::subcuentas},
-                    {QStringLiteral("Importando DIARIO: "), &QuembraImporter::diario},
-                    {QStringLiteral("Importando LIBRO DE IVA: "), &QuembraImporter::libroIva},
-                    {QStringLiteral("Importando CARTERA: "), &QuembraImporter::cartera},
-                    {QStringLiteral("Importando CONCEPTOS y ESTADOS: "), &QuembraImporter::conceptosEstados}};
-                for (const auto& [title, fn] : steps)
-                    if (step(title))
-                        (this->*fn)();
-                if (lSeguir)
-                    setLine(title_ + QStringLiteral("100%"));
-            }
-            cancelled = !lSeguir;
-        } catch (const Error& e) {
-            addError(e.description(), e.statement());
-            cancelled = true;
-        }
-        if (!cancelled)
-            transaction.commit();
-    }
-    lSeguir = false;
-    if (cancelled) {
-        lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");
-        monitor_.progress(progressText());
-        return Outcome::Cancelled;
-    }
-    lines_ << QString()
-           << (aError.isEmpty() ? QStringLiteral("Los datos han sido importados correctamente.")
-                                : QStringLiteral("Se han producido errores al importar los datos."));
-    monitor_.progress(progressText());
-    return aError.isEmpty() ? Outcome::Imported : Outcome::ImportedWithErrors;
+    return runSteps(QStringLiteral("Importar desde Quembra empresa ") + number_, [this] {
+        if (!exportTables())
+            return;
+        using StepFn = void (QuembraImporter::*)();
+        const QList<QPair<QString, StepFn>> steps = {
+            {QStringLiteral("Importando CONFIGURACION: "), &QuembraImporter::config},
+            {QStringLiteral("Importando CUENTAS: "), &QuembraImporter::cuentas},
+            {QStringLiteral("Importando SUBCUENTAS: "), &QuembraImporter::subcuentas},
+            {QStringLiteral("Importando DIARIO: "), &QuembraImporter::diario},
+            {QStringLiteral("Importando LIBRO DE IVA: "), &QuembraImporter::libroIva},
+            {QStringLiteral("Importando CARTERA: "), &QuembraImporter::cartera},
+            {QStringLiteral("Importando CONCEPTOS y ESTADOS: "), &QuembraImporter::conceptosEstados}};
+        for (const auto& [title, fn] : steps)
+            if (step(title))
+                (this->*fn)();
+        if (lSeguir)
+            setLine(title_ + QStringLiteral("100%"));
+    });
 }
 
 // Each record in its own guarded block: a failure is an error row and the

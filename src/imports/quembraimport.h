@@ -7,6 +7,7 @@
 // files: damaged lines and records become error rows, never a crash, and
 // the records after them are still imported.
 
+#include "imports/companyimport.h"
 #include "imports/quembradump.h"
 
 #include <QDate>
@@ -20,23 +21,14 @@ namespace lodrix {
 class SqliteDataSource;
 class TEMPRESA;
 
-// The window's side of the import: the progress text and the cancel button.
-class QuembraMonitor {
-public:
-    virtual ~QuembraMonitor() = default;
-    virtual void progress(const QString& /*text*/) {}
-    // False once the user cancelled.
-    virtual bool keepGoing() { return true; }
-};
+using QuembraMonitor = CompanyImportMonitor;
 
 // A connection to the sample company "Conta---.db" of the working folder;
 // none when it is missing or cannot be read.
 std::unique_ptr<SqliteDataSource> connectSampleCompany();
 
-class QuembraImporter {
+class QuembraImporter : public CompanyImport {
 public:
-    enum class Outcome { Imported, ImportedWithErrors, Cancelled };
-
     // The company number: the last two characters of the master file's base name.
     static QString companyNumber(const QString& masterPath);
     // A file of the folder found without regard to case; the name as given
@@ -55,9 +47,6 @@ public:
     // back on cancel.
     Outcome run();
 
-    QStringList aError;
-    QString progressText() const { return lines_.join(QStringLiteral("\r\n")); }
-
 private:
     bool exportTables();
     bool step(const QString& title);
@@ -74,22 +63,16 @@ private:
     void readDump(QuembraTable table, Take take);
     void addError(const QString& description, const QString& statement = {});
     void addDumpError(const QString& description, const QString& file, qint64 offset);
-    void setLine(const QString& text);
     void percent(qint64 done, qint64 total);
     bool keepGoing();
 
-    TEMPRESA& company_;
     SqliteDataSource& sample_;
     QString folder_;
     QString number_;
     QDate dFecha_;
     bool convert_;
-    QuembraMonitor& monitor_;
     QString exporter_;
     QHash<QString, QString> natures_;  // account code -> its nature
-    QStringList lines_;
-    QString title_;
-    bool lSeguir = true;
 };
 
 }  // namespace lodrix

@@ -11,6 +11,7 @@
 #include "platform/keyboardstate.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
+#include "platform/tempstore.h"
 #include "platform/workdir.h"
 
 #include <QDir>
@@ -643,6 +644,7 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
     try {
         // One read transaction: a workstation writing to the source meanwhile
         // cannot give a copy that is half before and half after its change.
+        TempStoreInMemory savepointsInMemory(run.dst);
         ReadTransaction reading(run.src);
         run.src.QueryValue(QStringLiteral("SELECT count(*) FROM Config"));
         TransactionGuard writing(run.dst);

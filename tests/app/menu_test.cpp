@@ -4,6 +4,7 @@
 #include "core/empresas.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
+#include "platform/ui/webview.h"
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
@@ -138,12 +139,23 @@ TEST_F(MenuTest, MasterFileEntriesOpenTheirWindows)
     setMainFolder(nullptr);
 }
 
-TEST_F(MenuTest, FeaturesStillToComeSaySo)
+TEST_F(MenuTest, TheSiiEntryOpensItsPage)
 {
+    ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Uno"), 2024, QStringLiteral("S")));
+    EMPABRIR("001");
+    registerProgramFeatures();
+    setWebViewDisabledForTesting(true);  // the page, without the agency's portal
+    TNewFolder tabs;
+    setMainFolder(&tabs);
     QMenuBar bar;
     const MainMenu m = BUILDMENU(&bar, 4);
     find(m.listados, QStringLiteral("SII (Suministro inmediato de in&formación)"))->trigger();
-    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
+    ASSERT_EQ(tabs.count(), 1);
+    EXPECT_EQ(tabs.currentWidget()->windowTitle(), QStringLiteral("SII (Suministro Inmediato de Información)"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    closeAllCompanies();
+    setMainFolder(nullptr);
+    setWebViewDisabledForTesting(false);
 }
 
 // The whole menu of the extended style, entry by entry: each top menu, then

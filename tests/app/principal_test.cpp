@@ -7,6 +7,7 @@
 #include "core/programstate.h"
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
+#include "platform/ui/webview.h"
 #include "recordingprompter.h"
 #include "platform/workdir.h"
 #include "testcompany.h"
@@ -206,7 +207,7 @@ TEST_F(PrincipalTest, ATabCloseButtonClosesOneTabAndASwitchRefreshesThePageOnce)
 
 TEST_F(PrincipalTest, TheWebViewsStoredDataGoesWithTheWindow)
 {
-    const QString stored = workingFile(QStringLiteral("WebView/Cookies"));
+    const QString stored = webViewProfileFolder() + QStringLiteral("/Cookies");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).path()));
     QFile cookies(stored);
     ASSERT_TRUE(cookies.open(QIODevice::WriteOnly));
@@ -214,7 +215,7 @@ TEST_F(PrincipalTest, TheWebViewsStoredDataGoesWithTheWindow)
     cookies.close();
     window.reset();
     EXPECT_FALSE(QFile::exists(stored));
-    EXPECT_FALSE(QDir(workingFile(QStringLiteral("WebView"))).exists());
+    EXPECT_FALSE(QDir(webViewProfileFolder()).exists(QStringLiteral("Cookies")));
 }
 
 TEST_F(PrincipalTest, TheSidePanelScrollsToItsLastTaskInALowWindow)

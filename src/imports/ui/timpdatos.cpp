@@ -7,6 +7,7 @@
 #include "core/ui/tcontrols.h"
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"
+#include "imports/ui/errorpage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -112,18 +113,8 @@ TImpDatos::TImpDatos(QWidget* parent) : TForm(parent)
 
     // Error rows.
     oPage3 = new QWidget(oPages1);
-    oErrores = new TEditBrowse(oPage3, nScale());
-    oErrores->lCanAppend = false;
-    oErrores->lAutoAppend = false;
-    oErrores->lCanEdit = false;
-    oErrores->lCanDelete = false;
     oBtnTerminar = new QPushButton(QStringLiteral("Terminar"), oPage3);
-    auto* buttons3 = new QHBoxLayout;
-    buttons3->addStretch(1);
-    buttons3->addWidget(oBtnTerminar);
-    auto* page3 = new QVBoxLayout(oPage3);
-    page3->addWidget(oErrores, 1);
-    page3->addLayout(buttons3);
+    oErrores = layOutErrorPage(oPage3, nScale(), {}, {oBtnTerminar});
     oPages1->addWidget(oPage3);
 
     connect(oBtnImportar, &QPushButton::clicked, this, [this] { BtnImportarClick(); });

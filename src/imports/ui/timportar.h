@@ -5,31 +5,14 @@
 #include "imports/pelvadoroimport.h"
 #include "imports/ui/timportarbase.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace lodrix {
 
-class TEditBtn;
-
-class TImportar : public TImportarBase, private PelvadoroMonitor {
+class TImportar : public TImportarBase {
 public:
     explicit TImportar(QWidget* parent = nullptr);
 
-    QPushButton* oOk;
-    QPushButton* oCancel;
-    TEditBtn* oEmpresa;
-    QLineEdit* oNombre;
-    QLabel* oLabel1;
-
-    void EmpresaBtnClick();
-    void EmpresaChange();
-    void OkClick();
-
-private:
-    void progress(const QString& text) override { showProgress(text); }
-    bool keepGoing() override { return importGoesOn(); }
+    void EmpresaChange() override;
+    void OkClick() override;
 };
 
 }  // namespace lodrix

@@ -5,21 +5,42 @@
 #include "core/msgprogress.h"
 #include "core/pictures.h"
 #include "core/tparametros.h"
+#include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
+#include "imports/ui/errorpage.h"
 #include "listing/ui/tlistado.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace lodrix {
 
-TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QString& helpTopic)
-    : TForm(parent), title_(title)
+namespace {
+
+// The folder each window's file dialog last showed, for the next time in
+// this session.
+QString& lastFolder(const QString& window)
+{
+    static QHash<QString, QString> folders;
+    return folders[window];
+}
+
+}  // namespace
+
+TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QString& helpTopic, const QString& intro,
+                             const QString& fileFilter)
+    : TForm(parent), title_(title), fileFilter_(fileFilter)
 {
     setWindowTitle(title);
     setWindowIcon(pictureIcon(QStringLiteral("Importar")));
@@ -31,6 +52,31 @@ TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QStrin
     clientLayout->addWidget(oPages1);
 
     oPage1 = new QWidget(oPages1);
+    oLabel1 = new QLabel(intro, oPage1);
+    oLabel1->setWordWrap(true);
+    oLabel2 = new QLabel(QStringLiteral("Empresa"), oPage1);
+    oLabel3 = new QLabel(QStringLiteral("Nombre"), oPage1);
+    oEmpresa = new TEditBtn(oPage1, QStringLiteral("@K"), Value::Type::Text, 0);
+    oEmpresa->oButton()->setIcon(pictureIcon(QStringLiteral("EditBuscar")));
+    oEmpresa->bAction = [this] { EmpresaBtnClick(); };
+    oNombre = new QLineEdit(oPage1);
+    oNombre->setReadOnly(true);
+    oOk = new QPushButton(QStringLiteral("Importar"), oPage1);
+    oOk->setEnabled(false);
+    oOk->setDefault(true);
+    oCancel = new QPushButton(QStringLiteral("Cancelar"), oPage1);
+    form1_ = new QFormLayout;
+    form1_->addRow(oLabel2, oEmpresa);
+    form1_->addRow(oLabel3, oNombre);
+    auto* buttons1 = new QHBoxLayout;
+    buttons1->addStretch(1);
+    buttons1->addWidget(oOk);
+    buttons1->addWidget(oCancel);
+    auto* page1 = new QVBoxLayout(oPage1);
+    page1->addWidget(oLabel1);
+    page1->addLayout(form1_);
+    page1->addStretch(1);
+    page1->addLayout(buttons1);
     oPages1->addWidget(oPage1);
 
     oPage2 = new QWidget(oPages1);
@@ -47,45 +93,76 @@ TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QStrin
     oPages1->addWidget(oPage2);
 
     oPage3 = new QWidget(oPages1);
-    oErrores = new TEditBrowse(oPage3, nScale());
-    oErrores->lCanAppend = false;
-    oErrores->lAutoAppend = false;
-    oErrores->lCanEdit = false;
-    oErrores->lCanDelete = false;
     oBtnPrint = new QPushButton(QStringLiteral("&Imprimir"), oPage3);
     oBtnTerminar = new QPushButton(QStringLiteral("Terminar"), oPage3);
-    auto* buttons3 = new QHBoxLayout;
-    buttons3->addWidget(oBtnPrint);
-    buttons3->addStretch(1);
-    buttons3->addWidget(oBtnTerminar);
-    auto* page3 = new QVBoxLayout(oPage3);
-    page3->addWidget(oErrores, 1);
-    page3->addLayout(buttons3);
+    oErrores = layOutErrorPage(oPage3, nScale(), {oBtnPrint}, {oBtnTerminar});
     oPages1->addWidget(oPage3);
 
+    connect(oEmpresa, &QLineEdit::textChanged, this, [this] { EmpresaChange(); });
+    connect(oOk, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(oCancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(oCancel2, &QPushButton::clicked, this, [this] { Cancel2Click(); });
     connect(oBtnTerminar, &QPushButton::clicked, this, [this] { done(2); });
     connect(oBtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
 }
 
-void TImportarBase::showProgress(const QString& text)
+void TImportarBase::EmpresaBtnClick()
+{
+    const QString entry = oEmpresa->text().trimmed();
+    QString folder = entry.isEmpty() ? lastFolder(title_) : QFileInfo(entry).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog dialog(this, QStringLiteral("Seleccionar empresa"), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(fileFilter_);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().first();
+    lastFolder(title_) = QFileInfo(chosen).absolutePath();
+    oEmpresa->setText(QDir::toNativeSeparators(chosen));
+}
+
+void TImportarBase::progress(const QString& text)
 {
     oTexto->setText(text);
 }
 
-bool TImportarBase::importGoesOn()
+bool TImportarBase::keepGoing()
 {
     QCoreApplication::processEvents();
     return lSeguir;
 }
 
-void TImportarBase::importEnded(bool withErrors, bool cancelled)
+TEMPRESA* TImportarBase::startImport(const QString& path, const QString& number)
 {
+    if (!EMPCREAR(oNombre->text())) {
+        done(2);
+        return nullptr;
+    }
+    TEMPRESA* company = OEMPRE();
+    if (!company) {
+        done(2);
+        return nullptr;
+    }
+    cPath = QFileInfo(path).absolutePath() + QDir::separator();
+    cEmpresa = number;
+    oPages1->setCurrentWidget(oPage2);
+    lSeguir = true;
+    return company;
+}
+
+void TImportarBase::importEnded(TEMPRESA& company, const CompanyImport& import, CompanyImport::Outcome outcome)
+{
+    aError = import.aError;
+    // The company object reflects the imported settings.
+    company.OCONFIG->Refresh();
     lSeguir = false;
     oCancel2->setIcon({});
     oCancel2->setDefault(true);
-    oCancel2->setText(withErrors ? QStringLiteral("Ver errores") : QStringLiteral("Terminar"));
-    if (cancelled)
+    oCancel2->setText(outcome == CompanyImport::Outcome::ImportedWithErrors ? QStringLiteral("Ver errores")
+                                                                             : QStringLiteral("Terminar"));
+    if (outcome == CompanyImport::Outcome::Cancelled)
         aError.clear();
 }
 

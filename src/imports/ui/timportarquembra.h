@@ -9,36 +9,19 @@
 #include <QDate>
 
 class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace lodrix {
 
-class TEditBtn;
-
-class TImportarQuembra : public TImportarBase, private QuembraMonitor {
+class TImportarQuembra : public TImportarBase {
 public:
     explicit TImportarQuembra(QWidget* parent = nullptr);
 
     QDate dFecha;
 
-    QPushButton* oOk;
-    QPushButton* oCancel;
-    QLabel* oLabel2;
-    QLabel* oLabel3;
-    TEditBtn* oEmpresa;
-    QLineEdit* oNombre;
-    QLabel* oLabel1;
     QCheckBox* oConvertir;
 
-    void EmpresaBtnClick();
-    void EmpresaChange();
-    void OkClick();
-
-private:
-    void progress(const QString& text) override { showProgress(text); }
-    bool keepGoing() override { return importGoesOn(); }
+    void EmpresaChange() override;
+    void OkClick() override;
 };
 
 }  // namespace lodrix

@@ -1,14 +1,17 @@
 #include "platform/ui/webview.h"
 
 #include "platform/urlopener.h"
-#include "platform/workdir.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -72,6 +75,50 @@ WebEngine& installedEngine()
     return engine;
 }
 
+WebViewPrompts& givenPrompts()
+{
+    static WebViewPrompts prompts;
+    return prompts;
+}
+
+QByteArray& trustedForTesting()
+{
+    static QByteArray pem;
+    return pem;
+}
+
+QString askFile(QWidget* parent, const QString& proposed)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Seleccionar el fichero"), proposed,
+                                        QStringLiteral("Archivos XML (*.xml);;Todos los archivos (*.*)"));
+}
+
+int askCertificate(QWidget* parent, const QStringList& offered)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Certificado electrónico"),
+                                                 QStringLiteral("Seleccione el certificado con el que identificarse:"),
+                                                 offered, 0, false, &ok);
+    return ok ? int(offered.indexOf(chosen)) : -1;
+}
+
+QString askCertificateFile(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent,
+                                        QStringLiteral("La página pide un certificado electrónico: cargarlo de un fichero"),
+                                        QDir::homePath(),
+                                        QStringLiteral("Certificados (*.p12 *.pfx);;Todos los archivos (*.*)"));
+}
+
+std::optional<QString> askPassword(QWidget* parent)
+{
+    bool ok = false;
+    const QString password = QInputDialog::getText(parent, QStringLiteral("Certificado electrónico"),
+                                                   QStringLiteral("Contraseña del certificado:"), QLineEdit::Password,
+                                                   {}, &ok);
+    return ok ? std::optional<QString>(password) : std::nullopt;
+}
+
 }  // namespace
 
 void setWebEngine(WebEngine engine)
@@ -95,6 +142,51 @@ void setWebViewDisabledForTesting(bool disabled)
     disabledForTesting() = disabled;
 }
 
+void setWebViewPrompts(WebViewPrompts prompts)
+{
+    givenPrompts() = std::move(prompts);
+}
+
+WebViewPrompts webViewPrompts()
+{
+    WebViewPrompts p = givenPrompts();
+    if (!p.chooseFile)
+        p.chooseFile = askFile;
+    if (!p.chooseCertificate)
+        p.chooseCertificate = askCertificate;
+    if (!p.certificateFile)
+        p.certificateFile = askCertificateFile;
+    if (!p.certificatePassword)
+        p.certificatePassword = askPassword;
+    return p;
+}
+
+void trustServerCertificateForTesting(const QByteArray& pem)
+{
+    trustedForTesting() = pem;
+}
+
+QByteArray trustedServerCertificateForTesting()
+{
+    return trustedForTesting();
+}
+
+QString webViewProfileFolder()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/WebView");
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+bool webViewProposeFile(QWidget* view, const QString& file)
+{
+    if (!view || !installedEngine().proposeFile)
+        return false;
+    return installedEngine().proposeFile(view, file);
+}
+
 bool isWebViewAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -105,7 +197,7 @@ void clearWebViewData()
 {
     if (installedEngine().clearData)
         installedEngine().clearData();
-    QDir(workingFile(kWebViewFolder)).removeRecursively();
+    QDir(webViewProfileFolder()).removeRecursively();
 }
 
 QString webViewMissingText()

@@ -1,14 +1,17 @@
 #pragma once
 // The embedded web view. Qt WebEngine is installed by the program (see
-// platform/webengine) when the build has it; it keeps its profile in the
-// working folder, refuses to open new windows and follows only http and
-// https addresses. Without it, the parent gets a band that tells where to
-// get the web view instead.
+// platform/webengine) when the build has it; it keeps its profile in a
+// folder of the user's own (mode 0700: it holds the cookies of tax
+// sessions, and the working folder may be an office's shared one), refuses
+// to open new windows, follows only http and https addresses and never
+// passes a server certificate the engine doubts. Without it, the parent
+// gets a band that tells where to get the web view instead.
 
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -27,10 +30,33 @@ struct WebEngine {
     // Loads a local page that may read local files (the agency's validation
     // program); false when the view is not one.
     std::function<bool(QWidget* view, const QString& localFile)> loadLocalPage;
+    // The file the page's file chooser proposes, in its folder.
+    std::function<bool(QWidget* view, const QString& file)> proposeFile;
 };
 
-// The folder of the working folder where web pages keep what they store.
-inline const QString kWebViewFolder = QStringLiteral("WebView");
+// What web pages ask the user: the file of a file input (the proposed one
+// offered), one of the client certificates the engine offers (their names;
+// -1 for none), and when it offers none a certificate file (.p12 or .pfx;
+// empty for none) and its password (nothing when cancelled). Tests answer
+// instead; a member left empty is the standard dialog.
+struct WebViewPrompts {
+    std::function<QString(QWidget* parent, const QString& proposed)> chooseFile;
+    std::function<int(QWidget* parent, const QStringList& offered)> chooseCertificate;
+    std::function<QString(QWidget* parent)> certificateFile;
+    std::function<std::optional<QString>(QWidget* parent)> certificatePassword;
+};
+void setWebViewPrompts(WebViewPrompts prompts);
+// The prompts in use, every member set.
+WebViewPrompts webViewPrompts();
+
+// A server certificate (PEM) that a test made: pages of a server that shows
+// it load despite the engine's doubt. No other certificate error passes.
+void trustServerCertificateForTesting(const QByteArray& pem);
+QByteArray trustedServerCertificateForTesting();
+
+// The per-user folder where web pages keep what they store; made with mode
+// 0700.
+QString webViewProfileFolder();
 void setWebEngine(WebEngine engine);
 
 // Whether web views can be made (the build has the engine and no test
@@ -60,6 +86,10 @@ bool webViewRunScript(QWidget* view, const QString& script, std::function<void(c
 // Shows a local .htm or .html file that the user chose, allowed to read
 // local files; any other path or scheme is refused.
 bool webViewLoadLocalPage(QWidget* view, const QString& localFile);
+
+// The view's file chooser opens in the file's folder with that file
+// proposed; false without an engine.
+bool webViewProposeFile(QWidget* view, const QString& file);
 
 // Forgets what web pages stored (cookies, cache, local data); the program
 // does it when it ends.

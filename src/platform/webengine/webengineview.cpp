@@ -3,10 +3,19 @@
 #include "platform/ui/webview.h"
 
 #ifdef LODRIX_HAVE_WEBENGINE
-#include "platform/workdir.h"
+#include "platform/prompter.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineClientCertificateSelection>
+#include <QWebEngineClientCertificateStore>
 #include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -25,17 +34,51 @@ QWebEngineProfile*& madeProfile()
     return profile;
 }
 
-// One profile for every view, stored in the working folder, so the web
-// pages' cookies and caches stay with the program's other files.
+// One profile for every view, in the user's own folder. Client
+// certificates loaded from a file live in its in-memory store only.
 QWebEngineProfile* programProfile()
 {
     QWebEngineProfile*& profile = madeProfile();
     if (!profile) {
+        const QString folder = webViewProfileFolder();
         profile = new QWebEngineProfile(QStringLiteral("Lodrix"));
-        profile->setPersistentStoragePath(workingFile(kWebViewFolder));
-        profile->setCachePath(workingFile(kWebViewFolder + QStringLiteral("/cache")));
+        profile->setPersistentStoragePath(folder);
+        profile->setCachePath(folder + QStringLiteral("/cache"));
     }
     return profile;
+}
+
+QString certificateName(const QSslCertificate& c)
+{
+    const QString subject = c.subjectInfo(QSslCertificate::CommonName).join(QStringLiteral(", "));
+    const QString issuer = c.issuerInfo(QSslCertificate::CommonName).join(QStringLiteral(", "));
+    return subject + QStringLiteral(" (") + issuer + QStringLiteral(", caduca el ")
+           + c.expiryDate().date().toString(QStringLiteral("dd/MM/yyyy")) + u')';
+}
+
+// A .p12 or .pfx file into the profile's in-memory store; false when it
+// could not be read (the user was told) or was not given.
+bool loadCertificateFile(QWidget* parent)
+{
+    const WebViewPrompts prompts = webViewPrompts();
+    const QString path = prompts.certificateFile(parent);
+    if (path.isEmpty())
+        return false;
+    const std::optional<QString> password = prompts.certificatePassword(parent);
+    if (!password)
+        return false;
+    QFile file(path);
+    QSslKey key;
+    QSslCertificate certificate;
+    QList<QSslCertificate> chain;
+    if (!file.open(QIODevice::ReadOnly)
+        || !QSslCertificate::importPkcs12(&file, &key, &certificate, &chain, password->toUtf8())
+        || certificate.isNull() || key.isNull()) {
+        MsgStop(QStringLiteral("No se ha podido leer el certificado. Compruebe el fichero y la contraseña."));
+        return false;
+    }
+    programProfile()->clientCertificateStore()->add(certificate, key);
+    return true;
 }
 
 void clearProfileData()
@@ -47,9 +90,35 @@ void clearProfileData()
     }
 }
 
+// The engine's network errors of a server that wants a client certificate
+// it did not get.
+bool isClientCertificateError(int code)
+{
+    return code == -110 || code == -117 || code == -135 || code == -141;
+}
+
 class ProgramWebPage : public QWebEnginePage {
 public:
-    explicit ProgramWebPage(QObject* parent) : QWebEnginePage(programProfile(), parent) {}
+    explicit ProgramWebPage(QObject* parent) : QWebEnginePage(programProfile(), parent)
+    {
+        connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+            const QByteArray trusted = trustedServerCertificateForTesting();
+            const QList<QSslCertificate> chain = error.certificateChain();
+            if (!trusted.isEmpty() && !chain.isEmpty() && chain.first().toPem() == trusted)
+                error.acceptCertificate();
+            else
+                error.rejectCertificate();
+        });
+        connect(this, &QWebEnginePage::selectClientCertificate, this,
+                [this](QWebEngineClientCertificateSelection selection) { selectCertificate(selection); });
+        connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && isClientCertificateError(info.errorCode())
+                && loadCertificateFile(QWebEngineView::forPage(this)))
+                QTimer::singleShot(0, this, [this] { triggerAction(QWebEnginePage::Reload); });
+        });
+    }
+
+    void proposeFile(const QString& file) { proposed_ = file; }
 
     // The one local page this view may show, with the files under its
     // folder (the agency's validation program and its scripts).
@@ -69,8 +138,31 @@ protected:
     }
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override
+    {
+        const QString chosen = webViewPrompts().chooseFile(QWebEngineView::forPage(this), proposed_);
+        return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+    }
+
 private:
+    // The engine asks only when it has certificates to offer; the user
+    // picks one. When it has none, the server refuses the page, and the
+    // user may load one from a file before the page loads again.
+    void selectCertificate(QWebEngineClientCertificateSelection& selection)
+    {
+        const QList<QSslCertificate> offered = selection.certificates();
+        QStringList names;
+        for (const QSslCertificate& c : offered)
+            names << certificateName(c);
+        const int chosen = names.isEmpty() ? -1 : webViewPrompts().chooseCertificate(QWebEngineView::forPage(this), names);
+        if (chosen >= 0 && chosen < offered.size())
+            selection.select(offered[chosen]);
+        else
+            selection.selectNone();
+    }
+
     QString localFolder_;
+    QString proposed_;
 };
 
 QWidget* makeView(QWidget* parent)
@@ -120,11 +212,21 @@ bool loadLocalPage(QWidget* view, const QString& file)
     return true;
 }
 
+bool proposeFile(QWidget* view, const QString& file)
+{
+    auto* web = qobject_cast<QWebEngineView*>(view);
+    auto* page = web ? dynamic_cast<ProgramWebPage*>(web->page()) : nullptr;
+    if (!page)
+        return false;
+    page->proposeFile(file);
+    return true;
+}
+
 }  // namespace
 
 void installWebEngine()
 {
-    setWebEngine({makeView, loadInView, clearProfileData, onLoadFinished, runScript, loadLocalPage});
+    setWebEngine({makeView, loadInView, clearProfileData, onLoadFinished, runScript, loadLocalPage, proposeFile});
 }
 
 #else

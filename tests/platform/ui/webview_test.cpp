@@ -1,5 +1,8 @@
 #include "platform/urlopener.h"
 #include "platform/ui/webview.h"
+#include "platform/workdir.h"
+
+#include <QFileInfo>
 
 #include <QLabel>
 #include <QLayout>
@@ -45,4 +48,18 @@ TEST(WebView, WithoutTheWebViewTheParentGetsTheBandAndItsLinkOpensTheDownloadPag
     test::RecordingUrlOpener opener;
     emit link->linkActivated(webViewDownloadPage().toString());
     EXPECT_EQ(opener.opened, QList<QUrl>{webViewDownloadPage()});
+}
+
+TEST(WebView, ThePagesKeepWhatTheyStoreInAFolderOfTheUsersOwnOutsideTheWorkingFolder)
+{
+    const QString folder = webViewProfileFolder();
+    const QFileInfo info(folder);
+    ASSERT_TRUE(info.isDir());
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                    | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_FALSE(folder.startsWith(workingFolder() + u'/'));
+    ASSERT_TRUE(QFile(folder + QStringLiteral("/cookie")).open(QIODevice::WriteOnly));
+    clearWebViewData();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/cookie")));
 }

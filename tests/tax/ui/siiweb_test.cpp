@@ -1,0 +1,204 @@
+#include "companyfixture.h"
+#include "grid/editbrwcol.h"
+#include "grid/teditbrowse.h"
+#include "listwindow/mainfolder.h"
+#include "listwindow/tnewfolder.h"
+#include "platform/inifile.h"
+#include "platform/ui/webview.h"
+#include "tax/ui/tsiiresult.h"
+#include "tax/ui/tsiiweb.h"
+
+#include <gtest/gtest.h>
+
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace lodrix {
+namespace {
+
+// A web engine that records the addresses and scripts and answers the
+// scripts when the test says.
+struct ScriptedEngine {
+    std::function<void(bool)> loaded;
+    QStringList urls;
+    QStringList scripts;
+    QList<std::function<void(const QVariant&)>> pending;
+    QString proposed;
+    void install()
+    {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        WebEngine e;
+        e.makeView = [](QWidget* parent) { return new QWidget(parent); };
+        e.load = [this](QWidget*, const QUrl& url) {
+            urls << url.toString();
+            return true;
+        };
+        e.onLoadFinished = [this](QWidget*, std::function<void(bool)> done) { loaded = std::move(done); };
+        e.runScript = [this](QWidget*, const QString& script, std::function<void(const QVariant&)> result) {
+            scripts << script;
+            if (result)
+                pending << result;
+        };
+        e.proposeFile = [this](QWidget*, const QString& file) {
+            proposed = file;
+            return true;
+        };
+        setWebEngine(e);
+    }
+    // Answers the oldest script waiting for its result.
+    void answer(const QString& text) { pending.takeFirst()(text); }
+    ~ScriptedEngine() { setWebEngine({}); }
+};
+
+const QString kAnswer = QStringLiteral(
+    "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Body>"
+    "<siiR:RespuestaLRFacturasEmitidas xmlns:siiR=\"urn:r\" xmlns:sii=\"urn:s\"><siiR:CSV>ABC123</siiR:CSV>"
+    "<siiR:RespuestaLinea><siiR:IDFactura><sii:IDEmisorFactura><sii:NIF>B12345678</sii:NIF></sii:IDEmisorFactura>"
+    "<sii:NumSerieFacturaEmisor>F-1</sii:NumSerieFacturaEmisor>"
+    "<sii:FechaExpedicionFacturaEmisor>01-02-2024</sii:FechaExpedicionFacturaEmisor></siiR:IDFactura>"
+    "<siiR:EstadoRegistro>Correcto</siiR:EstadoRegistro></siiR:RespuestaLinea>"
+    "</siiR:RespuestaLRFacturasEmitidas></env:Body></env:Envelope>");
+
+class SiiWebWindow : public test::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        IniFile ini = IniFile::program();
+        ini.writeString(QStringLiteral("SII"), QStringLiteral("EnvioPruebas"), QStringLiteral("https://127.0.0.1:8443/"));
+        ini.writeString(QStringLiteral("SII"), QStringLiteral("ServicioPruebas"), QStringLiteral("https://127.0.0.1:8443"));
+        db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
+        company->OCONFIG->Refresh();
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento) "
+                                    "VALUES('R',?,'F-1','000001','E',?)"),
+                     {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
+        engine.install();
+        setMainFolder(&tabs);
+    }
+    void TearDown() override
+    {
+        setMainFolder(nullptr);
+        CompanyFixture::TearDown();
+    }
+    TSIIWeb* open()
+    {
+        TSIIWeb* page = SIIWEB(company);
+        page->preparar = [this](TEMPRESA*) {
+            return SiiPreparado{SiiLibro::Emitidas, SiiModo::Pruebas, folder.file(QStringLiteral("SII/x_FE.xml"))};
+        };
+        page->mostrarResultado = [this](const SiiRespuesta& r) { shown << r; };
+        return page;
+    }
+    QString csv() { return valueOf(QStringLiteral("SELECT Ifnull(CSV,'') FROM LibroIva")); }
+
+    ScriptedEngine engine;
+    TNewFolder tabs;
+    QList<SiiRespuesta> shown;
+};
+
+TEST_F(SiiWebWindow, TheSubmissionPageGetsItsEndPointOnceAndTheAnswerIsStored)
+{
+    TSIIWeb* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(tabs.currentWidget(), page);
+    EXPECT_EQ(engine.urls, QStringList{QStringLiteral("https://sede.agenciatributaria.gob.es/Sede/tramitacion/G417.shtml")});
+    engine.loaded(true);  // the portal: nothing to do
+    EXPECT_TRUE(engine.scripts.isEmpty());
+
+    page->PrepararArchivo();
+    EXPECT_EQ(engine.proposed, folder.file(QStringLiteral("SII/x_FE.xml")));
+    EXPECT_EQ(engine.urls.last(),
+              QStringLiteral("https://127.0.0.1:8443/static_files/common/internet/dep/explotacion/ws/ClienteWSAEAT2.html"));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("Se ha generado el fichero de datos:\r\n\r\n")
+                                               + folder.file(QStringLiteral("SII/x_FE.xml"))));
+    EXPECT_FALSE(page->oTimer1->isActive());
+    engine.loaded(false);  // a failed load sets nothing
+    EXPECT_TRUE(engine.scripts.isEmpty());
+    engine.loaded(true);
+    engine.loaded(true);
+    EXPECT_EQ(engine.scripts, QStringList{endPointScript(QStringLiteral("https://127.0.0.1:8443/wlpl/SSII-FACT/ws/fe/SiiFactFEV1SOAP"))});
+    EXPECT_TRUE(page->oTimer1->isActive());
+    EXPECT_EQ(page->oTimer1->interval(), 500);
+
+    page->Timer1Timer();
+    page->Timer1Timer();  // one poll at a time
+    ASSERT_EQ(engine.pending.size(), 1);
+    EXPECT_EQ(engine.scripts.last(), respuestaScript());
+    engine.answer(QStringLiteral(""));
+    EXPECT_TRUE(page->oTimer1->isActive());
+    EXPECT_TRUE(shown.isEmpty());
+
+    page->Timer1Timer();
+    engine.answer(kAnswer);
+    EXPECT_FALSE(page->oTimer1->isActive());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].estado(), QStringLiteral("1 registros correctos, 0 errores."));
+    EXPECT_EQ(csv(), QStringLiteral("**ABC123**"));
+    page->Close();
+}
+
+TEST_F(SiiWebWindow, UnreadableTextStoresNothingAndStillShowsTheDialog)
+{
+    TSIIWeb* page = open();
+    page->PrepararArchivo();
+    engine.loaded(true);
+    page->ProcesarRespuesta(QStringLiteral("<html>Servicio no disponible"));
+    EXPECT_FALSE(page->oTimer1->isActive());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0].leida);
+    EXPECT_EQ(csv(), QString());
+    page->Close();
+}
+
+TEST(SiiWebScripts, TheEndPointCannotActAsScript)
+{
+    EXPECT_EQ(endPointScript(QStringLiteral("https://h/a');alert('x")).count(QStringLiteral("\"https://h/a');alert('x\"")), 1);
+}
+
+class SiiResultDialog : public test::CompanyFixture {};
+
+TEST_F(SiiResultDialog, OnlyErrorsOpenOnTheErrorsPageWithItsMessageColumnFitted)
+{
+    SiiRespuesta r;
+    r.leida = true;
+    r.errores << SiiEntrada{QStringLiteral("F-2"), QStringLiteral("03/01/2024"), {}, {}, {}, QStringLiteral("NIF no identificado")};
+    TSIIResult dialog(nullptr, r);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Resultados SII"));
+    EXPECT_LE(dialog.width(), 980);
+    EXPECT_EQ(dialog.oStatusBar->currentMessage(), QStringLiteral("0 registros correctos, 1 errores."));
+    EXPECT_EQ(dialog.oTabs->currentWidget(), dialog.oErrores);
+    EXPECT_EQ(dialog.oTabs->tabText(0), QStringLiteral("Registros correctos"));
+    EXPECT_EQ(dialog.oTabs->tabText(1), QStringLiteral("Errores"));
+    for (TEditBrowse* grid : {dialog.oCorrectos, dialog.oErrores}) {
+        QStringList titles;
+        for (TEditBrwCol* c : grid->aColumns())
+            titles << c->cTitle().join(u' ');
+        EXPECT_EQ(titles.mid(0, 3), (QStringList{"Factura", "Fecha", "CSV"}));
+    }
+    EXPECT_FALSE(dialog.oErrores->column(3)->lVisible);
+    EXPECT_TRUE(dialog.oCorrectos->column(3)->lVisible);
+    EXPECT_EQ(dialog.oErrores->column(4)->cTitle(), QStringList{"Error"});
+    EXPECT_EQ(dialog.oCorrectos->column(4)->cTitle(), QStringList{"Mensaje"});
+    EXPECT_EQ(dialog.oErrores->column(2)->nAlignment, taCENTER);
+
+    auto filled = [](TEditBrowse* grid) {
+        int used = grid->nMarginWidth;
+        for (int w : grid->columnWidths())
+            used += w;
+        return used;
+    };
+    EXPECT_GT(dialog.oErrores->column(4)->nWidth, 200);
+    EXPECT_EQ(filled(dialog.oErrores), dialog.oErrores->clientWidth());
+    dialog.resize(700, 400);
+    dialog.oTabs->setCurrentWidget(dialog.oCorrectos);
+    EXPECT_EQ(filled(dialog.oCorrectos), dialog.oCorrectos->clientWidth());
+    EXPECT_EQ(dialog.oErrores->nLen(), 1);
+}
+
+}  // namespace
+}  // namespace lodrix
