@@ -66,10 +66,11 @@ fuzz:
 	@set -e; for b in $(FUZZ_DIR)/fuzz/fuzz_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	  name=$${b##*/fuzz_}; corpus=$(FUZZ_DIR)/corpus/$$name; large=$(FUZZ_DIR)/large-seeds/$$name; \
 	  mkdir -p $$corpus $$large $(FUZZ_DIR)/artifacts; python3 fuzz/large_seeds.py $$name $$large; \
-	  echo "== $$name"; \
+	  echo "== $$name"; start=$$(date +%s); \
 	  $(FUZZ_ENV) $$b $$(find fuzz/seeds/$$name $$large -type f); \
 	  $(FUZZ_ENV) $$b -runs=$(FUZZ_RUNS) -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
 	    $$corpus fuzz/seeds/$$name; \
+	  echo "== $$name: seeds and $(FUZZ_RUNS) runs in $$(( $$(date +%s) - start )) s"; \
 	done
 
 # Every test under AddressSanitizer and UBSan, in its own build folder; a

@@ -2,11 +2,63 @@
 
 #include "platform/workdir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace lodrix {
+
+namespace {
+
+// Moves the file into the user's trash folder (files/ and info/ under
+// Trash in the data folder) as desktops do. Gives up at the first info file
+// it cannot write, and after a bounded number of names, rather than try
+// names forever; the caller then deletes the file.
+bool moveToTrash(const QString& path)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QFileInfo(data).isDir())
+        return false;
+    const QDir trash(data + QStringLiteral("/Trash"));
+    if (!trash.mkpath(QStringLiteral("files")) || !trash.mkpath(QStringLiteral("info")))
+        return false;
+    QFile::setPermissions(trash.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QFileInfo source(path);
+    const QByteArray info = QByteArrayLiteral("[Trash Info]\nPath=")
+                            + QUrl::toPercentEncoding(source.absoluteFilePath(), "/")
+                            + QByteArrayLiteral("\nDeletionDate=")
+                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
+                            + '\n';
+    constexpr int kMaxNames = 1000;
+    for (int n = 1; n <= kMaxNames; ++n) {
+        const QString name = n == 1 ? source.fileName() : source.fileName() + QLatin1Char('.') + QString::number(n);
+        const QString trashed = trash.filePath(QStringLiteral("files/") + name);
+        const QString infoPath = trash.filePath(QStringLiteral("info/") + name + QStringLiteral(".trashinfo"));
+        if (QFileInfo::exists(trashed) || QFileInfo::exists(infoPath))
+            continue;
+        // The info file is taken first and exclusively, so two programs
+        // trashing the same name at once never share one.
+        QFile infoFile(infoPath);
+        if (!infoFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(infoPath))
+                continue;
+            return false;
+        }
+        const bool written = infoFile.write(info) == info.size() && infoFile.flush();
+        infoFile.close();
+        if (written && QFile::rename(source.absoluteFilePath(), trashed))
+            return true;
+        infoFile.remove();
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
 
 const QString kNotFoundText = QStringLiteral("No se ha encontrado el fichero.");
 const QString kUnreadableText = QStringLiteral("Se ha producido un error al leer o el fichero está vacio.");
@@ -70,8 +122,7 @@ ImportRead readImportFile(const QString& path, QByteArray& bytes)
 
 bool discardImportedFile(const QString& path)
 {
-    QFile file(path);
-    return file.moveToTrash() || file.remove();
+    return moveToTrash(path) || QFile::remove(path);
 }
 
 }  // namespace lodrix

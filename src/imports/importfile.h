@@ -19,8 +19,9 @@ enum class ImportRead { Read, Empty, TooLarge };
 // The file's bytes; Empty also for a file that cannot be read.
 ImportRead readImportFile(const QString& path, QByteArray& bytes);
 
-// Moves the file to the desktop's trash, or deletes it where there is none;
-// false when it stays.
+// Moves the file to the user's trash, or deletes it where it cannot go
+// there (no trash folder, another disk, a name too long); false when it
+// stays.
 bool discardImportedFile(const QString& path);
 
 // The statuses an import shows.

@@ -29,6 +29,7 @@ public:
         return f;
     }
     double number() { return TONUM(next()); }
+    double rate() { return importRate(number()); }
     Amount amount() { return Amount::fromDouble(number()); }
 
 private:
@@ -151,11 +152,11 @@ std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const Te
         for (int n = 1; n <= 5; ++n) {
             TextVatLine v;
             v.base = w.amount();
-            v.tipoIva = w.number();
-            v.tipoRec = w.number();
+            v.tipoIva = w.rate();
+            v.tipoRec = w.rate();
             v.ivaRec = w.amount();
             if (n == 1)
-                p.tipoIrpf = w.number();
+                p.tipoIrpf = w.rate();
             else
                 w.next();
             w.next();
@@ -175,8 +176,8 @@ std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const Te
         w.next();
         w.next();
         TextVatLine v;
-        v.tipoIva = w.number();
-        v.tipoRec = w.number();
+        v.tipoIva = w.rate();
+        v.tipoRec = w.rate();
         w.next();
         v.base = w.amount();
         v.ivaRec = v.base.percent(v.tipoIva) + v.base.percent(v.tipoRec);
@@ -264,15 +265,15 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element)
         const auto vget = [&](const char* key) { return v.value(QString::fromLatin1(key)); };
         JsonVatLine vat;
         vat.base = Amount::fromDouble(jsonNumber(vget("base")));
-        vat.tipoIva = jsonNumber(vget("tipoiva"));
-        vat.tipoRec = jsonNumber(vget("tiporec"));
+        vat.tipoIva = importRate(jsonNumber(vget("tipoiva")));
+        vat.tipoRec = importRate(jsonNumber(vget("tiporec")));
         vat.iva = v.contains(QStringLiteral("iva")) ? Amount::fromDouble(jsonNumber(vget("iva")))
                                                    : vat.base.percent(vat.tipoIva);
         vat.rec = v.contains(QStringLiteral("rec")) ? Amount::fromDouble(jsonNumber(vget("rec")))
                                                    : vat.base.percent(vat.tipoRec);
         p.lineas << vat;
     }
-    p.tipoIrpf = jsonNumber(fget("tipoirpf"));
+    p.tipoIrpf = importRate(jsonNumber(fget("tipoirpf")));
     if (f.contains(QStringLiteral("irpf")))
         p.irpf = Amount::fromDouble(jsonNumber(fget("irpf")));
     if (f.contains(QStringLiteral("total")))

@@ -57,6 +57,11 @@ double TONUM(const Value& value)
     return std::isfinite(n) && std::fabs(n) < 1e12 ? n : 0;
 }
 
+double importRate(double percent)
+{
+    return std::fabs(percent) <= 100 ? percent : 0;
+}
+
 QDate TODATE(const Value& value)
 {
     if (value.isDate())

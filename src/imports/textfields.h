@@ -24,6 +24,10 @@ QString NEXTWORD(const QString& line, qsizetype& pos, const QString& separator);
 // (which no amount column holds) read as 0.
 double TONUM(const QString& text);
 double TONUM(const Value& value);
+// A VAT, surcharge or withholding rate read as TONUM does: beyond 100 per
+// cent either way it reads as 0, so no figure worked out from a rate
+// outgrows its base.
+double importRate(double percent);
 
 // A date value, or text as dd/mm/yyyy (or yy), yyyymmdd or yyyy-mm-dd, each
 // also with "/", "-" or "." between its parts; an empty date when it is

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include <unistd.h>
 
 namespace lodrix::test {
 namespace {
@@ -198,6 +201,39 @@ TEST_F(DataImportTest, WhatStaysInPlace)
     run(settings({}, QStringLiteral("falla.txt")));
     EXPECT_EQ(count(QStringLiteral("Diario")), 60);
     EXPECT_TRUE(inTrash(failing));
+}
+
+// Trashing never tries names without end: where the trash cannot take the
+// file (a name too long for its info file, an info folder it may not write)
+// the file is deleted instead.
+TEST_F(DataImportTest, DiscardedFilesGoToTheTrashOrAreDeleted)
+{
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString first = file(QStringLiteral("a.txt"), QStringLiteral("uno"));
+    ASSERT_TRUE(QDir().mkpath(workingFile(QStringLiteral("otra"))));
+    const QString second = file(QStringLiteral("otra/a.txt"), QStringLiteral("dos"));
+    EXPECT_TRUE(discardImportedFile(first));
+    EXPECT_TRUE(discardImportedFile(second));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(readBytes(trash + QStringLiteral("/files/a.txt")), "uno");
+    EXPECT_EQ(readBytes(trash + QStringLiteral("/files/a.txt.2")), "dos");
+    EXPECT_TRUE(readBytes(trash + QStringLiteral("/info/a.txt.2.trashinfo"))
+                    .contains("\nPath=" + QUrl::toPercentEncoding(second, "/") + "\n"));
+
+    const QString longName = file(QString(250, QLatin1Char('l')), QStringLiteral("x"));
+    EXPECT_TRUE(discardImportedFile(longName));
+    EXPECT_FALSE(QFile::exists(longName));
+
+    if (::geteuid() == 0)
+        return;  // the superuser writes into any folder
+    const QString third = file(QStringLiteral("b.txt"), QStringLiteral("tres"));
+    ASSERT_TRUE(QFile::setPermissions(trash + QStringLiteral("/info"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_TRUE(discardImportedFile(third));
+    QFile::setPermissions(trash + QStringLiteral("/info"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(QFile::exists(third));
+    EXPECT_FALSE(QFile::exists(trash + QStringLiteral("/files/b.txt")));
 }
 
 }  // namespace

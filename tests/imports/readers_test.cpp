@@ -34,6 +34,10 @@ TEST(TextFields, Numbers)
     for (const auto& [text, expected] : cases)
         EXPECT_DOUBLE_EQ(TONUM(QString::fromLatin1(text)), expected) << text;
     EXPECT_DOUBLE_EQ(TONUM(Value(3.5)), 3.5);
+    // Rates: a percentage either way, else nothing.
+    for (const auto& [rate, expected] : QList<std::pair<double, double>>{{21, 21}, {-100, -100}, {100, 100},
+                                                                        {100.01, 0}, {6e9, 0}, {-150, 0}})
+        EXPECT_DOUBLE_EQ(importRate(rate), expected) << rate;
 }
 
 TEST(TextFields, Dates)

@@ -11,16 +11,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lodrix {
 
 namespace {
 
 const QString kViewerTitle = QStringLiteral("Ayuda de Lodrix");
+constexpr int kPageWidth = 640;
 
 QToolButton* toolButton(const QString& text, const QString& tip, QWidget* parent)
 {
@@ -90,11 +94,11 @@ THelpViewer::THelpViewer(QWidget* parent)
     rightLayout->addWidget(note_);
     rightLayout->addWidget(browser_);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(tabs_);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 640});
+    splitter_ = new QSplitter(this);
+    splitter_->addWidget(tabs_);
+    splitter_->addWidget(right);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({220, kPageWidth});
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(back_);
@@ -103,7 +107,7 @@ THelpViewer::THelpViewer(QWidget* parent)
     bar->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter_);
 
     connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
     connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
@@ -132,7 +136,22 @@ bool THelpViewer::openFile(const QString& path, QString* error)
     for (const HelpPage& page : file_.contents())
         pages << &page;
     fillList(contents_, pages);
+    fitContentsPane();
     return true;
+}
+
+void THelpViewer::fitContentsPane()
+{
+    // Wide enough for the longest title beside the vertical scroll bar, so
+    // no title is cut or needs a sideways scroll; the page keeps its width.
+    const int needed = contents_->sizeHintForColumn(0) + 2 * contents_->frameWidth()
+                       + contents_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contents_);
+    contents_->setMinimumWidth(needed);
+    const int pane = tabs_->minimumSizeHint().width();
+    splitter_->setSizes({pane, kPageWidth});
+    resize(std::max(width(), pane + splitter_->handleWidth() + kPageWidth + layout()->contentsMargins().left()
+                                 + layout()->contentsMargins().right()),
+           height());
 }
 
 void THelpViewer::showTopic(const QString& topic, const QString& title)

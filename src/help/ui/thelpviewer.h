@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
@@ -42,8 +43,10 @@ private:
     void showPage(const QString& file);
     void runSearch();
     void syncContents();
+    void fitContentsPane();
 
     HelpFile file_;
+    QSplitter* splitter_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QListWidget* contents_ = nullptr;
     QLineEdit* searchEdit_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -74,6 +75,21 @@ TEST_F(HelpViewerTest, ContentsLinksBackAndForward)
     ASSERT_TRUE(viewer.forwardButton()->isEnabled());
     viewer.forwardButton()->click();
     EXPECT_EQ(viewer.currentPage(), QStringLiteral("diario.html"));
+}
+
+TEST_F(HelpViewerTest, TheContentsPaneShowsEveryTitleWhole)
+{
+    viewer.show();
+    QListWidget* list = viewer.contentsList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    const int room = list->viewport()->width();
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const QRect rect = list->visualItemRect(item);
+        EXPECT_LE(rect.left() + list->fontMetrics().horizontalAdvance(item->text()), room) << item->text().toStdString();
+        EXPECT_LE(rect.right(), room) << item->text().toStdString();
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(HelpViewerTest, SearchListsTheMatchingPagesAndOpensThem)
