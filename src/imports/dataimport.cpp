@@ -240,8 +240,11 @@ void DataImport::Diario()
         monitor_.journalStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
         return;
     }
-    if (importJournal(bytes, name))
-        discardImportedFile(path);
+    if (importJournal(bytes, name) && !discardImportedFile(path)) {
+        // Left where it was, the same file imported again posts its entries twice.
+        aError << ImportErrorRow{0, kNotDiscardedText, false};
+        monitor_.journalStatus(kImportedWithErrorsText);
+    }
 }
 
 bool DataImport::importJournal(const QByteArray& bytes, const QString& name)

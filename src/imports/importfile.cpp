@@ -66,6 +66,8 @@ const QString kTooLargeText = QStringLiteral("El fichero tiene más de 256 MB y 
 const QString kFailedText = QStringLiteral("Se han producido errores. No se han importado datos.");
 const QString kImportedText = QStringLiteral("Los datos han sido importados correctamente.");
 const QString kImportedWithErrorsText = QStringLiteral("Los datos han sido importados, pero ha habido algunos errores.");
+const QString kNotDiscardedText = QStringLiteral(
+    "No se ha podido quitar el fichero de su carpeta: si lo vuelve a importar, sus asientos se duplicarán.");
 const QString kNothingImportedText = QStringLiteral("No se ha importado ningún dato del fichero.");
 const QString kLineTooLongText = QStringLiteral("La línea tiene más de 8192 caracteres y no se ha importado.");
 

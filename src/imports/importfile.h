@@ -31,6 +31,7 @@ extern const QString kTooLargeText;
 extern const QString kFailedText;
 extern const QString kImportedText;
 extern const QString kImportedWithErrorsText;
+extern const QString kNotDiscardedText;
 extern const QString kNothingImportedText;
 extern const QString kLineTooLongText;
 

@@ -236,5 +236,24 @@ TEST_F(DataImportTest, DiscardedFilesGoToTheTrashOrAreDeleted)
     EXPECT_FALSE(QFile::exists(trash + QStringLiteral("/files/b.txt")));
 }
 
+// A journal file that can be neither put away nor deleted is imported once,
+// and the user is told that importing it again would post it twice.
+TEST_F(DataImportTest, AJournalFileThatStaysIsNamedAmongTheErrors)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser deletes from any folder";
+    const QString fixedFolder = workingFile(QStringLiteral("fija"));
+    ASSERT_TRUE(QDir().mkpath(fixedFolder));
+    const QString path = file(QStringLiteral("fija/diario.txt"), QStringLiteral("01/03/2024;1;5720000000;D;Cobro;5\r\n"
+                                                                               "01/03/2024;1;4300000001;H;Cobro;5\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(fixedFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    run(settings({}, QStringLiteral("fija/diario.txt")));
+    QFile::setPermissions(fixedFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 2);
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("Los datos han sido importados, pero ha habido algunos errores."));
+    EXPECT_EQ(errors, ImportErrorRows({{0, kNotDiscardedText, false}}));
+}
+
 }  // namespace
 }  // namespace lodrix::test

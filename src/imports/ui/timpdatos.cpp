@@ -183,7 +183,7 @@ void TImpDatos::showErrors()
 {
     rows_.clear();
     for (const ImportErrorRow& e : std::as_const(aError))
-        rows_ << GridRow{Value(e.line), Value(e.text)};
+        rows_ << GridRow{e.line > 0 ? Value(e.line) : Value(), Value(e.text)};  // 0: the file as a whole
     if (oErrores->aColumns().isEmpty()) {
         oErrores->AddCol(Value(1), QStringLiteral("@E 999,999"), QStringLiteral("NºLínea"), 45, taRIGHT);
         oErrores->AddCol(Value(2), QStringLiteral("@K"), QStringLiteral("Descripción"), 415);
