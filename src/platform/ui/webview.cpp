@@ -54,8 +54,14 @@ void addMissingBand(QWidget* parent)
         layout->insertWidget(0, band);
     else if (parent->layout())
         parent->layout()->addWidget(band);
-    else
-        band->setGeometry(0, 0, parent->width(), kBandHeight);
+    else {
+        // A layout of its own keeps the band as wide as the parent, which is
+        // often sized only after this.
+        auto* layout = new QVBoxLayout(parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(band);
+        layout->addStretch(1);
+    }
 }
 
 void fillParent(QWidget* parent, QWidget* child)

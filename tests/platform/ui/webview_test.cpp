@@ -50,6 +50,19 @@ TEST(WebView, WithoutTheWebViewTheParentGetsTheBandAndItsLinkOpensTheDownloadPag
     EXPECT_EQ(opener.opened, QList<QUrl>{webViewDownloadPage()});
 }
 
+TEST(WebView, TheBandSpansAParentSizedAfterIt)
+{
+    setWebViewDisabledForTesting(true);
+    QWidget parent;
+    EXPECT_EQ(WEBVIEW(&parent), nullptr);
+    setWebViewDisabledForTesting(false);
+    parent.resize(900, 500);
+    parent.show();
+    auto* band = parent.findChild<QWidget*>(QStringLiteral("webViewMissingBand"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->geometry(), QRect(0, 0, 900, 30));
+}
+
 TEST(WebView, ThePagesKeepWhatTheyStoreInAFolderOfTheUsersOwnOutsideTheWorkingFolder)
 {
     const QString folder = webViewProfileFolder();
