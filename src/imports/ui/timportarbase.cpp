@@ -189,6 +189,10 @@ void TImportarBase::showErrors()
     oErrores->SetArray(rows_);
     oErrores->Reload();
     oPages1->setCurrentWidget(oPage3);
+    // A row often ends with the statement that failed: the column takes the
+    // widest row, so that the bar scrolls to its end, and fills the grid.
+    oErrores->AutoFit(1, false);
+    oErrores->AdjustColWidth(1);
     oErrores->setFocus();
 }
 

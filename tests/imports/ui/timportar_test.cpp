@@ -7,6 +7,7 @@
 #include "grid/teditbrowse.h"
 #include "imports/ui/timportar.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +104,10 @@ TEST_F(TImportarTest, ImportsIntoTheNewCompanyAndShowsTheErrorRows)
     EXPECT_EQ(window.oErrores->aColumns().at(0)->cTitle().join(u' '), QStringLiteral("Descripción"));
     ASSERT_EQ(window.aError.size(), 1);
     EXPECT_TRUE(window.aError[0].contains(QStringLiteral("CUENTA05.DAT(2)")));
+    // The row, with its statement, can be scrolled to its end.
+    const int column = window.oErrores->column(1)->nWidth;
+    EXPECT_GE(column, QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0]));
+    EXPECT_GE(window.oErrores->nMarginWidth + column, window.oErrores->clientWidth());
 }
 
 }  // namespace
