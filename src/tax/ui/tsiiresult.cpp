@@ -56,6 +56,8 @@ TSIIResult::TSIIResult(QWidget* parent, const SiiRespuesta& respuesta)
     layout->addWidget(oStatusBar);
     if (respuesta.correctos.isEmpty() && !respuesta.errores.isEmpty())
         oTabs->setCurrentWidget(oErrores);
+    // The rows, not the page tabs, take the first keys.
+    oTabs->currentWidget()->setFocus();
     QObject::connect(oTabs, &QTabWidget::currentChanged, this, [this] { FitMessageColumns(); });
 
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();

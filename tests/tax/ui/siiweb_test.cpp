@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStatusBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -168,6 +170,9 @@ TEST_F(SiiResultDialog, OnlyErrorsOpenOnTheErrorsPageWithItsMessageColumnFitted)
     r.errores << SiiEntrada{QStringLiteral("F-2"), QStringLiteral("03/01/2024"), {}, {}, {}, QStringLiteral("NIF no identificado")};
     TSIIResult dialog(nullptr, r);
     dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.oErrores);  // the rows move with the arrows at once
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Resultados SII"));
     EXPECT_LE(dialog.width(), 980);
     EXPECT_EQ(dialog.oStatusBar->currentMessage(), QStringLiteral("0 registros correctos, 1 errores."));
