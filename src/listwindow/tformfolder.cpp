@@ -87,12 +87,12 @@ void TFormFolder::addCompanyBand()
     layout_->addWidget(oStatusBar);
 }
 
-void TFormFolder::ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related)
+void TFormFolder::ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related, const QString& title)
 {
     TaskPanel* panel = taskPanel();
     if (!panel)
         return;
-    panel->setGroup(1, Caption(), own);
+    panel->setGroup(1, title.isEmpty() ? Caption() : title, own);
     panel->setGroup(2, QStringLiteral("Otras tareas"), related);
     panel->setGroupVisible(1, true);
     panel->setGroupVisible(2, true);

@@ -73,10 +73,10 @@ public:
     // Fills the main window's side panel with the window's tasks (through
     // ShowTasks).
     virtual void UpdateTasks() {}
-    // The window's own tasks in the first group, under its caption, and the
-    // related windows in the second ("Otras tareas"); both groups shown and
-    // the company group collapsed.
-    void ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related);
+    // The window's own tasks in the first group, under its caption unless a
+    // title is given, and the related windows in the second ("Otras tareas");
+    // both groups shown and the company group collapsed.
+    void ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related, const QString& title = {});
     virtual void Listado() {}
     // The tab became current again.
     virtual void GetFocus() {}

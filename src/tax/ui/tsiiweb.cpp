@@ -89,7 +89,8 @@ void TSIIWeb::UpdateTasks()
         {},
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
-    ShowTasks(own, agencyRelatedTasks(oEmpresa));
+    // The caption is too long for the pane's heading.
+    ShowTasks(own, agencyRelatedTasks(oEmpresa), QStringLiteral("SII"));
 }
 
 void TSIIWeb::InicioPortal(bool pruebas)

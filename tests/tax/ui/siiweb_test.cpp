@@ -1,6 +1,7 @@
 #include "companyfixture.h"
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"
+#include "core/taskpanel.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "platform/inifile.h"
@@ -62,6 +63,21 @@ const QString kAnswer = QStringLiteral(
     "<siiR:EstadoRegistro>Correcto</siiR:EstadoRegistro></siiR:RespuestaLinea>"
     "</siiR:RespuestaLRFacturasEmitidas></env:Body></env:Envelope>");
 
+// Keeps the heading of the window's own tasks.
+struct HeadingPanel : TaskPanel {
+    HeadingPanel() { setTaskPanel(this); }
+    ~HeadingPanel() override { setTaskPanel(nullptr); }
+    void setGroup(int group, const QString& caption, const QList<TaskItem>&) override
+    {
+        if (group == 1)
+            heading = caption;
+    }
+    void setGroupVisible(int, bool) override {}
+    void setGroupExpanded(int, bool) override {}
+    void setTaskEnabled(int, const QString&, bool) override {}
+    QString heading;
+};
+
 class SiiWebWindow : public test::CompanyFixture {
 protected:
     void SetUp() override
@@ -103,9 +119,11 @@ protected:
 
 TEST_F(SiiWebWindow, TheSubmissionPageGetsItsEndPointOnceAndTheAnswerIsStored)
 {
+    HeadingPanel panel;
     TSIIWeb* page = open();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(tabs.currentWidget(), page);
+    EXPECT_EQ(panel.heading, QStringLiteral("SII"));
     EXPECT_EQ(engine.urls, QStringList{QStringLiteral("https://sede.agenciatributaria.gob.es/Sede/tramitacion/G417.shtml")});
     engine.loaded(true);  // the portal: nothing to do
     EXPECT_TRUE(engine.scripts.isEmpty());
