@@ -16,9 +16,13 @@ namespace lodrix {
 QWidget* addAgencyWebView(TFormFolder& form, const QString& notice)
 {
     auto* strip = new QWidget(&form);
-    strip->setFixedHeight(46);
+    // 46 pixels hold the notice on a wide page; a narrow one wraps it to
+    // more lines, and the strip grows so that none is cut.
+    strip->setMinimumHeight(46);
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(strip);
     auto* text = new QLabel(notice, strip);
+    text->setObjectName(QStringLiteral("agencyNotice"));
     text->setWordWrap(true);
     auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), strip);
     row->addWidget(text, 1);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTest>
 #include <QTabWidget>
@@ -158,6 +159,21 @@ TEST_F(SiiWebWindow, TheSubmissionPageGetsItsEndPointOnceAndTheAnswerIsStored)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].estado(), QStringLiteral("1 registros correctos, 0 errores."));
     EXPECT_EQ(csv(), QStringLiteral("**ABC123**"));
+    page->Close();
+}
+
+TEST_F(SiiWebWindow, TheNoticeIsWhollyShownOnANarrowPage)
+{
+    tabs.resize(1000, 500);
+    tabs.show();
+    TSIIWeb* page = open();
+    auto* notice = page->findChild<QLabel*>(QStringLiteral("agencyNotice"));
+    ASSERT_NE(notice, nullptr);
+    QApplication::processEvents();
+    EXPECT_GE(notice->parentWidget()->height(), 46);
+    tabs.resize(420, 500);
+    QApplication::processEvents();
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
     page->Close();
 }
 
