@@ -42,6 +42,8 @@ TSIIResult::TSIIResult(QWidget* parent, const SiiRespuesta& respuesta)
       errores_(rowsOf(respuesta.errores))
 {
     setWindowTitle(QStringLiteral("Resultados SII"));
+    // The page's help tells what the two lists hold.
+    SetHelpTopic(QStringLiteral("sii"));
     auto* layout = new QVBoxLayout(client());
     layout->setContentsMargins(0, 0, 0, 0);
     oTabs = new QTabWidget(client());

@@ -208,6 +208,7 @@ TEST_F(SiiResultDialog, OnlyErrorsOpenOnTheErrorsPageWithItsMessageColumnFitted)
     QApplication::setActiveWindow(&dialog);
     EXPECT_EQ(QApplication::focusWidget(), dialog.oErrores);  // the rows move with the arrows at once
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Resultados SII"));
+    EXPECT_EQ(dialog.HelpTopic(), QStringLiteral("sii"));
     EXPECT_LE(dialog.width(), 980);
     EXPECT_EQ(dialog.oStatusBar->currentMessage(), QStringLiteral("0 registros correctos, 1 errores."));
     EXPECT_EQ(dialog.oTabs->currentWidget(), dialog.oErrores);
