@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace lodrix::test {
 namespace {
@@ -153,6 +154,23 @@ TEST_F(TImportarQuembraTest, ImportsThroughTheExporterIntoTheNewCompanyAndShowsT
     EXPECT_EQ(window.aError, QStringList{u"Subcuentas(9990000000) No existe la cuenta."_s});
     EXPECT_EQ(window.oBtnPrint->text(), u"&Imprimir"_s);
     EXPECT_EQ(window.windowTitle(), u"Importar de Quembra"_s);
+}
+
+// Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
+// window with a master file chosen is written to that PNG file for the README.
+TEST_F(TImportarQuembraTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    TImportarQuembra window;
+    window.show();
+    window.oEmpresa->setText(u"/srv/quembra/EMP05/MASTER05.CTB"_s);
+    window.oNombre->setText(u"Compañía de León"_s);
+    window.oConvertir->setChecked(true);
+    window.oOk->setEnabled(true);
+    QTest::qWait(200);
+    EXPECT_TRUE(window.grab().save(target));
 }
 
 }  // namespace

@@ -240,5 +240,27 @@ TEST_F(SiiResultDialog, OnlyErrorsOpenOnTheErrorsPageWithItsMessageColumnFitted)
     EXPECT_EQ(dialog.oErrores->nLen(), 1);
 }
 
+// Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the
+// dialog with an answer's rows is written to that PNG file for the README.
+TEST_F(SiiResultDialog, Screenshot)
+{
+    const QString target = qEnvironmentVariable("LODRIX_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    SiiRespuesta r;
+    r.leida = true;
+    const QString csv = QStringLiteral("A7XQ3K2LPM4R8T9V");
+    for (int i = 1; i <= 5; ++i)
+        r.correctos << SiiEntrada{QStringLiteral("F-2024/%1").arg(i), QStringLiteral("0%1/02/2024").arg(i), {}, {}, csv, {}};
+    r.correctos << SiiEntrada{QStringLiteral("F-2024/6"), QStringLiteral("06/02/2024"), {}, {}, csv,
+                              QStringLiteral("Aceptado con errores: el NIF de la contraparte no está identificado")};
+    r.errores << SiiEntrada{QStringLiteral("F-2024/7"), QStringLiteral("07/02/2024"), {}, {}, {},
+                            QStringLiteral("1117 - El NIF no está identificado en el censo de la AEAT")};
+    TSIIResult dialog(nullptr, r);
+    dialog.show();
+    QTest::qWait(200);
+    EXPECT_TRUE(dialog.grab().save(target));
+}
+
 }  // namespace
 }  // namespace lodrix
