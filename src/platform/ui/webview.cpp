@@ -57,10 +57,10 @@ void addMissingBand(QWidget* parent)
     else {
         // A layout of its own keeps the band as wide as the parent, which is
         // often sized only after this.
-        auto* layout = new QVBoxLayout(parent);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(band);
-        layout->addStretch(1);
+        auto* own = new QVBoxLayout(parent);
+        own->setContentsMargins(0, 0, 0, 0);
+        own->addWidget(band);
+        own->addStretch(1);
     }
 }
 
