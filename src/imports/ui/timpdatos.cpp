@@ -191,6 +191,10 @@ void TImpDatos::showErrors()
     oErrores->SetArray(rows_);
     oErrores->Reload();
     oPages1->setCurrentWidget(oPage3);
+    // The description takes its widest row, so that none is cut, and fills
+    // the grid.
+    oErrores->AutoFit(2, false);
+    oErrores->AdjustColWidth(2);
     oErrores->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/workdir.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +61,12 @@ TEST_F(TImpDatosTest, ErrorRowsAreShownInTheGrid)
     EXPECT_EQ(window.oErrores->aColumns().at(0)->cTitle().join(u' '), QStringLiteral("NºLínea"));
     EXPECT_EQ(window.oErrores->aColumns().at(1)->cTitle().join(u' '), QStringLiteral("Descripción"));
     EXPECT_EQ(window.oErrores->nLen(), 1);
+    // No description is cut: the column takes the widest and fills the grid.
+    ASSERT_EQ(window.aError.size(), 1);
+    const int column = window.oErrores->column(2)->nWidth;
+    EXPECT_GE(column, QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0].text));
+    EXPECT_GE(window.oErrores->nMarginWidth + window.oErrores->column(1)->nWidth + column,
+              window.oErrores->clientWidth());
     EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo='5720000099'")), 1);
     window.oBtnTerminar->click();
     EXPECT_FALSE(window.isVisible());
