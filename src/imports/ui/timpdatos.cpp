@@ -191,8 +191,9 @@ void TImpDatos::showErrors()
     oErrores->SetArray(rows_);
     oErrores->Reload();
     oPages1->setCurrentWidget(oPage3);
-    // The description takes its widest row, so that none is cut, and fills
-    // the grid.
+    // The line number shows its whole title; the description takes its
+    // widest row, so that none is cut, and fills the grid.
+    oErrores->AutoFit(1);
     oErrores->AutoFit(2, false);
     oErrores->AdjustColWidth(2);
     oErrores->setFocus();
