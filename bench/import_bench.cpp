@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +44,8 @@ bench::Measure posting, inserting;
 std::map<int, bench::Measure> files;  // lines -> figures
 struct JsonFigures {
     bench::Measure measure;
-    double fileMB = 0, baseMB = 0, cacheMB = 0;
+    double fileMB = 0, baseMB = 0, cacheMB = 0, companyMB = 0;
+    double wholeMB = 0;  // the baseline: the file parsed as one document, nothing posted
 };
 std::map<int, JsonFigures> jsonFiles;  // elements -> figures
 int companies = 0;
@@ -270,10 +272,14 @@ void BM_ImportJsonFile(benchmark::State& state)
     JsonFigures& f = jsonFiles[lines];
     std::unique_ptr<TEMPRESA> company;
     bool ok = true;
-    const QString name = jsonJournalFile(lines, f.fileMB);
+    QString status;  // the import's last status, shown when it is not the plain one
+    QString name;
     f.measure = bench::measureRuns(state, [&] {
         state.PauseTiming();
         company = freshCompany();
+        // in the working folder the first company sets up
+        if (name.isEmpty())
+            name = jsonJournalFile(lines, f.fileMB);
         f.cacheMB = -company->ODATABASE->QueryValue(QStringLiteral("PRAGMA cache_size")).toNumber() / 1024.0;
         // What the process holds before the import.
         bench::resetPeakResident();
@@ -281,7 +287,11 @@ void BM_ImportJsonFile(benchmark::State& state)
         state.ResumeTiming();
         ImportSettings settings;
         settings.journalFile = name;
-        ImportMonitor monitor;
+        struct : ImportMonitor {
+            void journalStatus(const QString& text) override { *last = text; }
+            QString* last = nullptr;
+        } monitor;
+        monitor.last = &status;
         DataImport import(*company, settings, monitor);
         // imported as a whole: the file stays for the next run
         ok = ok && import.importJournal([&] {
@@ -291,6 +301,25 @@ void BM_ImportJsonFile(benchmark::State& state)
     });
     if (!ok)
         state.SkipWithError("the import reported errors");
+    if (!ok)
+        std::fprintf(stderr, "%s\n", status.toUtf8().constData());
+    f.companyMB = company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
+                  * company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber() / (1024.0 * 1024.0);
+    // the cache holds no more than the company's pages
+    f.cacheMB = std::min(f.cacheMB, f.companyMB);
+    company.reset();
+    {
+        QFile file(workingFile(name));
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        const QByteArray bytes = file.readAll();
+        bench::resetPeakResident();
+        const double before = bench::peakResidentKiB() / 1024.0;
+        const QJsonDocument whole = QJsonDocument::fromJson(bytes);
+        f.wholeMB = bench::peakResidentKiB() / 1024.0 - before + f.fileMB;
+        if (!whole.isArray())
+            std::abort();
+    }
     state.counters["file_MB"] = f.fileMB;
     state.counters["growth_MB"] = f.measure.peakMB - f.baseMB;
 }
@@ -313,11 +342,15 @@ int main(int argc, char** argv)
                         files[200000].seconds, files[200000].peakMB, files[400000].seconds, files[400000].peakMB,
                         files[400000].seconds / files[200000].seconds);
         for (const auto& [lines, f] : jsonFiles)
-            std::printf("JSON file of %d elements (%.1f MB): %.2f s, memory grew %.1f MB over %.1f MB held before = "
-                        "%.2f x the file's size; the page cache may hold %.0f MB of it, so %.2f x the file over the "
-                        "cache\n",
-                        lines, f.fileMB, f.measure.seconds, f.measure.peakMB - f.baseMB, f.baseMB,
+            std::printf("JSON file of %d elements (%.1f MB, a company of %.1f MB): %.2f s, memory grew %.1f MB over "
+                        "%.1f MB held before = %.2f x the file's size; the page cache may hold %.0f MB of it, so "
+                        "%.2f x the file over the cache\n",
+                        lines, f.fileMB, f.companyMB, f.measure.seconds, f.measure.peakMB - f.baseMB, f.baseMB,
                         (f.measure.peakMB - f.baseMB) / f.fileMB, f.cacheMB,
                         std::max(0.0, f.measure.peakMB - f.baseMB - f.cacheMB) / f.fileMB);
+        for (const auto& [lines, f] : jsonFiles)
+            std::printf("the same file read as one document, before anything is posted: %.1f MB = %.2f x the "
+                        "file's size\n",
+                        f.wholeMB, f.wholeMB / f.fileMB);
     });
 }
