@@ -249,9 +249,9 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
 {
     JsonArrayReader json(bytes);
     if (json.looksLikeArray()) {
-        const QByteArrayView body = QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
-        if (const std::optional<qsizetype> bad = firstInvalidUtf8(body)) {
-            monitor_.journalStatus(notUtf8Text(body, *bad));
+        const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        if (const std::optional<qsizetype> bad = firstInvalidUtf8(QByteArrayView(bytes).sliced(bom))) {
+            monitor_.journalStatus(notUtf8Text(bytes, *bad + bom));
             return false;
         }
     }
