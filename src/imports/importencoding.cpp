@@ -96,7 +96,8 @@ QString decodeImportText(const QByteArray& bytes, bool* utf8)
 
 QString notUtf8Text(QByteArrayView bytes, qsizetype offset)
 {
-    const QString value = QStringLiteral("0x") + QString::number(uchar(bytes[offset]), 16).rightJustified(2, u'0').toUpper();
+    const QString value =
+        QStringLiteral("0x") + QString::number(uchar(bytes[offset]), 16).rightJustified(2, u'0').toUpper();
     return QStringLiteral("El fichero JSON no está codificado en UTF-8: el byte %1 (%2) no es UTF-8 válido. No se han "
                           "importado datos.")
         .arg(offset + 1)

@@ -365,7 +365,8 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
     l.dh = l.debe.isZero() ? QStringLiteral("H") : QStringLiteral("D");
 
     const QJsonValue factura = get("factura");
-    const QHash<QString, QJsonValue> f = factura.isObject() ? lowerKeys(factura.toObject()) : QHash<QString, QJsonValue>();
+    const QHash<QString, QJsonValue> f =
+        factura.isObject() ? lowerKeys(factura.toObject()) : QHash<QString, QJsonValue>();
     const auto fget = [&](const char* key) { return f.value(QString::fromLatin1(key)); };
     const QString tipo = jsonText(fget("tipo")).left(1);
     if (tipo.toUpper() != QLatin1String("S") && tipo.toUpper() != QLatin1String("R")) {

@@ -473,10 +473,9 @@ void PelvadoroImport::libroIva(Table& t)
             for (const auto& [recno, problem] : invoice->records)
                 if (!problem.isEmpty() && first == 0)
                     first = recno;
+            const QString others = QStringLiteral("El registro %1 de esta factura tiene errores.").arg(first);
             for (const auto& [recno, problem] : invoice->records)
-                addErrorRow((problem.isEmpty() ? QStringLiteral("El registro %1 de esta factura tiene errores.").arg(first)
-                                               : problem)
-                                + QStringLiteral(" No se ha importado esta factura."),
+                addErrorRow((problem.isEmpty() ? others : problem) + QStringLiteral(" No se ha importado esta factura."),
                             t.place(recno), {});
             return;
         }
