@@ -3,6 +3,16 @@
   <TITULO>Balance normal</TITULO>
   <NAME>Balance normal (PGC 2008)</NAME>
   <TIPO>PGC2008</TIPO>
+  <!--
+    The lines follow the model balance sheet of the 2008 plan as amended in
+    2016, account by account. Accounts of other related parties (codes that
+    end in 5) go with third parties, not with group and associated companies.
+    Accounts whose line depends on their balance (550, 551, 554, 5523, 5524,
+    the rest of 552, and the banks 572 to 575) are taken as a whole account:
+    the formula language reads account balances, so subaccounts of one such
+    account with opposite balances are netted there instead of each going to
+    its own side, as the model would have them.
+  -->
   <FORMULA>
     EXISTENCIAS
     SALDO550 = 550
@@ -11,18 +21,18 @@
     SALDO551 = 551
     DEU551 = ¿SALDO551 &gt; #0, SALDO551, #0?
     ACR551 = ¿SALDO551 &lt; #0, #0 - SALDO551, #0?
-    SALDO552 = 552
-    DEU552 = ¿SALDO552 &gt; #0, SALDO552, #0?
-    ACR552 = ¿SALDO552 &lt; #0, #0 - SALDO552, #0?
-    SALDO553 = 553
-    DEU553 = ¿SALDO553 &gt; #0, SALDO553, #0?
-    ACR553 = ¿SALDO553 &lt; #0, #0 - SALDO553, #0?
+    SALDO5523 = 5523
+    DEU5523 = ¿SALDO5523 &gt; #0, SALDO5523, #0?
+    ACR5523 = ¿SALDO5523 &lt; #0, #0 - SALDO5523, #0?
+    SALDO5524 = 5524
+    DEU5524 = ¿SALDO5524 &gt; #0, SALDO5524, #0?
+    ACR5524 = ¿SALDO5524 &lt; #0, #0 - SALDO5524, #0?
+    SALDO5525 = 552 - 5523 - 5524
+    DEU5525 = ¿SALDO5525 &gt; #0, SALDO5525, #0?
+    ACR5525 = ¿SALDO5525 &lt; #0, #0 - SALDO5525, #0?
     SALDO554 = 554
     DEU554 = ¿SALDO554 &gt; #0, SALDO554, #0?
     ACR554 = ¿SALDO554 &lt; #0, #0 - SALDO554, #0?
-    SALDO559 = 559
-    DEU559 = ¿SALDO559 &gt; #0, SALDO559, #0?
-    ACR559 = ¿SALDO559 &lt; #0, #0 - SALDO559, #0?
     SALDO572 = 572
     DEU572 = ¿SALDO572 &gt; #0, SALDO572, #0?
     ACR572 = ¿SALDO572 &lt; #0, #0 - SALDO572, #0?
@@ -50,18 +60,20 @@
     A15 = 220 - 2920
     A16 = 221 - 282 - 292 + 2920
     A14 = A15 + A16
-    A18 = 240 - 249 - 293
-    A19 = 242 - 295
-    A20 = 241 - 294
+    A18 = 240 - 2405 - 249 + 2495 - 293 + 2935
+    A19 = 242 - 2425 - 295 + 2955
+    A20 = 241 - 2415 - 294 + 2945
     A21 = #0
     A22 = #0
-    A17 = A18 + A19 + A20 + A21 + A22
-    A24 = 250 - 259 - 296
-    A25 = 252 + 253 + 254 - 298
-    A26 = 251 - 297
+    A64 = #0
+    A17 = A18 + A19 + A20 + A21 + A22 + A64
+    A24 = 250 - 259 - 296 + 2405 - 2495 - 2935
+    A25 = 252 + 253 + 254 - 298 + 2425 - 2955
+    A26 = 251 - 297 + 2415 - 2945
     A27 = 255
     A28 = 257 + 258 + 26
-    A23 = A24 + A25 + A26 + A27 + A28
+    A65 = #0
+    A23 = A24 + A25 + A26 + A27 + A28 + A65
     A29 = 474
     A30 = #0
     A1 = A2 + A10 + A14 + A17 + A23 + A29 + A30
@@ -75,23 +87,23 @@
     A33 = A34 + A35 + A36 + A37 + A38 + A39
     A41 = 430 + 431 + 432 + 435 + 436 - 437 - 490 - 493 + 4933 + 4934
     A42 = 433 + 434 - 4933 - 4934
-    A43 = 44
+    A43 = 44 + 5531 + 5533
     A44 = 460 + 544
-    A45 = 4709 + 473
-    A46 = 470 - 4709 + 471 + 472
-    A47 = 558
+    A45 = 4709
+    A46 = 470 - 4709 + 471 + 472 + 473
+    A47 = 558 - 5585
     A40 = A41 + A42 + A43 + A44 + A45 + A46 + A47
-    A49 = 530 - 539 - 593
-    A50 = 532 + 534 - 595
-    A51 = 531 + 533 - 594
+    A49 = 530 - 5305 - 539 + 5395 - 593 + 5935
+    A50 = 532 - 5325 + 534 - 5345 - 595 + 5955
+    A51 = 531 - 5315 + 533 - 5335 - 594 + 5945
     A52 = #0
-    A53 = 535
+    A53 = 535 - 5355 + DEU5523 + DEU5524
     A48 = A49 + A50 + A51 + A52 + A53
-    A55 = 540 - 549 - 596
-    A56 = 542 + 543 + 547 - 598
-    A57 = 541 + 546 - 597
-    A58 = DEU559
-    A59 = 545 + 548 + 565 + 566 + DEU550 + DEU551 + DEU552 + DEU553 + DEU554
+    A55 = 540 - 549 - 596 + 5305 - 5395 - 5935
+    A56 = 542 + 543 + 547 - 598 + 5325 + 5345 - 5955
+    A57 = 541 + 546 - 597 + 5315 + 5335 - 5945
+    A58 = 5590 + 5593
+    A59 = 5355 + 545 + 548 + 565 + 566 + DEU550 + DEU551 + DEU5525 + DEU554
     A54 = A55 + A56 + A57 + A58 + A59
     A60 = 480 + 567
     A62 = 570 + 571 + DEU572 + DEU573 + DEU574 + DEU575
@@ -99,7 +111,7 @@
     A61 = A62 + A63
     A31 = A32 + A33 + A40 + A48 + A54 + A60 + A61
     P4 = 100 + 101 + 102
-    P5 = #0 - 103 - 104
+    P5 = #0 - 103 + 1034 - 104 + 1044
     P3 = P4 + P5
     P6 = 110
     P8 = 112 + 1141
@@ -128,26 +140,26 @@
     P30 = 141 + 142 + 143 + 147
     P26 = P27 + P28 + P29 + P30
     P32 = 177 + 178 + 179
-    P33 = 170
-    P34 = 174
+    P33 = 170 + 1605
+    P34 = 174 + 1625
     P35 = 176
-    P36 = 171 + 172 + 173 + 175 + 180 + 185 + 189
+    P36 = 171 + 172 + 173 + 175 + 180 + 185 + 189 + 1615 + 1635
     P31 = P32 + P33 + P34 + P35 + P36
-    P37 = 160 + 161 + 162 + 163
+    P37 = 160 - 1605 + 161 - 1615 + 162 - 1625 + 163 - 1635
     P38 = 479
     P39 = 181
     P40 = #0
-    P41 = 15
+    P41 = 15 - 5585
     P25 = P26 + P31 + P37 + P38 + P39 + P40 + P41
     P43 = 585 + 586 + 587 + 588 + 589
     P44 = 499 + 529
     P46 = 500 + 501 + 505 + 506
-    P47 = 520 + 527 + ACR572 + ACR573 + ACR574 + ACR575
-    P48 = 524
-    P49 = ACR559
-    P50 = 19 + 509 + 521 + 522 + 523 + 525 + 526 + 528 + 555 + 556 + 560 + 561 + 569 + ACR550 + ACR551 + ACR552 + ACR553 + ACR554
+    P47 = 520 + 527 + 5105 + ACR572 + ACR573 + ACR574 + ACR575
+    P48 = 524 + 5125
+    P49 = 5595 + 5598
+    P50 = 194 - 190 - 192 - 1034 - 1044 + 509 + 5115 + 5135 + 5145 + 521 + 522 + 523 + 525 + 526 + 528 + 5530 + 5532 + 555 + 556 - 5563 - 5564 + 560 + 561 + 569 + ACR550 + ACR551 + ACR5525 + ACR554
     P45 = P46 + P47 + P48 + P49 + P50
-    P51 = 51
+    P51 = 51 - 5105 - 5115 - 5125 - 5135 - 5145 + 5563 + 5564 + ACR5523 + ACR5524
     P53 = 400 + 401 + 405 - 406
     P54 = 403 + 404
     P55 = 41
@@ -157,7 +169,7 @@
     P59 = 438
     P52 = P53 + P54 + P55 + P56 + P57 + P58 + P59
     P60 = 485 + 568
-    P61 = 502 + 507
+    P61 = 502 + 507 + 199 - 195 - 197
     P42 = P43 + P44 + P45 + P51 + P52 + P60 + P61
   </FORMULA>
   <COLUMNA>
@@ -188,6 +200,7 @@
         <LINEA><TITULO>3. Valores representativos de deuda.</TITULO><FORMULA>A20</FORMULA></LINEA>
         <LINEA><TITULO>4. Derivados.</TITULO><FORMULA>A21</FORMULA></LINEA>
         <LINEA><TITULO>5. Otros activos financieros.</TITULO><FORMULA>A22</FORMULA></LINEA>
+        <LINEA><TITULO>6. Otras inversiones.</TITULO><FORMULA>A64</FORMULA></LINEA>
       </LINEA>
       <LINEA><TITULO>V. Inversiones financieras a largo plazo.</TITULO><FORMULA>A23</FORMULA>
         <LINEA><TITULO>1. Instrumentos de patrimonio.</TITULO><FORMULA>A24</FORMULA></LINEA>
@@ -195,6 +208,7 @@
         <LINEA><TITULO>3. Valores representativos de deuda.</TITULO><FORMULA>A26</FORMULA></LINEA>
         <LINEA><TITULO>4. Derivados.</TITULO><FORMULA>A27</FORMULA></LINEA>
         <LINEA><TITULO>5. Otros activos financieros.</TITULO><FORMULA>A28</FORMULA></LINEA>
+        <LINEA><TITULO>6. Otras inversiones.</TITULO><FORMULA>A65</FORMULA></LINEA>
       </LINEA>
       <LINEA><TITULO>VI. Activos por impuesto diferido.</TITULO><FORMULA>A29</FORMULA></LINEA>
       <LINEA><TITULO>VII. Deudores comerciales no corrientes.</TITULO><FORMULA>A30</FORMULA></LINEA>

@@ -3,6 +3,14 @@
   <TITULO>Cuenta de pérdidas y ganancias abreviada</TITULO>
   <NAME>Pérdidas y ganancias abreviada (PGC 2008)</NAME>
   <TIPO>PGC2008</TIPO>
+  <!--
+    The abbreviated model of the 2008 plan as amended in 2016: it has no
+    section for interrupted operations. The chart has no accounts of their
+    own for item 19 "Otros ingresos y gastos de carácter financiero"
+    (financial expenses capitalized, financial income from creditors'
+    agreements, the rest): its formula is zero, to be given the accounts a
+    company keeps for them.
+  -->
   <FORMULA>
     EXISTENCIAS
     R1 = 700 + 701 + 702 + 703 + 704 - 706 - 708 - 709 + 705
@@ -23,13 +31,13 @@
     R16 = #0 - 663 + 763
     R17 = #0 - 668 + 768
     R18 = #0 - 666 - 667 - 673 - 675 - 696 - 697 - 698 - 699 + 766 + 773 + 775 + 796 + 797 + 798 + 799
-    R19 = #0 - 630 - 633 + 638
-    R20 = #0
+    R21 = #0
+    R19 = R21
+    R20 = #0 - 630 - 633 + 638
     EXPLOTACION = R1 + R2 + R3 + R4 + R5 + R6 + R7 + R8 + R9 + R10 + R11 + R12 + R13
-    FINANCIERO = R14 + R15 + R16 + R17 + R18
+    FINANCIERO = R14 + R15 + R16 + R17 + R18 + R19
     ANTESIMPUESTOS = EXPLOTACION + FINANCIERO
-    CONTINUADAS = ANTESIMPUESTOS + R19
-    RESULTADO = CONTINUADAS + R20
+    RESULTADO = ANTESIMPUESTOS + R20
   </FORMULA>
   <COLUMNA>
     <TITULO></TITULO>
@@ -47,17 +55,20 @@
     <LINEA><TITULO>11. Deterioro y resultado por enajenaciones del inmovilizado.</TITULO><FORMULA>R11</FORMULA></LINEA>
     <LINEA><TITULO>12. Diferencia negativa de combinaciones de negocio.</TITULO><FORMULA>R12</FORMULA></LINEA>
     <LINEA><TITULO>13. Otros resultados.</TITULO><FORMULA>R13</FORMULA></LINEA>
-    <TOTAL><TITULO>A.1) RESULTADO DE EXPLOTACIÓN (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13)</TITULO><FORMULA>EXPLOTACION</FORMULA></TOTAL>
+    <TOTAL><TITULO>A) RESULTADO DE EXPLOTACIÓN (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13)</TITULO><FORMULA>EXPLOTACION</FORMULA></TOTAL>
     <GRUPO><TITULO>14. Ingresos financieros.</TITULO><FORMULA>R14</FORMULA></GRUPO>
     <LINEA><TITULO>15. Gastos financieros.</TITULO><FORMULA>R15</FORMULA></LINEA>
     <LINEA><TITULO>16. Variación de valor razonable en instrumentos financieros.</TITULO><FORMULA>R16</FORMULA></LINEA>
     <LINEA><TITULO>17. Diferencias de cambio.</TITULO><FORMULA>R17</FORMULA></LINEA>
     <LINEA><TITULO>18. Deterioro y resultado por enajenaciones de instrumentos financieros.</TITULO><FORMULA>R18</FORMULA></LINEA>
-    <TOTAL><TITULO>A.2) RESULTADO FINANCIERO (14 + 15 + 16 + 17 + 18)</TITULO><FORMULA>FINANCIERO</FORMULA></TOTAL>
-    <TOTAL><TITULO>A.3) RESULTADO ANTES DE IMPUESTOS (A.1 + A.2)</TITULO><FORMULA>ANTESIMPUESTOS</FORMULA></TOTAL>
-    <LINEA><TITULO>19. Impuestos sobre beneficios.</TITULO><FORMULA>R19</FORMULA></LINEA>
-    <TOTAL><TITULO>A.4) RESULTADO DEL EJERCICIO PROCEDENTE DE OPERACIONES CONTINUADAS (A.3 + 19)</TITULO><FORMULA>CONTINUADAS</FORMULA></TOTAL>
-    <LINEA><TITULO>20. Resultado del ejercicio procedente de operaciones interrumpidas neto de impuestos.</TITULO><FORMULA>R20</FORMULA></LINEA>
-    <TOTAL><TITULO>A.5) RESULTADO DEL EJERCICIO (A.4 + 20)</TITULO><FORMULA>RESULTADO</FORMULA></TOTAL>
+    <LINEA><TITULO>19. Otros ingresos y gastos de carácter financiero.</TITULO><FORMULA>R19</FORMULA>
+      <LINEA><TITULO>a) Incorporación al activo de gastos financieros.</TITULO><FORMULA>#0</FORMULA></LINEA>
+      <LINEA><TITULO>b) Ingresos financieros derivados de convenios de acreedores.</TITULO><FORMULA>#0</FORMULA></LINEA>
+      <LINEA><TITULO>c) Resto de ingresos y gastos.</TITULO><FORMULA>R21</FORMULA></LINEA>
+    </LINEA>
+    <TOTAL><TITULO>B) RESULTADO FINANCIERO (14 + 15 + 16 + 17 + 18 + 19)</TITULO><FORMULA>FINANCIERO</FORMULA></TOTAL>
+    <TOTAL><TITULO>C) RESULTADO ANTES DE IMPUESTOS (A + B)</TITULO><FORMULA>ANTESIMPUESTOS</FORMULA></TOTAL>
+    <LINEA><TITULO>20. Impuestos sobre beneficios.</TITULO><FORMULA>R20</FORMULA></LINEA>
+    <TOTAL><TITULO>D) RESULTADO DEL EJERCICIO (C + 20)</TITULO><FORMULA>RESULTADO</FORMULA></TOTAL>
   </COLUMNA>
 </BALANCE>

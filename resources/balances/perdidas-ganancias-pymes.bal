@@ -3,6 +3,13 @@
   <TITULO>Cuenta de pérdidas y ganancias de PYMES</TITULO>
   <NAME>Pérdidas y ganancias de PYMES (PGC 2008)</NAME>
   <TIPO>PYM2008</TIPO>
+  <!--
+    The small-company model of the 2008 plan as amended in 2016. The chart
+    has no accounts of their own for item 18 "Otros ingresos y gastos de
+    carácter financiero" (financial expenses capitalized, financial income
+    from creditors' agreements, the rest): its formula is zero, to be given
+    the accounts a company keeps for them.
+  -->
   <FORMULA>
     EXISTENCIAS
     R1 = 700 + 701 + 702 + 703 + 704 - 706 - 708 - 709 + 705
@@ -22,11 +29,13 @@
     R15 = #0 - 663 + 763
     R16 = #0 - 668 + 768
     R17 = #0 - 666 - 667 - 673 - 675 - 696 - 697 - 698 - 699 + 766 + 773 + 775 + 796 + 797 + 798 + 799
-    R18 = #0 - 630 - 633 + 638
+    R20 = #0
+    R18 = R20
+    R19 = #0 - 630 - 633 + 638
     EXPLOTACION = R1 + R2 + R3 + R4 + R5 + R6 + R7 + R8 + R9 + R10 + R11 + R12
-    FINANCIERO = R13 + R14 + R15 + R16 + R17
+    FINANCIERO = R13 + R14 + R15 + R16 + R17 + R18
     ANTESIMPUESTOS = EXPLOTACION + FINANCIERO
-    RESULTADO = ANTESIMPUESTOS + R18
+    RESULTADO = ANTESIMPUESTOS + R19
   </FORMULA>
   <COLUMNA>
     <TITULO></TITULO>
@@ -49,9 +58,14 @@
     <LINEA><TITULO>15. Variación de valor razonable en instrumentos financieros.</TITULO><FORMULA>R15</FORMULA></LINEA>
     <LINEA><TITULO>16. Diferencias de cambio.</TITULO><FORMULA>R16</FORMULA></LINEA>
     <LINEA><TITULO>17. Deterioro y resultado por enajenaciones de instrumentos financieros.</TITULO><FORMULA>R17</FORMULA></LINEA>
-    <TOTAL><TITULO>B) RESULTADO FINANCIERO (13 + 14 + 15 + 16 + 17)</TITULO><FORMULA>FINANCIERO</FORMULA></TOTAL>
+    <LINEA><TITULO>18. Otros ingresos y gastos de carácter financiero.</TITULO><FORMULA>R18</FORMULA>
+      <LINEA><TITULO>a) Incorporación al activo de gastos financieros.</TITULO><FORMULA>#0</FORMULA></LINEA>
+      <LINEA><TITULO>b) Ingresos financieros derivados de convenios de acreedores.</TITULO><FORMULA>#0</FORMULA></LINEA>
+      <LINEA><TITULO>c) Resto de ingresos y gastos.</TITULO><FORMULA>R20</FORMULA></LINEA>
+    </LINEA>
+    <TOTAL><TITULO>B) RESULTADO FINANCIERO (13 + 14 + 15 + 16 + 17 + 18)</TITULO><FORMULA>FINANCIERO</FORMULA></TOTAL>
     <TOTAL><TITULO>C) RESULTADO ANTES DE IMPUESTOS (A + B)</TITULO><FORMULA>ANTESIMPUESTOS</FORMULA></TOTAL>
-    <LINEA><TITULO>18. Impuestos sobre beneficios.</TITULO><FORMULA>R18</FORMULA></LINEA>
-    <TOTAL><TITULO>D) RESULTADO DEL EJERCICIO (C + 18)</TITULO><FORMULA>RESULTADO</FORMULA></TOTAL>
+    <LINEA><TITULO>19. Impuestos sobre beneficios.</TITULO><FORMULA>R19</FORMULA></LINEA>
+    <TOTAL><TITULO>D) RESULTADO DEL EJERCICIO (C + 19)</TITULO><FORMULA>RESULTADO</FORMULA></TOTAL>
   </COLUMNA>
 </BALANCE>

@@ -67,6 +67,9 @@ QList<ColumnDef> carteraColumns()
         {u"Pagado"_s, 'C', 1, 0, kEmpty},
         {u"NRemesa"_s, 'C', 6, 0, kEmpty},
         {u"PRemesa"_s, 'C', 2, 0, kEmpty},
+        // The bills subaccount of a bill posted with "Generar asiento" in an
+        // earlier fiscal year, whose line is no longer in this journal.
+        {u"CtaEfectos"_s, 'C', 10, 0, kEmpty},
     };
 }
 

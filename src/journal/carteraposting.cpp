@@ -104,7 +104,7 @@ QString billMarkCondition()
     return QStringLiteral("Substr(Enlace,2,1)='C' AND Substr(Enlace,4,1)=?");
 }
 
-QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill)
+QString postedBillsSubaccount(SqliteDataSource& db, const TEfecto& bill, const QString& billsAccountCode)
 {
     const QDate fAsiento = bill.date(QStringLiteral("FAsiento"));
     const QString asiento = bill.text(QStringLiteral("Asiento")).trimmed();
@@ -112,10 +112,9 @@ QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill)
     const QString tipo = bill.Tipo().left(1);
     // The bills account's group: a subaccount moved within it since (to the
     // discounted or unpaid bills, say) is still the one the bill sits on.
-    const QString group = billsAccount(company, tipo).left(3);
+    const QString group = billsAccountCode.trimmed().left(3);
     if (!fAsiento.isValid() || asiento.isEmpty() || apunte.isEmpty() || group.size() < 3)
         return {};
-    SqliteDataSource& db = *company.ODATABASE;
     const ValueList link{Value(fAsiento), Value(asiento), Value(apunte), Value(tipo)};
     if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM Diario WHERE Fecha=? AND Asiento=? AND Apunte=? AND ")
                           + billMarkCondition(),
@@ -135,6 +134,16 @@ QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill)
             return r.value(0).toText().trimmed();
     }
     return {};
+}
+
+QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill)
+{
+    // A bill carried over from the previous fiscal year points at its line
+    // there: the year-end wrote down the subaccount it found on the way.
+    const QString kept = bill.text(QStringLiteral("CtaEfectos")).trimmed();
+    if (!kept.isEmpty())
+        return kept;
+    return postedBillsSubaccount(*company.ODATABASE, bill, billsAccount(company, bill.Tipo().left(1)));
 }
 
 BillLink SaveDiario(TEMPRESA& company, TEfecto& bill, const QDate& fAsiento, const QString& nAsiento)

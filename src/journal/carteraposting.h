@@ -49,8 +49,14 @@ QString billMarkCondition();
 // mark and, after it in the same entry, a line on the bills account of its
 // kind holds the bill's amount on the side opposite the subject. Paying or
 // collecting such a bill settles that subaccount, not the subject. Empty for
-// a bill never posted so.
+// a bill never posted so. A bill carried over from the previous fiscal year
+// keeps the subaccount in `CtaEfectos`, since its line is in that year's
+// journal.
 QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill);
+
+// The search above in the journal of `db`, with the bills account of the
+// bill's kind given (`EfCobrar` or `EfPagar` of that journal's company).
+QString postedBillsSubaccount(SqliteDataSource& db, const TEfecto& bill, const QString& billsAccountCode);
 
 // The counterpart of a bill posted from its form: `EfPagar` for "P",
 // `EfCobrar` for "C".

@@ -1,6 +1,8 @@
 #include "journal/invariants.h"
 
 #include "core/schema.h"
+#include "journal/carteraposting.h"
+#include "journal/cartera.h"
 #include "journal/journalline.h"
 #include "platform/amount.h"
 #include "platform/dates.h"
@@ -136,8 +138,9 @@ void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& f
             findings << invoice + QStringLiteral(": no apunta a la primera línea de su factura en el diario.");
     }
     const QList<Row> registers = db.QueryArray(
-        QStringLiteral("SELECT Registro,count(*) FROM LibroIva WHERE Upper(Tipo)='S' AND Fecha>=Coalesce(?,Fecha) "
-                       "GROUP BY Registro HAVING count(*)>1"),
+        QStringLiteral("SELECT Registro,count(*) FROM LibroIva WHERE Upper(Tipo)='S' AND "
+                       "year(Coalesce(FAsiento,Fecha))=Coalesce(year(?),year(Coalesce(FAsiento,Fecha))) GROUP BY Registro "
+                       "HAVING count(*)>1"),
         {Value(firstDay(db))});
     for (const Row& r : registers)
         findings << QStringLiteral("Registro ") + r.value(0).toText() + QStringLiteral(" repetido en ")
@@ -172,6 +175,38 @@ void checkBills(SqliteDataSource& db, const JournalScan& scan, QStringList& find
     for (const QString& line : scan.billLines)
         if (!pointed.contains(line))
             findings << QStringLiteral("Apunte ") + line + QStringLiteral(": marcado en cartera sin efecto.");
+}
+
+// A paid bill that "Generar asiento" moved to a bills subaccount is settled
+// there: some line credits (or debits) that subaccount with the bill's
+// amount on the subject's side. A bill carried over from the previous year
+// names the subaccount itself; one of this year is found from its line.
+void checkPaidBillsSettleTheirSubaccount(SqliteDataSource& db, QStringList& findings)
+{
+    const Row accounts = db.QueryRow(QStringLiteral("SELECT EfCobrar,EfPagar FROM Config"));
+    if (accounts.isEmpty())
+        return;
+    const QList<Row> bills = db.QueryArray(QStringLiteral("SELECT rowid FROM Cartera WHERE Pagado='S'"));
+    for (const Row& r : bills) {
+        const TEfecto bill = loadBill(db, r.value(0).toInt());
+        const QString tipo = bill.Tipo().left(1);
+        QString holder = bill.text(QStringLiteral("CtaEfectos")).trimmed();
+        if (holder.isEmpty())
+            holder = postedBillsSubaccount(db, bill, accounts.value(tipo == QLatin1String("P") ? 1 : 0).toText());
+        if (holder.isEmpty())
+            continue;
+        const Amount importe = bill.amount(QStringLiteral("Importe"));
+        const bool debe = subjectOnDebit(tipo, importe);
+        const Value settled = db.QueryValue(
+            QStringLiteral("SELECT Count(*) FROM Diario WHERE Cuenta=? AND DH=? AND ") +
+                (debe ? QStringLiteral("Round(Debe,2)=?") : QStringLiteral("Round(Haber,2)=?")),
+            Value(0), {Value(holder), Value(debe ? QStringLiteral("D") : QStringLiteral("H")), importe.abs().toValue()});
+        if (settled.toInt() == 0)
+            findings << QStringLiteral("Efecto ") + tipo + QLatin1Char(' ') + dateToText(bill.Fecha()) + QLatin1Char(' ')
+                            + bill.NumDoc() + QLatin1Char(' ') + bill.NEfecto()
+                            + QStringLiteral(": está pagado, pero ningún apunte salda la subcuenta ") + holder
+                            + QStringLiteral(" que lo recoge.");
+    }
 }
 
 QString centsText(qint64 cents)
@@ -225,6 +260,7 @@ QStringList checkBookInvariants(SqliteDataSource& db)
     QStringList findings = scan.findings;
     checkInvoices(db, scan, findings);
     checkBills(db, scan, findings);
+    checkPaidBillsSettleTheirSubaccount(db, findings);
     checkJournalSums(db, findings);
     return findings;
 }

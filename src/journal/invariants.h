@@ -16,6 +16,7 @@ class SqliteDataSource;
 // - received invoices of the year have distinct register numbers;
 // - the payments of an invoice are lines 1..k;
 // - a line marked with a bill has its bill, and a bill points at a marked line;
+// - a paid bill that sits on a bills subaccount is settled on it;
 // - the sums kept per subaccount and month, where the file keeps them, are
 //   the lines' own sums;
 // invoices and bills carried over from the previous fiscal year point at

@@ -12,10 +12,14 @@ namespace lodrix {
 
 namespace {
 
-// The received invoices of this fiscal year: those the year-end carried over
-// keep the numbers of the previous year's register, which is not this one.
+// The received invoices entered in this fiscal year: the register follows
+// the entry date, not the invoice's own (a December invoice entered in
+// January is January's); an invoice without entry goes by its own date.
+// Those the year-end carried over keep the numbers of the previous year's
+// register, which is not this one.
 const QString kReceivedOfTheYear =
-    QStringLiteral("Upper(Tipo)='S' AND Fecha>=Coalesce((SELECT Min(Fecha) FROM Config),Fecha)");
+    QStringLiteral("Upper(Tipo)='S' AND year(Coalesce(FAsiento,Fecha))=Coalesce((SELECT year(Min(Fecha)) FROM "
+                   "Config),year(Coalesce(FAsiento,Fecha)))");
 
 }  // namespace
 
@@ -46,17 +50,18 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
             return;
         }
         const Row invoice = db.QueryRow(
-            QStringLiteral("SELECT Fecha,NumDoc FROM LibroIva WHERE Registro=? AND ") + kReceivedOfTheYear,
+            QStringLiteral("SELECT Fecha,NumDoc,Tipo FROM LibroIva WHERE Registro=? AND ") + kReceivedOfTheYear,
             {Value(from)});
         if (invoice.isEmpty()) {
             outcome = RegistroChange::Failed;  // no invoice of this year has that number
             return;
         }
         company.SAVELOG(QStringLiteral("Cambiar nº registro libroiva de ") + from + QStringLiteral(" a ") + target);
-        const ValueList args{Value(target), Value(from)};
-        db.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear, args);
+        db.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear,
+                   {Value(target), Value(from)});
         // The payments carry the number in their key: they move with it.
-        db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear, args);
+        db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Registro=? AND Tipo=? AND Fecha=? AND NumDoc=?"),
+                   {Value(target), Value(from), invoice.value(2), invoice.value(0), invoice.value(1)});
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva"), QStringLiteral("S,") + invoice.value(0).toDisplayText() + QLatin1Char(',') + invoice.value(1).toText(),
                           QStringLiteral("Registro: ") + from + QStringLiteral(" -> ") + target);
     });

@@ -102,13 +102,15 @@ QString checkStockAccounts(TEMPRESA& company)
     return {};
 }
 
-QString checkControl(SqliteDataSource& db, const QString& code, const char* what, const QString& where = {})
+// `company` names another company than the one being closed, when given.
+QString checkControl(SqliteDataSource& db, const QString& code, const char* what, const QString& company = {})
 {
     if (code.isEmpty())
         return QStringLiteral("No se ha indicado la subcuenta de %1 en la configuración de la empresa%2.")
-            .arg(utf8(what), where);
+            .arg(utf8(what), company.isEmpty() ? QString() : QLatin1Char(' ') + company);
     if (!subaccountExists(db, code))
-        return QStringLiteral("La subcuenta de %1 (%2) no existe%3.").arg(utf8(what), code, where);
+        return QStringLiteral("La subcuenta de %1 (%2) no existe%3.")
+            .arg(utf8(what), code, company.isEmpty() ? QString() : QStringLiteral(" en la empresa ") + company);
     return {};
 }
 
@@ -148,8 +150,7 @@ QString YearEndClosing::checkSettings(const QList<YearEndStep>& steps, TEMPRESA*
     // The opening's residue and the accounts without a 2008 equivalent go there.
     if (next && steps.contains(YearEndStep::Apertura)) {
         const QString partPend = next->ODATABASE->QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
-        add(checkControl(*next->ODATABASE, partPend, "partidas pendientes",
-                         QStringLiteral(" en la empresa ") + next->CCODIGO));
+        add(checkControl(*next->ODATABASE, partPend, "partidas pendientes", next->CCODIGO));
     }
     return problems.join(QStringLiteral("\r\n"));
 }

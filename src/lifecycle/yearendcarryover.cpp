@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "journal/carteraposting.h"
 #include "platform/amount.h"
 #include "platform/sqlitedatasource.h"
 
@@ -16,7 +17,7 @@ const QStringList kBillColumns = {
     QStringLiteral("Tipo"),     QStringLiteral("Fecha"),   QStringLiteral("NumDoc"),  QStringLiteral("NEfecto"),
     QStringLiteral("Vto"),      QStringLiteral("TipoEfecto"), QStringLiteral("Sujeto"), QStringLiteral("Banco"),
     QStringLiteral("Concepto"), QStringLiteral("Importe"), QStringLiteral("Estado"),  QStringLiteral("FAsiento"),
-    QStringLiteral("Asiento"),  QStringLiteral("Apunte"),
+    QStringLiteral("Asiento"),  QStringLiteral("Apunte"),   QStringLiteral("CtaEfectos"),
 };
 constexpr int kBillKey = 4;
 
@@ -44,6 +45,23 @@ ValueList keyOf(const Row& row, int size)
     for (int i = 0; i < size; ++i)
         key << row.value(i);
     return key;
+}
+
+// A bill's line stays in this year's journal: a bill posted to the bills
+// account with "Generar asiento" takes the subaccount it sits on with it, so
+// that the next company collects or pays it there.
+ValueList carriedBill(TEMPRESA& company, const Row& row)
+{
+    ValueList values;
+    TEfecto bill;
+    for (qsizetype i = 0; i < kBillColumns.size(); ++i) {
+        values << row.value(int(i));
+        bill.set(kBillColumns.at(i), row.value(int(i)));
+    }
+    const qsizetype held = kBillColumns.indexOf(QStringLiteral("CtaEfectos"));
+    if (values.at(held).toText().trimmed().isEmpty())
+        values[held] = Value(postedBillsSubaccount(company, bill));
+    return values;
 }
 
 ValueList valuesOf(const Row& row, qsizetype count)
@@ -97,10 +115,10 @@ int YearEndClosing::carryOverBills(TEMPRESA& next)
             else if (there.isEmpty())
                 n.Execute(QStringLiteral("INSERT INTO Cartera(") + columns + QStringLiteral(") VALUES(")
                               + placeholders(kBillColumns.size()) + u')',
-                          valuesOf(bill, kBillColumns.size()));
+                          carriedBill(company_, bill));
             else
                 n.Execute(QStringLiteral("UPDATE Cartera SET ") + assignments(kBillColumns) + key,
-                          valuesOf(bill, kBillColumns.size()) + billKey);
+                          carriedBill(company_, bill) + billKey);
             ++changed;
         }
     });

@@ -3,6 +3,7 @@
 #include "platform/codec.h"
 #include "platform/prompter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -230,19 +231,58 @@ QStringList standardBalanceFormats()
 QStringList writeStandardBalanceFormats(const QString& folder)
 {
     const QDir dir(folder);
-    if (!dir.exists() || !dir.entryList({QStringLiteral("*.bal")}, QDir::Files).isEmpty())
+    if (!dir.exists())
         return {};
+    const bool noFormat = dir.entryList({QStringLiteral("*.bal")}, QDir::Files).isEmpty();
     QStringList written;
     for (const QString& name : standardBalanceFormats()) {
         QFile source(QStringLiteral(":/balanceformats/") + name);
-        QSaveFile target(dir.filePath(name));
-        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        if (!source.open(QIODevice::ReadOnly))
             continue;
-        target.write(source.readAll());
+        const QByteArray current = source.readAll();
+        if (!noFormat) {
+            // Only a standard format as an earlier version wrote it is
+            // replaced; a missing one was deleted by the user.
+            QFile present(dir.filePath(name));
+            if (!present.open(QIODevice::ReadOnly) || present.size() > kMaxBalanceFileSize)
+                continue;
+            const QByteArray content = present.readAll();
+            if (content == current || !isEarlierStandardFormat(name, content))
+                continue;
+        }
+        QSaveFile target(dir.filePath(name));
+        if (!target.open(QIODevice::WriteOnly))
+            continue;
+        target.write(current);
         if (target.commit())
             written << dir.filePath(name);
     }
     return written;
+}
+
+bool isEarlierStandardFormat(const QString& name, const QByteArray& content)
+{
+    // The SHA-256 of every earlier version of the standard formats the
+    // program wrote into working folders. A change to a standard format adds
+    // the hash of the version it replaces here, so that the copies nobody
+    // touched are brought up to date.
+    struct Earlier {
+        const char* name;
+        const char* sha256;
+    };
+    static constexpr Earlier kEarlier[] = {
+        {"balance-abreviado.bal", "c52df5e6293354c69f83c5d4402e4b17486e13fd3355c80f2bf8be4a1de3d356"},
+        {"balance-normal.bal", "ea30305a667b9d848d963c850478f7e8a47e3498388ac18397eb3667b36d64c1"},
+        {"balance-pymes.bal", "14e4bf79f1ce3d186b730908fa14aeeff99e1387118deb4373bdee1f9efbbae5"},
+        {"perdidas-ganancias-abreviado.bal", "722e7d80ace2336dc6c14ab42b72fe7ae331aad95d250afb58d4b1942f5a3f99"},
+        {"perdidas-ganancias-normal.bal", "5a42139f7162d4e8e7745e3c99c38eee7ba4f4e6ef8d72b9e59ea24193d3e011"},
+        {"perdidas-ganancias-pymes.bal", "656f961ac30f3a0c76f47b50a37f83dac850e874282888ddcc86b7ad64368792"},
+    };
+    const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    for (const Earlier& e : kEarlier)
+        if (name == QLatin1String(e.name) && hash == e.sha256)
+            return true;
+    return false;
 }
 
 }  // namespace lodrix

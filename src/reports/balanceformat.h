@@ -2,7 +2,8 @@
 // Balance-format files ("*.bal"): XML layouts of titled columns of groups,
 // lines and totals, each with a formula of the balance formula language.
 // The user writes them; the program only reads them, except that a working
-// folder without any gets the standard statements of the 2008 plan once.
+// folder without any gets the standard statements of the 2008 plan, and
+// those it wrote and nobody changed are kept up to date.
 
 #include <QByteArray>
 #include <QList>
@@ -56,9 +57,15 @@ TBalance LEERBALANCE(const QString& fileName);
 QStringList standardBalanceFormats();
 
 // Writes the standard statements into a folder that holds no "*.bal" file
-// at all; a folder with any format is left as it is, so a standard format
-// the user deleted stays deleted while another remains. Returns the files
-// written; a file that cannot be written is skipped.
+// at all. In a folder with formats, a standard one that is still exactly as
+// an earlier version of the program wrote it is replaced by the current
+// one; one the user edited is the user's and stays as it is, and one the
+// user deleted stays deleted. Returns the files written; a file that cannot
+// be written is skipped.
 QStringList writeStandardBalanceFormats(const QString& folder);
+
+// Whether `content` is an earlier version of the standard format `name`, as
+// the program wrote it.
+bool isEarlierStandardFormat(const QString& name, const QByteArray& content);
 
 }  // namespace lodrix

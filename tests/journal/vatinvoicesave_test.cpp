@@ -237,5 +237,30 @@ TEST_F(VatInvoiceSaveTest, RegisterNumbersCountOnlyTheFiscalYear)
     expectSoundBooks();
 }
 
+// The register follows the entry date: a December invoice entered in
+// January is January's, numbered, renumbered and checked with the others.
+TEST_F(VatInvoiceSaveTest, RegisterNumbersFollowTheEntryDateNotTheInvoiceDate)
+{
+    struct Entered {
+        const char* numDoc;
+        QDate fecha;
+        QDate fAsiento;
+    };
+    for (const Entered& e : {Entered{"D-28", QDate(2023, 12, 28), day(1, 5)}, Entered{"E-10", day(1, 10), day(1, 10)}}) {
+        TIva r = bookInvoice("S", e.numDoc, 10000);
+        r.set(QStringLiteral("Fecha"), Value(e.fecha));
+        r.set(QStringLiteral("FAsiento"), Value(e.fAsiento));
+        ASSERT_TRUE(save(r));
+    }
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Registro,', ') FROM (SELECT * FROM LibroIva "
+                                     "ORDER BY Registro)")),
+              QStringLiteral("D-28 000001, E-10 000002"));
+    EXPECT_EQ(nextRegistro(db()), QStringLiteral("000003"));
+    expectSoundBooks();
+    EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000001"), QStringLiteral("000003")), RegistroChange::Done);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='D-28'")), QStringLiteral("000003"));
+    expectSoundBooks();
+}
+
 }  // namespace
 }  // namespace lodrix::test

@@ -4,6 +4,8 @@
 // invoices carried over, each re-run replacing what it wrote before.
 
 #include "core/companyui.h"
+#include "journal/carterapago.h"
+#include "journal/carteraposting.h"
 #include "journal/invariants.h"
 #include "lifecycle/yearendnext.h"
 #include "lifecycle/yearendrun.h"
@@ -194,6 +196,11 @@ TEST_F(YearEndRunTest, StockAndNextCompanySettingsAreCheckedAndAProfitAndLossRer
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(closing.checkSettings({Step::Apertura}, next),
               QStringLiteral("La subcuenta de partidas pendientes (5550000000) no existe en la empresa 002."));
+    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PartPend=''"));
+    EXPECT_EQ(closing.checkSettings({Step::Apertura}, next),
+              QStringLiteral("No se ha indicado la subcuenta de partidas pendientes en la configuración de la "
+                             "empresa 002."));
+    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PartPend='5550000000'"));
     addPendingItems(*next->ODATABASE);
     EXPECT_EQ(closing.checkSettings({Step::Apertura}, next), QString());
 
@@ -383,6 +390,80 @@ TEST_F(YearEndRunTest, BillsAreCarriedOverAsTheirStateOnBothSidesSays)
     EXPECT_EQ(closing.carryOverBills(*next), 2);  // the open ones are written again, not added
     EXPECT_EQ(rows(n, sql), first);
     EXPECT_EQ(checkBookInvariants(n), QStringList());
+}
+
+// A bill moved to the bills account with "Generar asiento" and carried over
+// unpaid is collected (or paid) in the next company against that account,
+// whose balance the opening carried; the subject there owes nothing.
+TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheNextCompany)
+{
+    installWizard();
+    db().ExecuteScript(QStringLiteral(
+        "UPDATE Config SET EfCobrar='4310000000',EfPagar='4010000000';"
+        "INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('4300000003','Cliente','D'),"
+        "('4310000000','Efectos a cobrar','D'),('4000000003','Proveedor','H'),('4010000000','Efectos a pagar','H'),"
+        "('7000000000','Ventas','H'),('6000000000','Compras','D'),('5720000000','Banco','D'),"
+        "('1290000000','Resultado','H')"));
+    struct Case {
+        const char* tipo;
+        const char* subject;
+        const char* other;  // the invoice's other side
+        const char* bills;
+        qint64 cents;
+    };
+    const Case cases[] = {{"C", "4300000003", "7000000000", "4310000000", 50000},
+                          {"P", "4000000003", "6000000000", "4010000000", 30000}};
+    const char* entries[] = {"000001", "000002"};
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        const bool receivable = QString::fromLatin1(c.tipo) == QLatin1String("C");
+        line(day(11, 1), entries[i], "000002", receivable ? c.subject : c.other, c.cents, 0);
+        line(day(11, 1), entries[i], "000004", receivable ? c.other : c.subject, 0, c.cents);
+        TEfecto bill;
+        bill.set(QStringLiteral("Tipo"), QString::fromLatin1(c.tipo));
+        bill.set(QStringLiteral("Fecha"), Value(day(11, 1)));
+        bill.set(QStringLiteral("NumDoc"), QStringLiteral("L-1"));
+        bill.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
+        bill.set(QStringLiteral("Vto"), Value(QDate(2025, 2, 1)));
+        bill.set(QStringLiteral("Sujeto"), QString::fromLatin1(c.subject));
+        bill.set(QStringLiteral("Concepto"), QStringLiteral("Letra L-1"));
+        bill.set(QStringLiteral("Importe"), Amount::fromCents(c.cents).toValue());
+        const BillLink link = SaveDiario(*company, bill, day(11, 2), QStringLiteral("??????"));
+        db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,"
+                                    "FAsiento,Asiento,Apunte) VALUES(?,?,'L-1','1',?,?,'Letra L-1',?,?,?,?)"),
+                     {Value(QString::fromLatin1(c.tipo)), Value(day(11, 1)), Value(QDate(2025, 2, 1)),
+                      Value(QString::fromLatin1(c.subject)), Amount::fromCents(c.cents).toValue(), Value(link.fecha),
+                      Value(link.asiento), Value(link.apunte)});
+    }
+    ASSERT_EQ(checkBookInvariants(db()), QStringList());
+    ASSERT_TRUE(runYearEnd(*company, all(), hooks()));
+    EMPABRIR(QStringLiteral("002"));
+    TEMPRESA* next = nullptr;
+    for (const auto& open : openCompanies())
+        if (open->CCODIGO == u"002")
+            next = open.get();
+    ASSERT_NE(next, nullptr);
+    SqliteDataSource& n = *next->ODATABASE;
+    n.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('5720000000','Banco','D')"));
+    const auto balance = [&n](const char* cuenta) {
+        return Amount::fromValue(
+            n.QueryValue(QStringLiteral("SELECT Sum(Debe)-Sum(Haber) FROM Diario WHERE Cuenta=?"), Value(0),
+                         {Value(QString::fromLatin1(cuenta))}));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipo);
+        const qint64 rowId =
+            n.QueryValue(QStringLiteral("SELECT rowid FROM Cartera WHERE Tipo=?"), Value(0), {Value(QString::fromLatin1(c.tipo))})
+                .toInt();
+        ASSERT_NE(rowId, 0);
+        ASSERT_TRUE(PagarEfecto(*next, {rowId, QDate(2025, 1, 10), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+        EXPECT_EQ(balance(c.bills), Amount());
+        EXPECT_EQ(balance(c.subject), Amount());
+    }
+    EXPECT_EQ(checkBookInvariants(n), QStringList());
+    // Paid bills whose bills subaccount nothing settles: the check sees them.
+    n.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=?"), {Value(QDate(2025, 1, 10))});
+    EXPECT_EQ(checkBookInvariants(n).size(), 2);
 }
 
 TEST_F(YearEndRunTest, CashBasisInvoicesStillOwingAreCarriedOverWithTheirPayments)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace lodrix {
 namespace {
 
@@ -153,6 +156,46 @@ TEST(BalanceFormat, LeerBalanceTellsOfAFileItCouldNotReadWhole)
     ASSERT_TRUE(test::writeBytes(broken, "<BALANCE><NAME>Roto</NAME><COLUMNA>"));
     EXPECT_EQ(LEERBALANCE(broken).cName, QStringLiteral("Roto"));
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Error al leer ") + broken});
+}
+
+QByteArray resourceBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// The standard formats in a working folder are the user's files: one an
+// earlier version wrote and nobody touched is brought up to date, one the
+// user edited stays as it is, one the user deleted stays deleted.
+TEST(BalanceFormat, StandardFormatsTheProgramWroteAreUpdatedTheUsersAreKept)
+{
+    test::TestFolder folder;
+    const QDir dir(folder.path());
+    const QString normal = QStringLiteral("balance-normal.bal");
+    const QString pyg = QStringLiteral("perdidas-ganancias-pymes.bal");
+    const QString pymes = QStringLiteral("balance-pymes.bal");
+    const QByteArray earlierNormal = resourceBytes(QStringLiteral(":/balances/earlier/") + normal);
+    const QByteArray earlierPyg = resourceBytes(QStringLiteral(":/balances/earlier/") + pyg);
+    ASSERT_TRUE(isEarlierStandardFormat(normal, earlierNormal));
+    ASSERT_TRUE(isEarlierStandardFormat(pyg, earlierPyg));
+    EXPECT_FALSE(isEarlierStandardFormat(pyg, earlierNormal));
+    QByteArray edited = earlierPyg;
+    edited.replace("Cuenta de pérdidas y ganancias de PYMES", "Resultados de la empresa");
+    ASSERT_NE(edited, earlierPyg);
+    ASSERT_TRUE(test::writeBytes(dir.filePath(normal), earlierNormal));
+    ASSERT_TRUE(test::writeBytes(dir.filePath(pyg), edited));
+    const QByteArray current = resourceBytes(QStringLiteral(":/balanceformats/") + pymes);
+    ASSERT_TRUE(test::writeBytes(dir.filePath(pymes), current));
+
+    EXPECT_EQ(writeStandardBalanceFormats(dir.path()), QStringList{dir.filePath(normal)});
+    EXPECT_EQ(test::readBytes(dir.filePath(normal)), resourceBytes(QStringLiteral(":/balanceformats/") + normal));
+    EXPECT_NE(test::readBytes(dir.filePath(normal)), earlierNormal);
+    EXPECT_EQ(test::readBytes(dir.filePath(pyg)), edited);
+    EXPECT_EQ(test::readBytes(dir.filePath(pymes)), current);
+    EXPECT_EQ(dir.entryList({QStringLiteral("*.bal")}, QDir::Files), (QStringList{normal, pymes, pyg}));
+    // Once up to date, nothing more is written.
+    EXPECT_EQ(writeStandardBalanceFormats(dir.path()), QStringList());
 }
 
 }  // namespace

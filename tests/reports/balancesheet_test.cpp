@@ -10,7 +10,9 @@
 #include "yeargen.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace lodrix::test {
 namespace {
@@ -98,7 +100,7 @@ TEST_F(BalanceSheetTest, OnAGeneratedYearAssetsEqualEquityPlusLiabilitiesWithThe
     stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
     RecordingListingSink pyg;
     print(fixture("perdidas-ganancias-pymes.bal"), wholeYear(), pyg);
-    EXPECT_EQ(amountBeside(pyg, QStringLiteral("D) RESULTADO DEL EJERCICIO (C + 18)"))->number, result);
+    EXPECT_EQ(amountBeside(pyg, QStringLiteral("D) RESULTADO DEL EJERCICIO (C + 19)"))->number, result);
 }
 
 // Every amount beside a text, in every column, in row order.
@@ -157,8 +159,8 @@ TEST_F(BalanceSheetTest, TheStandardStatementsBalanceAndEndOnTheYearsResult)
         {"balance-abreviado.bal", "TOTAL ACTIVO (A + B)", "TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)"},
         {"balance-pymes.bal", "TOTAL ACTIVO (A + B)", "TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)"},
         {"perdidas-ganancias-normal.bal", "A.5) RESULTADO DEL EJERCICIO (A.4 + 20)", nullptr},
-        {"perdidas-ganancias-abreviado.bal", "A.5) RESULTADO DEL EJERCICIO (A.4 + 20)", nullptr},
-        {"perdidas-ganancias-pymes.bal", "D) RESULTADO DEL EJERCICIO (C + 18)", nullptr},
+        {"perdidas-ganancias-abreviado.bal", "D) RESULTADO DEL EJERCICIO (C + 20)", nullptr},
+        {"perdidas-ganancias-pymes.bal", "D) RESULTADO DEL EJERCICIO (C + 19)", nullptr},
     };
     ASSERT_EQ(standardBalanceFormats().size(), qsizetype(std::size(cases)));
     for (const Case& c : cases) {
@@ -205,6 +207,221 @@ TEST_F(BalanceSheetTest, BalanceDependentAccountsGoToTheSideTheirBalanceGives)
     EXPECT_EQ(amountsBeside(sink, QStringLiteral("TOTAL ACTIVO (A + B)")), QList<Amount>{cents(70000)});
     EXPECT_EQ(amountsBeside(sink, QStringLiteral("TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)")),
               QList<Amount>{cents(70000)});
+}
+
+// Every amount of a printed statement by the place of its item: the column
+// ("A" the first, "P" the second) and the prefixes of the item and of those
+// it is nested in, as "P:C.III.5" or "A:6.c"; totals by their text.
+QHash<QString, Amount> amountsByPlace(const RecordingListingSink& sink)
+{
+    static const QRegularExpression prefix(QStringLiteral("^([A-Z]|[A-Z]-\\d|[IVX]+|\\d+|[a-z])[.)]$"));
+    QHash<QString, Amount> found;
+    QStringList paths[2];
+    bool pending[2] = {false, false};  // an item whose amount is on a row still to come
+    for (const ValueList& row : sink.rows())
+        for (int c = 0, column = 0; c + 1 < row.size() && column < 2; c += 2, ++column) {
+            const QString text = row.at(c).toText();
+            const QString trimmed = text.trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            qsizetype indent = 0;
+            while (indent < text.size() && text.at(indent) == u' ')
+                ++indent;
+            QStringList& path = paths[column];
+            const QString token = trimmed.section(u' ', 0, 0);
+            // An item's first row: its prefix at the indent of its level,
+            // which is at most one deeper than the item before; a total's
+            // text is right-aligned.
+            const bool starts =
+                indent % 3 == 0 && indent / 3 <= path.size() && prefix.match(token).hasMatch();
+            if (starts) {
+                path = path.mid(0, indent / 3);
+                path << token.chopped(1);
+                pending[column] = true;
+            }
+            const QString key = starts || pending[column]
+                                    ? QString(column == 0 ? u'A' : u'P') + u':' + path.join(u'.')
+                                    : trimmed;
+            if (row.at(c + 1).isNumber()) {
+                found.insert(key, Amount::fromValue(row.at(c + 1)));
+                pending[column] = false;
+            }
+        }
+    return found;
+}
+
+// Where one balance of 100.00 on an account goes: its place and sign when
+// it is a debit balance, and when it is a credit balance.
+struct Placed {
+    const char* subcuenta;
+    const char* debitAt;
+    int debitSign;
+    const char* creditAt;
+    int creditSign;
+};
+// On an asset line (or deducted from one): a debit adds, a credit takes away.
+constexpr Placed asset(const char* sub, const char* at) { return {sub, at, 1, at, -1}; }
+// On a line of equity, liabilities or the profit and loss account.
+constexpr Placed credit(const char* sub, const char* at) { return {sub, at, -1, at, 1}; }
+// A debit balance on one line, a credit balance on another, both positive.
+constexpr Placed split(const char* sub, const char* debitAt, const char* creditAt)
+{
+    return {sub, debitAt, 1, creditAt, 1};
+}
+
+class StatementPlacesTest : public BalanceSheetTest {
+protected:
+    void SetUp() override
+    {
+        BalanceSheetTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
+            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        fillChartFrom2008(db(), false);
+    }
+
+    // Each account with one balance of 100.00, a debit and then a credit:
+    // on the stated line with the stated sign and, for a balance sheet,
+    // nowhere else (the totals of its side move by it, the other's not).
+    void expectPlaces(const char* file, std::initializer_list<Placed> cases, const char* result = nullptr)
+    {
+        const TBalance format = standardFormat(QString::fromLatin1(file));
+        for (const Placed& c : cases)
+            for (const bool debit : {true, false}) {
+                SCOPED_TRACE(std::string(file) + " " + c.subcuenta + (debit ? " D" : " H"));
+                db().Execute(QStringLiteral("DELETE FROM Diario"));
+                line(day(3, 1), "000001", "000002", c.subcuenta, debit ? 10000 : 0, debit ? 0 : 10000);
+                formulas = BalanceFormulas();
+                stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
+                RecordingListingSink sink;
+                print(format, wholeYear(), sink);
+                const QHash<QString, Amount> amounts = amountsByPlace(sink);
+                const QString at = QString::fromLatin1(debit ? c.debitAt : c.creditAt);
+                const Amount expected = cents(10000 * (debit ? c.debitSign : c.creditSign));
+                ASSERT_TRUE(amounts.contains(at)) << at.toStdString();
+                EXPECT_EQ(amounts.value(at), expected) << at.toStdString();
+                if (result) {
+                    EXPECT_EQ(amounts.value(QString::fromUtf8(result)), expected);
+                    continue;
+                }
+                const bool onAssets = at.startsWith(u'A');
+                EXPECT_EQ(amounts.value(QStringLiteral("TOTAL ACTIVO (A + B)")), onAssets ? expected : Amount());
+                EXPECT_EQ(amounts.value(QStringLiteral("TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)")),
+                          onAssets ? Amount() : expected);
+            }
+    }
+};
+
+TEST_F(StatementPlacesTest, NormalBalanceSheet)
+{
+    expectPlaces("balance-normal.bal",
+                 {asset("2403000001", "A:A.IV.1"),          asset("2405000001", "A:A.V.1"),
+                  asset("2495000001", "A:A.V.1"),           asset("2415000001", "A:A.V.3"),
+                  asset("2945000001", "A:A.V.3"),           asset("2425000001", "A:A.V.2"),
+                  asset("2955000001", "A:A.V.2"),           asset("5303000001", "A:B.IV.1"),
+                  asset("5305000001", "A:B.V.1"),           asset("5395000001", "A:B.V.1"),
+                  asset("5315000001", "A:B.V.3"),           asset("5335000001", "A:B.V.3"),
+                  asset("5945000001", "A:B.V.3"),           asset("5325000001", "A:B.V.2"),
+                  asset("5345000001", "A:B.V.2"),           asset("5955000001", "A:B.V.2"),
+                  asset("5355000001", "A:B.V.5"),           credit("1603000001", "P:B.III"),
+                  credit("1605000001", "P:B.II.2"),         credit("1615000001", "P:B.II.5"),
+                  credit("1635000001", "P:B.II.5"),         credit("1625000001", "P:B.II.3"),
+                  credit("5103000001", "P:C.IV"),           credit("5105000001", "P:C.III.2"),
+                  credit("5115000001", "P:C.III.5"),        credit("5135000001", "P:C.III.5"),
+                  credit("5145000001", "P:C.III.5"),        credit("5125000001", "P:C.III.3"),
+                  split("5523000001", "A:B.IV.5", "P:C.IV"), split("5524000001", "A:B.IV.5", "P:C.IV"),
+                  split("5525000001", "A:B.V.5", "P:C.III.5"), credit("5563000001", "P:C.IV"),
+                  credit("5564000001", "P:C.IV"),           credit("5565000001", "P:C.III.5"),
+                  credit("5530000001", "P:C.III.5"),        credit("5532000001", "P:C.III.5"),
+                  asset("5531000001", "A:B.III.3"),         asset("5533000001", "A:B.III.3"),
+                  credit("5585000001", "P:B.VII"),          asset("5580000001", "A:B.III.7"),
+                  credit("1034000001", "P:C.III.5"),        credit("1044000001", "P:C.III.5"),
+                  credit("1030000001", "P:A.A-1.I.2"),      credit("1950000001", "P:C.VII"),
+                  credit("1970000001", "P:C.VII"),          credit("1990000001", "P:C.VII"),
+                  credit("1940000001", "P:C.III.5"),        asset("4730000001", "A:B.III.6"),
+                  asset("4709000001", "A:B.III.5"),         asset("5590000001", "A:B.V.4"),
+                  asset("5593000001", "A:B.V.4"),           credit("5595000001", "P:C.III.4"),
+                  credit("5598000001", "P:C.III.4"),        credit("1370000001", "P:A.A-2.V")});
+    RecordingListingSink sink;
+    print(standardFormat(QStringLiteral("balance-normal.bal")), wholeYear(), sink);
+    const QHash<QString, Amount> amounts = amountsByPlace(sink);
+    EXPECT_TRUE(amounts.contains(QStringLiteral("A:A.IV.6")));
+    EXPECT_TRUE(amounts.contains(QStringLiteral("A:A.V.6")));
+}
+
+TEST_F(StatementPlacesTest, AbbreviatedBalanceSheet)
+{
+    expectPlaces("balance-abreviado.bal",
+                 {asset("2403000001", "A:A.IV"),           asset("2405000001", "A:A.V"),
+                  asset("2495000001", "A:A.V"),            asset("2415000001", "A:A.V"),
+                  asset("2945000001", "A:A.V"),            asset("2425000001", "A:A.V"),
+                  asset("2955000001", "A:A.V"),            asset("5303000001", "A:B.IV"),
+                  asset("5305000001", "A:B.V"),            asset("5395000001", "A:B.V"),
+                  asset("5315000001", "A:B.V"),            asset("5945000001", "A:B.V"),
+                  asset("5955000001", "A:B.V"),            asset("5355000001", "A:B.V"),
+                  credit("1603000001", "P:B.III"),         credit("1605000001", "P:B.II.1"),
+                  credit("1615000001", "P:B.II.3"),        credit("1635000001", "P:B.II.3"),
+                  credit("1625000001", "P:B.II.2"),        credit("5103000001", "P:C.IV"),
+                  credit("5105000001", "P:C.III.1"),       credit("5115000001", "P:C.III.3"),
+                  credit("5135000001", "P:C.III.3"),       credit("5145000001", "P:C.III.3"),
+                  credit("5125000001", "P:C.III.2"),       split("5523000001", "A:B.IV", "P:C.IV"),
+                  split("5524000001", "A:B.IV", "P:C.IV"), split("5525000001", "A:B.V", "P:C.III.3"),
+                  credit("5563000001", "P:C.IV"),          credit("5565000001", "P:C.III.3"),
+                  credit("5530000001", "P:C.III.3"),       credit("5532000001", "P:C.III.3"),
+                  asset("5531000001", "A:B.III.3"),        asset("5533000001", "A:B.III.3"),
+                  credit("5585000001", "P:B.VII"),         asset("5580000001", "A:B.III.2"),
+                  credit("1034000001", "P:C.III.3"),       credit("1044000001", "P:C.III.3"),
+                  credit("1030000001", "P:A.A-1.I.2"),     credit("1950000001", "P:C.VII"),
+                  credit("1970000001", "P:C.VII"),         credit("1990000001", "P:C.VII"),
+                  asset("4730000001", "A:B.III.3"),        asset("5590000001", "A:B.V"),
+                  asset("5593000001", "A:B.V"),            credit("5595000001", "P:C.III.3"),
+                  credit("5598000001", "P:C.III.3"),       credit("1370000001", "P:A.A-2")});
+}
+
+TEST_F(StatementPlacesTest, SmallCompanyBalanceSheet)
+{
+    expectPlaces("balance-pymes.bal",
+                 {asset("2403000001", "A:A.IV"),           asset("2405000001", "A:A.V"),
+                  asset("2495000001", "A:A.V"),            asset("2415000001", "A:A.V"),
+                  asset("2945000001", "A:A.V"),            asset("2425000001", "A:A.V"),
+                  asset("2955000001", "A:A.V"),            asset("5303000001", "A:B.III"),
+                  asset("5305000001", "A:B.IV"),           asset("5395000001", "A:B.IV"),
+                  asset("5315000001", "A:B.IV"),           asset("5945000001", "A:B.IV"),
+                  asset("5955000001", "A:B.IV"),           asset("5355000001", "A:B.IV"),
+                  credit("1603000001", "P:B.III"),         credit("1605000001", "P:B.II.1"),
+                  credit("1615000001", "P:B.II.3"),        credit("1635000001", "P:B.II.3"),
+                  credit("1625000001", "P:B.II.2"),        credit("5103000001", "P:C.III"),
+                  credit("5105000001", "P:C.II.1"),        credit("5115000001", "P:C.II.3"),
+                  credit("5135000001", "P:C.II.3"),        credit("5145000001", "P:C.II.3"),
+                  credit("5125000001", "P:C.II.2"),        split("5523000001", "A:B.III", "P:C.III"),
+                  split("5524000001", "A:B.III", "P:C.III"), split("5525000001", "A:B.IV", "P:C.II.3"),
+                  credit("5563000001", "P:C.III"),         credit("5565000001", "P:C.II.3"),
+                  credit("5530000001", "P:C.II.3"),        credit("5532000001", "P:C.II.3"),
+                  asset("5531000001", "A:B.II.3"),         asset("5533000001", "A:B.II.3"),
+                  credit("5585000001", "P:B.VII"),         asset("5580000001", "A:B.II.2"),
+                  credit("1034000001", "P:C.II.3"),        credit("1044000001", "P:C.II.3"),
+                  credit("1030000001", "P:A.A-1.I.2"),     credit("1950000001", "P:C.VI"),
+                  credit("1970000001", "P:C.VI"),          credit("1990000001", "P:C.VI"),
+                  asset("4730000001", "A:B.II.3"),         asset("5590000001", "A:B.IV"),
+                  credit("5595000001", "P:C.II.3"),        credit("1370000001", "P:A.A-2"),
+                  credit("1300000001", "P:A.A-3"),         credit("1130000001", "P:A.A-1.III")});
+}
+
+TEST_F(StatementPlacesTest, ProfitAndLossAccounts)
+{
+    expectPlaces("perdidas-ganancias-normal.bal",
+                 {credit("6457000001", "A:6.c"), credit("6450000001", "A:6.a"), credit("6440000001", "A:6.c"),
+                  credit("7000000001", "A:1.a"), credit("6300000001", "A:19")},
+                 "A.5) RESULTADO DEL EJERCICIO (A.4 + 20)");
+    expectPlaces("perdidas-ganancias-abreviado.bal",
+                 {credit("6457000001", "A:6"), credit("7740000001", "A:12"), credit("6780000001", "A:13"),
+                  credit("7600000001", "A:14"), credit("6300000001", "A:20")},
+                 "D) RESULTADO DEL EJERCICIO (C + 20)");
+    expectPlaces("perdidas-ganancias-pymes.bal",
+                 {credit("6457000001", "A:6"), credit("6780000001", "A:12"), credit("7600000001", "A:13"),
+                  credit("6300000001", "A:19")},
+                 "D) RESULTADO DEL EJERCICIO (C + 19)");
 }
 
 // A count of the stock that differs from the books moves the result and

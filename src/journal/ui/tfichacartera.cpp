@@ -217,6 +217,7 @@ void TFichaCartera::fill(const TEfecto& bill)
     cApunte = bill.text(QStringLiteral("Apunte")).trimmed();
     nRemesa_ = bill.text(QStringLiteral("NRemesa"));
     pRemesa_ = bill.text(QStringLiteral("PRemesa"));
+    ctaEfectos_ = bill.text(QStringLiteral("CtaEfectos"));
     setCTipo(bill.Tipo());
     oFecha->SetDate(bill.Fecha());
     oNumDoc->SetValue(Value(bill.NumDoc()));
@@ -270,6 +271,7 @@ TEfecto TFichaCartera::SaveMem() const
     bill.set(QStringLiteral("Pagado"), Value(lPagado_ ? QStringLiteral("S") : QString()));
     bill.set(QStringLiteral("NRemesa"), Value(nRemesa_));
     bill.set(QStringLiteral("PRemesa"), Value(pRemesa_));
+    bill.set(QStringLiteral("CtaEfectos"), Value(ctaEfectos_));
     return bill;
 }
 

@@ -84,6 +84,7 @@ private:
     QString cTipo_ = QStringLiteral(" ");
     QString nRemesa_;
     QString pRemesa_;
+    QString ctaEfectos_;
     bool lPagado_ = false;  // the stamp shows
 };
 

@@ -221,7 +221,7 @@ TEST_F(BalancesWindowTest, TheProfitAndLossOfAGeneratedYearPrintsTheYearsResult)
     const QString text = pdf.pdfPages().join(u'\f');
     QString printed;
     for (const QString& line : text.split(u'\n'))
-        if (line.contains(QStringLiteral("D) RESULTADO DEL EJERCICIO (C + 18)")))
+        if (line.contains(QStringLiteral("D) RESULTADO DEL EJERCICIO (C + 19)")))
             printed = line.simplified().section(u' ', -1);
     EXPECT_EQ(printed, TRANSFORM(Value(Amount::fromValue(result).toDouble()), QStringLiteral("@E 999,999,999.99")).trimmed())
         << text.toStdString();
