@@ -150,7 +150,7 @@ TEST(FormFileTest, TheFormOfThe303StructureLoadsSavesAndReloadsEqual)
     }
     const QVImpresoItem& casilla = *page.Items()[1]->Items()[0];
     EXPECT_EQ(casilla.Texto, QStringLiteral("[Casilla01]"));
-    EXPECT_EQ(casilla.Picture, QStringLiteral("@EZ 999,999,999,999,999.99"));
+    EXPECT_EQ(casilla.Picture, QStringLiteral("@EZ 99,999,999.99"));
 
     const QByteArray saved = form.saveText();
     EXPECT_TRUE(saved.contains("\r\n<Formato/>\r\n<Pagina>\r\n   <Fondo>\r\n"));
