@@ -55,7 +55,7 @@ void BM_Export347(benchmark::State& state)
     for (auto _ : state) {
         TestProgressRunner progress;
         bool stopped = false;
-        const QList<Row347> selected = read347Rows(*c.ODATABASE, kUmbral347, progress, stopped);
+        const QList<Row347> selected = read347Rows(*c.ODATABASE, kUmbral347, c.DFECHA.year(), progress, stopped);
         rows = selected.size();
         if (!export347(path, declarant347(c), selected, progress).written())
             state.SkipWithError("the export failed");

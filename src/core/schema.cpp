@@ -129,6 +129,8 @@ QList<ColumnDef> configColumns()
         {u"Siguiente"_s, 'C', 3, 0, kEmpty},
         {u"PGC2008"_s, 'C', 1, 0, kEmpty},
         {u"Periodic340"_s, 'C', 1, 0, kEmpty},
+        // The last declaration of the 347 numbered from this file.
+        {u"Declaracion347"_s, 'N', 6, 0, kZero},
     };
     return columns;
 }
@@ -449,9 +451,12 @@ QString listado347Statement()
         u"Subcuentas.Pais AS Pais"_s,
         u"Sum("_s + kSigned347 + u") AS Importe"_s,
     };
+    // Cash-basis operations are declared for the whole year only: the
+    // quarters hold the others.
     for (int q = 1; q <= 4; ++q)
-        columns << sumWhen(u"quarter(Diario.Fecha)=%1"_s.arg(q)) + u" AS T%1"_s.arg(q);
-    columns << sumWhen(u"InStr(' Z12345678',LibroIva.ClaveOper)>1"_s) + u" AS CriterioCaja"_s;
+        columns << sumWhen(u"quarter(Diario.Fecha)=%1 AND Ifnull(LibroIva.CriterioCaja,'')<>'S'"_s.arg(q))
+                       + u" AS T%1"_s.arg(q);
+    columns << sumWhen(u"LibroIva.CriterioCaja='S'"_s) + u" AS CriterioCaja"_s;
     columns << sumWhen(u"LibroIva.ClaveOper='R'"_s) + u" AS Arrendamiento"_s;
     return u"CREATE VIEW Listado347 AS SELECT "_s + columns.join(u", "_s)
            + u" FROM Diario LEFT JOIN LibroIva ON LibroIva.Tipo=Substr(Diario.Enlace,3,1)"
@@ -459,6 +464,9 @@ QString listado347Statement()
              u" AND LibroIva.NumDoc=Diario.NumDoc"
              u" LEFT JOIN Subcuentas ON Subcuentas.Codigo=Diario.Cuenta"
              u" WHERE Diario.Ctrl347='S'"
+             // Intra-EU operations belong to the return of intra-EU operations.
+             u" AND Ifnull(LibroIva.Intracomun,'')<>'S'"
+             u" AND NOT (Ifnull(LibroIva.Tipo,'')='S' AND Ifnull(LibroIva.ClaveRegimen,'')='09')"
              u" GROUP BY Clave, CASE WHEN Nif='' THEN Cuenta ELSE Nif END"
              u" ORDER BY Clave, Cuenta"_s;
 }

@@ -197,7 +197,9 @@ std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstD
     const int year = firstDay.year();
     if (today > lastDay)
         return {QDate(year, 10, 1), lastDay};
-    const int quarter = std::max((today.month() - 1) / 3, 1);
+    // In the last month of a quarter that quarter is proposed, in its
+    // first two months the one before.
+    const int quarter = std::max(today.month() / 3, 1);
     const QDate from(year, 3 * quarter - 2, 1);
     const QDate end = from.addMonths(3).addDays(-1);
     return {from, end};

@@ -33,8 +33,9 @@ struct Result303 {
     bool ok() const { return error.isEmpty(); }
 };
 
-// The default range: the quarter before the current one (at least the
-// first) of the fiscal year, or its last quarter once the year is over.
+// The default range: the current quarter in its last month, else the
+// quarter before (at least the first) of the fiscal year; its last quarter
+// once the year is over.
 std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstDay, const QDate& lastDay);
 
 // One row per invoice and payment whose entry date or payment date lies in

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace lodrix {
@@ -24,14 +25,58 @@ QString yyyymmdd(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
 }
 
+// A received intra-EU invoice is an ordinary acquisition of the received
+// book (key "P"); the intra-EU book holds the other intra-EU operations.
+bool intraEuAcquisition(const TaxInvoice& t)
+{
+    return !t.issued() && (t.intracomun == QLatin1String("S") || t.claveRegimen == QLatin1String("09"));
+}
+
 QString bookLetter(const TaxInvoice& t)
 {
     const bool igic = t.igic == QLatin1String("S");
-    if (t.intracomun == QLatin1String("S"))
+    if (t.intracomun == QLatin1String("S") && t.issued())
         return QStringLiteral("U");
     if (t.issued())
         return igic ? QStringLiteral("F") : QStringLiteral("E");
     return igic ? QStringLiteral("S") : QStringLiteral("R");
+}
+
+bool creditNote(const TaxInvoice& t)
+{
+    return t.claveOper == QLatin1String("D") || t.claveFactura.startsWith(u'R') || t.base.cents() < 0;
+}
+
+bool reverseCharge(const TaxInvoice& t)
+{
+    return t.isp == QLatin1String("S") || t.claveOper == QLatin1String("I");
+}
+
+// The operation key at 100: the cash-basis keys, then a credit note, an
+// intra-EU acquisition (its reverse charge is implied), another reverse
+// charge and several rates.
+QString operationKey(const TaxInvoice& t)
+{
+    const bool several = t.lineCount() > 1;
+    if (t.cashBasis())
+        return several ? QStringLiteral("2") : QStringLiteral("Z");
+    if (creditNote(t))
+        return QStringLiteral("D");
+    if (intraEuAcquisition(t))
+        return QStringLiteral("P");
+    if (reverseCharge(t))
+        return QStringLiteral("I");
+    return several ? QStringLiteral("C") : QStringLiteral(" ");
+}
+
+// The family of a book letter whose records share one running number.
+QChar numberingBook(const QString& letter)
+{
+    if (letter == QLatin1String("F"))
+        return u'E';
+    if (letter == QLatin1String("S"))
+        return u'R';
+    return letter.isEmpty() ? QChar(u' ') : letter.front();
 }
 
 // The payment block of a cash-basis row: date, amount, means and account;
@@ -42,7 +87,7 @@ void paymentBlock(FixedRecord& r, int at, const TaxInvoice& t, const QString& in
         r.exact(at, 8, yyyymmdd(t.fechaPago))
             .exact(at + 8, 13, NUM(t.importePago, 13, invoice + QStringLiteral(": importe del cobro o pago")))
             .text(at + 21, 1, t.medioPago)
-            .text(at + 22, 33, t.cuentaPago);
+            .text(at + 22, 33, VALIDSTR(t.cuentaPago));
     else
         r.zeros(at, 21);
 }
@@ -132,7 +177,7 @@ Declarant340 declarant340(const TEMPRESA& company)
     d.year = company.DFECHA.year();
     d.nif = company.config(QStringLiteral("NIF")).toText();
     d.razonSocial = company.config(QStringLiteral("RazonSocial")).toText();
-    d.nombre = company.config(QStringLiteral("Nombre")).toText();
+    d.titulo = company.config(QStringLiteral("Titulo")).toText();
     d.telefono = company.config(QStringLiteral("Telefono")).toText();
     d.contacto = company.config(QStringLiteral("Contacto")).toText();
     return d;
@@ -165,9 +210,9 @@ QByteArray record340Type1(const Declarant340& d, const Periodo340& p, const Tota
     r.exact(1, 4, QStringLiteral("1340"))
         .exact(5, 4, year)
         .text(9, 9, GETNIF(d.nif))
-        .text(18, 40, VALIDSTR(d.razonSocial.trimmed().isEmpty() ? d.nombre : d.razonSocial))
+        .text(18, 40, VALIDSTR(d.razonSocial.trimmed().isEmpty() ? d.titulo : d.razonSocial))
         .exact(58, 1, QStringLiteral("T"))
-        .text(59, 9, VALIDSTR(d.telefono))
+        .text(59, 9, digitsOf(d.telefono))
         .text(68, 40, VALIDSTR(d.contacto))
         .exact(108, 13, QStringLiteral("340") + year + periodCode340(p) + QStringLiteral("0001"))
         .blanks(121, 2)
@@ -188,11 +233,7 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
     auto field = [&](const char* name) { return invoice + QStringLiteral(": ") + QLatin1String(name); };
     const bool foreign = t.tipoNif > 1;
     const QString letter = bookLetter(t);
-    QString key;
-    if (t.cashBasis())
-        key = n > 1 ? QStringLiteral("2") : QStringLiteral("Z");
-    else
-        key = n > 1 ? QStringLiteral("C") : QStringLiteral(" ");
+    const QString key = operationKey(t);
     FixedRecord r(kRecord);
     r.exact(1, 4, QStringLiteral("2340"))
         .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
@@ -205,8 +246,8 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
         .text(79, 20, foreign ? t.nif.trimmed() : QString())
         .exact(99, 1, letter)
         .exact(100, 1, key)
-        .exact(101, 8, yyyymmdd(t.fAsiento))
-        .exact(109, 8, t.fecha == t.fAsiento ? QStringLiteral("00000000") : yyyymmdd(t.fecha))
+        .exact(101, 8, yyyymmdd(t.fecha))
+        .exact(109, 8, t.fAsiento == t.fecha ? QStringLiteral("00000000") : yyyymmdd(t.fAsiento))
         .exact(117, 5, NUM(double(l.tipoIva) / 100.0, 5, 2, field("tipo de IVA")))
         .exact(122, 14, NUMSIG(l.base, 14, field("base imponible")))
         .exact(136, 14, NUMSIG(l.iva, 14, field("cuota de IVA")))
@@ -291,17 +332,13 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
     if (!file.open() || !file.write(record340Type1(d, p, totals)))
         return exportFailed(file.failure());
     bool written = true;
-    qint64 number = 0;
-    QString libro;
+    // One running number for the issued books, one for the received books
+    // and one for the intra-EU book: a received intra-EU invoice, stored in
+    // the intra-EU book, goes on with the numbers of the received books.
+    QHash<QChar, qint64> numbers;
     progress.setMaximum(totals.records);
     const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
-        // The running number restarts at the books "E", "R" and "U"; the
-        // others go on from the book before them.
-        if (t.libro != libro) {
-            libro = t.libro;
-            if (libro == QLatin1String("E") || libro == QLatin1String("R") || libro == QLatin1String("U"))
-                number = 0;
-        }
+        qint64& number = numbers[numberingBook(bookLetter(t))];
         const int n = t.lineCount();
         for (int k = 0; k < n && written; ++k)
             written = file.write(record340Type2(d, t, k, ++number));

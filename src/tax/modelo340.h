@@ -50,7 +50,7 @@ struct Declarant340 {
     int year = 0;
     QString nif;
     QString razonSocial;
-    QString nombre;
+    QString titulo;  // the company's heading, named when there is no razonSocial
     QString telefono;
     QString contacto;
 };

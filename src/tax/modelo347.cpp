@@ -1,11 +1,13 @@
 #include "tax/modelo347.h"
 
 #include "core/empresa.h"
+#include "core/transactionguard.h"
 #include "listing/listingsink.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
 #include "tax/taxfields.h"
 
+#include <QHash>
 #include <QStandardPaths>
 
 namespace lodrix {
@@ -48,6 +50,25 @@ QString nameOf(const QString& razonSocial, const QString& other)
     return VALIDSTR(razonSocial.trimmed().isEmpty() ? other : razonSocial);
 }
 
+// The amount fields of the layouts before 2011 have no sign position of
+// their own: a negative amount carries its "N" in the field's first position.
+QString signedAmount(Amount value, int length, const QString& field)
+{
+    if (value.cents() < 0)
+        return QStringLiteral("N") + NUM(value, length - 1, field);
+    return NUM(value, length, field);
+}
+
+// The EU VAT number of a foreign party: its letters and digits.
+QString vatNumber(const Row347& row)
+{
+    QString id;
+    for (QChar c : row.nif.toUpper())
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            id += c;
+    return id;
+}
+
 // "28   " for Spain, "99FR " abroad.
 QString province(const Row347& row)
 {
@@ -63,7 +84,7 @@ FixedRecord commonType2(const Declarant347& d, const Row347& row, Layout layout)
     r.exact(1, 4, QStringLiteral("2347"))
         .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
         .text(9, 9, GETNIF(d.nif))
-        .text(18, 9, GETNIF(row.nif))
+        .text(18, 9, row.foreign() ? QString() : GETNIF(row.nif))
         .blanks(27, 9)
         .text(36, 40, nameOf(row.razonSocial, row.titulo))
         .exact(76, 1, QStringLiteral("D"))
@@ -79,6 +100,12 @@ QString amountName(const Row347& row, const QString& field)
 
 }  // namespace
 
+bool Row347::foreign() const
+{
+    const QString country = pais.trimmed();
+    return !country.isEmpty() && country.compare(QStringLiteral("ES"), Qt::CaseInsensitive) != 0;
+}
+
 Declarant347 declarant347(const TEMPRESA& company)
 {
     Declarant347 d;
@@ -91,13 +118,28 @@ Declarant347 declarant347(const TEMPRESA& company)
     return d;
 }
 
+qint64 reserveDeclaration347(TEMPRESA& company)
+{
+    SqliteDataSource& db = *company.ODATABASE;
+    const QString read = QStringLiteral("SELECT Ifnull(Max(Declaracion347),0)+1 FROM Config");
+    if (!company.ACCEDER())
+        return db.QueryValue(read).toInt();
+    qint64 numero = 0;
+    inWriteTransaction(db, [&] {
+        numero = db.QueryValue(read).toInt();
+        db.Execute(QStringLiteral("UPDATE Config SET Declaracion347=?"), {Value(numero)});
+    });
+    company.OCONFIG->Refresh();
+    return numero;
+}
+
 QString fichero347(int year)
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Mod347_")
            + QString::number(year) + QStringLiteral(".txt");
 }
 
-QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, Progress& progress, bool& stopped)
+QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Progress& progress, bool& stopped)
 {
     stopped = false;
     QList<Row347> rows;
@@ -127,7 +169,52 @@ QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, Progress& prog
             return {};
         }
     }
+    // What the cash-basis invoices of each party (grouped as the view groups
+    // them) collected or paid in the year.
+    QHash<QString, Amount> cobrado;
+    Statement paid(db,
+                   QStringLiteral("SELECT CASE WHEN Subcuentas.Tipo='H' THEN 'A' ELSE 'B' END,"
+                                  "CASE WHEN Subcuentas.NIF='' THEN LibroIva.CliProv ELSE Subcuentas.NIF END,"
+                                  "Sum(PagosIva.Importe) FROM PagosIva JOIN LibroIva ON PagosIva.Tipo=LibroIva.Tipo"
+                                  " AND PagosIva.Fecha=LibroIva.Fecha AND PagosIva.NumDoc=LibroIva.NumDoc"
+                                  " AND PagosIva.Registro=LibroIva.Registro"
+                                  " JOIN Subcuentas ON Subcuentas.Codigo=LibroIva.CliProv"
+                                  " WHERE LibroIva.CriterioCaja='S' AND Ifnull(LibroIva.Intracomun,'')<>'S'"
+                                  " AND NOT (LibroIva.Tipo='S' AND Ifnull(LibroIva.ClaveRegimen,'')='09')"
+                                  " AND PagosIva.FechaPago>=? AND PagosIva.FechaPago<=? GROUP BY 1,2"),
+                   {Value(QDate(year, 1, 1)), Value(QDate(year, 12, 31))});
+    while (paid.step())
+        cobrado.insert(paid.value(0).toText() + u'\n' + paid.value(1).toText(), Amount::fromValue(paid.value(2)));
+    for (Row347& r : rows)
+        r.cobrado = cobrado.value(r.clave + u'\n' + (r.nif.isEmpty() ? r.cuenta : r.nif));
     return rows;
+}
+
+QList<Row347> records347(const QList<Row347>& parties, int year)
+{
+    QList<Row347> out;
+    for (const Row347& party : parties) {
+        if (layoutOf(year) != Layout::From2014 || party.criterioCaja.isZero()) {
+            out << party;
+            continue;
+        }
+        Row347 ordinary = party;
+        ordinary.importe = party.importe - party.criterioCaja;
+        ordinary.criterioCaja = Amount();
+        ordinary.cobrado = Amount();
+        bool any = !ordinary.importe.isZero();
+        for (const Amount& q : ordinary.trimestre)
+            any = any || !q.isZero();
+        if (any)
+            out << ordinary;
+        Row347 cash = party;
+        cash.importe = party.criterioCaja;
+        for (Amount& q : cash.trimestre)
+            q = Amount();
+        cash.cashRecord = true;
+        out << cash;
+    }
+    return out;
 }
 
 QByteArray record347Type1(const Declarant347& d, const QList<Row347>& rows)
@@ -142,10 +229,13 @@ QByteArray record347Type1(const Declarant347& d, const QList<Row347>& rows)
         .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
         .text(9, 9, GETNIF(d.nif))
         .text(18, 40, nameOf(d.razonSocial, d.nombre))
-        .exact(58, 1, QStringLiteral("C"))
-        .text(59, 9, d.telefono.trimmed().leftJustified(9, u'0', true))
-        .text(68, 40, d.contacto)
-        .exact(108, 28, QStringLiteral("3470000000001  0000000000000"))
+        .exact(58, 1, QStringLiteral("T"))
+        .text(59, 9, digitsOf(d.telefono))
+        .text(68, 40, VALIDSTR(d.contacto))
+        .exact(108, 13, QStringLiteral("347") + NUM(d.year, 4, 0, QStringLiteral("Ejercicio"))
+                            + NUM(double(d.numero), 6, 0, QStringLiteral("Número de declaración")))
+        .blanks(121, 2)
+        .zeros(123, 13)
         .exact(136, 9, NUM(double(rows.size()), 9, 0, QStringLiteral("Número de declarados")));
     switch (layout) {
     case Layout::From2014:
@@ -155,7 +245,7 @@ QByteArray record347Type1(const Declarant347& d, const QList<Row347>& rows)
         r.exact(145, 16, NUMSIG(total, 16, field)).zeros(161, 24);
         break;
     default:
-        r.exact(145, 15, NUM(total, 15, field)).zeros(160, 24);
+        r.exact(145, 15, signedAmount(total, 15, field)).zeros(160, 24);
         break;
     }
     return withLineEnd(layout, r);
@@ -167,7 +257,7 @@ QByteArray record347Type2(const Declarant347& d, const Row347& row)
     FixedRecord r = commonType2(d, row, layout);
     const QString importe = amountName(row, QStringLiteral("Importe"));
     if (layout == Layout::From2014 || layout == Layout::From2011) {
-        const bool cash = !row.criterioCaja.isZero();
+        const bool cash = row.cashRecord;
         r.exact(83, 16, NUMSIG(row.importe, 16, importe))
             .blanks(99, 1)
             .text(100, 1, row.arrendamiento.isZero() ? QString() : QStringLiteral("X"))
@@ -180,13 +270,18 @@ QByteArray record347Type2(const Declarant347& d, const Row347& row)
                 .blanks(152 + 32 * t, 1)
                 .zeros(153 + 32 * t, 15);
         }
-        if (layout == Layout::From2014)
-            r.blanks(264, 17)
+        if (layout == Layout::From2014) {
+            const QString vat = row.foreign() ? vatNumber(row) : QString();
+            if (vat.size() > 17)
+                throw TaxFieldError(amountName(row, QStringLiteral("NIF comunitario")));
+            r.text(264, 17, vat)
                 .text(281, 1, cash ? QStringLiteral("X") : QString())
                 .blanks(282, 2)
-                .exact(284, 16, NUMSIG(row.criterioCaja, 16, amountName(row, QStringLiteral("Criterio de caja"))));
+                .exact(284, 16,
+                       NUMSIG(cash ? row.cobrado : Amount(), 16, amountName(row, QStringLiteral("Criterio de caja"))));
+        }
     } else {
-        r.exact(83, 15, NUM(row.importe, 15, importe)).blanks(98, 2);
+        r.exact(83, 15, signedAmount(row.importe, 15, importe)).blanks(98, 2);
         if (layout == Layout::Year2010)
             r.zeros(100, 34);
         else if (layout == Layout::From2008)
@@ -201,14 +296,15 @@ QStringList incompleteNifs347(const Declarant347& d, const QList<Row347>& rows)
     if (!isCompleteNif(d.nif))
         out << QStringLiteral("Empresa: ") + (d.nif.trimmed().isEmpty() ? QStringLiteral("(sin NIF)") : d.nif.trimmed());
     for (const Row347& row : rows)
-        if (!isCompleteNif(row.nif))
+        if (!row.foreign() && !isCompleteNif(row.nif))
             out << row.cuenta.trimmed() + QStringLiteral(" ") + row.titulo.trimmed() + QStringLiteral(": ")
                        + (row.nif.trimmed().isEmpty() ? QStringLiteral("(sin NIF)") : row.nif.trimmed());
     return out;
 }
 
-ExportOutcome export347(const QString& path, const Declarant347& d, const QList<Row347>& rows, Progress& progress)
+ExportOutcome export347(const QString& path, const Declarant347& d, const QList<Row347>& parties, Progress& progress)
 {
+    const QList<Row347> rows = records347(parties, d.year);
     progress.setMaximum(rows.size());
     QByteArray bytes;
     try {

@@ -24,6 +24,7 @@ struct Declarant347 {
     QString nombre;
     QString telefono;
     QString contacto;
+    qint64 numero = 0;  // of the declaration within the year (reserveDeclaration347)
 };
 
 struct Row347 {
@@ -35,32 +36,49 @@ struct Row347 {
     QString cpostal;
     QString pais;
     Amount importe;
-    Amount trimestre[4];
-    Amount criterioCaja;
+    Amount trimestre[4];  // of the operations that are not cash-basis
+    Amount criterioCaja;  // the cash-basis operations' share of importe
+    Amount cobrado;       // collected or paid in the year on cash-basis invoices
     Amount arrendamiento;
+    // A record of the file holding only the cash-basis operations.
+    bool cashRecord = false;
+
+    // Its id goes in the EU VAT field, not in the Spanish NIF field.
+    bool foreign() const;
 };
 
 inline constexpr Amount kUmbral347 = Amount::fromCents(300506);
 
 Declarant347 declarant347(const TEMPRESA& company);
+// The next declaration number of the company's year, stored at once so no
+// two declarations share it (a read-only company only peeks at it).
+qint64 reserveDeclaration347(TEMPRESA& company);
 // "Mod347_<year>.txt" in the user's documents folder.
 QString fichero347(int year);
 
 // The third parties whose yearly total, in absolute value, exceeds the
-// threshold; `stopped` is set when the progress was cancelled.
-QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, Progress& progress, bool& stopped);
+// threshold, with what their cash-basis invoices collected or paid in the
+// fiscal year; `stopped` is set when the progress was cancelled.
+QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Progress& progress, bool& stopped);
 
-// The records with their line ends (if the year's layout has them). Throw
-// TaxFieldError naming the field that does not fit.
-QByteArray record347Type1(const Declarant347& declarant, const QList<Row347>& rows);
-QByteArray record347Type2(const Declarant347& declarant, const Row347& row);
+// The type 2 records of the third parties: from 2014 on, a party with
+// cash-basis operations has them in a record of their own, after the
+// record of its other operations (if it has any).
+QList<Row347> records347(const QList<Row347>& parties, int year);
+
+// The records with their line ends (if the year's layout has them); the
+// type 1 record totals the type 2 records given. Throw TaxFieldError naming
+// the field that does not fit.
+QByteArray record347Type1(const Declarant347& declarant, const QList<Row347>& records);
+QByteArray record347Type2(const Declarant347& declarant, const Row347& record);
 
 // The declarant and the third parties whose tax id is not 9 characters
 // long even when completed, one text each to show before writing.
 QStringList incompleteNifs347(const Declarant347& declarant, const QList<Row347>& rows);
 
-// The whole file built, then written at `path` once every record is made.
-ExportOutcome export347(const QString& path, const Declarant347& declarant, const QList<Row347>& rows,
+// The whole file of the parties' records built, then written at `path`
+// once every record is made.
+ExportOutcome export347(const QString& path, const Declarant347& declarant, const QList<Row347>& parties,
                         Progress& progress);
 
 inline const QString kTitulo347 = QStringLiteral("Listado de comprobación del modelo 347");

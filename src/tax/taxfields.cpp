@@ -143,6 +143,15 @@ bool isCompleteNif(const QString& nif)
     return completedNif(nif).size() == 9;
 }
 
+QString digitsOf(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (isAsciiDigit(c))
+            out += c;
+    return out;
+}
+
 void FixedRecord::at(int position, int width)
 {
     if (position != text_.size() + 1 || width < 0 || position - 1 + width > length_)

@@ -39,6 +39,9 @@ QString VALIDSTR(const QString& text);
 QString GETNIF(const QString& nif);
 // Whether GETNIF finds 9 characters without padding or cutting.
 bool isCompleteNif(const QString& nif);
+// The digits of a text, in order: a telephone as the agency's numeric
+// field takes it ("91 555-12-34" gives "915551234").
+QString digitsOf(const QString& text);
 
 // A record of fixed width built field after field, each at its position
 // (1-based, as the agency's tables number them).

@@ -172,7 +172,8 @@ TEST(CrearFicheros, Listado347AddsSignedAmountsPerThirdPartyAndQuarter)
                       Value(""), Value(""), Value("")});
     db.Execute(line, {Value(QDate(2024, 12, 1)), Value("000004"), Value("4000000001"), Value(0.0), Value(30.0),
                       Value("S"), Value(""), Value("")});
-    db.Execute("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,FAsiento,Asiento,ClaveOper) VALUES('R',?,'F1',?,'000001','Z')",
+    db.Execute("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,FAsiento,Asiento,ClaveOper,CriterioCaja) "
+               "VALUES('R',?,'F1',?,'000001','Z','S')",
                {Value(QDate(2024, 1, 10)), Value(QDate(2024, 1, 10))});
     const QList<Row> rows = db.QueryArray(
         "SELECT Clave,Nif,Cuenta,Importe,T1,T2,T3,T4,CriterioCaja,Arrendamiento FROM Listado347");
@@ -183,7 +184,8 @@ TEST(CrearFicheros, Listado347AddsSignedAmountsPerThirdPartyAndQuarter)
     EXPECT_EQ(rows[0][7].toNumber(), 30.0);
     EXPECT_EQ(rows[1][0].toText(), "B");
     EXPECT_EQ(rows[1][1].toText(), "B12345678");
-    const QList<double> amounts{150, 100, 0, 50, 0, 100, 0};
+    // The cash-basis invoice's 100 is in the year's total, not in a quarter.
+    const QList<double> amounts{150, 0, 0, 50, 0, 100, 0};
     for (int i = 0; i < amounts.size(); ++i)
         EXPECT_EQ(rows[1][3 + i].toNumber(), amounts[i]) << i;
 }

@@ -7,7 +7,7 @@ using namespace lodrix;
 TEST(Schema, FifteenTablesInBuildOrderWithTheirColumnCounts)
 {
     const QList<std::pair<QString, int>> expected{
-        {"Amortizaciones", 7}, {"Cartera", 18},  {"Conceptos", 2},  {"Config", 67},    {"Cuentas", 3},
+        {"Amortizaciones", 7}, {"Cartera", 18},  {"Conceptos", 2},  {"Config", 68},    {"Cuentas", 3},
         {"Diario", 12},        {"Estados", 2},   {"Inmovilizado", 14}, {"LibroIva", 75}, {"PagosIva", 9},
         {"Inmuebles", 20},     {"Subcuentas", 16}, {"Usuarios", 4}, {"Log", 6},         {"RegistroDatos", 8}};
     const auto& tables = companyTables();

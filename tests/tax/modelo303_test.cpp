@@ -198,15 +198,20 @@ TEST(Compute303, TotalsHoldForRandomInvoices)
     }
 }
 
-TEST(Compute303, DefaultPeriodIsTheQuarterBefore)
+// In the last month of a quarter that quarter, in its first two months the
+// one before (at least the first), the last once the year is over.
+TEST(Compute303, DefaultPeriodFollowsTheMonthOfToday)
 {
     const QDate first(2024, 1, 1), last(2024, 12, 31);
     struct Case {
         QDate today, from, to;
     } cases[] = {
-        {QDate(2024, 1, 15), QDate(2024, 1, 1), QDate(2024, 3, 31)},  {QDate(2024, 4, 20), QDate(2024, 1, 1), QDate(2024, 3, 31)},
-        {QDate(2024, 6, 30), QDate(2024, 1, 1), QDate(2024, 3, 31)},  {QDate(2024, 7, 1), QDate(2024, 4, 1), QDate(2024, 6, 30)},
-        {QDate(2024, 12, 31), QDate(2024, 7, 1), QDate(2024, 9, 30)}, {QDate(2025, 1, 20), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        {QDate(2024, 1, 15), QDate(2024, 1, 1), QDate(2024, 3, 31)},  {QDate(2024, 3, 1), QDate(2024, 1, 1), QDate(2024, 3, 31)},
+        {QDate(2024, 4, 20), QDate(2024, 1, 1), QDate(2024, 3, 31)},  {QDate(2024, 5, 31), QDate(2024, 1, 1), QDate(2024, 3, 31)},
+        {QDate(2024, 6, 1), QDate(2024, 4, 1), QDate(2024, 6, 30)},   {QDate(2024, 6, 30), QDate(2024, 4, 1), QDate(2024, 6, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 4, 1), QDate(2024, 6, 30)},   {QDate(2024, 9, 15), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 11, 30), QDate(2024, 7, 1), QDate(2024, 9, 30)}, {QDate(2024, 12, 31), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        {QDate(2025, 1, 20), QDate(2024, 10, 1), QDate(2024, 12, 31)},
     };
     for (const Case& c : cases) {
         const auto [from, to] = defaultPeriod303(c.today, first, last);
@@ -280,7 +285,7 @@ TEST_F(Form303, BuiltInFormHasAFieldPerPrintedBoxAndSavesAsItLoads)
     EXPECT_EQ(body->Altura, 207.0);
     QStringList expected;
     for (int n : printedBoxes303())
-        expected << QStringLiteral("[Casilla%1]|@EZ 99,999,999.99").arg(n, 2, 10, QChar(u'0'));
+        expected << QStringLiteral("[Casilla%1]|@EZ 999,999,999,999,999.99").arg(n, 2, 10, QChar(u'0'));
     QStringList fields = textItems(*body);
     fields.sort();
     EXPECT_EQ(fields, expected);
@@ -308,6 +313,10 @@ TEST_F(Form303, PrintedBoxesStandBesideTheirLabels)
     for (int n : printedBoxes303())
         boxes[n] = Amount::fromCents(100000 + n * 101);
     boxes[71] = Amount::fromCents(-5050);
+    // Amounts of a hundred million and more print whole, negative ones too.
+    boxes[1] = Amount::fromCents(10000000000);
+    boxes[27] = Amount::fromCents(123456789012345);
+    boxes[45] = Amount::fromCents(-98765432109876);
     QVImpreso form;
     load303Form(form, boxes);
     // Unprinted boxes must not reach the paper.

@@ -83,6 +83,70 @@ TEST(Modelo340, DeclarantRecord)
     EXPECT_EQ(at(record340Type1(declarant(), {true, 3}, {}), 108, 137), QStringLiteral("3402010030001  000000000000003"));
 }
 
+TEST(Modelo340, DeclarantNameAndTelephone)
+{
+    Declarant340 d = declarant();
+    d.razonSocial.clear();
+    d.titulo = QStringLiteral("Distribuciones Ñandú");
+    d.telefono = QStringLiteral("91 555-12");
+    d.contacto = QStringLiteral("José Pérez");
+    const QByteArray r = record340Type1(d, {false, 2}, {});
+    EXPECT_EQ(at(r, 18, 57), QStringLiteral("DISTRIBUCIONES ÑANDU").leftJustified(40));
+    EXPECT_EQ(at(r, 59, 67), QStringLiteral("9155512  "));
+    EXPECT_EQ(at(r, 68, 107), QStringLiteral("JOSE PEREZ").leftJustified(40));
+}
+
+// The dates, the book and the operation key as the agency's design reads
+// them, for each kind of invoice.
+TEST(Modelo340, DatesBooksAndKeys)
+{
+    auto received = [](TaxInvoice t) {
+        t.tipo = QStringLiteral("S");
+        t.libro = QStringLiteral("R");
+        return t;
+    };
+    const TaxInvoice plain = issued({{100000, 21}});
+    TaxInvoice sameDay = plain;
+    sameDay.fAsiento = sameDay.fecha;
+    TaxInvoice credit = issued({{-100000, 21}});
+    TaxInvoice creditByKey = plain;
+    creditByKey.claveOper = QStringLiteral("D");
+    TaxInvoice creditByType = received(plain);
+    creditByType.claveFactura = QStringLiteral("R1");
+    TaxInvoice reverse = received(plain);
+    reverse.isp = QStringLiteral("S");
+    TaxInvoice reverseByKey = plain;
+    reverseByKey.claveOper = QStringLiteral("I");
+    TaxInvoice intraEu = received(plain);
+    intraEu.intracomun = QStringLiteral("S");
+    intraEu.libro = QStringLiteral("U");
+    TaxInvoice intraEuByRegime = received(plain);
+    intraEuByRegime.claveRegimen = QStringLiteral("09");
+    TaxInvoice delivered = plain;
+    delivered.intracomun = QStringLiteral("S");
+    TaxInvoice cash = received(plain);
+    cash.criterioCaja = QStringLiteral("S");
+    const struct {
+        const char* name;
+        TaxInvoice invoice;
+        QString at99to116;  // book, key, issue date, booking date
+    } cases[] = {
+        {"issued", plain, QStringLiteral("E 2010050120100503")},
+        {"booked the day it was issued", sameDay, QStringLiteral("E 2010050100000000")},
+        {"credit note", credit, QStringLiteral("ED2010050120100503")},
+        {"credit note by its key", creditByKey, QStringLiteral("ED2010050120100503")},
+        {"received rectifying invoice", creditByType, QStringLiteral("RD2010050120100503")},
+        {"received reverse charge", reverse, QStringLiteral("RI2010050120100503")},
+        {"issued reverse charge", reverseByKey, QStringLiteral("EI2010050120100503")},
+        {"intra-EU acquisition", intraEu, QStringLiteral("RP2010050120100503")},
+        {"intra-EU acquisition by its regime", intraEuByRegime, QStringLiteral("RP2010050120100503")},
+        {"intra-EU delivery", delivered, QStringLiteral("U 2010050120100503")},
+        {"cash basis", cash, QStringLiteral("RZ2010050120100503")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(record340Type2(declarant(), c.invoice, 0, 1), 99, 116), c.at99to116) << c.name;
+}
+
 TEST(Modelo340, IssuedInvoiceWithTwoRates)
 {
     const TaxInvoice t = issued({{100000, 21}, {50000, 10}});
@@ -91,7 +155,7 @@ TEST(Modelo340, IssuedInvoiceWithTwoRates)
     ASSERT_EQ(a.size(), 500);
     EXPECT_EQ(at(a, 1, 35), QStringLiteral("23402010B1234567812345678Z         "));
     EXPECT_EQ(at(a, 76, 100), QStringLiteral("ES1").leftJustified(23) + QStringLiteral("EC"));
-    EXPECT_EQ(at(a, 101, 121), QStringLiteral("201005032010050102100"));
+    EXPECT_EQ(at(a, 101, 121), QStringLiteral("201005012010050302100"));
     EXPECT_EQ(at(b, 117, 121), QStringLiteral("01000"));
     EXPECT_EQ(at(a, 122, 177), QStringLiteral(" 0000000100000 0000000021000 0000000121000 0000000000000"));
     EXPECT_EQ(at(a, 178, 217), QStringLiteral("A/123").leftJustified(40));
@@ -119,14 +183,14 @@ TEST(Modelo340, ReceivedCashBasisForeignAndSameDates)
     t.fechaPago = QDate(2010, 6, 7);
     t.importePago = Amount::fromCents(12100);
     t.medioPago = QStringLiteral("T");
-    t.cuentaPago = QStringLiteral("ES12 3456 7890 1234 5678 9012 3456 7890 extra");
+    t.cuentaPago = QStringLiteral("es12 3456 7890 1234 5678 9012 3456 7890 extra");
     const QByteArray r = record340Type2(declarant(), t, 0, 1);
     EXPECT_EQ(at(r, 18, 26), QString(9, u' '));
     EXPECT_EQ(at(r, 76, 100), QStringLiteral("DE4DE123456789").leftJustified(23) + QStringLiteral("RZ"));
     EXPECT_EQ(at(r, 109, 116), QStringLiteral("00000000"));
     EXPECT_EQ(at(r, 236, 255), QString(17, u'0') + QStringLiteral("101"));
     EXPECT_EQ(at(r, 336, 349), QStringLiteral(" 0000000000000"));
-    EXPECT_EQ(at(r, 350, 404), QStringLiteral("201006070000000012100T") + t.cuentaPago.left(33));
+    EXPECT_EQ(at(r, 350, 404), QStringLiteral("201006070000000012100T") + t.cuentaPago.left(33).toUpper());
     EXPECT_EQ(at(r, 405, 500), QString(96, u' '));
 
     t.fechaPago = {};  // no payment row: the zeros of other invoices
@@ -213,6 +277,23 @@ TEST_F(Export340, RecordsNumbersAndOutcomes)
     ASSERT_TRUE(test::writeBytes(folder.file(QStringLiteral("blocked")), "x"));
     EXPECT_EQ(export340(db(), folder.file(QStringLiteral("blocked/a.340")), d, {false, 2}, runner).status, ExportOutcome::Failed);
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("blocked/a.340"))));
+}
+
+// A received intra-EU invoice, stored in the intra-EU book, is written in
+// the received book and goes on with its numbers.
+TEST_F(Export340, IntraEuAcquisitionsNumberWithTheReceivedBook)
+{
+    invoice("S", "R", "R1", QDate(2024, 4, 2));
+    invoice("S", "U", "U1", QDate(2024, 4, 3));
+    invoice("R", "U", "D1", QDate(2024, 4, 4));
+    db().Execute(QStringLiteral("UPDATE LibroIva SET Intracomun='S' WHERE Libro='U'"));
+    const QString path = folder.file(QStringLiteral("u.340"));
+    ASSERT_TRUE(export340(db(), path, declarant(2024), {false, 2}, runner).written());
+    const QByteArray file = test::readBytes(path);
+    QStringList records;
+    for (int i = 1; i < file.size() / 500; ++i)
+        records << at(file.mid(500 * i, 500), 99, 100) + at(file.mid(500 * i, 500), 218, 235).trimmed();
+    EXPECT_EQ(records.join(u','), QStringLiteral("RC1,RC2,RP3,RP4,UC1,UC2"));
 }
 
 TEST_F(Export340, CheckListingGroupsByBookAndNumbersAgainInEach)

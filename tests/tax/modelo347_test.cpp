@@ -30,9 +30,27 @@ Declarant347 declarant(int year)
     d.year = year;
     d.nif = QStringLiteral("B-1234567-8");
     d.razonSocial = QStringLiteral("Peña y Cía, S.L.");
-    d.telefono = QStringLiteral("91555");
-    d.contacto = QStringLiteral("Ana Núñez");
+    d.telefono = QStringLiteral("91 555-1234");
+    d.contacto = QStringLiteral("Ana Núñez (Admón.)");
+    d.numero = 7;
     return d;
+}
+
+// A field expected at its fixed positions of a record.
+struct Field {
+    int from, to;
+    QString text;
+};
+
+void expectFields(const QByteArray& record, const QList<Field>& fields, const std::string& name)
+{
+    for (const Field& f : fields)
+        EXPECT_EQ(at(record, f.from, f.to), f.text) << name << " at " << f.from << "-" << f.to;
+}
+
+QString amount16(qint64 cents)
+{
+    return (cents < 0 ? QStringLiteral("N") : QStringLiteral(" ")) + QString::number(std::abs(cents)).rightJustified(15, u'0');
 }
 
 Row347 customer(qint64 cents = 1210000)
@@ -59,9 +77,9 @@ TEST(Modelo347, Year2015CustomerRecords)
 
     EXPECT_EQ(at(one, 1, 17), QStringLiteral("13472015B12345678"));
     EXPECT_EQ(at(one, 18, 57), QStringLiteral("PEÑA Y CIA, S.L.").leftJustified(40));
-    EXPECT_EQ(at(one, 58, 67), QStringLiteral("C915550000"));
-    EXPECT_EQ(at(one, 68, 107), QStringLiteral("Ana Núñez").leftJustified(40));
-    EXPECT_EQ(at(one, 108, 135), QStringLiteral("3470000000001  0000000000000"));
+    EXPECT_EQ(at(one, 58, 67), QStringLiteral("T915551234"));
+    EXPECT_EQ(at(one, 68, 107), QStringLiteral("ANA NUÑEZ -ADMON.-").leftJustified(40));
+    EXPECT_EQ(at(one, 108, 135), QStringLiteral("3472015000007  0000000000000"));
     EXPECT_EQ(at(one, 136, 144), QStringLiteral("000000001"));
     EXPECT_EQ(at(one, 145, 160), QStringLiteral(" 000000001210000"));
     EXPECT_EQ(at(one, 161, 169), QStringLiteral("000000000"));
@@ -85,23 +103,105 @@ TEST(Modelo347, Year2015CustomerRecords)
     EXPECT_EQ(at(two, 300, 500), QString(201, u' '));
 }
 
-TEST(Modelo347, CountryLeaseAndCashBasis)
+TEST(Modelo347, CountryAndLease)
 {
     Row347 r = customer();
     r.pais = QStringLiteral("FR");
     r.arrendamiento = Amount::fromCents(100);
-    r.criterioCaja = Amount::fromCents(-50000);
     const QByteArray two = record347Type2(declarant(2016), r);
     EXPECT_EQ(at(two, 77, 81), QStringLiteral("99FR "));
     EXPECT_EQ(at(two, 100, 100), QStringLiteral("X"));
-    EXPECT_EQ(at(two, 281, 281), QStringLiteral("X"));
-    EXPECT_EQ(at(two, 284, 299), QStringLiteral("N000000000050000"));
-    for (int q = 0; q < 4; ++q)
-        EXPECT_EQ(at(two, 136 + 32 * q, 151 + 32 * q), QStringLiteral(" 000000000000000"));
 
     r.pais = QStringLiteral("ES");
     r.cpostal = QStringLiteral("8001");
     EXPECT_EQ(at(record347Type2(declarant(2016), r), 77, 81), QStringLiteral("80   "));
+}
+
+// The records of one third party as the agency's design places them.
+TEST(Modelo347, PartyRecordsAtTheirPositions)
+{
+    Row347 foreign = customer();
+    foreign.nif = QStringLiteral("fr 12-345678901");
+    foreign.pais = QStringLiteral("FR");
+
+    // 10,000.00 in the year: 6,000.00 ordinary in Q2 and 4,000.00 of
+    // cash-basis invoices, of which 3,000.00 were collected.
+    Row347 mixed = customer(1000000);
+    mixed.trimestre[1] = Amount::fromCents(600000);
+    mixed.criterioCaja = Amount::fromCents(400000);
+    mixed.cobrado = Amount::fromCents(300000);
+
+    Row347 cashOnly = customer(400000);
+    cashOnly.trimestre[1] = Amount();
+    cashOnly.criterioCaja = Amount::fromCents(400000);
+    cashOnly.cobrado = Amount::fromCents(-12345);
+
+    const QString noQuarter = amount16(0) + u' ' + QString(15, u'0');
+    struct Case {
+        const char* name;
+        int year;
+        Row347 party;
+        QList<QList<Field>> records;  // the fields of each record, in order
+    } cases[] = {
+        {"foreign party: EU VAT number, no Spanish NIF", 2015, foreign,
+         {{{18, 26, QString(9, u' ')}, {264, 280, QStringLiteral("FR12345678901    ")}, {77, 81, QStringLiteral("99FR ")}}}},
+        {"foreign party before 2014: no NIF cut to nine", 2012, foreign,
+         {{{18, 26, QString(9, u' ')}, {264, 280, QString(17, u' ')}}}},
+        {"Spanish party: NIF, no EU VAT number", 2015, customer(),
+         {{{18, 26, QStringLiteral("12345678Z")}, {264, 280, QString(17, u' ')}}}},
+        {"cash-basis and ordinary operations: two records", 2015, mixed,
+         {{{83, 98, amount16(600000)},
+           {136, 167, noQuarter},
+           {168, 183, amount16(600000)},
+           {281, 281, QStringLiteral(" ")},
+           {284, 299, amount16(0)}},
+          {{83, 98, amount16(400000)},
+           {136, 167, noQuarter},
+           {168, 199, noQuarter},
+           {200, 231, noQuarter},
+           {232, 263, noQuarter},
+           {281, 281, QStringLiteral("X")},
+           {284, 299, amount16(300000)}}}},
+        {"cash-basis operations only: one record", 2016, cashOnly,
+         {{{83, 98, amount16(400000)}, {168, 183, amount16(0)}, {281, 281, QStringLiteral("X")}, {284, 299, amount16(-12345)}}}},
+        {"negative amount of 2010", 2010, customer(-400000), {{{83, 97, QStringLiteral("N00000000400000")}}}},
+        {"negative amount of 2009", 2009, customer(-400000), {{{83, 97, QStringLiteral("N00000000400000")}}}},
+        {"negative amount of 2007", 2007, customer(-400000), {{{83, 97, QStringLiteral("N00000000400000")}}}},
+        {"positive amount of 2010", 2010, customer(), {{{83, 97, QStringLiteral("000000001210000")}}}},
+    };
+    for (const Case& c : cases) {
+        const QList<Row347> records = records347({c.party}, c.year);
+        ASSERT_EQ(records.size(), c.records.size()) << c.name;
+        for (int i = 0; i < records.size(); ++i)
+            expectFields(record347Type2(declarant(c.year), records[i]), c.records[i], c.name);
+    }
+}
+
+// The declarant's count and totals are those of the records as written.
+TEST(Modelo347, DeclarantTotalsTheRecordsAsWritten)
+{
+    Row347 mixed = customer(1000000);
+    mixed.trimestre[1] = Amount::fromCents(600000);
+    mixed.criterioCaja = Amount::fromCents(400000);
+    struct Case {
+        const char* name;
+        int year;
+        QList<Row347> parties;
+        QList<Field> fields;
+    } cases[] = {
+        {"2010, a negative party", 2010, {customer(), customer(-400000)},
+         {{136, 144, QStringLiteral("000000002")}, {145, 159, QStringLiteral("000000000810000")}}},
+        {"2009, a negative total", 2009, {customer(-1210000), customer(400000)},
+         {{136, 144, QStringLiteral("000000002")}, {145, 159, QStringLiteral("N00000000810000")}}},
+        {"2007, a negative total", 2007, {customer(-1210000)},
+         {{136, 144, QStringLiteral("000000001")}, {145, 159, QStringLiteral("N00000001210000")}}},
+        {"2015, a party in two records", 2015, {mixed, customer()},
+         {{136, 144, QStringLiteral("000000003")}, {145, 160, amount16(2210000)}}},
+    };
+    for (const Case& c : cases) {
+        const QList<Row347> records = records347(c.parties, c.year);
+        expectFields(record347Type1(declarant(c.year), records), c.fields, c.name);
+    }
 }
 
 TEST(Modelo347, OlderLayoutsByYear)
@@ -126,9 +226,10 @@ TEST(Modelo347, OlderLayoutsByYear)
             EXPECT_EQ(at(two, 264, 500), QString(237, u' '));
             continue;
         }
-        // Before 2011 the amounts carry no sign: the absolute value.
+        // Before 2011 a negative amount has its "N" in the field's first
+        // position, and the total is the records' signed sum.
         EXPECT_EQ(at(file, 145, 159), QStringLiteral("000000000810000")) << c.year;
-        EXPECT_EQ(at(two, 83, 97), QStringLiteral("000000000400000")) << c.year;
+        EXPECT_EQ(at(two, 83, 97), QStringLiteral("N00000000400000")) << c.year;
         EXPECT_EQ(at(two, 98, 99), QStringLiteral("  "));
         if (c.year == 2010)
             EXPECT_EQ(at(two, 100, 500), QString(34, u'0') + QString(367, u' '));
@@ -146,7 +247,10 @@ TEST(Modelo347, IncompleteIdsAreNamed)
     Row347 b = customer();
     b.nif = QStringLiteral("123");
     b.titulo = QStringLiteral("Sin NIF completo");
-    EXPECT_EQ(incompleteNifs347(d, {a, b}), QStringList{QStringLiteral("4300000001 Sin NIF completo: 123")});
+    Row347 foreign = customer();
+    foreign.nif = QStringLiteral("DE123");
+    foreign.pais = QStringLiteral("DE");
+    EXPECT_EQ(incompleteNifs347(d, {a, b, foreign}), QStringList{QStringLiteral("4300000001 Sin NIF completo: 123")});
     d.nif.clear();
     EXPECT_EQ(incompleteNifs347(d, {a}), QStringList{QStringLiteral("Empresa: (sin NIF)")});
 }
@@ -174,11 +278,41 @@ protected:
                       Amount::fromCents(debit ? cents : 0).toValue(), Amount::fromCents(debit ? 0 : cents).toValue()});
     }
 
+    // A line of the party's subaccount made by an invoice of book `libro`
+    // ("R" issued, "S" received) with the invoice's own columns given.
+    void invoiceLine(const char* cuenta, qint64 cents, const QDate& fecha, const char* numDoc, const char* libro,
+                     const QString& columns = {}, const ValueList& values = {})
+    {
+        const bool debit = *libro == 'R';
+        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,"
+                                    "Enlace,NumDoc) VALUES(?,'000001',?,?,?,'Factura',?,?,'S',' ',?,?)"),
+                     {Value(fecha), Value(QString::number(++apunte).rightJustified(6, u'0')), Value(QString::fromLatin1(cuenta)),
+                      Value(QString::fromLatin1(debit ? "D" : "H")), Amount::fromCents(debit ? cents : 0).toValue(),
+                      Amount::fromCents(debit ? 0 : cents).toValue(), Value(QStringLiteral("I ") + QLatin1String(libro)),
+                      Value(QString::fromLatin1(numDoc))});
+        QString marks;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            marks += QStringLiteral(",?");
+        ValueList all{Value(QString::fromLatin1(libro)), Value(fecha), Value(QString::fromLatin1(numDoc)),
+                      Value(QString::fromLatin1(numDoc)), Value(fecha), Value(QString::fromLatin1(cuenta))};
+        all += values;
+        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,CliProv") + columns
+                         + QStringLiteral(") VALUES(?,?,?,?,?,'000001',?") + marks + u')',
+                     all);
+    }
+
+    void payment(const char* numDoc, int linea, const QDate& when, qint64 cents)
+    {
+        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                                    "SELECT Tipo,Fecha,NumDoc,Registro,?,?,?,'C','' FROM LibroIva WHERE NumDoc=?"),
+                     {Value(linea), Value(when), Amount::fromCents(cents).toValue(), Value(QString::fromLatin1(numDoc))});
+    }
+
     QList<Row347> rows(Amount threshold = kUmbral347)
     {
         TestProgressRunner runner;
         bool stopped = false;
-        return read347Rows(db(), threshold, runner, stopped);
+        return read347Rows(db(), threshold, 2024, runner, stopped);
     }
 
     QString target;
@@ -208,6 +342,55 @@ TEST_F(Export347, ThresholdIsExceededInAbsoluteValue)
     EXPECT_EQ(at(bytes, 136, 144), QStringLiteral("000000003"));
     EXPECT_EQ(at(bytes, 145, 160), QStringLiteral(" 000000000400507"));
     EXPECT_EQ(at(bytes.mid(502), 82, 98), QStringLiteral("A 000000000500000"));
+}
+
+// Intra-EU operations are left out; an invoice is cash-basis by its own
+// flag, whatever its operation key, and its party gets a cash-basis record
+// with what was collected in the year.
+TEST_F(Export347, IntraEuLeftOutAndCashBasisByTheInvoiceFlag)
+{
+    third("4300000001", "11111111H", "D", 0);
+    invoiceLine("4300000001", 500000, QDate(2024, 5, 10), "F1", "R");
+    invoiceLine("4300000001", 700000, QDate(2024, 6, 10), "F2", "R", QStringLiteral(",Intracomun"), {Value(QStringLiteral("S"))});
+    invoiceLine("4300000001", 400000, QDate(2024, 2, 10), "F3", "R", QStringLiteral(",CriterioCaja,ClaveRegimen"),
+                {Value(QStringLiteral("S")), Value(QStringLiteral("07"))});
+    payment("F3", 1, QDate(2024, 3, 1), 100000);
+    payment("F3", 2, QDate(2025, 1, 10), 50000);  // collected in the next year
+    third("4000000001", "44444444A", "H", 350000);
+    invoiceLine("4000000001", 900000, QDate(2024, 7, 1), "P1", "S", QStringLiteral(",ClaveRegimen"), {Value(QStringLiteral("09"))});
+
+    const QList<Row347> parties = rows();
+    ASSERT_EQ(parties.size(), 2);
+    EXPECT_EQ(parties[0].importe, Amount::fromCents(350000));
+    const Row347& customer = parties[1];
+    EXPECT_EQ(customer.importe, Amount::fromCents(900000));
+    EXPECT_EQ(customer.trimestre[0], Amount());
+    EXPECT_EQ(customer.trimestre[1], Amount::fromCents(500000));
+    EXPECT_EQ(customer.criterioCaja, Amount::fromCents(400000));
+    EXPECT_EQ(customer.cobrado, Amount::fromCents(100000));
+
+    Declarant347 d = declarant347(*company);
+    d.numero = 1;
+    TestProgressRunner runner;
+    ASSERT_TRUE(export347(target, d, parties, runner).written());
+    const QByteArray file = test::readBytes(target);
+    ASSERT_EQ(file.size(), 4 * 502);
+    expectFields(file, {{136, 144, QStringLiteral("000000003")}, {145, 160, amount16(1250000)}}, "declarant");
+    expectFields(file.mid(2 * 502), {{82, 98, QStringLiteral("B") + amount16(500000)}, {168, 183, amount16(500000)}, {281, 299, QStringLiteral("   ") + amount16(0)}},
+                 "ordinary");
+    expectFields(file.mid(3 * 502), {{82, 98, QStringLiteral("B") + amount16(400000)}, {136, 151, amount16(0)}, {281, 299, QStringLiteral("X  ") + amount16(100000)}},
+                 "cash basis");
+}
+
+TEST_F(Export347, EachDeclarationHasANumberOfItsOwn)
+{
+    EXPECT_EQ(declarant347(*company).numero, 0);
+    EXPECT_EQ(reserveDeclaration347(*company), 1);
+    EXPECT_EQ(reserveDeclaration347(*company), 2);
+    EXPECT_EQ(company->config(QStringLiteral("Declaracion347")).toInt(), 2);
+    Declarant347 d = declarant347(*company);
+    d.numero = 2;
+    EXPECT_EQ(at(record347Type1(d, {}), 108, 120), QStringLiteral("3472024000002"));
 }
 
 TEST_F(Export347, CheckListingGroupsByKey)

@@ -42,7 +42,7 @@ def check(path):
     if at(one, 123, 135) != "0" * 13 or at(one, 201, 500).strip():
         errors.append("type 1 fill")
     base = tax = total = 0
-    number = 0
+    numbers = {}
     for n, rec in enumerate(records[1:], start=1):
         try:
             if at(rec, 1, 8) != "2340" + year or at(rec, 9, 17) != at(one, 9, 17):
@@ -50,7 +50,7 @@ def check(path):
             letter = at(rec, 99, 99)
             if letter not in "EFRSU":
                 errors.append("record %d: book %r" % (n, letter))
-            if at(rec, 100, 100) not in " CZ2":
+            if at(rec, 100, 100) not in " CZ2DIP":
                 errors.append("record %d: key" % n)
             num(at(rec, 101, 116), "dates")
             num(at(rec, 117, 121), "rate")
@@ -62,11 +62,13 @@ def check(path):
             base += line_base
             tax += line_total - line_base
             total += line_total
-            # The number goes on by one, or starts again at 1 with a book.
+            # The number goes on by one within the issued books, within the
+            # received books and within the intra-EU book, from 1.
+            family = {"F": "E", "S": "R"}.get(letter, letter)
             running = int(at(rec, 218, 235).strip())
-            if running != number + 1 and running != 1:
-                errors.append("record %d: number %d after %d" % (n, running, number))
-            number = running
+            if running != numbers.get(family, 0) + 1:
+                errors.append("record %d: number %d after %d in book %s" % (n, running, numbers.get(family, 0), family))
+            numbers[family] = running
             if letter in "EF":
                 if at(rec, 236, 243) != "00000001" or at(rec, 244, 244) != "0" or at(rec, 246, 365).strip():
                     errors.append("record %d: issued tail" % n)

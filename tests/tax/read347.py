@@ -49,6 +49,36 @@ def pad(text, width):
     return text.ljust(width)[:width]
 
 
+def foreign(row):
+    return row["pais"].strip() not in ("", "ES")
+
+
+def vat_number(row):
+    return "".join(c for c in row["nif"].upper() if ("A" <= c <= "Z") or ("0" <= c <= "9"))
+
+
+def records_of(rows, year):
+    """The type 2 records of the parties: from 2014 the cash-basis
+    operations of a party in a record of their own, after its others."""
+    out = []
+    for row in rows:
+        if year < 2014 or row["criterioCaja"] == 0:
+            out.append(dict(row, cash=False))
+            continue
+        ordinary = dict(row, cash=False, importe=row["importe"] - row["criterioCaja"])
+        if ordinary["importe"] != 0 or any(ordinary["trimestres"]):
+            out.append(ordinary)
+        out.append(dict(row, cash=True, importe=row["criterioCaja"], trimestres=[0, 0, 0, 0]))
+    return out
+
+
+def signed_old(field):
+    """An amount of the layouts before 2011: "N" in the first position when negative."""
+    if field[0] == "N":
+        return -num(field[1:])
+    return num(field)
+
+
 class Record:
     def __init__(self, raw):
         self.raw = raw
@@ -85,7 +115,7 @@ def layout(year):
 def check(path, expected):
     year = expected["year"]
     decl = expected["declarant"]
-    rows = expected["rows"]
+    rows = records_of(expected["rows"], year)
     data = open(path, "rb").read()
     length, end = layout(year)
     stride = length + len(end)
@@ -112,10 +142,11 @@ def check(path, expected):
     expect(one.at(9, 17) == getnif(decl["nif"]), "type 1 nif")
     name = decl["razonSocial"].strip() or decl["nombre"]
     expect(one.at(18, 57) == pad(validstr(name), 40), "type 1 name")
-    expect(one.at(58, 58) == "C", "type 1 support")
-    expect(one.at(59, 67) == decl["telefono"].strip().ljust(9, "0")[:9], "type 1 phone")
-    expect(one.at(68, 107) == pad(decl["contacto"], 40), "type 1 contact")
-    expect(one.at(108, 135) == "3470000000001  0000000000000", "type 1 constant")
+    expect(one.at(58, 58) == "T", "type 1 support")
+    expect(one.at(59, 67) == pad("".join(c for c in decl["telefono"] if c.isdigit()), 9), "type 1 phone")
+    expect(one.at(68, 107) == pad(validstr(decl["contacto"]), 40), "type 1 contact")
+    expect(one.at(108, 120) == "347%d%06d" % (year, decl["numero"]), "type 1 declaration number")
+    expect(one.at(121, 135) == "  " + "0" * 13, "type 1 previous declaration")
     expect(num(one.at(136, 144)) == len(rows), "type 1 count")
     if year >= 2011:
         expect(numsig(one.at(145, 160)) == total, "type 1 total %s != %d" % (one.at(145, 160), total))
@@ -127,7 +158,7 @@ def check(path, expected):
             expect(one.at(161, 184) == "0" * 24, "type 1 zeros")
             blank_from = 185
     else:
-        expect(num(one.at(145, 159)) == abs(total), "type 1 total %s != |%d|" % (one.at(145, 159), total))
+        expect(signed_old(one.at(145, 159)) == total, "type 1 total %s != %d" % (one.at(145, 159), total))
         expect(one.at(160, 183) == "0" * 24, "type 1 zeros")
         blank_from = 184
     expect(one.at(blank_from, length).strip() == "", "type 1 blank fill")
@@ -137,7 +168,7 @@ def check(path, expected):
             expect(cond, "row %d (%s): %s" % (n, row["cuenta"], what))
         e(rec.at(1, 8) == "2347" + str(year), "kind and year")
         e(rec.at(9, 17) == getnif(decl["nif"]), "declarant nif")
-        e(rec.at(18, 26) == getnif(row["nif"]), "nif")
+        e(rec.at(18, 26) == (" " * 9 if foreign(row) else getnif(row["nif"])), "nif")
         e(rec.at(27, 35) == " " * 9, "representative")
         e(rec.at(36, 75) == pad(validstr(row["razonSocial"].strip() or row["titulo"]), 40), "name")
         e(rec.at(76, 76) == "D", "kind of declared")
@@ -149,26 +180,26 @@ def check(path, expected):
         e(rec.at(77, 81) == prov, "province %r" % rec.at(77, 81))
         e(rec.at(82, 82) == row["clave"], "key")
         if year >= 2011:
-            cash = row["criterioCaja"] != 0
+            cash = row["cash"]
             e(numsig(rec.at(83, 98)) == row["importe"], "amount")
             e(rec.at(99, 99) == " ", "99")
             e(rec.at(100, 100) == ("X" if row["arrendamiento"] != 0 else " "), "lease mark")
             e(rec.at(101, 115) == "0" * 15 and rec.at(116, 116) == " " and rec.at(117, 135) == "0" * 19, "101-135")
             for q in range(4):
                 start = 136 + 32 * q
-                want = 0 if cash else row["trimestres"][q]
+                want = row["trimestres"][q]
                 e(numsig(rec.at(start, start + 15)) == want, "quarter %d" % (q + 1))
                 e(rec.at(start + 16, start + 16) == " " and rec.at(start + 17, start + 31) == "0" * 15, "quarter tail")
             if year >= 2014:
-                e(rec.at(264, 280).strip() == "", "264-280")
+                e(rec.at(264, 280) == pad(vat_number(row) if foreign(row) else "", 17), "EU VAT number")
                 e(rec.at(281, 281) == ("X" if cash else " "), "cash mark")
                 e(rec.at(282, 283) == "  ", "282-283")
-                e(numsig(rec.at(284, 299)) == row["criterioCaja"], "cash amount")
+                e(numsig(rec.at(284, 299)) == (row["cobrado"] if cash else 0), "cash amount")
                 e(rec.at(300, 500).strip() == "", "300-500")
             else:
                 e(rec.at(264, 500).strip() == "", "264-500")
         else:
-            e(num(rec.at(83, 97)) == abs(row["importe"]), "amount")
+            e(signed_old(rec.at(83, 97)) == row["importe"], "amount")
             e(rec.at(98, 99) == "  ", "98-99")
             if year == 2010:
                 e(rec.at(100, 133) == "0" * 34 and rec.at(134, 500).strip() == "", "2010 tail")

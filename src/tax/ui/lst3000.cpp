@@ -96,7 +96,7 @@ void TLst3000::Listar()
     const Amount threshold = Amount::fromValue(oImporte->GetValue());
     runCompanyListing(*oEmpresa, kTitulo347, [&](ListingSink& sink, Progress& progress) {
         bool stopped = false;
-        const QList<Row347> rows = read347Rows(*oEmpresa->ODATABASE, threshold, progress, stopped);
+        const QList<Row347> rows = read347Rows(*oEmpresa->ODATABASE, threshold, year, progress, stopped);
         if (!stopped)
             write347Listing(sink, rows, year, progress);
     });
@@ -109,7 +109,7 @@ bool TLst3000::Exportar()
         MsgAlert(QStringLiteral("Indique el nombre del fichero."));
         return false;
     }
-    const Declarant347 declarant = declarant347(*oEmpresa);
+    Declarant347 declarant = declarant347(*oEmpresa);
     const Amount threshold = Amount::fromValue(oImporte->GetValue());
     QList<Row347> rows;
     bool stopped = false;
@@ -117,7 +117,7 @@ bool TLst3000::Exportar()
     MSGPROGRESS(
         [&](Progress& progress) {
             try {
-                rows = read347Rows(*oEmpresa->ODATABASE, threshold, progress, stopped);
+                rows = read347Rows(*oEmpresa->ODATABASE, threshold, declarant.year, progress, stopped);
             } catch (const Error& e) {
                 failed = true;
                 reportSqlError(e);
@@ -135,6 +135,12 @@ bool TLst3000::Exportar()
         && !MsgNoYes(QStringLiteral("Los siguientes NIF no tienen 9 caracteres:\r\n\r\n") + incomplete.join(QStringLiteral("\r\n"))
                      + QStringLiteral("\r\n\r\n¿Desea exportar los datos de todos modos?")))
         return false;
+    try {
+        declarant.numero = reserveDeclaration347(*oEmpresa);
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return false;
+    }
     ExportOutcome outcome{ExportOutcome::Cancelled, kExportCancelled};
     MSGPROGRESS([&](Progress& progress) { outcome = export347(path, declarant, rows, progress); },
                 QStringLiteral("Exportar datos"), QStringLiteral("Se están exportando los datos. Por favor, espere..."));

@@ -59,6 +59,11 @@ TEST_F(TaxDialogs, Lst3000ExportsAfterAskingAboutIncompleteIds)
     EXPECT_TRUE(dialog.Exportar());
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Los datos han sido exportados correctamente.")});
     EXPECT_EQ(test::readBytes(path).size(), 2 * 502);
+    // Each file written is a declaration with a number of its own.
+    EXPECT_EQ(test::readBytes(path).mid(107, 13), QByteArray("3472024000001"));
+    prompts.answers.enqueue(0);
+    EXPECT_TRUE(dialog.Exportar());
+    EXPECT_EQ(test::readBytes(path).mid(107, 13), QByteArray("3472024000002"));
 }
 
 void invoice(SqliteDataSource& d, const char* numDoc, const QDate& asiento)
