@@ -247,7 +247,9 @@ TEST_F(SiiCsv, ALongCodeIsStoredWhole)
     invoice("R", "F-1", QDate(2024, 1, 2));
     const QString code = QStringLiteral("ABCDEFGHIJ").repeated(4);
     SiiRespuesta r = read(respuesta(linea("F-1", "02-01-2024", "Incorrecto", "Factura duplicada", code)), true);
+    const QStringList findings = checkBookInvariants(db());
     ASSERT_TRUE(guardarCsvSii(db(), r, QStringLiteral("B12345678")));
+    EXPECT_EQ(checkBookInvariants(db()), findings);
     EXPECT_EQ(csvs(), QStringList{"R F-1  **" + code + "**"});
     // The column says how long a code the book holds.
     const QString declared = db().QueryValue(QStringLiteral("SELECT type FROM pragma_table_info('LibroIva') WHERE name='CSV'"),
