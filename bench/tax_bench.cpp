@@ -95,7 +95,7 @@ QList<TaxInvoice> invoices(int count)
 void BM_SiiRequest10000(benchmark::State& state)
 {
     const QList<TaxInvoice> list = invoices(kSiiMaxFacturas);
-    const SiiTitular titular{2024, QStringLiteral("B12345678"), QStringLiteral("Peña y Cía")};
+    const SiiTitular titular{QStringLiteral("B12345678"), QStringLiteral("Peña y Cía")};
     const SiiNamespaces ns{QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"), QStringLiteral("urn:lr"),
                            QStringLiteral("urn:sii")};
     const QString path = bench::benchFolder() + QStringLiteral("/SII/sii.xml");

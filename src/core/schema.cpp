@@ -240,7 +240,7 @@ QList<ColumnDef> libroIvaColumns()
         {u"CPOper"_s, 'C', 10, 0, kEmpty},
         {u"OtrasFras"_s, 'C', 50, 0, kEmpty},
         {u"TipoOperacion"_s, 'C', 1, 0, kEmpty},
-        {u"CSV"_s, 'C', 20, 0, kEmpty},
+        {u"CSV"_s, 'C', 64, 0, kEmpty},
     };
     return columns;
 }

@@ -70,9 +70,58 @@ bool isF3F4(const QString& key)
     return key == QLatin1String("F3") || key == QLatin1String("F4");
 }
 
+QString tipoFactura(const TaxInvoice& t)
+{
+    const QString key = t.claveFactura.trimmed();
+    return key.isEmpty() ? QStringLiteral("F1") : key;
+}
+
 bool isForeign(const TaxInvoice& t)
 {
     return (t.tipoNif >= 2 && t.tipoNif <= 6) || t.nif.trimmed().startsWith(u'N');
+}
+
+// The VAT is due by the buyer: on an issued invoice the supplier charges
+// none; on a received one it goes in its own block.
+bool reverseCharge(const TaxInvoice& t)
+{
+    return t.isp == QLatin1String("S") || t.claveOper == QLatin1String("I");
+}
+
+bool intraEu(const TaxInvoice& t)
+{
+    return t.intracomun == QLatin1String("S");
+}
+
+// Received intra-EU acquisitions always carry the agency's key 09.
+QString claveRegimen(const TaxInvoice& t)
+{
+    if (t.claveFactura.trimmed().isEmpty())
+        return t.issued() ? QStringLiteral("16") : QStringLiteral("14");
+    if (!t.issued() && intraEu(t))
+        return QStringLiteral("09");
+    return t.claveRegimen.trimmed();
+}
+
+bool isInmueble(const TaxInvoice& t)
+{
+    const QString r = claveRegimen(t);
+    return t.issued() && (r == QLatin1String("11") || r == QLatin1String("12") || r == QLatin1String("13"));
+}
+
+// Services abroad have their own block, which holds no surcharge.
+bool isServiciosExtranjero(const TaxInvoice& t)
+{
+    return t.issued() && isForeign(t) && t.tipoOperacion == QLatin1String("S");
+}
+
+QString causaExencion(const TaxInvoice& t)
+{
+    if (intraEu(t))
+        return QStringLiteral("E5");
+    if (claveRegimen(t) == QLatin1String("02"))
+        return QStringLiteral("E2");
+    return QStringLiteral("E6");
 }
 
 void idOtro(SoapLines& x, const TaxInvoice& t)
@@ -84,10 +133,15 @@ void idOtro(SoapLines& x, const TaxInvoice& t)
     x.close();
 }
 
+QString nombreContraparte(const TaxInvoice& t)
+{
+    return t.razonSocial.trimmed().isEmpty() ? t.titulo : t.razonSocial;
+}
+
 void Contraparte(SoapLines& x, const TaxInvoice& t)
 {
     x.open("sii:Contraparte");
-    x.element("sii:NombreRazon", t.razonSocial.trimmed().isEmpty() ? t.titulo : t.razonSocial);
+    x.element("sii:NombreRazon", nombreContraparte(t));
     if (t.tipoNif <= 1)
         x.element("sii:NIF", GETNIF(t.nif));
     else
@@ -123,30 +177,54 @@ void desgloseEmitida(SoapLines& x, const TaxInvoice& t)
     }
     x.open("sii:Sujeta");
     const QList<const TaxRateLine*> lines = linesWithBase(t);
-    for (const TaxRateLine* l : lines)
-        if (l->tipoIva == 0) {
+    if (reverseCharge(t)) {
+        // The buyer accounts for the VAT: rate and quota go as 0.
+        x.open("sii:NoExenta");
+        x.element("sii:TipoNoExenta", QStringLiteral("S2"));
+        x.open("sii:DesgloseIVA");
+        for (const TaxRateLine* l : lines) {
+            x.open("sii:DetalleIVA");
+            x.rate("sii:TipoImpositivo", 0);
+            x.amount("sii:BaseImponible", l->base);
+            x.amount("sii:CuotaRepercutida", Amount());
+            x.close();
+        }
+        x.close();
+        x.close();
+    } else {
+        // One exempt block; the books give one cause per invoice, so its
+        // lines are one detail.
+        Amount exenta;
+        bool anyExenta = false;
+        for (const TaxRateLine* l : lines)
+            if (l->tipoIva == 0) {
+                exenta += l->base;
+                anyExenta = true;
+            }
+        if (anyExenta) {
             x.open("sii:Exenta");
             x.open("sii:DetalleExenta");
-            x.element("sii:CausaExencion", QStringLiteral("E6"));
-            x.amount("sii:BaseImponible", l->base);
+            x.element("sii:CausaExencion", causaExencion(t));
+            x.amount("sii:BaseImponible", exenta);
             x.close();
             x.close();
         }
-    if (std::any_of(lines.begin(), lines.end(), [](const TaxRateLine* l) { return l->tipoIva != 0; })) {
-        x.open("sii:NoExenta");
-        x.element("sii:TipoNoExenta", QStringLiteral("S1"));
-        x.open("sii:DesgloseIVA");
-        for (const TaxRateLine* l : lines)
-            if (l->tipoIva != 0) {
-                x.open("sii:DetalleIVA");
-                x.rate("sii:TipoImpositivo", l->tipoIva);
-                x.amount("sii:BaseImponible", l->base);
-                x.amount("sii:CuotaRepercutida", l->iva);
-                surcharge(x, *l);
-                x.close();
-            }
-        x.close();
-        x.close();
+        if (std::any_of(lines.begin(), lines.end(), [](const TaxRateLine* l) { return l->tipoIva != 0; })) {
+            x.open("sii:NoExenta");
+            x.element("sii:TipoNoExenta", QStringLiteral("S1"));
+            x.open("sii:DesgloseIVA");
+            for (const TaxRateLine* l : lines)
+                if (l->tipoIva != 0) {
+                    x.open("sii:DetalleIVA");
+                    x.rate("sii:TipoImpositivo", l->tipoIva);
+                    x.amount("sii:BaseImponible", l->base);
+                    x.amount("sii:CuotaRepercutida", l->iva);
+                    surcharge(x, *l);
+                    x.close();
+                }
+            x.close();
+            x.close();
+        }
     }
     x.close();  // Sujeta
     if (isForeign(t))
@@ -158,7 +236,7 @@ void desgloseEmitida(SoapLines& x, const TaxInvoice& t)
 void desgloseRecibida(SoapLines& x, const TaxInvoice& t)
 {
     x.open("sii:DesgloseFactura");
-    x.open("sii:DesgloseIVA");
+    x.open(reverseCharge(t) ? "sii:InversionSujetoPasivo" : "sii:DesgloseIVA");
     QList<const TaxRateLine*> lines = linesWithBase(t);
     const TaxRateLine none;
     if (lines.isEmpty())
@@ -170,6 +248,8 @@ void desgloseRecibida(SoapLines& x, const TaxInvoice& t)
         x.amount("sii:BaseImponible", l->base);
         x.amount("sii:CuotaSoportada", l->iva);
         surcharge(x, *l);
+        if (t.inversion == QLatin1String("S"))
+            x.element("sii:BienInversion", QStringLiteral("S"));
         x.close();
         deducible += l->iva + l->rec;
     }
@@ -183,10 +263,11 @@ void desgloseRecibida(SoapLines& x, const TaxInvoice& t)
 void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
 {
     const bool issued = t.issued();
-    const QString tipoFactura = t.claveFactura.trimmed().isEmpty() ? QStringLiteral("F1") : t.claveFactura.trimmed();
+    const QString tipo = tipoFactura(t);
     x.open(issued ? "siiLR:RegistroLRFacturasEmitidas" : "siiLR:RegistroLRFacturasRecibidas");
+    // The agency's periods are calendar months, whatever the fiscal year.
     x.open("sii:PeriodoLiquidacion");
-    x.element("sii:Ejercicio", QString::number(titular.year).rightJustified(4, u'0'));
+    x.element("sii:Ejercicio", QString::number(t.fAsiento.year()).rightJustified(4, u'0'));
     x.element("sii:Periodo", QString::number(t.fAsiento.month()).rightJustified(2, u'0'));
     x.close();
     x.open("siiLR:IDFactura");
@@ -199,53 +280,61 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
         idOtro(x, t);
     x.close();
     x.element("sii:NumSerieFacturaEmisor", t.numDoc);
-    if (issued && isF3F4(tipoFactura))
+    if (issued && isF3F4(tipo))
         x.element("sii:NumSerieFacturaEmisorResumenFin", t.ultFactura);
     x.date("sii:FechaExpedicionFacturaEmisor", t.fecha);
     x.close();
     x.open(issued ? "siiLR:FacturaExpedida" : "siiLR:FacturaRecibida");
-    x.element("sii:TipoFactura", tipoFactura);
-    if (tipoFactura.startsWith(u'R')) {
+    x.element("sii:TipoFactura", tipo);
+    if (tipo.startsWith(u'R')) {
         x.element("sii:TipoRectificativa", t.tipoFacRectif);
-        x.open("sii:FacturasRectificadas");
-        x.open("sii:IDFacturaRectificada");
-        x.element("sii:NumSerieFacturaEmisor", t.numFacRectif);
-        x.date("sii:FechaExpedicionFacturaEmisor", t.fechaFacRectif);
-        x.close();
-        x.close();
-        if (t.tipoFacRectif != QLatin1String("I")) {
+        if (!t.numFacRectif.trimmed().isEmpty() && t.fechaFacRectif.isValid()) {
+            x.open("sii:FacturasRectificadas");
+            x.open("sii:IDFacturaRectificada");
+            x.element("sii:NumSerieFacturaEmisor", t.numFacRectif);
+            x.date("sii:FechaExpedicionFacturaEmisor", t.fechaFacRectif);
+            x.close();
+            x.close();
+        }
+        if (t.tipoFacRectif == QLatin1String("S")) {
             x.open("sii:ImporteRectificacion");
             x.amount("sii:BaseRectificada", t.baseFacRectif);
             x.amount("sii:CuotaRectificada", t.ivaFacRectif);
             x.amount("sii:CuotaRecargoRectificado", t.recFacRectif);
             x.close();
         }
-    } else if (!issued && isF3F4(tipoFactura)) {
+    } else if (!issued && isF3F4(tipo)) {
+        // A grouped invoice has a number and a date only: the first and
+        // the last of the run, both of the summary's date.
         x.open("sii:FacturasAgrupadas");
-        x.open("sii:IDFacturaAgrupada");
-        x.element("sii:NumSerieFacturaEmisor", t.priFactura);
-        x.element("sii:NumSerieFacturaEmisorResumenFin", t.ultFactura);
-        x.date("sii:FechaExpedicionFacturaEmisor", t.fecha);
-        x.close();
+        QStringList numeros{t.priFactura};
+        if (!t.ultFactura.trimmed().isEmpty() && t.ultFactura.trimmed() != t.priFactura.trimmed())
+            numeros << t.ultFactura;
+        for (const QString& numero : numeros) {
+            x.open("sii:IDFacturaAgrupada");
+            x.element("sii:NumSerieFacturaEmisor", numero);
+            x.date("sii:FechaExpedicionFacturaEmisor", t.fecha);
+            x.close();
+        }
         x.close();
     }
-    x.element("sii:ClaveRegimenEspecialOTrascendencia",
-              t.claveFactura.trimmed().isEmpty() ? (issued ? QStringLiteral("16") : QStringLiteral("14")) : t.claveRegimen);
-    x.amount("sii:ImporteTotal", t.totalFact);
-    if (t.claveRegimen == QLatin1String("06"))
+    x.element("sii:ClaveRegimenEspecialOTrascendencia", claveRegimen(t));
+    // The invoice's total, before the withholding the books take off it.
+    x.amount("sii:ImporteTotal", t.totalFact + t.irpf);
+    if (claveRegimen(t) == QLatin1String("06"))
         x.amount("sii:BaseImponibleACoste", t.baseCoste);
     x.element("sii:DescripcionOperacion", t.concepto);
     if (issued) {
-        if (t.claveRegimen == QLatin1String("11") || t.claveRegimen == QLatin1String("12")
-            || t.claveRegimen == QLatin1String("13")) {
+        if (isInmueble(t)) {
             x.open("sii:DatosInmueble");
             x.open("sii:DetalleInmueble");
             x.element("sii:SituacionInmueble", t.situInmueble);
-            x.element("sii:ReferenciaCatastral", t.refCatastral);
+            if (!t.refCatastral.trimmed().isEmpty())
+                x.element("sii:ReferenciaCatastral", t.refCatastral);
             x.close();
             x.close();
         }
-        if (!isF3F4(tipoFactura))
+        if (!isF3F4(tipo))
             Contraparte(x, t);
         desgloseEmitida(x, t);
     } else {
@@ -259,7 +348,7 @@ QString selectionWhere()
 {
     return QStringLiteral(
         " FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
-        " WHERE LibroIva.Tipo=? AND Ifnull(LibroIva.Inversion,'')='' AND Ifnull(LibroIva.Intracomun,'')=''"
+        " WHERE LibroIva.Tipo=?"
         " AND (Ifnull(LibroIva.CSV,'')='' OR (?=0 AND substr(LibroIva.CSV,1,2)='**'))"
         " AND (Ifnull(LibroIva.ClaveFactura,'')<>'' OR (LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?))"
         " AND ((LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?) OR EXISTS(SELECT 1 FROM PagosIva"
@@ -315,20 +404,96 @@ SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& s, int limit)
     return data;
 }
 
-bool writeSiiListing(ListingSink& sink, SiiLibro libro, const QList<TaxInvoice>& invoices, Progress& progress)
+QStringList siiFaltanTitular(const SiiTitular& titular)
+{
+    QStringList out;
+    if (titular.razonSocial.trimmed().isEmpty())
+        out << QStringLiteral("Falta la razón social de la empresa.");
+    if (GETNIF(titular.nif).trimmed().isEmpty())
+        out << QStringLiteral("Falta el NIF de la empresa.");
+    return out;
+}
+
+QStringList siiFaltan(const TaxInvoice& t)
+{
+    QStringList out;
+    const QString tipo = tipoFactura(t);
+    const QString quien = t.issued() ? QStringLiteral("del cliente") : QStringLiteral("del proveedor");
+    if (t.numDoc.trimmed().isEmpty())
+        out << QStringLiteral("Falta el número de la factura.");
+    if (!t.fecha.isValid())
+        out << QStringLiteral("Falta la fecha de la factura.");
+    if (claveRegimen(t).isEmpty())
+        out << QStringLiteral("Falta la clave de régimen especial o trascendencia.");
+    if (t.concepto.trimmed().isEmpty())
+        out << QStringLiteral("Falta el concepto (descripción de la operación).");
+    if (tipo.startsWith(u'R') && t.tipoFacRectif != QLatin1String("S") && t.tipoFacRectif != QLatin1String("I"))
+        out << QStringLiteral("Falta el tipo de rectificación (S, por sustitución, o I, por diferencias).");
+    if (isF3F4(tipo) && t.issued() && t.ultFactura.trimmed().isEmpty())
+        out << QStringLiteral("Falta el número de la última factura del resumen.");
+    if (isF3F4(tipo) && !t.issued() && t.priFactura.trimmed().isEmpty())
+        out << QStringLiteral("Falta el número de la primera factura agrupada.");
+    if (isInmueble(t) && t.situInmueble.trimmed().isEmpty())
+        out << QStringLiteral("Falta la situación del inmueble.");
+    if (!t.issued() || !isF3F4(tipo)) {
+        if (nombreContraparte(t).trimmed().isEmpty())
+            out << QStringLiteral("Falta el nombre o razón social ") + quien + u'.';
+        if (t.tipoNif <= 1 && GETNIF(t.nif).trimmed().isEmpty())
+            out << QStringLiteral("Falta el NIF ") + quien + u'.';
+        if (t.tipoNif > 1 && t.pais.trimmed().isEmpty())
+            out << QStringLiteral("Falta el país ") + quien + QStringLiteral(", identificado con un documento distinto del NIF.");
+        if (t.tipoNif > 1 && t.nif.trimmed().isEmpty())
+            out << QStringLiteral("Falta el número de identificación ") + quien + u'.';
+    }
+    if (t.issued()) {
+        const QList<const TaxRateLine*> lines = linesWithBase(t);
+        if (lines.isEmpty())
+            out << QStringLiteral("La factura no tiene ninguna base imponible.");
+        if (isServiciosExtranjero(t) && !reverseCharge(t)
+            && std::any_of(lines.begin(), lines.end(), [](const TaxRateLine* l) { return l->tipoRec != 0; }))
+            out << QStringLiteral("Una prestación de servicios a un cliente extranjero no admite recargo de equivalencia.");
+    }
+    return out;
+}
+
+bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titular, const QList<TaxInvoice>& invoices,
+                     Progress& progress)
 {
     TaxCheckListing listing(sink);
     listing.beginBook(libro == SiiLibro::Emitidas ? QStringLiteral("Libro de facturas emitidas")
                                                   : QStringLiteral("Libro de facturas recibidas"));
     progress.setMaximum(invoices.size());
     qint64 n = 0;
+    QList<std::pair<const TaxInvoice*, QStringList>> faltan;
     for (const TaxInvoice& t : invoices) {
         listing.add(t);
+        if (QStringList f = siiFaltan(t); !f.isEmpty())
+            faltan.append({&t, f});
         if (++n % 100 == 0 && !progress.step(n))
             return false;
     }
     listing.endBook();
     listing.end();
+    const QStringList empresa = siiFaltanTitular(titular);
+    if (faltan.isEmpty() && empresa.isEmpty())
+        return true;
+    sink.NewPage(kTituloSiiFaltan);
+    sink.AddColumn(QStringLiteral("Factura"), QStringLiteral("C"), Value(15));
+    sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), Value(10));
+    sink.AddColumn(QStringLiteral("Declarado"), QStringLiteral("C"), Value(40));
+    sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
+    if (!empresa.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
+        for (const QString& f : empresa)
+            sink.AddRow({Value(), Value(), Value(), Value(f)});
+    }
+    if (!faltan.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Facturas que se dejarán fuera del fichero")});
+        for (const auto& [t, f] : faltan)
+            for (qsizetype i = 0; i < f.size(); ++i)
+                sink.AddRow({i == 0 ? Value(t->numDoc) : Value(), i == 0 ? Value(t->fecha) : Value(),
+                             i == 0 ? Value(t->titulo) : Value(), Value(f[i])});
+    }
     return true;
 }
 
@@ -379,10 +544,14 @@ QByteArray siiRequest(const SiiTitular& titular, const QList<TaxInvoice>& invoic
     x.open("soapenv:Envelope", {{"xmlns:soapenv", ns.soapenv}, {"xmlns:siiLR", ns.siiLR}, {"xmlns:sii", ns.sii}});
     x.empty("soapenv:Header");
     x.open("soapenv:Body");
+    QList<const TaxInvoice*> written;
+    for (const TaxInvoice& t : invoices)
+        if (siiFaltan(t).isEmpty())
+            written << &t;
     qsizetype i = 0;
     qint64 n = 0;
-    while (i < invoices.size()) {
-        const bool issued = invoices[i].issued();
+    while (i < written.size()) {
+        const bool issued = written[i]->issued();
         x.open(issued ? "siiLR:SuministroLRFacturasEmitidas" : "siiLR:SuministroLRFacturasRecibidas");
         x.open("sii:Cabecera");
         x.element("sii:IDVersionSii", QStringLiteral("1.1"));
@@ -392,8 +561,8 @@ QByteArray siiRequest(const SiiTitular& titular, const QList<TaxInvoice>& invoic
         x.close();
         x.element("sii:TipoComunicacion", QStringLiteral("A0"));
         x.close();
-        for (; i < invoices.size() && invoices[i].issued() == issued; ++i) {
-            registro(x, titular, invoices[i]);
+        for (; i < written.size() && written[i]->issued() == issued; ++i) {
+            registro(x, titular, *written[i]);
             if (progress && ++n % 100 == 0 && !progress->step(n))
                 return {};
         }
@@ -407,6 +576,11 @@ QByteArray siiRequest(const SiiTitular& titular, const QList<TaxInvoice>& invoic
 ExportOutcome exportSii(const QString& path, const SiiTitular& titular, const QList<TaxInvoice>& invoices,
                         const SiiNamespaces& ns, Progress& progress)
 {
+    if (const QStringList faltan = siiFaltanTitular(titular); !faltan.isEmpty())
+        return exportFailed(faltan.join(u' '));
+    if (std::none_of(invoices.begin(), invoices.end(), [](const TaxInvoice& t) { return siiFaltan(t).isEmpty(); }))
+        return {ExportOutcome::Empty, QStringLiteral("Ninguna factura tiene todos los datos que pide el SII; el listado "
+                                                     "de comprobación dice cuáles faltan.")};
     progress.setMaximum(invoices.size());
     const QByteArray bytes = siiRequest(titular, invoices, ns, &progress);
     if (progress.cancelled() || bytes.isEmpty())

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lodrix {
 
@@ -47,15 +48,23 @@ struct SiiData {
 // period, or paid in it; the oldest `limit` of them.
 SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& seleccion, int limit = kSiiMaxFacturas);
 
-inline const QString kTituloSii = QStringLiteral("Listado de comprobación del SII");
-// False when cancelled.
-bool writeSiiListing(ListingSink& sink, SiiLibro libro, const QList<TaxInvoice>& invoices, Progress& progress);
-
 struct SiiTitular {
-    int year = 0;  // the fiscal year
     QString nif;
     QString razonSocial;
 };
+
+// What the request needs and the books lack, one Spanish sentence each:
+// of the holder (no file can be written), and of one invoice (it is left
+// out of the file). Empty when nothing is missing.
+QStringList siiFaltanTitular(const SiiTitular& titular);
+QStringList siiFaltan(const TaxInvoice& invoice);
+
+inline const QString kTituloSii = QStringLiteral("Listado de comprobación del SII");
+inline const QString kTituloSiiFaltan = QStringLiteral("Facturas que no se incluirán en el fichero por faltarles datos");
+// The selected invoices, then a page listing, by invoice, the data each
+// one lacks (and what the holder lacks). False when cancelled.
+bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titular, const QList<TaxInvoice>& invoices,
+                     Progress& progress);
 
 // The three namespace URIs; their hosts are settings of "Lodrix.ini"
 // (section "SII", "ServidorSoap" and "ServidorAEAT").
@@ -71,11 +80,12 @@ SiiNamespaces siiNamespaces(const IniFile& ini);
 QString TEXTO(const QString& text);
 
 // The request: UTF-8, CR LF between lines, one blank per level, no line
-// end after the last.
+// end after the last. Invoices that lack data (siiFaltan) are left out.
 QByteArray siiRequest(const SiiTitular& titular, const QList<TaxInvoice>& invoices, const SiiNamespaces& ns,
                       Progress* progress = nullptr);
 
-// The request built and written at `path` once complete.
+// The request built and written at `path` once complete; nothing is
+// written when the holder lacks data or no invoice has all it needs.
 ExportOutcome exportSii(const QString& path, const SiiTitular& titular, const QList<TaxInvoice>& invoices,
                         const SiiNamespaces& ns, Progress& progress);
 

@@ -1,5 +1,6 @@
 #include "tax/siirespuesta.h"
 
+#include "core/schema.h"
 #include "core/transactionguard.h"
 #include "platform/inifile.h"
 #include "platform/sqlitedatasource.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 
 namespace lodrix {
@@ -181,6 +183,16 @@ void readOperation(QXmlStreamReader& reader, SiiRespuesta& r, bool pruebas)
     }
 }
 
+// The envelope's own elements, by namespace: a page that merely has an
+// element named Body is no answer.
+bool isSoap(const QXmlStreamReader& reader, const char* name)
+{
+    const QStringView ns = reader.namespaceUri();
+    return reader.name() == QLatin1String(name)
+           && (ns == QLatin1String("http://schemas.xmlsoap.org/soap/envelope/")
+               || ns == QLatin1String("http://www.w3.org/2003/05/soap-envelope"));
+}
+
 const QString kClientePath = QStringLiteral("/static_files/common/internet/dep/explotacion/ws/ClienteWSAEAT2.html");
 
 }  // namespace
@@ -244,20 +256,32 @@ std::optional<SiiRespuesta> leerRespuestaSii(const QString& text, bool pruebas)
         return r;
     QXmlStreamReader reader(xml);
     int depth = 0;
-    bool body = false;
+    bool envelope = false;
+    bool inBody = false;
+    int bodies = 0;
     while (next(reader, depth)) {
+        if (reader.isEndElement() && depth == 1)
+            inBody = false;
         if (!reader.isStartElement())
             continue;
-        if (depth == 2 && key(reader) == QLatin1String("body")) {
-            body = true;
-        } else if (body && depth == 3) {
+        if (depth == 1) {
+            envelope = isSoap(reader, "Envelope");
+        } else if (envelope && depth == 2 && isSoap(reader, "Body")) {
+            inBody = ++bodies == 1;
+        } else if (inBody && depth == 3) {
             readOperation(reader, r, pruebas);
             --depth;
-            body = false;
+            inBody = false;
         }
     }
-    if (reader.hasError())
+    if (reader.hasError() || !envelope || bodies == 0)
         return SiiRespuesta{};
+    if (bodies > 1) {
+        // Which of the two is the agency's cannot be told: nothing is stored.
+        SiiRespuesta twice;
+        twice.errores << unreadable(QStringLiteral("La respuesta tiene más de un cuerpo SOAP (Body); no se ha guardado nada."));
+        return twice;
+    }
     r.leida = true;
     return r;
 }
@@ -268,11 +292,14 @@ bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& r, const QString& nifEmpr
     auto sameNif = [](const QString& a, const QString& b) {
         return GETNIF(a) == GETNIF(b) || a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
     };
+    const int csvWidth = companyTable(QStringLiteral("LibroIva")).column(QStringLiteral("CSV"))->length;
     int updates = 0;
     QList<int> unmatched;  // indexes into correctos, ascending
+    QList<int> tooLong;
     const bool ok = writeTransaction(db, [&] {
         updates = 0;
         unmatched.clear();
+        tooLong.clear();
         for (int i = 0; i < r.correctos.size(); ++i) {
             const SiiEntrada& e = r.correctos[i];
             QList<qint64> rows;
@@ -293,6 +320,11 @@ bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& r, const QString& nifEmpr
             const QString csv = e.csv.isEmpty() ? r.csv : e.csv;
             if (csv.isEmpty())
                 continue;
+            // Stored whole or not at all: a cut code names no receipt.
+            if (csv.size() > csvWidth) {
+                tooLong << i;
+                continue;
+            }
             db.Execute(QStringLiteral("UPDATE LibroIva SET CSV=? WHERE rowid=?"), {Value(csv), Value(rows.first())});
             ++updates;
         }
@@ -300,10 +332,16 @@ bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& r, const QString& nifEmpr
     r.guardado = ok;
     r.guardados = ok ? updates : 0;
     if (ok) {
-        for (int k = int(unmatched.size()) - 1; k >= 0; --k) {
-            SiiEntrada e = r.correctos.takeAt(unmatched[k]);
+        QList<std::pair<int, QString>> moved;
+        for (int i : unmatched)
+            moved.append({i, QStringLiteral("No se encuentra una sola factura con ese número, fecha y NIF en el libro de IVA.")});
+        for (int i : tooLong)
+            moved.append({i, QStringLiteral("El CSV de la respuesta no cabe en el libro de IVA; no se ha guardado.")});
+        std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype k = moved.size() - 1; k >= 0; --k) {
+            SiiEntrada e = r.correctos.takeAt(moved[k].first);
             e.csv.clear();
-            e.mensaje = QStringLiteral("No se encuentra una sola factura con ese número, fecha y NIF en el libro de IVA.");
+            e.mensaje = moved[k].second;
             r.errores.insert(0, e);
         }
         // The submission's CSV shows on the lines that took it.

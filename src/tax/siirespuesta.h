@@ -69,14 +69,18 @@ QString textoRespuestaSii(const QString& text);
 QVariantMap XMLTOHASH(QXmlStreamReader& reader, int maxDepth = 32);
 
 // The answer read: nothing when the text is empty (the page has not
-// answered yet). Refuses a DTD and nesting deeper than 64; an unreadable
-// text gives a response that is not `leida`, with empty lists.
+// answered yet). The answer is the first child of the Body of a SOAP
+// envelope, both known by their namespace. Refuses a DTD and nesting deeper
+// than 64; an unreadable text, or one that is no SOAP envelope, gives a
+// response that is not `leida`, with empty lists; a second Body, one that
+// is not `leida` with that error listed.
 std::optional<SiiRespuesta> leerRespuestaSii(const QString& text, bool pruebas);
 
 // Stores the CSV of each accepted entry on its invoice, found by book,
 // number, date and the issuer's NIF (the company's for an issued invoice,
 // the supplier's subaccount's for a received one), in one transaction.
-// An entry that matches no invoice or several is moved to the errors. On
+// An entry that matches no invoice or several, or whose CSV is longer than
+// the column holds (it is never cut), is moved to the errors. On
 // a database error (reported) nothing is stored and the lists stay.
 bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& respuesta, const QString& nifEmpresa);
 

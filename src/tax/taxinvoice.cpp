@@ -16,7 +16,7 @@ const char* const kInvoiceColumns[] = {
     "FechaOper", "ClaveFactura", "ClaveRegimen", "Concepto", "Base", "IVA", "Recargo", "TotalFact", "TipoOper",
     "Estado", "PlazoOper", "Descri", "DomicOper", "PoblaOper", "CPOper", "OtrasFras", "TipoFacRectif",
     "NumfacRectif", "FechaFacRectif", "BaseFacRectif", "IvaFacRectif", "RecFacRectif", "PriFactura", "UltFactura",
-    "BaseCoste", "SituInmueble", "RefCatastral", "TipoOperacion", "ClaveOper", "ISP"};
+    "BaseCoste", "SituInmueble", "RefCatastral", "TipoOperacion", "ClaveOper", "ISP", "IRPF"};
 constexpr int kInvoiceColumnCount = int(std::size(kInvoiceColumns));
 const char* const kLineColumns[] = {"Base", "TipoIva", "TipoRec", "Iva", "Rec"};
 const char* const kSubaccountColumns[] = {"TipoNIF", "NIF", "Titulo", "RazonSocial", "Pais"};
@@ -136,6 +136,7 @@ TaxInvoice readTaxInvoice(const Statement& q, bool payments)
     t.tipoOperacion = text();
     t.claveOper = text();
     t.isp = text();
+    t.irpf = amount();
     Q_ASSERT(i == kInvoiceColumnCount);
     for (TaxRateLine& line : t.lines) {
         line.base = amount();

@@ -64,6 +64,7 @@ struct TaxInvoice {
     QString tipoOperacion;
     QString claveOper;
     QString isp;
+    Amount irpf;  // withheld, already taken off TotalFact
     // The subaccount.
     qint64 tipoNif = 1;
     QString nif;

@@ -3,6 +3,7 @@
 #include "listing/recordinglistingsink.h"
 #include "platform/inifile.h"
 #include "platform/progress.h"
+#include "siischema.h"
 #include "tax/sii.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ const SiiNamespaces kNamespaces{QStringLiteral("http://schemas.xmlsoap.org/soap/
 
 SiiTitular titular()
 {
-    return {2017, QStringLiteral("B-12345678"), QStringLiteral("Peña & Cía <Hijos>")};
+    return {QStringLiteral("B-12345678"), QStringLiteral("Peña & Cía <Hijos>")};
 }
 
 TaxRateLine line(qint64 base, qint64 rate, qint64 rec = 0)
@@ -33,7 +34,8 @@ TaxRateLine line(qint64 base, qint64 rate, qint64 rec = 0)
 }
 
 // The two issued invoices of the golden file: one at 21 % with an exempt
-// line, one to a foreign customer entered in 2017 without a type key.
+// line, one of services to a foreign customer entered in 2017 without a
+// type key.
 QList<TaxInvoice> twoIssued()
 {
     TaxInvoice a;
@@ -62,11 +64,10 @@ QList<TaxInvoice> twoIssued()
     b.numDoc = QStringLiteral("A-17/002");
     b.concepto = QStringLiteral("Servicios");
     b.tipoOperacion = QStringLiteral("S");
-    b.lines[0] = line(20000, 21, 520);
+    b.lines[0] = line(20000, 21);
     b.base = Amount::fromCents(20000);
     b.iva = Amount::fromCents(4200);
-    b.recargo = Amount::fromCents(1040);
-    b.totalFact = Amount::fromCents(25240);
+    b.totalFact = Amount::fromCents(24200);
     b.tipoNif = 2;
     b.nif = QStringLiteral("FR12345678901");
     b.pais = QStringLiteral("FR");
@@ -93,6 +94,12 @@ TEST(SiiRequest, TwoIssuedInvoicesMatchTheGoldenFile)
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral(TAX_TEST_DATA "/sii-emitidas.xml")});
     ASSERT_TRUE(lint.waitForFinished());
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    // Well formed is not enough: the reference keeps to the agency's models.
+    QString error;
+    const QStringList breaches = test::SiiSchema().check(test::parseXml(expected, &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(breaches.isEmpty()) << breaches.join(u'\n').toStdString();
 }
 
 // The text of every element without child elements, in document order, as
@@ -134,7 +141,10 @@ TEST(SiiRequest, ReceivedInvoiceWithoutBase)
     t.fecha = QDate(2017, 7, 28);
     t.claveFactura = QStringLiteral("F1");
     t.claveRegimen = QStringLiteral("01");
+    t.numDoc = QStringLiteral("P-1");
+    t.concepto = QStringLiteral("Suplidos");
     t.nif = QStringLiteral("B12345678");
+    t.titulo = QStringLiteral("Proveedor");
     const QByteArray xml = siiRequest(titular(), {t}, kNamespaces);
     EXPECT_EQ(xml.count("<sii:DetalleIVA>"), 1);
     EXPECT_TRUE(xml.contains("<sii:TipoImpositivo>0.00</sii:TipoImpositivo>\r\n"));
@@ -169,9 +179,10 @@ TEST(SiiRequest, AnyTextReadsBackUnchanged)
         TaxInvoice t = twoIssued().at(1);
         t.claveFactura = QStringLiteral("R1");
         t.claveRegimen = QStringLiteral("11");
+        t.tipoFacRectif = QStringLiteral("S");
+        t.fechaFacRectif = QDate(2017, 1, 2);
         t.tipoNif = round % 2 ? 1 : 3;
-        QString* fields[] = {&t.numDoc, &t.concepto, &t.razonSocial, &t.tipoFacRectif, &t.numFacRectif,
-                             &t.situInmueble, &t.refCatastral};
+        QString* fields[] = {&t.numDoc, &t.concepto, &t.razonSocial, &t.numFacRectif, &t.situInmueble, &t.refCatastral};
         QStringList written;
         for (QString* f : fields) {
             *f = text() + u'x';
@@ -214,12 +225,18 @@ TEST(SiiSettings, ModeFileNameAndHosts)
 
 class SiiSelection : public test::CompanyFixture {
 protected:
+    void SetUp() override
+    {
+        test::CompanyFixture::SetUp();
+        db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4300000001','Cliente','H',"
+                                    "'A11111111')"));
+    }
     void invoice(const char* tipo, const char* numDoc, const QDate& asiento, const char* clave, const char* csv = "",
                  const char* inversion = "", const char* intracomun = "")
     {
         db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,CSV,"
-                                    "Inversion,Intracomun,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) "
-                                    "VALUES(?,?,?,?,?,?,?,?,?,?,100,21,21,100,21,121)"),
+                                    "Inversion,Intracomun,Base1,TipoIva1,Iva1,Base,IVA,TotalFact,ClaveRegimen,Concepto,"
+                                    "CliProv) VALUES(?,?,?,?,?,?,?,?,?,?,100,21,21,100,21,121,'01','Venta','4300000001')"),
                      {Value(QString::fromLatin1(tipo)), Value(asiento), Value(QString::fromLatin1(numDoc)),
                       Value(QString::fromLatin1(numDoc).right(6)), Value(QString::fromLatin1(*tipo == 'R' ? "E" : "R")),
                       Value(asiento), Value(QString::fromLatin1(clave)), Value(QString::fromLatin1(csv)),
@@ -247,8 +264,8 @@ TEST_F(SiiSelection, WhichInvoicesGo)
     invoice("R", "E-2017-10", QDate(2017, 10, 1), "F1");
     invoice("R", "E-TEST", QDate(2017, 10, 2), "F1", "**ABC**");  // sent in test mode only
     invoice("R", "E-SENT", QDate(2017, 10, 3), "F1", "ABCDEF");   // accepted
-    invoice("R", "E-INV", QDate(2017, 10, 4), "F1", "", "S");     // capital goods
-    invoice("R", "E-ICO", QDate(2017, 10, 5), "F1", "", "", "S"); // intra-EU
+    invoice("R", "E-INV", QDate(2017, 10, 4), "F1", "", "S");     // capital goods go too
+    invoice("R", "E-ICO", QDate(2017, 10, 5), "F1", "", "", "S"); // and intra-EU ones
     invoice("S", "R-2017-10", QDate(2017, 10, 6), "F1");
     invoice("R", "E-CAJA", QDate(2017, 5, 1), "F1");              // entered before, paid twice in the period
     payment("E-CAJA", QDate(2017, 10, 20), 1);
@@ -257,9 +274,10 @@ TEST_F(SiiSelection, WhichInvoicesGo)
     const QDate from(2017, 1, 1), to(2017, 12, 31);
     EXPECT_EQ(selected(SiiLibro::Emitidas, SiiModo::Definitivo, from, to),
               (QStringList{QStringLiteral("E-2017-03"), QStringLiteral("E-CAJA"), QStringLiteral("E-2017-10"),
-                           QStringLiteral("E-TEST")}));
+                           QStringLiteral("E-TEST"), QStringLiteral("E-INV"), QStringLiteral("E-ICO")}));
     EXPECT_EQ(selected(SiiLibro::Emitidas, SiiModo::Pruebas, from, to),
-              (QStringList{QStringLiteral("E-2017-03"), QStringLiteral("E-CAJA"), QStringLiteral("E-2017-10")}));
+              (QStringList{QStringLiteral("E-2017-03"), QStringLiteral("E-CAJA"), QStringLiteral("E-2017-10"),
+                           QStringLiteral("E-INV"), QStringLiteral("E-ICO")}));
     EXPECT_EQ(selected(SiiLibro::Emitidas, SiiModo::Definitivo, QDate(2017, 10, 15), QDate(2017, 12, 31)),
               QStringList{QStringLiteral("E-CAJA")});
     EXPECT_EQ(selected(SiiLibro::Recibidas, SiiModo::Definitivo, from, to), QStringList{QStringLiteral("R-2017-10")});
@@ -272,7 +290,7 @@ TEST_F(SiiSelection, WhichInvoicesGo)
 
     const SiiData data = selectSii(db(), {SiiLibro::Emitidas, SiiModo::Definitivo, from, to});
     const QByteArray xml = siiRequest(titular(), data.invoices, kNamespaces);
-    EXPECT_EQ(xml.count("<siiLR:RegistroLRFacturasEmitidas>"), 4);
+    EXPECT_EQ(xml.count("<siiLR:RegistroLRFacturasEmitidas>"), 6);
     EXPECT_TRUE(xml.contains("<sii:TipoFactura>F1</sii:TipoFactura>\r\n"
                              "     <sii:ClaveRegimenEspecialOTrascendencia>16</sii:ClaveRegimenEspecialOTrascendencia>"));
 }
@@ -296,7 +314,7 @@ TEST_F(SiiSelection, CheckListingAndExport)
     const SiiData data = selectSii(db(), {SiiLibro::Recibidas, SiiModo::Definitivo, QDate(2017, 10, 1), QDate(2017, 10, 31)});
     RecordingListingSink sink;
     TestProgressRunner runner;
-    ASSERT_TRUE(writeSiiListing(sink, SiiLibro::Recibidas, data.invoices, runner));
+    ASSERT_TRUE(writeSiiListing(sink, SiiLibro::Recibidas, titular(), data.invoices, runner));
     EXPECT_EQ(sink.groups(), QList<QStringList>{QStringList{QStringLiteral("Libro de facturas recibidas")}});
     ASSERT_EQ(sink.rows().size(), 2);
     EXPECT_EQ(sink.rows()[1][0].toInt(), 2);

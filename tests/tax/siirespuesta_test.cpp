@@ -99,7 +99,24 @@ TEST(SiiRespuesta, AnswersGiveTheirLists)
         {"soap fault", kFault, false, true, "", "", {}, {QStringLiteral("?|?||Codigo[4102].El XML no cumple el esquema")}},
         {"garbage", QStringLiteral("<html><body>Error 500</body"), false, false, "", "", {}, {}},
         {"not soap", QStringLiteral("Servicio no disponible"), false, false, "", "", {}, {}},
-        {"no body child", QStringLiteral("<e:Envelope xmlns:e=\"u\"><e:Body/></e:Envelope>"), false, true, "", "", {}, {}},
+        {"no body child", QStringLiteral("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body/>"
+                                         "</e:Envelope>"),
+         false, true, "", "", {}, {}},
+        // Only the SOAP envelope's Body, known by its namespace, is an answer.
+        {"a page with a body", QStringLiteral("<html><body><siiR:RespuestaLRFacturasEmitidas xmlns:siiR=\"urn:r\" "
+                                              "xmlns:sii=\"urn:s\"><siiR:CSV>CSVENVIO0001</siiR:CSV>")
+                                   + correcto + QStringLiteral("</siiR:RespuestaLRFacturasEmitidas></body></html>"),
+         false, false, "", "", {}, {}},
+        {"a Body in another namespace", QString(respuesta(correcto)).replace(QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"),
+                                                                             QStringLiteral("urn:otro")),
+         false, false, "", "", {}, {}},
+        {"a Body inside the header", QString(respuesta(correcto)).replace(QStringLiteral("<env:Header/>"),
+                                                                          QStringLiteral("<env:Header><env:Body><siiR:CSV xmlns:siiR=\"urn:r\">"
+                                                                                         "OTRO</siiR:CSV></env:Body></env:Header>")),
+         false, true, "R", "CSVENVIO0001", {ok1}, {}},
+        {"two bodies", QString(respuesta(correcto)).replace(QStringLiteral("</env:Body>"),
+                                                            QStringLiteral("</env:Body><env:Body/>")),
+         false, false, "", "", {}, {QStringLiteral("?|?||La respuesta tiene más de un cuerpo SOAP (Body); no se ha guardado nada.")}},
         {"the quoted form", quoted(respuesta(correcto + error)), false, true, "R", "CSVENVIO0001", {ok1}, {err2}},
         {"other prefixes", respuesta(linea(QStringLiteral("F-1"), QStringLiteral("02-01-2024"), QStringLiteral("CORRECTO"),
                                            {}, {}, QStringLiteral("B12345678"), QStringLiteral("x")),
@@ -223,6 +240,31 @@ TEST_F(SiiCsv, OnlyTheAnsweredSuppliersInvoiceIsMarked)
     ASSERT_TRUE(guardarCsvSii(db(), other, QStringLiteral("B12345678")));
     EXPECT_EQ(other.guardados, 0);
     EXPECT_EQ(other.errores.size(), 1);
+}
+
+TEST_F(SiiCsv, ALongCodeIsStoredWhole)
+{
+    invoice("R", "F-1", QDate(2024, 1, 2));
+    const QString code = QStringLiteral("ABCDEFGHIJ").repeated(4);
+    SiiRespuesta r = read(respuesta(linea("F-1", "02-01-2024", "Incorrecto", "Factura duplicada", code)), true);
+    const QStringList findings = checkBookInvariants(db());
+    ASSERT_TRUE(guardarCsvSii(db(), r, QStringLiteral("B12345678")));
+    EXPECT_EQ(checkBookInvariants(db()), findings);
+    EXPECT_EQ(csvs(), QStringList{"R F-1  **" + code + "**"});
+    // The column says how long a code the book holds.
+    const QString declared = db().QueryValue(QStringLiteral("SELECT type FROM pragma_table_info('LibroIva') WHERE name='CSV'"),
+                                             Value(QString()))
+                                 .toText();
+    EXPECT_GE(declared.section(u'(', 1).chopped(1).toInt(), code.size() + 4) << declared.toStdString();
+
+    // One longer than the column is not cut: it is listed as an error.
+    invoice("R", "F-2", QDate(2024, 1, 3));
+    SiiRespuesta huge = read(respuesta(linea("F-2", "03-01-2024", "Incorrecto", "Factura duplicada", code.repeated(2))));
+    ASSERT_TRUE(guardarCsvSii(db(), huge, QStringLiteral("B12345678")));
+    EXPECT_EQ(huge.guardados, 0);
+    EXPECT_EQ(rows(huge.errores),
+              QStringList{"F-2|03/01/2024||El CSV de la respuesta no cabe en el libro de IVA; no se ha guardado."});
+    EXPECT_EQ(csvs().last(), QStringLiteral("R F-2"));
 }
 
 TEST_F(SiiCsv, AFaultOrGarbageStoresNothing)

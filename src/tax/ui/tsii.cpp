@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lodrix {
 
 namespace {
@@ -157,9 +159,14 @@ void TSII::Listar(const SiiData& selection)
     std::optional<bool> spreadsheet;
     if (lst.New(kTituloSii, &spreadsheet, OPARAMETROS().Impresora).lOk) {
         lst.setHeading(oEmpresa->LSTCABECERA());
-        MSGPROGRESS([&](Progress& progress) { writeSiiListing(lst, oLibro, selection.invoices, progress); });
+        MSGPROGRESS([&](Progress& progress) { writeSiiListing(lst, oLibro, titular(), selection.invoices, progress); });
     }
     lst.End();
+}
+
+SiiTitular TSII::titular() const
+{
+    return {oEmpresa->config(QStringLiteral("NIF")).toText(), oEmpresa->config(QStringLiteral("RazonSocial")).toText()};
 }
 
 bool TSII::Exportar(const SiiData& selection)
@@ -169,8 +176,23 @@ bool TSII::Exportar(const SiiData& selection)
         MsgAlert(QStringLiteral("Indique el nombre del fichero."));
         return false;
     }
-    const SiiTitular titular{oEmpresa->DFECHA.year(), oEmpresa->config(QStringLiteral("NIF")).toText(),
-                             oEmpresa->config(QStringLiteral("RazonSocial")).toText()};
+    const SiiTitular titular = this->titular();
+    if (const QStringList faltan = siiFaltanTitular(titular); !faltan.isEmpty()) {
+        MsgStop(faltan.join(QStringLiteral("\r\n")), {});
+        return false;
+    }
+    const qsizetype leftOut = std::count_if(selection.invoices.begin(), selection.invoices.end(),
+                                            [](const TaxInvoice& t) { return !siiFaltan(t).isEmpty(); });
+    if (leftOut == selection.invoices.size()) {
+        MsgAlert(QStringLiteral("Ninguna factura tiene todos los datos que pide el SII; el listado de comprobación "
+                                "dice cuáles faltan."),
+                 {});
+        return false;
+    }
+    if (leftOut > 0)
+        MsgInfo(QStringLiteral("%1 facturas se dejarán fuera del fichero por faltarles datos; el listado de "
+                               "comprobación dice cuáles.")
+                    .arg(leftOut));
     QStringList incomplete;
     if (!isCompleteNif(titular.nif))
         incomplete << QStringLiteral("Empresa: ") + titular.nif.trimmed();

@@ -28,6 +28,7 @@ public:
     bool OkClick();
     void Listar(const SiiData& selection);
     bool Exportar(const SiiData& selection);
+    SiiTitular titular() const;
 
     TEMPRESA* oEmpresa;
     QComboBox* oLibroCombo;

@@ -66,14 +66,14 @@ TEST_F(TaxDialogs, Lst3000ExportsAfterAskingAboutIncompleteIds)
     EXPECT_EQ(test::readBytes(path).mid(107, 13), QByteArray("3472024000002"));
 }
 
-void invoice(SqliteDataSource& d, const char* numDoc, const QDate& asiento)
+void invoice(SqliteDataSource& d, const char* numDoc, const QDate& asiento, const char* claveRegimen = "01")
 {
     d.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4300000009','Cliente','D','12345678Z')"
                              " ON CONFLICT DO NOTHING"));
-    d.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,CliProv,"
-                             "Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES('R',?,?,'000001','E',?,'F1','4300000009',"
-                             "100,21,21,100,21,121)"),
-              {Value(asiento), Value(QString::fromLatin1(numDoc)), Value(asiento)});
+    d.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,ClaveRegimen,"
+                             "Concepto,CliProv,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES('R',?,?,'000001','E',?,'F1',?,"
+                             "'Venta','4300000009',100,21,21,100,21,121)"),
+              {Value(asiento), Value(QString::fromLatin1(numDoc)), Value(asiento), Value(QString::fromLatin1(claveRegimen))});
 }
 
 TEST_F(TaxDialogs, SiiWritesTheFileAndTheMode)
@@ -100,13 +100,25 @@ TEST_F(TaxDialogs, SiiWritesTheFileAndTheMode)
         EXPECT_EQ(readSiiModo(ini), SiiModo::Definitivo);
     }
     invoice(db(), "F-1", QDate(2024, 2, 1));
+    invoice(db(), "F-2", QDate(2024, 2, 2), "");  // no regime key: left out
     TSII dialog(nullptr, company);
     dialog.oExportar->setChecked(true);
+    // The company has no name: no file.
+    prompts.messages.clear();
+    EXPECT_FALSE(dialog.OkClick());
+    EXPECT_FALSE(QFile::exists(dialog.oFicheroEdit->GetValue().toText()));
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Falta la razón social de la empresa.\r\nFalta el NIF de la empresa.")});
+    db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678', RazonSocial='Empresa, S.L.'"));
+    company->OCONFIG->Refresh();
+    prompts.messages.clear();
     ASSERT_TRUE(dialog.OkClick());
+    EXPECT_EQ(prompts.messages.value(0), QStringLiteral("1 facturas se dejarán fuera del fichero por faltarles datos; el "
+                                                        "listado de comprobación dice cuáles."));
     EXPECT_EQ(dialog.oLibro, SiiLibro::Emitidas);
     EXPECT_EQ(dialog.oModo, SiiModo::Definitivo);
     EXPECT_TRUE(dialog.oFichero.endsWith(QStringLiteral("/SII/2024-05-10_FE.xml")));
     EXPECT_TRUE(test::readBytes(dialog.oFichero).contains("<sii:NumSerieFacturaEmisor>F-1</sii:NumSerieFacturaEmisor>"));
+    EXPECT_FALSE(test::readBytes(dialog.oFichero).contains("F-2"));
     setClockForTesting({});
 }
 

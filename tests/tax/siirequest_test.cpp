@@ -1,0 +1,405 @@
+// The immediate-supply request for every kind of invoice the books hold,
+// checked against the content models of the agency's schema.
+
+#include "companyfixture.h"
+#include "taxprint.h"
+#include "listing/recordinglistingsink.h"
+#include "platform/progress.h"
+#include "siischema.h"
+#include "tax/sii.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace lodrix {
+namespace {
+
+const SiiNamespaces kNs{QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"), QStringLiteral("urn:lr"),
+                        QStringLiteral("urn:si")};
+const SiiTitular kTitular{QStringLiteral("B12345678"), QStringLiteral("Empresa, S.L.")};
+
+TaxRateLine rateLine(qint64 baseCents, qint64 rate, qint64 recHundredths = 0)
+{
+    const Amount b = Amount::fromCents(baseCents);
+    return {b, rate * 100, recHundredths, b.percent(double(rate)), b.percent(double(recHundredths) / 100)};
+}
+
+// An ordinary invoice: 1,000.00 at 21 %, a Spanish party, every datum the
+// request needs.
+TaxInvoice invoice(const char* tipo, const char* numero)
+{
+    TaxInvoice t;
+    t.tipo = QString::fromLatin1(tipo);
+    t.libro = t.issued() ? QStringLiteral("E") : QStringLiteral("R");
+    t.fAsiento = QDate(2024, 10, 7);
+    t.fecha = QDate(2024, 10, 5);
+    t.numDoc = QString::fromLatin1(numero);
+    t.claveFactura = QStringLiteral("F1");
+    t.claveRegimen = QStringLiteral("01");
+    t.concepto = QStringLiteral("Mercaderías");
+    t.lines[0] = rateLine(100000, 21);
+    t.nif = QStringLiteral("A11111111");
+    t.titulo = QStringLiteral("Parte");
+    t.razonSocial = QStringLiteral("Parte, S.A.");
+    t.pais = QStringLiteral("ES");
+    return t;
+}
+
+void totals(TaxInvoice& t, bool reverseCharge = false)
+{
+    t.base = t.iva = t.recargo = Amount();
+    for (const TaxRateLine& l : t.lines) {
+        t.base += l.base;
+        t.iva += l.iva;
+        t.recargo += l.rec;
+    }
+    t.totalFact = t.base + (reverseCharge ? Amount() : t.iva + t.recargo) - t.irpf;
+}
+
+void foreignParty(TaxInvoice& t, int tipoNif, const char* nif, const char* pais)
+{
+    t.tipoNif = tipoNif;
+    t.nif = QString::fromLatin1(nif);
+    t.pais = QString::fromLatin1(pais);
+}
+
+struct Case {
+    const char* name;
+    TaxInvoice invoice;
+    QStringList present;  // pieces of the record's outline
+    QStringList absent;   // names of elements it must not hold
+    QStringList faltan;   // what it lacks: then it is left out
+};
+
+QList<Case> cases()
+{
+    QList<Case> out;
+    {
+        TaxInvoice t = invoice("R", "RE-1");
+        t.claveFactura = QStringLiteral("R1");
+        t.tipoFacRectif = QStringLiteral("S");
+        t.numFacRectif = QStringLiteral("A-9");
+        t.fechaFacRectif = QDate(2024, 9, 2);
+        t.baseFacRectif = Amount::fromCents(200000);
+        t.ivaFacRectif = Amount::fromCents(42000);
+        t.lines[0] = rateLine(-50000, 21);
+        totals(t);
+        out << Case{"credit note with the corrected invoice", t,
+                    {QStringLiteral("FacturaExpedida(TipoFactura=R1,TipoRectificativa=S,FacturasRectificadas("
+                                    "IDFacturaRectificada(NumSerieFacturaEmisor=A-9,FechaExpedicionFacturaEmisor=02-09-2024)),"
+                                    "ImporteRectificacion(BaseRectificada=2000.00,CuotaRectificada=420.00,"
+                                    "CuotaRecargoRectificado=0.00),ClaveRegimenEspecialOTrascendencia=01,ImporteTotal=-605.00"),
+                     QStringLiteral("DetalleIVA(TipoImpositivo=21.00,BaseImponible=-500.00,CuotaRepercutida=-105.00)")},
+                    {},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "RE-2");
+        t.claveFactura = QStringLiteral("R4");
+        t.tipoFacRectif = QStringLiteral("I");
+        t.lines[0] = rateLine(-10000, 21);
+        totals(t);
+        out << Case{"credit note without the corrected invoice", t,
+                    {QStringLiteral("TipoFactura=R4,TipoRectificativa=I,ClaveRegimenEspecialOTrascendencia=01")},
+                    {QStringLiteral("FacturasRectificadas"), QStringLiteral("ImporteRectificacion")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "EX-2");
+        t.lines[0] = rateLine(30000, 0);
+        t.lines[1] = rateLine(20000, 0);
+        t.lines[2] = rateLine(100000, 21);
+        totals(t);
+        out << Case{"two exempt lines", t,
+                    {QStringLiteral("TipoDesglose(DesgloseFactura(Sujeta(Exenta(DetalleExenta(CausaExencion=E6,"
+                                    "BaseImponible=500.00)),NoExenta(TipoNoExenta=S1,DesgloseIVA(DetalleIVA("
+                                    "TipoImpositivo=21.00,BaseImponible=1000.00,CuotaRepercutida=210.00))))))")},
+                    {},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "RES-1");
+        t.claveFactura = QStringLiteral("F4");
+        t.ultFactura = QStringLiteral("RES-99");
+        totals(t);
+        out << Case{"issued summary F4", t,
+                    {QStringLiteral("IDFactura(IDEmisorFactura(NIF=B12345678),NumSerieFacturaEmisor=RES-1,"
+                                    "NumSerieFacturaEmisorResumenFin=RES-99,FechaExpedicionFacturaEmisor=05-10-2024)")},
+                    {QStringLiteral("Contraparte"), QStringLiteral("FacturasAgrupadas")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("S", "AG-1");
+        t.claveFactura = QStringLiteral("F4");
+        t.priFactura = QStringLiteral("T-1");
+        t.ultFactura = QStringLiteral("T-40");
+        totals(t);
+        out << Case{"received summary F4", t,
+                    {QStringLiteral("FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-1,"
+                                    "FechaExpedicionFacturaEmisor=05-10-2024),IDFacturaAgrupada(NumSerieFacturaEmisor=T-40,"
+                                    "FechaExpedicionFacturaEmisor=05-10-2024)),ClaveRegimenEspecialOTrascendencia=01")},
+                    {QStringLiteral("NumSerieFacturaEmisorResumenFin")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("S", "AG-2");
+        t.claveFactura = QStringLiteral("F3");
+        t.priFactura = QStringLiteral("T-7");
+        t.ultFactura = QStringLiteral("T-7");
+        totals(t);
+        out << Case{"received F3 of one invoice", t,
+                    {QStringLiteral("FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-7,"
+                                    "FechaExpedicionFacturaEmisor=05-10-2024))")},
+                    {},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("S", "FX-1");
+        foreignParty(t, 3, "X1234567", "");
+        totals(t);
+        out << Case{"foreign supplier without country", t, {}, {},
+                    {QStringLiteral("Falta el país del proveedor, identificado con un documento distinto del NIF.")}};
+    }
+    {
+        TaxInvoice t = invoice("S", "FX-2");
+        foreignParty(t, 3, "X1234567", "US");
+        totals(t);
+        out << Case{"foreign supplier with its country", t,
+                    {QStringLiteral("IDEmisorFactura(IDOtro(CodigoPais=US,IDType=03,ID=X1234567))"),
+                     QStringLiteral("Contraparte(NombreRazon=Parte, S.A.,IDOtro(CodigoPais=US,IDType=03,ID=X1234567))")},
+                    {},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("S", "ISP-1");
+        t.isp = QStringLiteral("S");
+        totals(t, true);
+        out << Case{"received reverse charge", t,
+                    {QStringLiteral("DesgloseFactura(InversionSujetoPasivo(DetalleIVA(TipoImpositivo=21.00,"
+                                    "BaseImponible=1000.00,CuotaSoportada=210.00)))"),
+                     QStringLiteral("CuotaDeducible=210.00"), QStringLiteral("ImporteTotal=1000.00")},
+                    {QStringLiteral("DesgloseIVA")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "ISP-2");
+        t.isp = QStringLiteral("S");
+        totals(t, true);
+        out << Case{"issued reverse charge", t,
+                    {QStringLiteral("Sujeta(NoExenta(TipoNoExenta=S2,DesgloseIVA(DetalleIVA(TipoImpositivo=0.00,"
+                                    "BaseImponible=1000.00,CuotaRepercutida=0.00))))")},
+                    {QStringLiteral("Exenta")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("S", "AIB-1");
+        t.intracomun = QStringLiteral("S");
+        foreignParty(t, 2, "FR12345678901", "FR");
+        totals(t, true);
+        out << Case{"intra-EU acquisition", t,
+                    {QStringLiteral("ClaveRegimenEspecialOTrascendencia=09"),
+                     QStringLiteral("DesgloseFactura(DesgloseIVA(DetalleIVA(TipoImpositivo=21.00,BaseImponible=1000.00,"
+                                    "CuotaSoportada=210.00)))")},
+                    {QStringLiteral("InversionSujetoPasivo")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "EIB-1");
+        t.intracomun = QStringLiteral("S");
+        t.tipoOperacion = QStringLiteral("B");
+        foreignParty(t, 2, "DE123456789", "DE");
+        t.lines[0] = rateLine(100000, 0);
+        totals(t);
+        out << Case{"intra-EU delivery", t,
+                    {QStringLiteral("TipoDesglose(DesgloseTipoOperacion(Entrega(Sujeta(Exenta(DetalleExenta("
+                                    "CausaExencion=E5,BaseImponible=1000.00))))))")},
+                    {QStringLiteral("NoExenta")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "EXP-1");
+        t.claveRegimen = QStringLiteral("02");
+        foreignParty(t, 4, "P-77", "US");
+        t.lines[0] = rateLine(250000, 0);
+        totals(t);
+        out << Case{"export", t,
+                    {QStringLiteral("ClaveRegimenEspecialOTrascendencia=02"),
+                     QStringLiteral("Entrega(Sujeta(Exenta(DetalleExenta(CausaExencion=E2,BaseImponible=2500.00))))")},
+                    {},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("S", "BI-1");
+        t.inversion = QStringLiteral("S");
+        t.lines[1] = rateLine(10000, 10);
+        totals(t);
+        out << Case{"capital goods", t,
+                    {QStringLiteral("DesgloseIVA(DetalleIVA(TipoImpositivo=21.00,BaseImponible=1000.00,"
+                                    "CuotaSoportada=210.00,BienInversion=S),DetalleIVA(TipoImpositivo=10.00,"
+                                    "BaseImponible=100.00,CuotaSoportada=10.00,BienInversion=S))")},
+                    {},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "IRPF-1");
+        t.irpf = Amount::fromCents(15000);
+        totals(t);
+        EXPECT_EQ(t.totalFact, Amount::fromCents(106000));
+        out << Case{"withholding", t, {QStringLiteral("ImporteTotal=1210.00")}, {}, {}};
+    }
+    {
+        // A fiscal year from 1-7-2024: the agency's period is the month.
+        TaxInvoice t = invoice("R", "FY-1");
+        t.fAsiento = QDate(2025, 2, 10);
+        t.fecha = QDate(2025, 2, 9);
+        totals(t);
+        out << Case{"fiscal year not starting in January", t,
+                    {QStringLiteral("PeriodoLiquidacion(Ejercicio=2025,Periodo=02)")}, {}, {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "SRV-1");
+        t.tipoOperacion = QStringLiteral("S");
+        foreignParty(t, 2, "IT12345678901", "IT");
+        totals(t);
+        out << Case{"services abroad", t,
+                    {QStringLiteral("DesgloseTipoOperacion(PrestacionServicios(Sujeta(NoExenta(TipoNoExenta=S1,"
+                                    "DesgloseIVA(DetalleIVA(TipoImpositivo=21.00,BaseImponible=1000.00,"
+                                    "CuotaRepercutida=210.00))))))")},
+                    {},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "SRV-2");
+        t.tipoOperacion = QStringLiteral("S");
+        foreignParty(t, 2, "IT12345678901", "IT");
+        t.lines[0] = rateLine(100000, 21, 520);
+        totals(t);
+        out << Case{"services abroad with a surcharge", t, {}, {},
+                    {QStringLiteral("Una prestación de servicios a un cliente extranjero no admite recargo de "
+                                    "equivalencia.")}};
+    }
+    {
+        TaxInvoice t = invoice("R", "CERO-1");
+        t.lines[0] = {};
+        totals(t);
+        out << Case{"issued without bases", t, {}, {}, {QStringLiteral("La factura no tiene ninguna base imponible.")}};
+    }
+    {
+        TaxInvoice t = invoice("S", "SINCLAVE-1");
+        t.claveRegimen.clear();
+        t.razonSocial.clear();
+        t.titulo.clear();
+        totals(t);
+        out << Case{"type without regime key, party without name", t, {}, {},
+                    {QStringLiteral("Falta la clave de régimen especial o trascendencia."),
+                     QStringLiteral("Falta el nombre o razón social del proveedor.")}};
+    }
+    {
+        TaxInvoice t = invoice("R", "RE-3");
+        t.claveFactura = QStringLiteral("R2");
+        totals(t);
+        out << Case{"credit note without its kind", t, {}, {},
+                    {QStringLiteral("Falta el tipo de rectificación (S, por sustitución, o I, por diferencias).")}};
+    }
+    return out;
+}
+
+// The records of a request, by invoice number.
+QHash<QString, const test::XmlNode*> records(const test::XmlNode& root)
+{
+    QList<const test::XmlNode*> all;
+    test::collect(root, QStringLiteral("RegistroLRFacturasEmitidas"), all);
+    test::collect(root, QStringLiteral("RegistroLRFacturasRecibidas"), all);
+    QHash<QString, const test::XmlNode*> out;
+    for (const test::XmlNode* r : all)
+        for (const test::XmlNode& c : r->children)
+            if (c.name == QLatin1String("IDFactura"))
+                for (const test::XmlNode& f : c.children)
+                    if (f.name == QLatin1String("NumSerieFacturaEmisor"))
+                        out.insert(f.text, r);
+    return out;
+}
+
+TEST(SiiRequestSchema, EveryKindOfInvoiceAsTheSchemaAsks)
+{
+    const QList<Case> all = cases();
+    QList<TaxInvoice> issued, received;
+    for (const Case& c : all)
+        (c.invoice.issued() ? issued : received) << c.invoice;
+    const test::SiiSchema schema;
+    for (const QList<TaxInvoice>& book : {issued, received}) {
+        const QByteArray xml = siiRequest(kTitular, book, kNs);
+        QString error;
+        const test::XmlNode root = test::parseXml(xml, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QStringList breaches = schema.check(root);
+        EXPECT_TRUE(breaches.isEmpty()) << breaches.join(u'\n').toStdString();
+        const QHash<QString, const test::XmlNode*> byNumber = records(root);
+        for (const Case& c : all) {
+            if (c.invoice.issued() != book.first().issued())
+                continue;
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(siiFaltan(c.invoice), c.faltan);
+            const test::XmlNode* record = byNumber.value(c.invoice.numDoc);
+            if (!c.faltan.isEmpty()) {
+                EXPECT_FALSE(record) << "left out";
+                continue;
+            }
+            ASSERT_TRUE(record);
+            const QString outline = test::outline(*record);
+            for (const QString& piece : c.present)
+                EXPECT_TRUE(outline.contains(piece)) << piece.toStdString() << "\n in " << outline.toStdString();
+            for (const QString& name : c.absent)
+                EXPECT_FALSE(outline.contains(QRegularExpression(QStringLiteral("[(,]%1[(=]").arg(name))))
+                    << name.toStdString() << "\n in " << outline.toStdString();
+        }
+    }
+}
+
+TEST(SiiRequestSchema, WhatTheBooksLackIsListedByInvoice)
+{
+    QList<TaxInvoice> received;
+    for (const Case& c : cases())
+        if (!c.invoice.issued())
+            received << c.invoice;
+    const SiiTitular sinNombre{QStringLiteral("B12345678"), QStringLiteral("  ")};
+    RecordingListingSink sink;
+    TestProgressRunner runner;
+    ASSERT_TRUE(writeSiiListing(sink, SiiLibro::Recibidas, sinNombre, received, runner));
+    qsizetype page = -1;
+    for (qsizetype i = 0; i < sink.entries.size(); ++i)
+        if (sink.entries[i].kind == RecordingListingSink::Kind::NewPage)
+            page = i;
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(sink.entries[page].title, kTituloSiiFaltan);
+    QStringList lines;
+    for (qsizetype i = page; i < sink.entries.size(); ++i) {
+        const RecordingListingSink::Entry& e = sink.entries[i];
+        if (e.kind == RecordingListingSink::Kind::Group)
+            lines << e.texts.value_or(QStringList()).join(u' ');
+        else if (e.kind == RecordingListingSink::Kind::DataRow)
+            lines << e.values[0].toText().trimmed() + u'|' + e.values[3].toText();
+    }
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero"),
+                                  QStringLiteral("|Falta la razón social de la empresa."),
+                                  QStringLiteral("Facturas que se dejarán fuera del fichero"),
+                                  QStringLiteral("FX-1|Falta el país del proveedor, identificado con un documento "
+                                                 "distinto del NIF."),
+                                  QStringLiteral("SINCLAVE-1|Falta la clave de régimen especial o trascendencia."),
+                                  QStringLiteral("|Falta el nombre o razón social del proveedor.")}));
+
+    // No holder name: no file; nothing complete: no file either.
+    test::WorkingFolder folder;
+    const QString path = siiFichero(SiiLibro::Recibidas, QDate(2024, 11, 2));
+    EXPECT_EQ(exportSii(path, sinNombre, received, kNs, runner).status, ExportOutcome::Failed);
+    QList<TaxInvoice> incomplete;
+    for (const TaxInvoice& t : received)
+        if (!siiFaltan(t).isEmpty())
+            incomplete << t;
+    EXPECT_EQ(exportSii(path, kTitular, incomplete, kNs, runner).status, ExportOutcome::Empty);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace
+}  // namespace lodrix
