@@ -126,6 +126,9 @@ QList<ColumnDef> configColumns()
         {u"Siguiente"_s, 'C', 3, 0, kEmpty},
         {u"PGC2008"_s, 'C', 1, 0, kEmpty},
         {u"Periodic340"_s, 'C', 1, 0, kEmpty},
+        // "S": FSubcue and FDiario were read from another product's files,
+        // so the import may read them but never removes them unchosen.
+        {u"RutasAjenas"_s, 'C', 1, 0, kEmpty},
     };
     return columns;
 }
@@ -310,6 +313,19 @@ QList<ColumnDef> usuariosColumns()
     };
 }
 
+// Each journal file imported, by its size and the SHA-256 of its bytes: a
+// file left in place (its removal failed, or the program died between the
+// commit and the removal) is refused when it comes again.
+QList<ColumnDef> importadosColumns()
+{
+    return {
+        {u"Sha256"_s, 'C', 64, 0, kNone, true},
+        {u"Tamano"_s, 'I', 0, 0, kNone, true},
+        {u"Fecha"_s, 'T', 0, 0, kNow},
+        {u"Fichero"_s, 'C', 254, 0, kEmpty},
+    };
+}
+
 QList<ColumnDef> logColumns()
 {
     return {
@@ -377,6 +393,7 @@ QList<TableDef> buildTables()
          kDocumentLogInfo + QList<LogInfoPart>{{u"Linea"_s, u"Linea"_s}}},
         {u"Inmuebles"_s, inmueblesColumns(), {}, u"Inmuebles"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
         codeTable(u"Subcuentas"_s, subcuentasColumns(), u"Titulo"_s),
+        {u"Importados"_s, importadosColumns(), {}, {}, false, {}},
         {u"Usuarios"_s, usuariosColumns(), {}, {}, false, {}},
         {u"Log"_s, logColumns(), {}, {}, false, {}},
         {u"RegistroDatos"_s, registroDatosColumns(), {}, {}, false, {}},
