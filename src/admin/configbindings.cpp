@@ -162,6 +162,11 @@ void putConfigValues(SqliteDataset& config, const ConfigValues& values)
         switch (b.kind) {
         case ConfigControl::Text:
         case ConfigControl::CompanyLink:
+            // An import file's path typed here is the user's own choice,
+            // even where another product's files had set it.
+            if ((b.column == QLatin1String("FSubcue") || b.column == QLatin1String("FDiario"))
+                && text(config.FieldGet(b.column)).trimmed() != text(v).trimmed())
+                config.FieldPut(QStringLiteral("RutasAjenas"), Value(QString()));
             config.FieldPut(b.column, Value(text(v)));
             break;
         case ConfigControl::Check:

@@ -135,6 +135,8 @@ private:
 
 TPrincipal::TPrincipal()
 {
+    // Before any view is made: what a killed program's pages stored goes.
+    claimWebViewProfile();
     setWindowTitle(QStringLiteral("Contabilidad"));
     setMinimumSize(720, 450);
     resize(728, 459);

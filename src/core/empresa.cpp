@@ -9,6 +9,7 @@
 #include "core/ratelists.h"
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
 #include "core/vacuumworker.h"
 #include "core/passwordhash.h"
 #include "platform/clock.h"
@@ -604,12 +605,19 @@ bool TEMPRESA::PEDIRUSUARIO()
             return false;
         CUSUARIO = user.usuario;
         LSOLOLECTURA = !user.nivel.trimmed().isEmpty();
-        if (mustChange || (needsRehash(user.clave) && !readOnlyFile_)) {
-            const QString password = mustChange ? answer->newPassword : answer->password;
-            ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),
-                               {Value(HASHCLAVE(password)), Value(mustChange ? QString() : user.cambiarClave),
-                                Value(user.usuario)});
-        }
+        // A weaker stored hash (the older form, fewer rounds) is replaced by
+        // the login that proved the password, in one write with its line.
+        const bool replace = mustChange || (needsRehash(user.clave) && !readOnlyFile_);
+        if (!replace && !LLOGENABLED)
+            return true;
+        const QString newHash = replace ? HASHCLAVE(mustChange ? answer->newPassword : answer->password) : QString();
+        inWriteTransaction(*ODATABASE, [&] {
+            SAVELOG(QStringLiteral("Acceso del usuario ") + user.usuario);
+            if (replace)
+                ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),
+                                   {Value(newHash), Value(mustChange ? QString() : user.cambiarClave),
+                                    Value(user.usuario)});
+        });
         return true;
     }
     return false;

@@ -131,6 +131,9 @@ QList<ColumnDef> configColumns()
         {u"Periodic340"_s, 'C', 1, 0, kEmpty},
         // The last declaration of the 347 numbered from this file.
         {u"Declaracion347"_s, 'N', 6, 0, kZero},
+        // "S": FSubcue and FDiario were read from another product's files,
+        // so the import may read them but never removes them unchosen.
+        {u"RutasAjenas"_s, 'C', 1, 0, kEmpty},
     };
     return columns;
 }
@@ -315,6 +318,19 @@ QList<ColumnDef> usuariosColumns()
     };
 }
 
+// Each journal file imported, by its size and the SHA-256 of its bytes: a
+// file left in place (its removal failed, or the program died between the
+// commit and the removal) is refused when it comes again.
+QList<ColumnDef> importadosColumns()
+{
+    return {
+        {u"Sha256"_s, 'C', 64, 0, kNone, true},
+        {u"Tamano"_s, 'I', 0, 0, kNone, true},
+        {u"Fecha"_s, 'T', 0, 0, kNow},
+        {u"Fichero"_s, 'C', 254, 0, kEmpty},
+    };
+}
+
 QList<ColumnDef> logColumns()
 {
     return {
@@ -382,6 +398,7 @@ QList<TableDef> buildTables()
          kDocumentLogInfo + QList<LogInfoPart>{{u"Linea"_s, u"Linea"_s}}},
         {u"Inmuebles"_s, inmueblesColumns(), {}, u"Inmuebles"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
         codeTable(u"Subcuentas"_s, subcuentasColumns(), u"Titulo"_s),
+        {u"Importados"_s, importadosColumns(), {}, {}, false, {}},
         {u"Usuarios"_s, usuariosColumns(), {}, {}, false, {}},
         {u"Log"_s, logColumns(), {}, {}, false, {}},
         {u"RegistroDatos"_s, registroDatosColumns(), {}, {}, false, {}},

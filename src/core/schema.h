@@ -41,7 +41,7 @@ struct TableDef {
     const ColumnDef* column(const QString& columnName) const;
 };
 
-// The 15 tables, in the order in which they are built.
+// The 16 tables, in the order in which they are built.
 const QList<TableDef>& companyTables();
 // The table of that name (ignoring case); throws Error when there is none.
 const TableDef& companyTable(const QString& name);

@@ -11,6 +11,8 @@
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace lodrix {
@@ -18,6 +20,26 @@ namespace lodrix {
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+
+std::function<void()>& journalCommittedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Thrown inside the journal's transaction when the file's identity is
+// already recorded: nothing is written.
+struct AlreadyImported {
+    QString when;  // as stored, "yyyy-MM-dd hh:mm:ss.zzz"
+};
+
+QString alreadyImportedText(const QString& when)
+{
+    const QDateTime at = QDateTime::fromString(when.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QStringLiteral("Este fichero ya se importó el ") + at.toString(QStringLiteral("dd/MM/yyyy"))
+           + QStringLiteral(" a las ") + at.toString(QStringLiteral("hh:mm"))
+           + QStringLiteral(". No se ha vuelto a importar.");
+}
 
 // Walks the lines of a text once, each without its line break.
 class LineWalk {
@@ -72,7 +94,13 @@ ImportSettings readImportSettings(const TEMPRESA& company)
     s.format.dos = s.dosOffered;
     const QString separ = company.config(QStringLiteral("Separ")).toText();
     s.format.separator = separ.isEmpty() ? QStringLiteral(";") : separ;
+    s.foreignPaths = company.config(QStringLiteral("RutasAjenas")).toText() == QLatin1String("S");
     return s;
+}
+
+void setJournalCommittedHookForTesting(std::function<void()> hook)
+{
+    journalCommittedHook() = std::move(hook);
 }
 
 DataImport::DataImport(TEMPRESA& company, ImportSettings settings, ImportMonitor& monitor)
@@ -139,7 +167,7 @@ bool DataImport::Subcuentas()
         if (taken == 0) {
             monitor_.subaccountStatus(kNothingImportedText);
         } else {
-            discardImportedFile(path);
+            putAway(path, settings_.subaccountChosen);
             monitor_.subaccountStatus(kImportedText);
         }
         return true;
@@ -218,11 +246,24 @@ void DataImport::Diario()
         monitor_.journalStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
         return;
     }
-    if (importJournal(bytes, name) && !discardImportedFile(path)) {
-        // Left where it was, the same file imported again posts its entries twice.
-        aError << ImportErrorRow{0, kNotDiscardedText, false};
+    if (!importJournal(bytes, name))
+        return;
+    if (journalCommittedHook())
+        journalCommittedHook()();
+    if (!putAway(path, settings_.journalChosen))
         monitor_.journalStatus(kImportedWithErrorsText);
+}
+
+bool DataImport::putAway(const QString& path, bool chosen)
+{
+    if (settings_.foreignPaths && !chosen) {
+        aError << ImportErrorRow{0, kNotChosenText, true};
+        return true;
     }
+    if (discardImportedFile(path))
+        return true;
+    aError << ImportErrorRow{0, kNotDiscardedText, false};
+    return false;
 }
 
 namespace {
@@ -271,11 +312,18 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
     });
     EntryGathering g;
     bool taken = false;
+    const ImportedFileIdentity identity = importedFileIdentity(bytes);
     try {
         int posted = 0;
         // A cancel, from here or from the poster, leaves by ImportCancelled:
         // the whole file is rolled back without an error.
         inWriteTransaction(db, [&] {
+            // Asked inside the transaction, so two programs importing the
+            // same file at once post it once.
+            const Row recorded = db.QueryRow(QStringLiteral("SELECT Fecha FROM Importados WHERE Sha256=? AND Tamano=?"),
+                                             {Value(identity.sha256), Value(identity.size)});
+            if (!recorded.isEmpty())
+                throw AlreadyImported{recorded.value(0).toText()};
             company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
             ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
             const auto post = [&] {
@@ -368,6 +416,12 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
             }
             post();
             posted = poster.postedEntries();
+            // Recorded with the entries, so that no moment has the one
+            // without the other.
+            if (posted > 0)
+                db.Execute(QStringLiteral("INSERT INTO Importados(Sha256,Tamano,Fecha,Fichero) "
+                                          "VALUES(?,?,local_timestamp(),?)"),
+                           {Value(identity.sha256), Value(identity.size), Value(name.left(254))});
         });
         taken = posted > 0;
         // The rows in the order of the file's lines.
@@ -378,6 +432,8 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
                                                   : kImportedWithErrorsText);
     } catch (const ImportCancelled&) {
         aError.clear();
+    } catch (const AlreadyImported& already) {
+        monitor_.journalStatus(alreadyImportedText(already.when));
     } catch (const Error& e) {
         aError.clear();
         monitor_.journalStatus(failureText(e));

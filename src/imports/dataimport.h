@@ -5,6 +5,8 @@
 
 #include "imports/journalreader.h"
 
+#include <functional>
+
 namespace lodrix {
 
 class TEMPRESA;
@@ -14,9 +16,19 @@ struct ImportSettings {
     QString journalFile;     // FDiario
     TextFormat format;       // FormatoDatos, FormatoDOS, Separ (";" when empty)
     bool dosOffered = false; // FormatoDOS is "S": the window shows its checkbox
+    // RutasAjenas is "S": the paths were read from another product's files.
+    // Such a file is then removed after its import only when the user chose
+    // it in the window.
+    bool foreignPaths = false;
+    bool subaccountChosen = false;
+    bool journalChosen = false;
 };
 
 ImportSettings readImportSettings(const TEMPRESA& company);
+
+// Tests only: runs between a journal file's commit and its removal, where
+// a program that dies leaves an imported file in place.
+void setJournalCommittedHookForTesting(std::function<void()> hook);
 
 class DataImport {
 public:
@@ -38,6 +50,9 @@ public:
 private:
     bool Subcuenta(const QString& line, const TextFormat& format);
     QString natureOf(const QString& code);
+    // Removes an imported file, or says why it stays; false when it stays
+    // because it could not be removed.
+    bool putAway(const QString& path, bool chosen);
 
     TEMPRESA& company_;
     ImportSettings settings_;

@@ -2,6 +2,7 @@
 
 #include "platform/workdir.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -67,9 +68,17 @@ const QString kFailedText = QStringLiteral("Se han producido errores. No se han 
 const QString kImportedText = QStringLiteral("Los datos han sido importados correctamente.");
 const QString kImportedWithErrorsText = QStringLiteral("Los datos han sido importados, pero ha habido algunos errores.");
 const QString kNotDiscardedText = QStringLiteral(
-    "No se ha podido quitar el fichero de su carpeta: si lo vuelve a importar, sus asientos se duplicarán.");
+    "No se ha podido quitar el fichero de su carpeta: queda anotado como importado y no se volverá a importar.");
+const QString kNotChosenText = QStringLiteral(
+    "El fichero se ha dejado en su carpeta, que procede de los datos importados de otro programa: para que se "
+    "quite después de importarlo, elíjalo en esta ventana.");
 const QString kNothingImportedText = QStringLiteral("No se ha importado ningún dato del fichero.");
 const QString kLineTooLongText = QStringLiteral("La línea tiene más de 8192 caracteres y no se ha importado.");
+
+ImportedFileIdentity importedFileIdentity(const QByteArray& bytes)
+{
+    return {bytes.size(), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())};
+}
 
 QString findImportFile(const QString& name)
 {

@@ -24,6 +24,14 @@ ImportRead readImportFile(const QString& path, QByteArray& bytes);
 // stays.
 bool discardImportedFile(const QString& path);
 
+// What tells one imported file from another: its size and the SHA-256 of
+// its bytes. A file whose bytes changed is another file.
+struct ImportedFileIdentity {
+    qint64 size = 0;
+    QString sha256;  // lower-case hexadecimal
+};
+ImportedFileIdentity importedFileIdentity(const QByteArray& bytes);
+
 // The statuses an import shows.
 extern const QString kNotFoundText;
 extern const QString kUnreadableText;
@@ -32,6 +40,7 @@ extern const QString kFailedText;
 extern const QString kImportedText;
 extern const QString kImportedWithErrorsText;
 extern const QString kNotDiscardedText;
+extern const QString kNotChosenText;
 extern const QString kNothingImportedText;
 extern const QString kLineTooLongText;
 

@@ -344,6 +344,9 @@ void PelvadoroImport::config(Table& t)
         }
         put("FSubcue", Value(t.text("FSUBCUE")));
         put("FDiario", Value(t.text("FDIARIO")));
+        // Paths read from these files: the data import reads them but
+        // removes nothing there the user did not choose.
+        put("RutasAjenas", Value(QStringLiteral("S")));
         put("Separ", Value(t.text("SEPAR")));
         if (fecha.isValid()) {
             const RateLists rates = rateListsForYear(fecha.year());

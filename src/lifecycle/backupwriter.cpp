@@ -3,6 +3,7 @@
 #include "core/exclusivelock.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
+#include "platform/workdir.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -42,10 +43,14 @@ public:
     explicit PendingArchive(const QString& destination) : destination_(QFile::encodeName(destination))
     {
         removeLeftovers(destination);
-        const QByteArray folder = QFile::encodeName(QFileInfo(destination).absolutePath());
-        fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-        if (fd_ >= 0)
+        const QString folderPath = QFileInfo(destination).absolutePath();
+        const QByteArray folder = QFile::encodeName(folderPath);
+        // The archive holds the companies' data: it gets their files' mode.
+        fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            setPrivateFileMode(fd_, folderPath);
             return;
+        }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             error_ = errno;
             return;
@@ -57,7 +62,7 @@ public:
             return;
         }
         named_ = name;
-        ::fchmod(fd_, 0644);
+        setPrivateFileMode(fd_, folderPath);
     }
 
     ~PendingArchive()

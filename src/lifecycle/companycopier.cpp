@@ -43,7 +43,7 @@ QStringList settingsColumns()
     for (int group = 30; group <= 39; ++group)
         columns << QStringLiteral("CtaIni%1").arg(group) << QStringLiteral("CtaFin%1").arg(group);
     columns << names({"FSubcue", "FDiario", "Separ", "FormatoDOS", "FormatoDatos", "AvisoImportar", "SaveDiario", "Clave",
-                      "Titulo", "ImpTitulo", "ImpFecha", "Periodic340"});
+                      "Titulo", "ImpTitulo", "ImpFecha", "Periodic340", "RutasAjenas"});
     return columns;
 }
 

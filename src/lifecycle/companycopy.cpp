@@ -38,7 +38,8 @@ QStringList copiedSettings()
     columns << QStringLiteral("FSubcue") << QStringLiteral("FDiario") << QStringLiteral("Separ")
             << QStringLiteral("FormatoDOS") << QStringLiteral("FormatoDatos") << QStringLiteral("AvisoImportar")
             << QStringLiteral("SaveDiario") << QStringLiteral("Clave") << QStringLiteral("Titulo")
-            << QStringLiteral("ImpTitulo") << QStringLiteral("ImpFecha") << QStringLiteral("Periodic340");
+            << QStringLiteral("ImpTitulo") << QStringLiteral("ImpFecha") << QStringLiteral("Periodic340")
+            << QStringLiteral("RutasAjenas");
     return columns;
 }
 

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lodrix {
 
@@ -40,6 +42,28 @@ bool setPrivateFileMode(const QString& path, QString* why)
     if (why)
         *why = fileErrorText(errno);
     return false;
+}
+
+bool setPrivateFileMode(int fd, const QString& folder, QString* why)
+{
+    if (::fchmod(fd, privateFileMode(QFileInfo(folder).absoluteFilePath())) == 0)
+        return true;
+    if (why)
+        *why = fileErrorText(errno);
+    return false;
+}
+
+bool createPrivateFile(const QString& path, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (why)
+            *why = fileErrorText(errno);
+        return false;
+    }
+    const bool set = setPrivateFileMode(fd, QFileInfo(path).absolutePath(), why);
+    ::close(fd);
+    return set;
 }
 
 QString fileErrorText(int error)

@@ -1,5 +1,7 @@
 #include "printforms/printcanvas.h"
 
+#include "platform/workdir.h"
+
 #include <QPageLayout>
 #include <QPdfWriter>
 
@@ -35,8 +37,11 @@ void ImagePrintCanvas::endPage()
 }
 
 PdfPrintCanvas::PdfPrintCanvas(const QString& fileName, const QString& title, int dotsPerInch)
-    : writer_(std::make_unique<QPdfWriter>(fileName)), dpi_(dotsPerInch)
+    : dpi_(dotsPerInch)
 {
+    // Made first with the company files' mode, which the writer keeps.
+    createPrivateFile(fileName);
+    writer_ = std::make_unique<QPdfWriter>(fileName);
     writer_->setTitle(title);
     writer_->setResolution(dpi_);
     writer_->setPageMargins(QMarginsF());

@@ -1,5 +1,7 @@
 #include "printing/pagerender.h"
 
+#include "platform/workdir.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -46,6 +48,8 @@ void paintFramed(QPainter& painter, const RecordedPage& page)
 
 bool savePdf(const RecordedPage& page, const QString& fileName)
 {
+    if (!createPrivateFile(fileName))
+        return false;
     QPdfWriter writer(fileName);
     writer.setResolution(page.format.dpi);
     QPageLayout sheet = page.format.layout;

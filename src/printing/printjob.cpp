@@ -2,8 +2,10 @@
 
 #include "printing/pagesink.h"
 #include "printing/printerbackend.h"
+#include "platform/workdir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -68,6 +70,13 @@ std::unique_ptr<PrintJob> PrintJob::toPdfFile(const QString& fileName, const QSt
     if (!file->open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("No se puede crear el fichero \"%1\": %2").arg(fileName, file->errorString());
+        return nullptr;
+    }
+    // A listing holds the books' data: the company files' mode.
+    if (QString why; !setPrivateFileMode(file->handle(), QFileInfo(fileName).absolutePath(), &why)) {
+        file->cancelWriting();
+        if (error)
+            *error = QStringLiteral("No se puede crear el fichero \"%1\": %2").arg(fileName, why);
         return nullptr;
     }
     job->attachPdf(std::move(file), plain);

@@ -112,6 +112,24 @@ TEST_F(ConfigBindingsTest, ControlsChangedInTheDialogReachTheirColumns)
     EXPECT_EQ(r.value(7).toText(), QStringLiteral("21.00|10.00| 4.00| 0.00| 0.00| 0.00| 0.00"));
 }
 
+// A path that another product's files set stays foreign until the user
+// types another one here.
+TEST_F(ConfigBindingsTest, AnImportPathTypedInTheDialogIsTheUsersOwn)
+{
+    setColumn(QStringLiteral("FDiario"), Value(QStringLiteral("/otra/carpeta/diario.txt")));
+    setColumn(QStringLiteral("RutasAjenas"), Value(QStringLiteral("S")));
+    {
+        auto config = openConfig();
+        ASSERT_TRUE(saveConfigRow(*company, *config, loadConfigValues(*config)));
+    }
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT RutasAjenas FROM Config")), QStringLiteral("S"));
+    auto config = openConfig();
+    ConfigValues values = loadConfigValues(*config);
+    values["oFDiario"] = Value(QStringLiteral("diario.txt"));
+    ASSERT_TRUE(saveConfigRow(*company, *config, values));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT FDiario || '|' || RutasAjenas FROM Config")), QStringLiteral("diario.txt|"));
+}
+
 TEST_F(ConfigBindingsTest, ACompanyOnTheOlderPlanShowsNoPlanAndKeepsItsMarker)
 {
     for (const char* marker : {"", "X"}) {

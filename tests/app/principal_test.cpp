@@ -218,6 +218,22 @@ TEST_F(PrincipalTest, TheWebViewsStoredDataGoesWithTheWindow)
     EXPECT_FALSE(QDir(webViewProfileFolder()).exists(QStringLiteral("Cookies")));
 }
 
+// A program killed with pages open never reached its clean end: the next
+// main window finds what they stored and empties the folder.
+TEST_F(PrincipalTest, TheWebViewsStoredDataOfAKilledProgramGoesWhenTheNextWindowIsMade)
+{
+    window.reset();
+    const QString stored = webViewProfileFolder() + QStringLiteral("/Cookies");
+    QFile cookies(stored);
+    ASSERT_TRUE(cookies.open(QIODevice::WriteOnly));
+    cookies.write("sesion=1");
+    cookies.close();
+    window = std::make_unique<TPrincipal>();
+    setCompanyUi(window.get());
+    setTaskPanel(window.get());
+    EXPECT_FALSE(QFile::exists(stored));
+}
+
 TEST_F(PrincipalTest, TheSidePanelScrollsToItsLastTaskInALowWindow)
 {
     QList<TaskItem> tasks;

@@ -429,6 +429,48 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
                     .startsWith(QStringLiteral("PBKDF2$600000$")));
 }
 
+// A hash of one round is replaced by one of the current rounds at the login
+// that proves the password, together with the login's line or not at all.
+TEST_F(CompanyTest, AOneRoundHashIsReplacedInOneWriteWithTheLoginsLine)
+{
+    makeCompany("H04", QStringLiteral("Usuarios"));
+    setPasswordIterationsForTests(1);
+    const QString weak = HASHCLAVE("clave");
+    setPasswordIterationsForTests(test::kTestPasswordIterations);
+    ASSERT_TRUE(weak.startsWith(QStringLiteral("PBKDF2$1$")));
+    const auto stored = [] {
+        TSQLITEDATASOURCE db;
+        EXPECT_TRUE(db.CONNECT(companyFile("H04")));
+        return db.QueryValue(QStringLiteral("SELECT Clave FROM Usuarios")).toText();
+    };
+    const auto execute = [](const QString& sql) {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("H04")));
+        db.Execute(sql);
+    };
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("H04")));
+        db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES('Ana','',?)"), {Value(weak)});
+    }
+    execute(QStringLiteral("CREATE TRIGGER sinlinea BEFORE INSERT ON Log WHEN NEW.Info LIKE 'Acceso%' "
+                           "BEGIN SELECT RAISE(ABORT,'sin sitio'); END"));
+    ui.loginAnswer = LoginAnswer{"ana", "clave", {}};
+    TEMPRESA company;
+    EXPECT_FALSE(company.OPEN("H04"));
+    EXPECT_EQ(stored(), weak);
+
+    execute(QStringLiteral("DROP TRIGGER sinlinea"));
+    ASSERT_TRUE(company.OPEN("H04"));
+    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='Acceso del usuario Ana'"))
+                  .toInt(),
+              1);
+    company.CLOSE();
+    const QString strong = stored();
+    EXPECT_TRUE(strong.startsWith(QStringLiteral("PBKDF2$%1$").arg(test::kTestPasswordIterations)));
+    EXPECT_TRUE(verifyPassword("clave", strong));
+}
+
 TEST_F(CompanyTest, APasswordTheDialogCheckedIsCheckedAgainOnlyAgainstAnotherHash)
 {
     makeCompany("H03", QStringLiteral("Usuarios"));

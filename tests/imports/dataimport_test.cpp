@@ -3,6 +3,7 @@
 #include "imports/dataimport.h"
 #include "imports/importfile.h"
 #include "imports/textfields.h"
+#include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/workdir.h"
 
@@ -243,7 +244,7 @@ TEST_F(DataImportTest, DiscardedFilesGoToTheTrashOrAreDeleted)
 }
 
 // A journal file that can be neither put away nor deleted is imported once,
-// and the user is told that importing it again would post it twice.
+// and the user is told that it stays, recorded as imported.
 TEST_F(DataImportTest, AJournalFileThatStaysIsNamedAmongTheErrors)
 {
     if (::geteuid() == 0)
@@ -259,6 +260,86 @@ TEST_F(DataImportTest, AJournalFileThatStaysIsNamedAmongTheErrors)
     EXPECT_EQ(count(QStringLiteral("Diario")), 2);
     EXPECT_EQ(monitor.journal.last(), QStringLiteral("Los datos han sido importados, pero ha habido algunos errores."));
     EXPECT_EQ(errors, ImportErrorRows({{0, kNotDiscardedText, false}}));
+}
+
+const QString kEntryOne = QStringLiteral("01/03/2024;1;5720000000;D;Cobro;5\r\n01/03/2024;1;4300000001;H;Cobro;5\r\n");
+const QString kEntryTwo = QStringLiteral("02/03/2024;2;5720000000;D;Cobro;7\r\n02/03/2024;2;4300000001;H;Cobro;7\r\n");
+
+// A program that dies between the journal's commit and the file's removal
+// leaves the file in place: imported again, it is refused and the journal
+// holds its entries once. The same name with other bytes is another file.
+TEST_F(DataImportTest, AJournalFileLeftInPlaceAfterItsCommitIsRefusedWithTheTimeOfItsImport)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)); });
+    const QString path = file(QStringLiteral("diario.txt"), kEntryOne);
+    struct Died {};
+    setJournalCommittedHookForTesting([] { throw Died{}; });
+    EXPECT_THROW(run(settings({}, QStringLiteral("diario.txt"))), Died);
+    setJournalCommittedHookForTesting({});
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 2);
+
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 6), QTime(10, 0)); });
+    const QString before = contents();
+    run(settings({}, QStringLiteral("diario.txt")));
+    EXPECT_EQ(monitor.journal.last(),
+              QStringLiteral("Este fichero ya se importó el 05/03/2024 a las 09:08. No se ha vuelto a importar."));
+    EXPECT_EQ(contents(), before);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(count(QStringLiteral("Log"), QStringLiteral("Info LIKE 'Importar datos de diario%'")), 1);
+
+    file(QStringLiteral("diario.txt"), kEntryTwo);
+    run(settings({}, QStringLiteral("diario.txt")));
+    EXPECT_EQ(monitor.journal.last(), kImportedText);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 4);
+    EXPECT_TRUE(inTrash(path));
+    EXPECT_EQ(count(QStringLiteral("Importados")), 2);
+    setClockForTesting({});
+}
+
+// A file that imported nothing, or was rolled back, is not recorded.
+TEST_F(DataImportTest, OnlyAJournalFileThatPostedIsRecorded)
+{
+    file(QStringLiteral("nada.txt"), QStringLiteral("a;b;c\r\n"));
+    run(settings({}, QStringLiteral("nada.txt")));
+    QString six;
+    for (int i = 1; i <= 6; ++i)
+        six += QStringLiteral("01/03/2024;%1;5720000000;D;x;1\r\n01/03/2024;%1;4300000001;H;x;1\r\n").arg(i);
+    file(QStringLiteral("cancelado.txt"), six);
+    monitor.cancelAt = 1;
+    run(settings({}, QStringLiteral("cancelado.txt")));
+    EXPECT_EQ(monitor.journal.last(), kImportCancelledText);
+    EXPECT_EQ(count(QStringLiteral("Importados")), 0);
+    monitor.cancelAt = 0;
+    run(settings({}, QStringLiteral("cancelado.txt")));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 12);
+    EXPECT_EQ(count(QStringLiteral("Importados")), 1);
+}
+
+// Paths read from another product's files are read, but a file there is
+// removed only when the user chose it in the window.
+TEST_F(DataImportTest, AFileWhosePathCameFromAnotherProductStaysUnlessChosen)
+{
+    const QString foreign = file(QStringLiteral("ajeno.txt"), kEntryOne);
+    ImportSettings s = settings({}, QStringLiteral("ajeno.txt"));
+    s.foreignPaths = true;
+    run(s);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 2);
+    EXPECT_TRUE(QFile::exists(foreign));
+    EXPECT_EQ(errors, ImportErrorRows({{0, kNotChosenText, true}}));
+
+    const QString chosen = file(QStringLiteral("elegido.txt"), kEntryTwo);
+    s.journalFile = QStringLiteral("elegido.txt");
+    s.journalChosen = true;
+    run(s);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 4);
+    EXPECT_TRUE(inTrash(chosen));
+    EXPECT_TRUE(errors.isEmpty());
+
+    db().Execute(QStringLiteral("UPDATE Config SET RutasAjenas='S'"));
+    company->OCONFIG->Refresh();
+    EXPECT_TRUE(readImportSettings(*company).foreignPaths);
 }
 
 }  // namespace

@@ -209,6 +209,8 @@ TEST_F(PelvadoroTest, ImportsEveryTableWithItsFiltersAndConversions)
               QStringLiteral("Razón Española SL|León|José Peña|4720000000|5550000000"));
     EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Fecha FROM Config")).toDate(), QDate(2024, 1, 1));
     EXPECT_FALSE(valueOf(QStringLiteral("SELECT TiposIva FROM Config")).isEmpty());
+    // The import files' paths came from these tables: never trusted to remove.
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT RutasAjenas FROM Config")), QStringLiteral("S"));
 
     QStringList accounts;
     for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo")))

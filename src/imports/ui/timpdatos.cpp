@@ -141,8 +141,10 @@ void TImpDatos::SubcuentasBtnClick(TEditBtn* edit)
     const QString chosen = QFileDialog::getOpenFileName(
         this, {}, edit->text().trimmed(),
         QStringLiteral("Archivos de texto (*.txt);;Todos los archivos (*)"));
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         edit->setText(chosen);
+        picked_.insert(edit);
+    }
 }
 
 void TImpDatos::BtnImportarClick()
@@ -157,6 +159,13 @@ void TImpDatos::BtnImportarClick()
     settings.journalFile = oDiario->text();
     settings.format.layout = oQuembra->isChecked() ? ImportLayout::Quembra : ImportLayout::Own;
     settings.format.dos = oFormatoDOS->isChecked();
+    // A file the user picked, or a name typed over the one the settings
+    // hold, was chosen here.
+    const auto chosen = [this](TEditBtn* edit, const QString& stored) {
+        return picked_.contains(edit) || edit->text().trimmed() != stored.trimmed();
+    };
+    settings.subaccountChosen = chosen(oSubcuentas, settings_.subaccountFile);
+    settings.journalChosen = chosen(oDiario, settings_.journalFile);
     lSeguir = true;
     DataImport import(*oEmpresa, settings, *this);
     import.run();

@@ -6,6 +6,8 @@
 #include "grid/gridrow.h"
 #include "imports/dataimport.h"
 
+#include <QSet>
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -70,6 +72,8 @@ private:
     bool keepGoing() override;
 
     ImportSettings settings_;
+    // Files picked with the browse buttons in this window.
+    QSet<TEditBtn*> picked_;
     GridRows rows_;
 };
 

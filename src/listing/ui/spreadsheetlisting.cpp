@@ -3,6 +3,7 @@
 #include "listing/sheetnames.h"
 #include "platform/amounts.h"
 #include "platform/dates.h"
+#include "platform/workdir.h"
 
 #include <QFile>
 #include <cmath>
@@ -50,12 +51,12 @@ SpreadsheetListing::~SpreadsheetListing()
 
 bool SpreadsheetListing::open(const QString& fileName, QString* error)
 {
-    QFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        *error = fileName + QStringLiteral(": ") + probe.errorString();
+    // Made first with the company files' mode, which the workbook keeps
+    // when it writes over it.
+    if (QString why; !createPrivateFile(fileName, &why)) {
+        *error = fileName + QStringLiteral(": ") + why;
         return false;
     }
-    probe.close();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     workbook_ = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);

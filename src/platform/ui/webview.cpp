@@ -3,6 +3,7 @@
 #include "platform/urlopener.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +200,35 @@ bool isWebViewAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool claimWebViewProfile()
+{
+    const QString folder = webViewProfileFolder();
+    // Each running program holds a shared lock on this file; the killed
+    // program's went with it, so an exclusive lock means nobody uses the
+    // profile. The descriptor stays open until the process ends.
+    static int lockFd = -1;
+    if (lockFd < 0)
+        lockFd = ::open(QFile::encodeName(folder + QStringLiteral(".lock")).constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0)
+        return false;
+    bool emptied = false;
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+        QDir dir(folder);
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        emptied = true;
+        for (const QString& entry : entries) {
+            const QFileInfo info(dir.filePath(entry));
+            const bool removed = info.isDir() && !info.isSymLink() ? QDir(info.filePath()).removeRecursively()
+                                                                   : dir.remove(entry);
+            emptied = emptied && removed;
+        }
+    }
+    ::flock(lockFd, LOCK_SH);
+    return emptied;
 }
 
 void clearWebViewData()

@@ -94,6 +94,11 @@ bool webViewProposeFile(QWidget* view, const QString& file);
 // Forgets what web pages stored (cookies, cache, local data); the program
 // does it when it ends.
 void clearWebViewData();
+// Called as the program starts: empties the profile folder of what a
+// program that died left there, unless another running program of the user
+// is using it, and marks it as used by this one until it ends. True when it
+// emptied the folder.
+bool claimWebViewProfile();
 
 // The band's text and the page its link opens.
 QString webViewMissingText();

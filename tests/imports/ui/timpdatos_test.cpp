@@ -3,10 +3,12 @@
 #include "core/ui/tcontrols.h"
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"
+#include "imports/importfile.h"
 #include "imports/ui/timpdatos.h"
 #include "platform/workdir.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +72,33 @@ TEST_F(TImpDatosTest, ErrorRowsAreShownInTheGrid)
     EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo='5720000099'")), 1);
     window.oBtnTerminar->click();
     EXPECT_FALSE(window.isVisible());
+}
+
+// With paths from another product's files, the file named by the settings
+// is imported but left in its folder; a name the user types here is theirs.
+TEST_F(TImpDatosTest, AForeignPathIsRemovedOnlyWhenTheUserChoseTheFileHere)
+{
+    settings("N", "ajeno.txt");
+    db().Execute(QStringLiteral("UPDATE Config SET RutasAjenas='S'"));
+    company->OCONFIG->Refresh();
+    const QString foreign = workingFile(QStringLiteral("ajeno.txt"));
+    ASSERT_TRUE(writeBytes(foreign, "01/03/2024;1;5720000000;D;x;1\r\n01/03/2024;1;4300000001;H;x;1\r\n"));
+    {
+        TImpDatos window;
+        window.oLodrix->setChecked(true);
+        window.oBtnImportar->click();
+        EXPECT_TRUE(QFile::exists(foreign));
+        EXPECT_EQ(window.aError, ImportErrorRows({{0, kNotChosenText, true}}));
+    }
+    const QString typed = workingFile(QStringLiteral("escrito.txt"));
+    ASSERT_TRUE(writeBytes(typed, "02/03/2024;2;5720000000;D;x;1\r\n02/03/2024;2;4300000001;H;x;1\r\n"));
+    TImpDatos window;
+    window.oLodrix->setChecked(true);
+    window.oDiario->setText(QStringLiteral("escrito.txt"));
+    window.oBtnImportar->click();
+    EXPECT_FALSE(QFile::exists(typed));
+    EXPECT_TRUE(window.aError.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Diario")), 4);
 }
 
 TEST_F(TImpDatosTest, TheWindowDoesNotCloseWhileImporting)

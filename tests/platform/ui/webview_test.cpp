@@ -2,6 +2,8 @@
 #include "platform/ui/webview.h"
 #include "platform/workdir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <QLabel>
@@ -10,6 +12,10 @@
 #include "recordingurlopener.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace lodrix;
 
@@ -75,4 +81,27 @@ TEST(WebView, ThePagesKeepWhatTheyStoreInAFolderOfTheUsersOwnOutsideTheWorkingFo
     ASSERT_TRUE(QFile(folder + QStringLiteral("/cookie")).open(QIODevice::WriteOnly));
     clearWebViewData();
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/cookie")));
+}
+
+// A program killed with its pages open left their stored data: the next
+// program empties the folder as it starts, unless another running program
+// uses it.
+TEST(WebView, WhatAKilledProgramsPagesStoredGoesAtTheNextStart)
+{
+    const QString folder = webViewProfileFolder();
+    const QString cookies = folder + QStringLiteral("/Default/Cookies");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cookies).path()));
+    ASSERT_TRUE(QFile(cookies).open(QIODevice::WriteOnly));
+    {
+        const int other = ::open(QFile::encodeName(folder + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_SH), 0);
+        EXPECT_FALSE(claimWebViewProfile());
+        EXPECT_TRUE(QFile::exists(cookies));
+        ::close(other);
+    }
+    EXPECT_TRUE(claimWebViewProfile());
+    EXPECT_FALSE(QFile::exists(cookies));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
