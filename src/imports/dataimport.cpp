@@ -9,6 +9,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
+#include "platform/tempstore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -135,6 +136,7 @@ bool DataImport::Subcuentas()
     bytes.clear();
     try {
         int taken = 0;
+        const TempStoreInMemory undoInMemory(*company_.ODATABASE);
         const bool finished = inWriteTransactionOrRollBack(*company_.ODATABASE, [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
             LineWalk walk(text);
@@ -267,6 +269,7 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
         int posted = 0;
         // A cancel, from here or from the poster, leaves by ImportCancelled:
         // the whole file is rolled back without an error.
+        const TempStoreInMemory undoInMemory(db);
         inWriteTransaction(db, [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
             ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
