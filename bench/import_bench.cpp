@@ -18,6 +18,7 @@
 
 #include "measure.h"
 #include "support/benchcompany.h"
+#include "support/importbench.h"
 #include "support/tempfilewrites.h"
 
 #include <benchmark/benchmark.h>
@@ -215,68 +216,33 @@ void BM_ImportFile(benchmark::State& state)
                                 / (1024.0 * 1024.0);
 }
 
-// The floor of a file import: the rows it wrote into the journal and the VAT
-// book, inserted with one prepared statement per table into a new company
-// whose triggers are dropped, as a bare import of the rows would.
-double bareInsertSeconds(TEMPRESA& imported)
-{
-    std::map<QString, QList<Row>> rows;
-    for (const QString table : {QStringLiteral("Diario"), QStringLiteral("LibroIva")})
-        rows[table] = imported.ODATABASE->QueryArray(QStringLiteral("SELECT * FROM ") + table);
-    std::unique_ptr<TEMPRESA> floor = freshCompany();
-    SqliteDataSource& db = *floor->ODATABASE;
-    for (const Row& r : db.QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
-        db.Execute(QStringLiteral("DROP TRIGGER ") + r.value(0).toText());
-    const auto start = std::chrono::steady_clock::now();
-    TransactionGuard t(db);
-    for (const auto& [table, list] : rows) {
-        if (list.isEmpty())
-            continue;
-        QStringList marks;
-        for (qsizetype i = 0; i < list.first().size(); ++i)
-            marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES(") + marks.join(u',') + u')';
-        for (const Row& r : list)
-            db.Execute(sql, r);
-    }
-    t.commit();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bench::Measure million;
-double millionFloor = 0;
-bench::TempFileWrites millionTempWrites;
+bench::ImportAgainstFloor million;
 
 // The file of 1,000,001 lines (1,666,667 journal lines, 333,333 invoices),
 // beside the bare insert of the same rows, and what went to temporary files.
 void BM_ImportMillionLineFile(benchmark::State& state)
 {
     constexpr int kLines = 1000001;
-    std::unique_ptr<TEMPRESA> company;
     bool ok = true;
-    million = bench::measureRuns(state, [&] {
+    std::unique_ptr<TEMPRESA> company;
+    for (auto _ : state) {
         state.PauseTiming();
         company = freshCompany();
-        const QString name = journalFile(kLines);
-        const bench::TempFileWrites before = bench::tempFileWrites();
-        state.ResumeTiming();
         ImportSettings settings;
-        settings.journalFile = name;
-        ImportMonitor monitor;
-        DataImport import(*company, settings, monitor);
-        import.Diario();
-        ok = ok && import.aError.isEmpty();
-        state.PauseTiming();
-        const bench::TempFileWrites after = bench::tempFileWrites();
-        millionTempWrites = {after.files - before.files, after.writes - before.writes, after.bytes - before.bytes};
+        settings.journalFile = journalFile(kLines);
         state.ResumeTiming();
-    });
+        million = bench::measureImport([&] {
+            ImportMonitor monitor;
+            DataImport import(*company, settings, monitor);
+            import.Diario();
+            ok = ok && import.aError.isEmpty();
+        });
+    }
     if (!ok)
         state.SkipWithError("the import reported errors");
-    millionFloor = bareInsertSeconds(*company);
-    state.counters["journal_lines"] = company->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toNumber();
-    state.counters["temp_writes"] = double(millionTempWrites.writes);
-    state.counters["x_bare"] = million.seconds / millionFloor;
+    million.floorSeconds = bench::bareInsertSeconds(*company);
+    state.counters["temp_writes"] = double(million.temp.writes);
+    state.counters["x_bare"] = million.seconds / million.floorSeconds;
 }
 
 BENCHMARK(BM_PostEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -297,11 +263,6 @@ int main(int argc, char** argv)
                         "%.2f x\n",
                         files[200000].seconds, files[200000].peakMB, files[400000].seconds, files[400000].peakMB,
                         files[400000].seconds / files[200000].seconds);
-        if (millionFloor > 0)
-            std::printf("journal file of 1,000,001 lines: %.2f s, peak %.1f MB, %.2f x the bare insert of its rows "
-                        "without triggers (%.2f s); %lld writes (%lld bytes) into %lld temporary files\n",
-                        million.seconds, million.peakMB, million.seconds / millionFloor, millionFloor,
-                        (long long)millionTempWrites.writes, (long long)millionTempWrites.bytes,
-                        (long long)millionTempWrites.files);
+        bench::printAgainstFloor("journal file of 1,000,001 lines", million);
     });
 }
