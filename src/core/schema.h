@@ -13,7 +13,7 @@ namespace lodrix {
 
 // The schema version (program release) this program builds; stored in
 // Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
-inline constexpr int kSchemaVersion = 22;
+inline constexpr int kSchemaVersion = 23;
 
 struct IndexDef {
     QString name;
