@@ -3,7 +3,11 @@
 //   transaction, against the floor of inserting the same journal lines with
 //   one prepared statement in one transaction;
 // - a journal text file of 200,000 and of 400,000 lines read and posted
-//   whole, time and peak memory (the larger should take about twice as long).
+//   whole, time and peak memory (the larger should take about twice as long);
+// - a JSON journal file of 400,000 elements: the memory its import takes
+//   over what the process held before, beside the file's size and the
+//   company's page cache (the elements are read one at a time, so the
+//   growth should stay within about twice the file's size over the cache).
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -24,7 +28,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -38,6 +44,12 @@ constexpr int kThirdParties = 200;
 
 bench::Measure posting, inserting;
 std::map<int, bench::Measure> files;  // lines -> figures
+struct JsonFigures {
+    bench::Measure measure;
+    double fileMB = 0, baseMB = 0, cacheMB = 0, companyMB = 0;
+    double wholeMB = 0;  // the baseline: the file parsed as one document, nothing posted
+};
+std::map<int, JsonFigures> jsonFiles;  // elements -> figures
 int companies = 0;
 
 // An empty company of its own with its third parties and control subaccounts.
@@ -245,9 +257,108 @@ void BM_ImportMillionLineFile(benchmark::State& state)
     state.counters["x_bare"] = million.seconds / million.floorSeconds;
 }
 
+// The same entries as a JSON array, one element per journal line, written
+// straight to the file.
+QString jsonJournalFile(int lines, double& fileMB)
+{
+    const QString name = QStringLiteral("diario") + QString::number(lines) + QStringLiteral(".json");
+    QFile file(workingFile(name));
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    const auto element = [](const QString& fecha, int k, const QString& cuenta, const char* side, const QString& amount,
+                            const QString& factura) {
+        return QStringLiteral("{\"Fecha\":\"%1\",\"Asiento\":\"%2\",\"Subcuenta\":\"%3\",\"Concepto\":\"Cobro o "
+                              "venta %2\",\"%4\":%5%6}")
+            .arg(fecha)
+            .arg(k)
+            .arg(cuenta, QString::fromLatin1(side), amount, factura);
+    };
+    file.write("[");
+    for (int n = 0, k = 1; n < lines; ++k) {
+        const QString fecha = QDate(2024, 1, 1).addDays(qint64(n) * 366 / (lines + 1)).toString(Qt::ISODate);
+        const QString amount = Amount::fromCents(1000 + (k * 7919) % 500000).toFixed();
+        QString text = n == 0 ? QString() : QStringLiteral(",\n");
+        if (k % 2) {
+            text += element(fecha, k, QStringLiteral("5720000000"), "Debe", amount, {}) + QStringLiteral(",\n")
+                    + element(fecha, k, thirdParty(k, true), "Haber", amount, {});
+            n += 2;
+        } else {
+            text += element(fecha, k, QStringLiteral("7000000000"), "Haber", amount,
+                            QStringLiteral(",\"Factura\":{\"Tipo\":\"R\",\"Numero\":\"V-%1\",\"Sujeto\":\"%2\","
+                                           "\"Lineas\":[{\"Base\":%3,\"TipoIva\":21}]}")
+                                .arg(k)
+                                .arg(thirdParty(k, true), amount));
+            n += 1;
+        }
+        file.write(text.toUtf8());
+    }
+    file.write("]\n");
+    fileMB = double(file.size()) / (1024.0 * 1024.0);
+    return name;
+}
+
+void BM_ImportJsonFile(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    JsonFigures& f = jsonFiles[lines];
+    std::unique_ptr<TEMPRESA> company;
+    bool ok = true;
+    QString status;  // the import's last status, shown when it is not the plain one
+    QString name;
+    f.measure = bench::measureRuns(state, [&] {
+        state.PauseTiming();
+        company = freshCompany();
+        // in the working folder the first company sets up
+        if (name.isEmpty())
+            name = jsonJournalFile(lines, f.fileMB);
+        f.cacheMB = -company->ODATABASE->QueryValue(QStringLiteral("PRAGMA cache_size")).toNumber() / 1024.0;
+        // What the process holds before the import.
+        bench::resetPeakResident();
+        f.baseMB = bench::peakResidentKiB() / 1024.0;
+        state.ResumeTiming();
+        ImportSettings settings;
+        settings.journalFile = name;
+        struct : ImportMonitor {
+            void journalStatus(const QString& text) override { *last = text; }
+            QString* last = nullptr;
+        } monitor;
+        monitor.last = &status;
+        DataImport import(*company, settings, monitor);
+        // imported as a whole: the file stays for the next run
+        ok = ok && import.importJournal([&] {
+            QFile file(workingFile(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }(), name) && import.aError.isEmpty();
+    });
+    if (!ok)
+        state.SkipWithError("the import reported errors");
+    if (!ok)
+        std::fprintf(stderr, "%s\n", status.toUtf8().constData());
+    f.companyMB = company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
+                  * company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber() / (1024.0 * 1024.0);
+    // the cache holds no more than the company's pages
+    f.cacheMB = std::min(f.cacheMB, f.companyMB);
+    company.reset();
+    {
+        QFile file(workingFile(name));
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        const QByteArray bytes = file.readAll();
+        bench::resetPeakResident();
+        const double before = bench::peakResidentKiB() / 1024.0;
+        const QJsonDocument whole = QJsonDocument::fromJson(bytes);
+        f.wholeMB = bench::peakResidentKiB() / 1024.0 - before + f.fileMB;
+        if (!whole.isArray())
+            std::abort();
+    }
+    state.counters["file_MB"] = f.fileMB;
+    state.counters["growth_MB"] = f.measure.peakMB - f.baseMB;
+}
+
 BENCHMARK(BM_PostEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportFile)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportMillionLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportJsonFile)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -264,5 +375,16 @@ int main(int argc, char** argv)
                         files[200000].seconds, files[200000].peakMB, files[400000].seconds, files[400000].peakMB,
                         files[400000].seconds / files[200000].seconds);
         bench::printAgainstFloor("journal file of 1,000,001 lines", million);
+        for (const auto& [lines, f] : jsonFiles)
+            std::printf("JSON file of %d elements (%.1f MB, a company of %.1f MB): %.2f s, memory grew %.1f MB over "
+                        "%.1f MB held before = %.2f x the file's size; the page cache may hold %.0f MB of it, so "
+                        "%.2f x the file over the cache\n",
+                        lines, f.fileMB, f.companyMB, f.measure.seconds, f.measure.peakMB - f.baseMB, f.baseMB,
+                        (f.measure.peakMB - f.baseMB) / f.fileMB, f.cacheMB,
+                        std::max(0.0, f.measure.peakMB - f.baseMB - f.cacheMB) / f.fileMB);
+        for (const auto& [lines, f] : jsonFiles)
+            std::printf("the same file read as one document, before anything is posted: %.1f MB = %.2f x the "
+                        "file's size\n",
+                        f.wholeMB, f.wholeMB / f.fileMB);
     });
 }

@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "imports/importencoding.h"
 #include "imports/importfile.h"
 #include "imports/invoiceassembler.h"
 #include "imports/textfields.h"
@@ -11,40 +12,13 @@
 #include "platform/sqlitedatasource.h"
 #include "platform/tempstore.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <algorithm>
 
 namespace lodrix {
 
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
-
-// The text of a file: UTF-8 after a byte-order mark, else Windows-1252.
-QString decodeText(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    return fromWindows1252(bytes);
-}
-
-// The elements of a file that is a JSON array; nothing for any other file.
-std::optional<QJsonArray> jsonArray(const QByteArray& bytes)
-{
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
-    qsizetype i = 0;
-    while (i < view.size() && (view[i] == ' ' || view[i] == '\t' || view[i] == '\r' || view[i] == '\n'))
-        ++i;
-    if (i == view.size() || view[i] != '[')
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(view.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    return document.array();
-}
 
 // Walks the lines of a text once, each without its line break.
 class LineWalk {
@@ -132,8 +106,12 @@ bool DataImport::Subcuentas()
         monitor_.subaccountStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
         return false;
     }
-    const QString text = decodeText(bytes);
+    bool utf8 = false;
+    const QString text = decodeImportText(bytes, &utf8);
     bytes.clear();
+    // UTF-8 text never went through the DOS code page.
+    TextFormat format = settings_.format;
+    format.dos = format.dos && !utf8;
     try {
         int taken = 0;
         const TempStoreInMemory undoInMemory(*company_.ODATABASE);
@@ -153,7 +131,7 @@ bool DataImport::Subcuentas()
                     aError << ImportErrorRow{n, kLineTooLongText, false};
                     continue;
                 }
-                if (Subcuenta(line.trimmed()))
+                if (Subcuenta(line.trimmed(), format))
                     ++taken;
             }
             return WriteEnd::Commit;
@@ -183,9 +161,9 @@ QString DataImport::natureOf(const QString& code)
     return tipo.isEmpty() ? QStringLiteral("D") : tipo;
 }
 
-bool DataImport::Subcuenta(const QString& line)
+bool DataImport::Subcuenta(const QString& line, const TextFormat& format)
 {
-    const std::optional<SubaccountFields> f = parseSubaccountLine(line, settings_.format);
+    const std::optional<SubaccountFields> f = parseSubaccountLine(line, format);
     if (!f)
         return false;
     SqliteDataSource& db = *company_.ODATABASE;
@@ -249,10 +227,41 @@ void DataImport::Diario()
     }
 }
 
+namespace {
+
+// Gathers the lines of one entry as the file gives them, and whether some
+// line of it was refused: an entry is posted whole or not at all.
+struct EntryGathering {
+    ImportedLines lines;
+    QString key;
+    int firstLine = 0;
+    int refusedLine = 0;  // the first refused line of the entry, 0: none
+    // A refused line that belongs to no entry gathered so far: the lines
+    // right after it with its date and number are its entry.
+    QString orphanKey;
+    int orphanLine = 0;
+};
+
+const QString kEntryNotImported = QStringLiteral(" No se ha importado este asiento.");
+const QString kLongLineReason = QStringLiteral("La línea tiene más de 8192 caracteres.");
+
+}  // namespace
+
 bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
 {
-    const std::optional<QJsonArray> elements = jsonArray(bytes);
-    const QString text = elements ? QString() : decodeText(bytes);
+    JsonArrayReader json(bytes);
+    if (json.looksLikeArray()) {
+        const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        if (const std::optional<qsizetype> bad = firstInvalidUtf8(QByteArrayView(bytes).sliced(bom))) {
+            monitor_.journalStatus(notUtf8Text(bytes, *bad + bom));
+            return false;
+        }
+    }
+    const bool isJson = json.validate();
+    bool utf8 = false;
+    const QString text = isJson ? QString() : decodeImportText(bytes, &utf8);
+    TextFormat format = settings_.format;
+    format.dos = format.dos && !utf8;
 
     SqliteDataSource& db = *company_.ODATABASE;
     InvoiceAssembler assembler([&db](const QString& prefix) {
@@ -262,8 +271,7 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
             highest = std::max(highest, r.value(0).toText().mid(prefix.size()).toLongLong());
         return highest;
     });
-    ImportedLines entry;
-    int entryLine = 0;
+    EntryGathering g;
     bool taken = false;
     try {
         int posted = 0;
@@ -274,16 +282,43 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
             company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
             ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
             const auto post = [&] {
-                assembler.drop(entry);
-                if (!entry.isEmpty())
-                    poster.SaveDiario(entry, entryLine);
+                assembler.drop(g.lines);
+                if (g.refusedLine > 0) {
+                    for (const ImportedLine& l : std::as_const(g.lines))
+                        aError << ImportErrorRow{l.fileLine,
+                                                 QStringLiteral("La línea %1 de este asiento tiene errores.")
+                                                         .arg(g.refusedLine)
+                                                     + kEntryNotImported,
+                                                 false};
+                    g.lines.clear();
+                } else if (!g.lines.isEmpty()) {
+                    poster.SaveDiario(g.lines, g.firstLine);
+                }
+                g.lines.clear();
+                g.refusedLine = 0;
             };
             // A line of another date or entry number posts the entry gathered.
             const auto gather = [&](const ImportedLine& l, int n) {
-                if (!entry.isEmpty() && (entry.first().fecha != l.fecha || entry.first().asiento != l.asiento))
+                const QString key = importEntryKey(l);
+                if (!g.lines.isEmpty() && g.key != key)
                     post();
-                if (entry.isEmpty())
-                    entryLine = n;
+                if (g.lines.isEmpty()) {
+                    g.key = key;
+                    g.firstLine = n;
+                    if (g.orphanLine > 0 && g.orphanKey == key)
+                        g.refusedLine = g.orphanLine;
+                }
+                g.orphanLine = 0;
+            };
+            const auto refuse = [&](const LineRefusal& refusal, int n) {
+                aError << ImportErrorRow{n, refusal.reason + kEntryNotImported, false};
+                if (!g.lines.isEmpty() && g.key == refusal.entryKey) {
+                    if (g.refusedLine == 0)
+                        g.refusedLine = n;
+                } else {
+                    g.orphanKey = refusal.entryKey;
+                    g.orphanLine = n;
+                }
             };
             const auto step = [&](int n) {
                 monitor_.journalStatus(readingText(n));
@@ -292,42 +327,55 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
                     throw ImportCancelled{};
                 }
             };
-            if (elements) {
-                for (int n = 1; n <= elements->size(); ++n) {
+            LineRefusal refusal;
+            if (isJson) {
+                QJsonValue element;
+                for (int n = 1; json.next(element); ++n) {
                     step(n);
-                    const QJsonValue element = elements->at(n - 1);
                     if (!element.isObject()) {
-                        assembler.drop(entry);
+                        assembler.drop(g.lines);
                         continue;
                     }
-                    std::optional<ParsedJsonLine> parsed = parseJsonLine(element);
-                    if (!parsed)
+                    std::optional<ParsedJsonLine> parsed = parseJsonLine(element, &refusal);
+                    if (!parsed) {
+                        refuse(refusal, n);
                         continue;
+                    }
                     parsed->line.fileLine = n;
                     gather(parsed->line, n);
-                    assembler.addJson(std::move(*parsed), entry);
+                    assembler.addJson(std::move(*parsed), g.lines);
                 }
             } else {
                 LineWalk walk(text);
                 QString line;
                 for (int n = 1; walk.next(line); ++n) {
                     step(n);
+                    std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), format, &refusal);
+                    // An over-long line is read only for the entry it belongs to.
                     if (line.size() > kMaxImportLineLength) {
-                        aError << ImportErrorRow{n, kLineTooLongText, false};
+                        if (parsed)
+                            refusal = {kLongLineReason, importEntryKey(parsed->line)};
+                        else if (!refusal.reason.isEmpty())
+                            refusal.reason = kLongLineReason;
+                        parsed.reset();
+                    }
+                    if (!parsed) {
+                        if (!refusal.reason.isEmpty())
+                            refuse(refusal, n);
                         continue;
                     }
-                    std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), settings_.format);
-                    if (!parsed)
-                        continue;
                     parsed->line.fileLine = n;
                     gather(parsed->line, n);
-                    assembler.addText(std::move(*parsed), entry, settings_.format.layout);
+                    assembler.addText(std::move(*parsed), g.lines, format.layout);
                 }
             }
             post();
             posted = poster.postedEntries();
         });
         taken = posted > 0;
+        // The rows in the order of the file's lines.
+        std::stable_sort(aError.begin(), aError.end(),
+                         [](const ImportErrorRow& a, const ImportErrorRow& b) { return a.line < b.line; });
         monitor_.journalStatus(!taken            ? kNothingImportedText
                                : aError.isEmpty() ? kImportedText
                                                   : kImportedWithErrorsText);
@@ -337,7 +385,7 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
         aError.clear();
         monitor_.journalStatus(failureText(e));
     }
-    assembler.drop(entry);
+    assembler.drop(g.lines);
     return taken;
 }
 

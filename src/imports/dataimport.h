@@ -36,7 +36,7 @@ public:
     ImportErrorRows aError;
 
 private:
-    bool Subcuenta(const QString& line);
+    bool Subcuenta(const QString& line, const TextFormat& format);
     QString natureOf(const QString& code);
 
     TEMPRESA& company_;

@@ -8,15 +8,22 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <charconv>
+#include <cmath>
+
 namespace lodrix {
 
 namespace {
 
 class FieldWalk {
 public:
-    FieldWalk(const QString& line, const TextFormat& format) : line_(line), format_(format) {}
+    FieldWalk(const QString& line, const TextFormat& format)
+        : line_(line), format_(format), marks_(numberMarksFor(format.separator))
+    {
+    }
     QString next(int width = -1)
     {
+        ++field_;
         QString f = NEXTWORD(line_, pos_, format_.separator);
         return width < 0 ? f : f.left(width);
     }
@@ -28,14 +35,45 @@ public:
             DOSTOANSI(f);
         return f;
     }
-    double number() { return TONUM(next()); }
-    double rate() { return importRate(number()); }
-    Amount amount() { return Amount::fromDouble(number()); }
+    // A blank amount is zero unless the field is required.
+    Amount amount(const char* name, bool required = false)
+    {
+        const QString f = next();
+        Amount a;
+        if (!required && f.trimmed().isEmpty())
+            return a;
+        note(name, f, readImportAmount(f, marks_, a));
+        return a;
+    }
+    double rate(const char* name)
+    {
+        const QString f = next();
+        double r = 0;
+        if (!f.trimmed().isEmpty())
+            note(name, f, readImportRate(f, marks_, r));
+        return r;
+    }
+    // The field just read must not be empty.
+    void require(const char* name, const QString& value)
+    {
+        if (value.trimmed().isEmpty())
+            note(name, value, ValueProblem::Blank);
+    }
+    void note(const char* name, const QString& text, ValueProblem problem)
+    {
+        if (problem != ValueProblem::None && problem_.isEmpty())
+            problem_ = valueProblemText(
+                QStringLiteral("Campo %1 (%2)").arg(field_).arg(QString::fromUtf8(name)), text, problem);
+    }
+    const QString& problem() const { return problem_; }
 
 private:
     const QString& line_;
     const TextFormat& format_;
+    NumberMarks marks_;
     qsizetype pos_ = 0;
+    int field_ = 0;
+    QString problem_;
 };
 
 QDate ddmmyy(const QString& text)
@@ -76,13 +114,6 @@ QString jsonText(const QJsonValue& v)
     return {};
 }
 
-double jsonNumber(const QJsonValue& v)
-{
-    if (v.isDouble())
-        return TONUM(Value(v.toDouble()));
-    return TONUM(jsonText(v));
-}
-
 bool jsonLogical(const QJsonValue& v)
 {
     if (v.isBool())
@@ -93,7 +124,88 @@ bool jsonLogical(const QJsonValue& v)
     return t == QLatin1String("S") || t == QLatin1String("SI") || t == QLatin1String("TRUE") || t == QLatin1String("1");
 }
 
+// The shortest text that reads back as the number: the decimals a JSON
+// number really has.
+QString jsonNumberText(double d)
+{
+    char buffer[64];
+    const bool plain = std::isfinite(d) && std::fabs(d) < 1e15;
+    const auto end = plain ? std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed)
+                           : std::to_chars(buffer, buffer + sizeof buffer, d);
+    return QString::fromLatin1(buffer, end.ec == std::errc() ? end.ptr - buffer : 0);
+}
+
+// The values of one JSON element, each read exactly; the first that cannot
+// be is the element's refusal.
+class JsonReading {
+public:
+    // Absent and null read as zero; a blank text is refused.
+    Amount amount(const QJsonValue& v, const QString& key)
+    {
+        Amount a;
+        read(v, key, [&](const QString& text, NumberMarks marks) { return readImportAmount(text, marks, a); });
+        return a;
+    }
+    double rate(const QJsonValue& v, const QString& key)
+    {
+        double r = 0;
+        read(v, key, [&](const QString& text, NumberMarks marks) { return readImportRate(text, marks, r); });
+        return r;
+    }
+    // A date given under the key; blank and absent ones are the caller's.
+    QDate date(const QJsonValue& v, const QString& key)
+    {
+        const QString text = jsonText(v);
+        const QDate d = TODATE(Value(text));
+        if (!d.isValid())
+            note(key, text, text.trimmed().isEmpty() ? ValueProblem::Blank : ValueProblem::NotADate);
+        return d;
+    }
+    void note(const QString& key, const QString& text, ValueProblem problem)
+    {
+        if (problem != ValueProblem::None && problem_.isEmpty())
+            problem_ = valueProblemText(QStringLiteral("Clave \"") + key + QLatin1Char('"'), text, problem);
+    }
+    void missing(const QString& key)
+    {
+        if (problem_.isEmpty())
+            problem_ = QStringLiteral("Falta la clave \"") + key + QStringLiteral("\".");
+    }
+    const QString& problem() const { return problem_; }
+
+private:
+    template <class Read>
+    void read(const QJsonValue& v, const QString& key, Read readText)
+    {
+        if (v.isUndefined() || v.isNull())
+            return;
+        if (v.isString()) {
+            // no separator of fields decides the marks of a JSON text
+            note(key, v.toString(), readText(v.toString(), NumberMarks{}));
+            return;
+        }
+        if (!v.isDouble()) {
+            note(key, v.isBool() ? (v.toBool() ? QStringLiteral("true") : QStringLiteral("false")) : QString(),
+                 ValueProblem::NotANumber);
+            return;
+        }
+        const QString text = jsonNumberText(v.toDouble());
+        if (!std::isfinite(v.toDouble()) || std::fabs(v.toDouble()) >= 1e15) {
+            note(key, text, ValueProblem::OutOfRange);
+            return;
+        }
+        note(key, text, readText(text, kPointOnly));
+    }
+
+    QString problem_;
+};
+
 }  // namespace
+
+QString importEntryKey(const QDate& fecha, const QString& dateText, const QString& asiento)
+{
+    return (fecha.isValid() ? fecha.toString(Qt::ISODate) : QLatin1Char('?') + dateText) + QLatin1Char('|') + asiento;
+}
 
 std::optional<SubaccountFields> parseSubaccountLine(const QString& line, const TextFormat& format)
 {
@@ -128,35 +240,52 @@ std::optional<SubaccountFields> parseSubaccountLine(const QString& line, const T
     return s;
 }
 
-std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const TextFormat& format)
+std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const TextFormat& format,
+                                                   LineRefusal* refusal)
 {
+    if (refusal)
+        *refusal = {};
+    // A line of nothing but blanks and separators holds no line.
+    if (QString(line).remove(format.separator).trimmed().isEmpty())
+        return std::nullopt;
     FieldWalk w(line, format);
     ParsedTextLine p;
     ImportedLine& l = p.line;
     Amount amount;
+    QString dateText;
+    const auto readDate = [&](const QDate& d) {
+        l.fecha = d;
+        if (!d.isValid())
+            w.note("Fecha", dateText, dateText.trimmed().isEmpty() ? ValueProblem::Blank : ValueProblem::NotADate);
+    };
     if (format.layout == ImportLayout::Own) {
-        QString first = w.next();
-        if (first.compare(QLatin1String("EUR"), Qt::CaseInsensitive) == 0)
-            first = w.next();
-        l.fecha = dateFromText(first);
-        if (!l.fecha.isValid())
-            l.fecha = TODATE(Value(first));
+        dateText = w.next();
+        if (dateText.compare(QLatin1String("EUR"), Qt::CaseInsensitive) == 0)
+            dateText = w.next();
+        QDate d = dateFromText(dateText);
+        if (!d.isValid())
+            d = TODATE(Value(dateText));
+        readDate(d);
         l.asiento = w.next(6);
+        w.require("Asiento", l.asiento);
         l.cuenta = w.text(10);
+        w.require("Subcuenta", l.cuenta);
         l.dh = w.next(1);
+        w.require("D/H", l.dh);
         l.concepto = w.text(50);
-        amount = w.amount();
+        w.require("Concepto", l.concepto);
+        amount = w.amount("Importe", true);
         readKind(w.next(), p);
         l.numDoc = w.text(25);
         p.cliProv = w.text(10);
         for (int n = 1; n <= 5; ++n) {
             TextVatLine v;
-            v.base = w.amount();
-            v.tipoIva = w.rate();
-            v.tipoRec = w.rate();
-            v.ivaRec = w.amount();
+            v.base = w.amount("Base");
+            v.tipoIva = w.rate("Tipo de IVA");
+            v.tipoRec = w.rate("Tipo de recargo");
+            v.ivaRec = w.amount("Cuota");
             if (n == 1)
-                p.tipoIrpf = w.rate();
+                p.tipoIrpf = w.rate("Tipo de IRPF");
             else
                 w.next();
             w.next();
@@ -164,66 +293,87 @@ std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const Te
         }
     } else {
         l.asiento = w.next(6);
-        l.fecha = ddmmyy(w.next());
+        w.require("Asiento", l.asiento);
+        dateText = w.next();
+        readDate(ddmmyy(dateText));
         l.cuenta = w.text(10);
+        w.require("Subcuenta", l.cuenta);
         l.dh = w.next(1);
+        w.require("D/H", l.dh);
         l.concepto = w.text(50);
+        w.require("Concepto", l.concepto);
         w.next();
-        amount = w.amount();
+        amount = w.amount("Importe", true);
         readKind(w.next(), p);
         l.tipo = l.tipo.toLower();
         l.numDoc = w.text(25);
         w.next();
         w.next();
         TextVatLine v;
-        v.tipoIva = w.rate();
-        v.tipoRec = w.rate();
+        v.tipoIva = w.rate("Tipo de IVA");
+        v.tipoRec = w.rate("Tipo de recargo");
         w.next();
-        v.base = w.amount();
+        v.base = w.amount("Base");
         v.ivaRec = v.base.percent(v.tipoIva) + v.base.percent(v.tipoRec);
         p.vat << v;
         p.cliProv = w.text(10);
         p.ventComp = w.text(10);
     }
-    if (!l.fecha.isValid() || l.asiento.isEmpty() || l.cuenta.trimmed().isEmpty() || l.dh.isEmpty()
-        || l.concepto.isEmpty())
+    if (!l.asiento.isEmpty())
+        l.asiento = CEROS(Value(l.asiento), 6);
+    if (!w.problem().isEmpty()) {
+        if (refusal)
+            *refusal = {w.problem(), importEntryKey(l.fecha, dateText, l.asiento)};
         return std::nullopt;
+    }
     VALID_CTA(l.cuenta);
     l.dh = l.dh.toUpper() == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("H");
-    l.asiento = CEROS(Value(l.asiento), 6);
     (l.dh == QLatin1String("D") ? l.debe : l.haber) = amount;
     return p;
 }
 
-std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element)
+std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefusal* refusal)
 {
+    if (refusal)
+        *refusal = {};
     if (!element.isObject())
         return std::nullopt;
     const QHash<QString, QJsonValue> keys = lowerKeys(element.toObject());
     const auto has = [&](const char* key) { return keys.contains(QString::fromLatin1(key)); };
     const auto get = [&](const char* key) { return keys.value(QString::fromLatin1(key)); };
-    if (!has("fecha") || !has("subcuenta") || !has("concepto"))
-        return std::nullopt;
+    JsonReading r;
     ParsedJsonLine p;
     ImportedLine& l = p.line;
-    l.fecha = TODATE(Value(jsonText(get("fecha"))));
-    l.cuenta = jsonText(get("subcuenta")).left(10);
-    l.concepto = jsonText(get("concepto")).left(50);
-    if (!l.fecha.isValid() || l.cuenta.trimmed().isEmpty())
-        return std::nullopt;
+    const QString dateText = jsonText(get("fecha"));
     l.asiento = has("asiento") ? jsonText(get("asiento")).left(6) : QStringLiteral("000001");
-    l.debe = Amount::fromDouble(jsonNumber(get("debe")));
-    l.haber = Amount::fromDouble(jsonNumber(get("haber")));
+    const auto refuse = [&] {
+        if (refusal)
+            *refusal = {r.problem(), importEntryKey(l.fecha, dateText, l.asiento)};
+        return std::nullopt;
+    };
+    for (const char* key : {"Fecha", "Subcuenta", "Concepto"})
+        if (!has(QByteArray(key).toLower().constData()))
+            r.missing(QString::fromLatin1(key));
+    if (has("fecha"))
+        l.fecha = r.date(get("fecha"), QStringLiteral("Fecha"));
+    l.cuenta = jsonText(get("subcuenta")).left(10);
+    if (has("subcuenta") && l.cuenta.trimmed().isEmpty())
+        r.note(QStringLiteral("Subcuenta"), l.cuenta, ValueProblem::Blank);
+    l.concepto = jsonText(get("concepto")).left(50);
+    l.debe = r.amount(get("debe"), QStringLiteral("Debe"));
+    l.haber = r.amount(get("haber"), QStringLiteral("Haber"));
     l.dh = l.debe.isZero() ? QStringLiteral("H") : QStringLiteral("D");
 
     const QJsonValue factura = get("factura");
-    if (!factura.isObject())
-        return p;
-    const QHash<QString, QJsonValue> f = lowerKeys(factura.toObject());
+    const QHash<QString, QJsonValue> f =
+        factura.isObject() ? lowerKeys(factura.toObject()) : QHash<QString, QJsonValue>();
     const auto fget = [&](const char* key) { return f.value(QString::fromLatin1(key)); };
     const QString tipo = jsonText(fget("tipo")).left(1);
-    if (tipo.toUpper() != QLatin1String("S") && tipo.toUpper() != QLatin1String("R"))
+    if (tipo.toUpper() != QLatin1String("S") && tipo.toUpper() != QLatin1String("R")) {
+        if (!r.problem().isEmpty())
+            return refuse();
         return p;
+    }
     const bool received = tipo.toUpper() == QLatin1String("S");
     p.hasInvoice = true;
     l.tipo = tipo;
@@ -242,7 +392,9 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element)
         p.claveRegimen = p.libro == QLatin1String("U")               ? QStringLiteral("09")
                          : QStringLiteral("FJS").contains(p.libro) ? QStringLiteral("08")
                                                                      : QStringLiteral("01");
-    p.fecha = f.contains(QStringLiteral("fecha")) ? TODATE(Value(jsonText(fget("fecha")))) : QDate();
+    // A blank or absent invoice date is the line's.
+    if (!jsonText(fget("fecha")).trimmed().isEmpty())
+        p.fecha = r.date(fget("fecha"), QStringLiteral("Factura.Fecha"));
     if (!p.fecha.isValid())
         p.fecha = l.fecha;
     p.ventComp = jsonText(fget("subcuenta")).left(10);
@@ -258,26 +410,28 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element)
     p.hasLineas = lineas.isArray();
     if (p.hasLineas)
         l.numDoc = jsonText(fget("numero")).left(25);
-    for (const QJsonValue& item : lineas.toArray()) {
-        if (p.lineas.size() == 5)
-            break;
-        const QHash<QString, QJsonValue> v = lowerKeys(item.toObject());
+    const QJsonArray items = lineas.toArray();
+    for (qsizetype i = 0; i < items.size() && i < 5; ++i) {
+        const QHash<QString, QJsonValue> v = lowerKeys(items.at(i).toObject());
         const auto vget = [&](const char* key) { return v.value(QString::fromLatin1(key)); };
+        const QString at = QStringLiteral("Factura.Lineas[%1].").arg(i + 1);
         JsonVatLine vat;
-        vat.base = Amount::fromDouble(jsonNumber(vget("base")));
-        vat.tipoIva = importRate(jsonNumber(vget("tipoiva")));
-        vat.tipoRec = importRate(jsonNumber(vget("tiporec")));
-        vat.iva = v.contains(QStringLiteral("iva")) ? Amount::fromDouble(jsonNumber(vget("iva")))
+        vat.base = r.amount(vget("base"), at + QStringLiteral("Base"));
+        vat.tipoIva = r.rate(vget("tipoiva"), at + QStringLiteral("TipoIva"));
+        vat.tipoRec = r.rate(vget("tiporec"), at + QStringLiteral("TipoRec"));
+        vat.iva = v.contains(QStringLiteral("iva")) ? r.amount(vget("iva"), at + QStringLiteral("Iva"))
                                                    : vat.base.percent(vat.tipoIva);
-        vat.rec = v.contains(QStringLiteral("rec")) ? Amount::fromDouble(jsonNumber(vget("rec")))
+        vat.rec = v.contains(QStringLiteral("rec")) ? r.amount(vget("rec"), at + QStringLiteral("Rec"))
                                                    : vat.base.percent(vat.tipoRec);
         p.lineas << vat;
     }
-    p.tipoIrpf = importRate(jsonNumber(fget("tipoirpf")));
+    p.tipoIrpf = r.rate(fget("tipoirpf"), QStringLiteral("Factura.TipoIRPF"));
     if (f.contains(QStringLiteral("irpf")))
-        p.irpf = Amount::fromDouble(jsonNumber(fget("irpf")));
+        p.irpf = r.amount(fget("irpf"), QStringLiteral("Factura.IRPF"));
     if (f.contains(QStringLiteral("total")))
-        p.total = Amount::fromDouble(jsonNumber(fget("total")));
+        p.total = r.amount(fget("total"), QStringLiteral("Factura.Total"));
+    if (!r.problem().isEmpty())
+        return refuse();
     return p;
 }
 

@@ -17,6 +17,22 @@ struct TextFormat {
     QString separator = QStringLiteral(";");
 };
 
+// A journal line or element the reader refuses: why (the field, its text
+// and what is wrong), and the entry it belongs to as the file writes it.
+// An empty reason: nothing to read (a blank line).
+struct LineRefusal {
+    QString reason;
+    QString entryKey;
+};
+
+// What puts lines in one entry: their date and entry number as read (the
+// date's text when it is no date).
+QString importEntryKey(const QDate& fecha, const QString& dateText, const QString& asiento);
+inline QString importEntryKey(const ImportedLine& l)
+{
+    return importEntryKey(l.fecha, {}, l.asiento);
+}
+
 struct SubaccountFields {
     QString codigo;
     QString titulo;
@@ -51,9 +67,11 @@ struct ParsedTextLine {
     double tipoIrpf = 0;
 };
 
-// Nothing when the line is not accepted (no valid date, or an empty entry
-// number, subaccount, side or concept).
-std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const TextFormat& format);
+// Nothing when the line is blank or refused: a date that is none, a value
+// that cannot be read exactly, or an empty entry number, subaccount, side,
+// concept or amount; `refusal` then says why and where the line belongs.
+std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const TextFormat& format,
+                                                   LineRefusal* refusal = nullptr);
 
 struct JsonVatLine {
     Amount base;
@@ -82,8 +100,9 @@ struct ParsedJsonLine {
     std::optional<Amount> total;
 };
 
-// Nothing for an element that is not an object or lacks "Fecha", "Subcuenta"
-// or "Concepto" (or whose date is not one).
-std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element);
+// Nothing for an element that is not an object (with no reason), and for one
+// refused: without "Fecha", "Subcuenta" or "Concepto", or with a value that
+// cannot be read exactly.
+std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefusal* refusal = nullptr);
 
 }  // namespace lodrix

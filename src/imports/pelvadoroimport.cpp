@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/ratelists.h"
 #include "core/utilfuncs.h"
+#include "imports/textfields.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
@@ -88,6 +89,7 @@ std::optional<PelvadoroInvoiceAssembler::Invoice> PelvadoroInvoiceAssembler::add
         current_ = Invoice();
         current_->first = record;
     }
+    current_->records << std::pair{record.recno, record.problem};
     if (current_->lines.size() < kMaxLines)
         current_->lines << pelvadoroVatLine(record);
     else
@@ -136,11 +138,36 @@ struct PelvadoroImport::Table {
     QString plain(const char* field) const { return latin(reader.raw(QString::fromLatin1(field))).trimmed(); }
     QString stored(const char* field) const { return latin(reader.raw(QString::fromLatin1(field))); }
     QDate date(const char* field) const { return dbfDate(reader.date(QString::fromLatin1(field))); }
-    Amount amount(const char* field) const
+    // A number field's text as stored, blanks trimmed.
+    QString numberText(const char* field) const { return plain(field); }
+    // dBase writes a point for decimals and leaves a zero blank.
+    static ValueProblem amount(const QString& text, Amount& out)
     {
-        return Amount::fromText(reader.number(QString::fromLatin1(field))).value_or(Amount());
+        out = Amount();
+        return text.isEmpty() ? ValueProblem::None : readImportAmount(text, kPointOnly, out);
     }
-    double rate(const char* field) const { return reader.number(QString::fromLatin1(field)).toDouble(); }
+    // A value that cannot be read exactly is noted in `problem` (the first
+    // one only) and reads as zero.
+    Amount amount(const char* field, QString& problem) const
+    {
+        Amount a;
+        note(field, amount(numberText(field), a), problem);
+        return a;
+    }
+    double rate(const char* field, QString& problem) const
+    {
+        const QString text = numberText(field);
+        double r = 0;
+        if (!text.isEmpty())
+            note(field, readImportRate(text, kPointOnly, r), problem);
+        return r;
+    }
+    void note(const char* field, ValueProblem p, QString& problem) const
+    {
+        if (p != ValueProblem::None && problem.isEmpty())
+            problem = valueProblemText(QStringLiteral("Campo ") + QString::fromLatin1(field), numberText(field), p);
+    }
+    QString place(qint64 recno) const { return path + QLatin1Char('(') + QString::number(recno) + QLatin1Char(')'); }
 };
 
 std::optional<QString> PelvadoroImport::previewName(const QString& configPath)
@@ -369,19 +396,64 @@ void PelvadoroImport::subcuentas(Table& t)
 void PelvadoroImport::diario(Table& t)
 {
     auto sixDigits = [](const QString& s) { return s.size() == 6 && allDigits(s); };
-    while (lSeguir && t.reader.next()) {
-        tick(t);
-        const QDate fecha = t.date("FECHA");
+    struct Record {
+        QDate fecha;
+        QString key;  // the entry: its date as stored and its number
+        Amount debe, haber;
+        QString problem;
+    };
+    // False for a record the step does not take; otherwise its values, or
+    // the first one that cannot be read exactly.
+    const auto read = [&](Record& r) {
         const QString asiento = t.plain("ASIENTO");
         const QString apunte = t.plain("APUNTE");
-        if (!fecha.isValid() || !sixDigits(asiento) || !sixDigits(apunte) || apunte.startsWith(u'9'))
+        const QString dateText = t.reader.date(u"FECHA");
+        if (dateText.isEmpty() || !sixDigits(asiento) || !sixDigits(apunte) || apunte.startsWith(u'9'))
+            return false;
+        r.fecha = dbfDate(dateText);
+        r.key = dateText + QLatin1Char('|') + asiento;
+        r.problem.clear();
+        const QString debe = t.numberText("DEBE");
+        const QString haber = t.numberText("HABER");
+        if (!r.fecha.isValid())
+            r.problem = valueProblemText(QStringLiteral("Campo FECHA"), dateText, ValueProblem::NotADate);
+        else if (debe.isEmpty() && haber.isEmpty())
+            r.problem = QStringLiteral("Campos DEBE y HABER: están vacíos.");
+        else if (const ValueProblem p = t.amount(debe, r.debe); p != ValueProblem::None)
+            r.problem = valueProblemText(QStringLiteral("Campo DEBE"), debe, p);
+        else if (const ValueProblem q = t.amount(haber, r.haber); q != ValueProblem::None)
+            r.problem = valueProblemText(QStringLiteral("Campo HABER"), haber, q);
+        return true;
+    };
+    // A first reading finds the entries with a record that cannot be read:
+    // an entry is imported whole or not at all.
+    QHash<QString, qint64> refused;  // entry -> its first such record
+    Record r;
+    while (t.reader.next())
+        if (read(r) && !r.problem.isEmpty() && !refused.contains(r.key))
+            refused.insert(r.key, t.reader.recordNumber());
+    if (!t.reader.rewind()) {
+        addError(QStringLiteral("No se puede volver a leer la tabla."), &t);
+        return;
+    }
+    const QString notImported = QStringLiteral(" No se ha importado este asiento.");
+    while (lSeguir && t.reader.next()) {
+        tick(t);
+        if (!read(r))
             continue;
+        if (const auto it = refused.constFind(r.key); it != refused.cend()) {
+            addError((r.problem.isEmpty() ? QStringLiteral("El registro %1 de este asiento tiene errores.").arg(*it)
+                                          : r.problem)
+                         + notImported,
+                     &t);
+            continue;
+        }
         LODRIX_RECORD_GUARD(t, {
             company_.ODATABASE->Execute(
                 QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,"
                                "Ctrl347,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {Value(fecha), Value(asiento), Value(apunte), Value(t.plain("CUENTA")), Value(t.plain("D_H")),
-                 Value(t.text("CONCEPTO")), t.amount("DEBE").toValue(), t.amount("HABER").toValue(),
+                {Value(r.fecha), Value(t.plain("ASIENTO")), Value(t.plain("APUNTE")), Value(t.plain("CUENTA")),
+                 Value(t.plain("D_H")), Value(t.text("CONCEPTO")), r.debe.toValue(), r.haber.toValue(),
                  Value(t.stored("PUNTEO")), Value(t.plain("ENLACE")),
                  Value(t.plain("CTRL500") == QLatin1String("5") ? QStringLiteral("S") : QStringLiteral(" ")),
                  Value(t.plain("NUMDOC"))});
@@ -393,8 +465,21 @@ void PelvadoroImport::libroIva(Table& t)
 {
     PelvadoroInvoiceAssembler assembler;
     auto write = [&](const std::optional<PelvadoroInvoiceAssembler::Invoice>& invoice) {
-        if (invoice)
-            LODRIX_RECORD_GUARD(t, { writeInvoice(*invoice, t); })
+        if (!invoice)
+            return;
+        if (invoice->refused()) {
+            // an invoice is imported whole or not at all
+            qint64 first = 0;
+            for (const auto& [recno, problem] : invoice->records)
+                if (!problem.isEmpty() && first == 0)
+                    first = recno;
+            const QString others = QStringLiteral("El registro %1 de esta factura tiene errores.").arg(first);
+            for (const auto& [recno, problem] : invoice->records)
+                addErrorRow((problem.isEmpty() ? others : problem) + QStringLiteral(" No se ha importado esta factura."),
+                            t.place(recno), {});
+            return;
+        }
+        LODRIX_RECORD_GUARD(t, { writeInvoice(*invoice, t); })
     };
     while (lSeguir && t.reader.next()) {
         tick(t);
@@ -402,11 +487,11 @@ void PelvadoroImport::libroIva(Table& t)
         r.tipo = t.plain("TIPO");
         r.fecha = t.date("FECHA");
         r.numDoc = t.plain("NUMDOC");
-        r.base = t.amount("BASE");
-        r.tipoIva = t.rate("TIPO_IVA");
-        r.tipoRec = t.rate("TIPO_REC");
-        r.cuotIva = t.amount("CUOT_IVA");
-        r.tipoIrpf = t.rate("TIPO_IRPF");
+        r.base = t.amount("BASE", r.problem);
+        r.tipoIva = t.rate("TIPO_IVA", r.problem);
+        r.tipoRec = t.rate("TIPO_REC", r.problem);
+        r.cuotIva = t.amount("CUOT_IVA", r.problem);
+        r.tipoIrpf = t.rate("TIPO_IRPF", r.problem);
         r.recno = t.reader.recordNumber();
         r.registro = t.plain("REGISTRO");
         r.cliProv = t.plain("CLIPROV");
@@ -504,6 +589,12 @@ void PelvadoroImport::cartera(Table& t)
         QString nEfecto = t.plain("NUMEFEC");
         if (nEfecto.isEmpty())
             nEfecto = QString::number(t.reader.recordNumber());
+        QString problem;
+        const Amount importe = t.amount("IMPORTE", problem);
+        if (!problem.isEmpty()) {
+            addError(problem + QStringLiteral(" No se ha importado este efecto."), &t);
+            continue;
+        }
         LODRIX_RECORD_GUARD(t, {
             company_.ODATABASE->Execute(
                 QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
@@ -511,7 +602,7 @@ void PelvadoroImport::cartera(Table& t)
                                "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                 {Value(tipo), Value(fecha), Value(numDoc), Value(nEfecto), dateValue(t.date("VTO")),
                  Value(t.plain("TIPOEFEC")), Value(t.plain("SUJETO")), Value(t.plain("BANCO")),
-                 Value(t.text("CONCEPTO")), t.amount("IMPORTE").toValue(), Value(t.plain("ESTADO")),
+                 Value(t.text("CONCEPTO")), importe.toValue(), Value(t.plain("ESTADO")),
                  dateValue(t.date("FASIENTO")), Value(t.plain("ASIENTO")), Value(t.plain("APUNTE")),
                  Value(t.plain("PAGADO")), Value(t.plain("REMESA")),
                  Value(fecha.toString(QStringLiteral("dd/MM/yyyy")).right(2))});

@@ -34,6 +34,8 @@ struct PelvadoroVatRecord {
     // The invoice's own data, taken from its first record.
     QString registro, cliProv, ventComp, asiento, apunte, concepto;
     QDate fAsiento;
+    // The first value that cannot be read exactly: the invoice is refused.
+    QString problem;
 };
 
 struct PelvadoroVatLine {
@@ -58,6 +60,15 @@ public:
         QList<PelvadoroVatLine> lines;
         double tipoIrpf = 0;
         int dropped = 0;
+        // Every taken record {number, problem}; one problem refuses them all.
+        QList<std::pair<qint64, QString>> records;
+        bool refused() const
+        {
+            for (const auto& r : records)
+                if (!r.second.isEmpty())
+                    return true;
+            return false;
+        }
     };
     // Hands over the invoice a record ends, if any; the record itself is
     // taken only when its type, date and number are usable.

@@ -1,7 +1,9 @@
 #pragma once
 // The fields of a delimited text line, numbers and dates as imported files
-// write them.
+// write them. A value is read exactly or refused with the reason: nothing
+// read from a file is ever rounded, cut or taken as zero on the quiet.
 
+#include "platform/amount.h"
 #include "platform/value.h"
 
 #include <QDate>
@@ -18,20 +20,38 @@ inline constexpr int kMaxImportLineLength = 8192;
 // have no quoting.
 QString NEXTWORD(const QString& line, qsizetype& pos, const QString& separator);
 
-// The number a field writes ("1234.56", "-12,5", blanks around): a decimal
-// point or comma, the last one of them being the decimal mark when both
-// appear. Nothing, text that is not a number and magnitudes of 10^12 or more
-// (which no amount column holds) read as 0.
-double TONUM(const QString& text);
-double TONUM(const Value& value);
-// A VAT, surcharge or withholding rate read as TONUM does: beyond 100 per
-// cent either way it reads as 0, so no figure worked out from a rate
-// outgrows its base.
-double importRate(double percent);
+// Why a value of an imported file cannot be taken.
+enum class ValueProblem { None, Blank, NotANumber, Ambiguous, TooManyDecimals, OutOfRange, SignedZero, NotADate };
+
+// The marks a file's numbers may use. With both, either one may be the
+// decimal mark and the other then groups thousands; a file whose fields are
+// separated by a point or a comma has only the other one, as its decimal
+// mark, and no grouping. dBase numbers have the point only.
+struct NumberMarks {
+    bool point = true;
+    bool comma = true;
+};
+NumberMarks numberMarksFor(const QString& separator);
+inline constexpr NumberMarks kPointOnly{true, false};
+
+// The largest amount an amount column holds, and the widest rate.
+inline constexpr qint64 kMaxImportCents = 99'999'999'999'999;  // 999,999,999,999.99
+inline constexpr qint64 kMaxImportRateHundredths = 10'000;     // 100 per cent either way
+
+// An amount with at most two decimals, read exactly. Text that can be read
+// in two ways ("1.234": one thousand two hundred and thirty-four, or one
+// and a bit) is refused rather than guessed, and so is a signed zero.
+ValueProblem readImportAmount(QStringView text, NumberMarks marks, Amount& amount);
+// A VAT, surcharge or withholding rate: two decimals at most, within 100
+// per cent either way.
+ValueProblem readImportRate(QStringView text, NumberMarks marks, double& percent);
 
 // A date value, or text as dd/mm/yyyy (or yy), yyyymmdd or yyyy-mm-dd, each
 // also with "/", "-" or "." between its parts; an empty date when it is
 // none of these or no real date.
 QDate TODATE(const Value& value);
+
+// The first part of an error row: the field, the text and what is wrong.
+QString valueProblemText(const QString& field, const QString& text, ValueProblem problem);
 
 }  // namespace lodrix

@@ -184,6 +184,14 @@ bool DbfReader::next()
     return false;
 }
 
+bool DbfReader::rewind()
+{
+    if (!m_device || !m_device->seek(m_headerLength))
+        return false;
+    m_recno = 0;
+    return true;
+}
+
 QByteArray DbfReader::raw(int field) const
 {
     if (field < 0 || field >= m_fields.size() || m_recno == 0)

@@ -50,6 +50,8 @@ public:
 
     // Moves to the next record that is not deleted; false at the end.
     bool next();
+    // Back before the first record, for a second reading.
+    bool rewind();
     // 1-based number of the current record in the file.
     qint64 recordNumber() const { return m_recno; }
 

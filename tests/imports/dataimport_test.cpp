@@ -117,9 +117,12 @@ TEST_F(DataImportTest, JournalTextFile)
     run(settings({}, QStringLiteral("datos\\diario.txt")));
     EXPECT_EQ(monitor.journal.first().left(11), QStringLiteral("Leyendo lín"));
     EXPECT_EQ(monitor.journal.last(), QStringLiteral("Los datos han sido importados, pero ha habido algunos errores."));
+    // Lines that cannot be read are named in the order of the file.
     EXPECT_EQ(errorTexts(),
-              QStringList({QStringLiteral("6 La línea tiene más de 8192 caracteres y no se ha importado."),
-                           QStringLiteral("3 Asiento descuadrado. Se ha cuadrado el asiento con un apunte provisional.")}));
+              QStringList({QStringLiteral("3 Asiento descuadrado. Se ha cuadrado el asiento con un apunte provisional."),
+                           QStringLiteral("4 Campo 1 (Fecha): \"no es una línea\" no es una fecha válida. No se ha "
+                                          "importado este asiento."),
+                           QStringLiteral("6 La línea tiene más de 8192 caracteres. No se ha importado este asiento.")}));
     EXPECT_TRUE(inTrash(path));
     EXPECT_EQ(entryLines(day(3, 1), QStringLiteral("000001")),
               QStringList({"5720000000 D 121.00", "4300000001 H 121.00"}));
@@ -148,7 +151,10 @@ TEST_F(DataImportTest, JournalJsonFile)
                          "\"mal\",\"Debe\":21}]")
                          .toUtf8());
     run(settings({}, QStringLiteral("diario.json")));
-    EXPECT_EQ(monitor.journal.last(), QStringLiteral("Los datos han sido importados correctamente."));
+    // The element of an impossible date is named, never dropped.
+    EXPECT_EQ(monitor.journal.last(), QStringLiteral("Los datos han sido importados, pero ha habido algunos errores."));
+    EXPECT_EQ(errorTexts(), QStringList({QStringLiteral("7 Clave \"Fecha\": \"2024-02-30\" no es una fecha válida. No "
+                                                        "se ha importado este asiento.")}));
     EXPECT_EQ(entryLines(day(3, 1), QStringLiteral("000001")),
               QStringList({"5720000000 H 100.00", "6000000000 D 100.00"}));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Concepto FROM Diario WHERE Apunte='000002' AND Asiento='000001' AND "
@@ -174,7 +180,7 @@ TEST_F(DataImportTest, WhatStaysInPlace)
     const QString nothing = file(QStringLiteral("nada.txt"), QStringLiteral("a;b;c\r\n31/12/2023;1;572;D;x;1\r\n"));
     run(settings({}, QStringLiteral("nada.txt")));
     EXPECT_EQ(monitor.journal.last(), QStringLiteral("No se ha importado ningún dato del fichero."));
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.size(), 2);  // the line that is none, and the entry out of the year
     EXPECT_TRUE(QFile::exists(nothing));
 
     QString many;

@@ -315,6 +315,90 @@ TEST_F(PelvadoroTest, UnreadableTablesAreErrorRowsAndTheRestIsImported)
     EXPECT_TRUE(progress.endsWith(QStringLiteral("Se han producido errores al importar los datos.")));
 }
 
+// A journal record whose value cannot be read exactly is an error row that
+// names the field and the text, and its whole entry stays out; the other
+// entries are imported.
+TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
+{
+    writeConfig();
+    QList<F> fields = kDiario;
+    fields[6].length = fields[7].length = 16;  // room for a value too large
+    DbfBuilder diario(fields);
+    const auto entry = [&](const QByteArray& fecha, int n, const QByteArray& debe, const QByteArray& haber) {
+        const QByteArray asiento = QByteArray::number(n).rightJustified(6, '0');
+        diario.record({fecha, asiento, "000001", "5720000000", "D", "Caso", debe, ""})
+            .record({fecha, asiento, "000002", "4300000001", "H", "Caso", "", haber});
+    };
+    struct Case {
+        QByteArray fecha, debe;
+        const char* reason;
+    };
+    const QList<Case> cases = {
+        {"20240231", "5.00", "Campo FECHA: \"20240231\" no es una fecha válida."},
+        {"20230229", "5.00", "Campo FECHA: \"20230229\" no es una fecha válida."},
+        {"20240301", "1.234.567", "Campo DEBE: \"1.234.567\" no es un número con el formato del fichero."},
+        {"20240301", "1.234", "Campo DEBE: \"1.234\" tiene más de dos decimales."},
+        {"20240301", "12,50", "Campo DEBE: \"12,50\" no es un número con el formato del fichero."},
+        {"20240301", "1000000000000", "Campo DEBE: \"1000000000000\" está fuera del rango admitido."},
+        {"20240301", "-0", "Campo DEBE: \"-0\" es un cero con signo."},
+        {"20240301", "", "Campos DEBE y HABER: están vacíos."},
+    };
+    entry("20240302", 1, "10.00", "10.00");
+    QStringList expected;
+    qint64 recno = 2;
+    for (int i = 0; i < cases.size(); ++i) {
+        entry(cases[i].fecha, 10 + i, cases[i].debe, "5.00");
+        recno += 2;
+        const QString place = QStringLiteral("  -  ") + table("DIARIO") + QStringLiteral("(%1)");
+        const QString notImported = QStringLiteral(" No se ha importado este asiento.");
+        expected << QStringLiteral("Descripción: ") + QString::fromUtf8(cases[i].reason) + notImported
+                        + place.arg(recno - 1);
+        // the other record of the entry: its own date is the same impossible one
+        const QString other = cases[i].fecha.startsWith("202403")
+                                  ? QStringLiteral("El registro %1 de este asiento tiene errores.").arg(recno - 1)
+                                  : QString::fromUtf8(cases[i].reason);
+        expected << QStringLiteral("Descripción: ") + other + notImported + place.arg(recno);
+    }
+    entry("20240302", 2, "7.00", "7.00");
+    ASSERT_TRUE(diario.write(table("DIARIO")));
+    // An invoice is imported whole or not at all; so is a bill.
+    DbfBuilder libiva(kLibiva);
+    libiva.record({"R", "20240105", "F1", "000001", "4300000001", "7000000000", "20240105", "000001", "000001",
+                   "Venta", "100.00", "21.00", "0.00", "21.00", "0.00"})
+        .record({"R", "20240105", "F1", "", "", "", "", "", "", "", "12,50", "21.00", "0.00", "2.63", "0.00"})
+        .record({"R", "20240106", "F2", "000002", "4300000001", "7000000000", "20240106", "000001", "000001",
+                 "Venta", "10.00", "150.00", "0.00", "15.00", "0.00"})  // the rate field keeps "150.0"
+        .record({"R", "20240107", "F3", "000003", "4300000001", "7000000000", "", "", "", "Venta", "10.00", "21.00",
+                 "0.00", "2.10", "0.00"});
+    ASSERT_TRUE(libiva.write(table("LIBIVA")));
+    DbfBuilder carter({{"TIPO", 'C', 1}, {"FECHA", 'D', 8}, {"NUMDOC", 'C', 10}, {"NUMEFEC", 'C', 10},
+                       {"VTO", 'D', 8}, {"IMPORTE", 'N', 12, 2}});
+    carter.record({"C", "20240105", "F1", "1", "20240205", "1.234"}).record({"C", "20240107", "F3", "1", "20240207", "12.10"});
+    ASSERT_TRUE(carter.write(table("CARTER")));
+    const QString libivaAt = QStringLiteral("  -  ") + table("LIBIVA") + QStringLiteral("(%1)");
+    expected << QStringLiteral("Descripción: El registro 2 de esta factura tiene errores. No se ha importado esta "
+                               "factura.")
+                    + libivaAt.arg(1)
+             << QStringLiteral("Descripción: Campo BASE: \"12,50\" no es un número con el formato del fichero. No se "
+                               "ha importado esta factura.")
+                    + libivaAt.arg(2)
+             << QStringLiteral("Descripción: Campo TIPO_IVA: \"150.0\" está fuera del rango admitido. No se ha "
+                               "importado esta factura.")
+                    + libivaAt.arg(3)
+             << QStringLiteral("Descripción: Campo IMPORTE: \"1.234\" tiene más de dos decimales. No se ha importado "
+                               "este efecto.  -  ")
+                    + table("CARTER") + QStringLiteral("(1)");
+
+    EXPECT_EQ(runImport(), PelvadoroImport::Outcome::ImportedWithErrors);
+    EXPECT_TRUE(progress.endsWith(QStringLiteral("Se han producido errores al importar los datos.")));
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Asiento||' '||Debe||' '||Haber,'|') FROM Diario")),
+              QStringLiteral("000001 10 0|000001 0 10|000002 7 0|000002 0 7"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Base,'|') FROM LibroIva")), QStringLiteral("F3 10"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Importe,'|') FROM Cartera")),
+              QStringLiteral("F3 12.1"));
+}
+
 TEST_F(PelvadoroTest, CancelInTheJournalKeepsNothingImported)
 {
     writeConfig();

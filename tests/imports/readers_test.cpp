@@ -24,20 +24,68 @@ TEST(TextFields, NextWordWalksTheFields)
     EXPECT_EQ(NEXTWORD(QStringLiteral("x||y"), pos, QStringLiteral("||")), QStringLiteral("y"));
 }
 
-TEST(TextFields, Numbers)
+TEST(TextFields, NumbersAreReadExactlyOrRefused)
 {
-    const QList<std::pair<const char*, double>> cases = {
-        {"", 0},          {"12", 12},        {" -12.5 ", -12.5}, {"12,5", 12.5},      {"1.234,56", 1234.56},
-        {"1,234.56", 1234.56}, {"abc", 0},   {"1e12", 0},        {"-1e13", 0},        {"inf", 0},
-        {"nan", 0},       {"1000000000000", 0}, {"99999999999.99", 99999999999.99},
+    using P = ValueProblem;
+    const NumberMarks both;
+    // text, marks, problem, cents when read
+    struct Case {
+        const char* text;
+        NumberMarks marks;
+        P problem;
+        qint64 cents;
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_DOUBLE_EQ(TONUM(QString::fromLatin1(text)), expected) << text;
-    EXPECT_DOUBLE_EQ(TONUM(Value(3.5)), 3.5);
-    // Rates: a percentage either way, else nothing.
-    for (const auto& [rate, expected] : QList<std::pair<double, double>>{{21, 21}, {-100, -100}, {100, 100},
-                                                                        {100.01, 0}, {6e9, 0}, {-150, 0}})
-        EXPECT_DOUBLE_EQ(importRate(rate), expected) << rate;
+    const QList<Case> cases = {
+        {"12", both, P::None, 1200},
+        {" -12.5 ", both, P::None, -1250},
+        {"12,5", both, P::None, 1250},
+        {"1.234,56", both, P::None, 123456},
+        {"1,234.56", both, P::None, 123456},
+        {"1.234.567", both, P::None, 123456700},
+        {"0.125", both, P::TooManyDecimals, 0},
+        {"0.500", both, P::None, 50},
+        {".5", both, P::None, 50},
+        {"99999999999.99", both, P::None, 9999999999999},
+        {"999999999999.99", both, P::None, kMaxImportCents},
+        {"1000000000000", both, P::OutOfRange, 0},
+        {"-1e13", both, P::NotANumber, 0},
+        {"1.234", both, P::Ambiguous, 0},
+        {"1,000", both, P::Ambiguous, 0},
+        {"1.23.4", both, P::NotANumber, 0},
+        {"1,234,5", both, P::NotANumber, 0},
+        {"-0", both, P::SignedZero, 0},
+        {"-0,00", both, P::SignedZero, 0},
+        {"+0", both, P::None, 0},
+        {"", both, P::Blank, 0},
+        {"abc", both, P::NotANumber, 0},
+        {"inf", both, P::NotANumber, 0},
+        {"-", both, P::NotANumber, 0},
+        // a point alone is the decimal mark and groups nothing
+        {"1.234", kPointOnly, P::TooManyDecimals, 0},
+        {"1.234.567", kPointOnly, P::NotANumber, 0},
+        {"12,50", kPointOnly, P::NotANumber, 0},
+        {"12.50", kPointOnly, P::None, 1250},
+    };
+    for (const Case& c : cases) {
+        Amount amount;
+        EXPECT_EQ(readImportAmount(QString::fromLatin1(c.text), c.marks, amount), c.problem) << c.text;
+        if (c.problem == P::None)
+            EXPECT_EQ(amount.cents(), c.cents) << c.text;
+    }
+    EXPECT_EQ(numberMarksFor(QStringLiteral(",")).comma, false);
+    EXPECT_EQ(numberMarksFor(QStringLiteral(";")).comma, true);
+    // Rates: a percentage either way with two decimals, else refused.
+    const QList<std::pair<const char*, P>> rates = {{"21", P::None},          {"-100", P::None},
+                                                    {"100", P::None},         {"1,75", P::None},
+                                                    {"100.01", P::OutOfRange}, {"6e9", P::NotANumber},
+                                                    {"-150", P::OutOfRange},  {"5.2555", P::TooManyDecimals}};
+    for (const auto& [text, problem] : rates) {
+        double rate = 0;
+        EXPECT_EQ(readImportRate(QString::fromLatin1(text), both, rate), problem) << text;
+    }
+    double rate = 0;
+    readImportRate(u"1,75", both, rate);
+    EXPECT_DOUBLE_EQ(rate, 1.75);
 }
 
 TEST(TextFields, Dates)
