@@ -3,6 +3,7 @@
 // the same run. Prints the ratio of the times and how much the process grew
 // while the backup ran.
 #include "lifecycle/backupwriter.h"
+#include "peakmemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,20 +32,8 @@ struct Measure {
 };
 std::map<std::string, Measure> measures;
 
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::resetPeakResident;
+using bench::statusKiB;
 
 // Pages that look like a database's: rows of text and numbers, part of
 // each page empty, so deflate works as hard as on a company.

@@ -22,6 +22,8 @@
 
 #include "measure.h"
 #include "support/benchcompany.h"
+#include "support/importbench.h"
+#include "support/tempfilewrites.h"
 
 #include <benchmark/benchmark.h>
 
@@ -226,6 +228,35 @@ void BM_ImportFile(benchmark::State& state)
                                 / (1024.0 * 1024.0);
 }
 
+bench::ImportAgainstFloor million;
+
+// The file of 1,000,001 lines (1,666,667 journal lines, 333,333 invoices),
+// beside the bare insert of the same rows, and what went to temporary files.
+void BM_ImportMillionLineFile(benchmark::State& state)
+{
+    constexpr int kLines = 1000001;
+    bool ok = true;
+    std::unique_ptr<TEMPRESA> company;
+    for (auto _ : state) {
+        state.PauseTiming();
+        company = freshCompany();
+        ImportSettings settings;
+        settings.journalFile = journalFile(kLines);
+        state.ResumeTiming();
+        million = bench::measureImport([&] {
+            ImportMonitor monitor;
+            DataImport import(*company, settings, monitor);
+            import.Diario();
+            ok = ok && import.aError.isEmpty();
+        });
+    }
+    if (!ok)
+        state.SkipWithError("the import reported errors");
+    million.floorSeconds = bench::bareInsertSeconds(*company);
+    state.counters["temp_writes"] = double(million.temp.writes);
+    state.counters["x_bare"] = million.seconds / million.floorSeconds;
+}
+
 // The same entries as a JSON array, one element per journal line, written
 // straight to the file.
 QString jsonJournalFile(int lines, double& fileMB)
@@ -326,12 +357,14 @@ void BM_ImportJsonFile(benchmark::State& state)
 
 BENCHMARK(BM_PostEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportFile)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportMillionLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportJsonFile)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    bench::countTempFileWrites();
     return bench::runCompanyBenchmarks(argc, argv, [] {
         if (posting.seconds > 0 && inserting.seconds > 0)
             std::printf("posting %d imported entries: %.2f s, %.2f x inserting the same lines (%.2f s)\n", kEntries,
@@ -341,6 +374,7 @@ int main(int argc, char** argv)
                         "%.2f x\n",
                         files[200000].seconds, files[200000].peakMB, files[400000].seconds, files[400000].peakMB,
                         files[400000].seconds / files[200000].seconds);
+        bench::printAgainstFloor("journal file of 1,000,001 lines", million);
         for (const auto& [lines, f] : jsonFiles)
             std::printf("JSON file of %d elements (%.1f MB, a company of %.1f MB): %.2f s, memory grew %.1f MB over "
                         "%.1f MB held before = %.2f x the file's size; the page cache may hold %.0f MB of it, so "

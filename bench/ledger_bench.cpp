@@ -18,6 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QHash>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <memory>
 
@@ -132,8 +135,86 @@ void BM_LedgerTwoCompanies(benchmark::State& state)
     listLedger(state, company(int(state.range(0))), &company(1 - int(state.range(0))));
 }
 
+// A sink that keeps nothing: what the ledger itself holds, without the
+// rows a recording sink would keep.
+struct CountingSink : ListingSink {
+    void setHeading(const ListingHeading&) override {}
+    void setLegend(const QString&) override {}
+    bool isSpreadsheet() const override { return false; }
+    void widenMargins(int) override {}
+    void AddColumn(const QString&, const QString&, const Value&, const Value&, const QString&, const QString&) override {}
+    void AddRow(const ValueList&) override { ++rows; }
+    void AddRow() override { ++rows; }
+    void AddGroup(const QStringList&) override {}
+    void AddTotal(const std::optional<QStringList>&, const ValueList&) override {}
+    void Separator() override {}
+    void NewPage(const QString&) override {}
+    void EndPage() override {}
+    void End() override {}
+    qint64 rows = 0;
+};
+
+struct Growth {
+    double seconds = 0;
+    double peakMB = 0;    // of the process, the company's page cache included
+    double growthMB = 0;  // above what the process held before the listing
+};
+std::map<std::pair<int, int>, Growth> growth;  // (lines, enciphered) -> figures
+
+// The whole ledger of a year of 100,000, 1,000,000 and 3,000,000 lines: the
+// time should grow with the lines and the memory not at all. The second of
+// two runs is measured, with the page cache already warm.
+void BM_LedgerGrowth(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const bool enciphered = state.range(1) == 1;
+    bench::closeBenchCompanies();
+    TEMPRESA& c = bench::openBenchCompany({lines}, enciphered);
+    LedgerOptions o;
+    o.from = c.DFECHA;
+    o.to = c.DFECHAFIN;
+    o.ledger = true;
+    bench::NoProgress progress;
+    Growth g;
+    for (auto _ : state) {
+        CountingSink sink;
+        const long before = bench::residentKiB();
+        bench::resetPeakResident();
+        const auto start = std::chrono::steady_clock::now();
+        writeLedgerListing(sink, c, o, progress);
+        g.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        g.peakMB = bench::peakResidentKiB() / 1024.0;
+        g.growthMB = (bench::peakResidentKiB() - before) / 1024.0;
+        state.counters["rows"] = double(sink.rows);
+    }
+    growth[{lines, enciphered}] = g;
+    state.counters["peak_MB"] = g.peakMB;
+    state.counters["growth_MB"] = g.growthMB;
+    bench::closeBenchCompanies();
+}
+
+void printGrowth()
+{
+    for (const int enciphered : {0, 1}) {
+        const auto at = [&](int lines) { return growth.find({lines, enciphered}); };
+        if (at(100000) == growth.end() || at(1000000) == growth.end() || at(3000000) == growth.end())
+            continue;
+        const Growth& a = at(100000)->second;
+        const Growth& b = at(1000000)->second;
+        const Growth& c = at(3000000)->second;
+        std::printf("whole ledger, %s: 100k %.2f s, 1M %.2f s, 3M %.2f s (3M/1M %.2f x); peak %.0f / %.0f / %.0f MB, "
+                    "growth above the open company %.1f / %.1f / %.1f MB\n",
+                    enciphered ? "enciphered" : "plain", a.seconds, b.seconds, c.seconds, c.seconds / b.seconds,
+                    a.peakMB, b.peakMB, c.peakMB, a.growthMB, b.growthMB, c.growthMB);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LedgerGrowth)
+    ->ArgsProduct({{100000, 1000000, 3000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_ReferenceOrderedLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatementOf100000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerWholeYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -141,5 +222,5 @@ BENCHMARK(BM_LedgerTwoCompanies)->Arg(0)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    return bench::runCompanyBenchmarks(argc, argv);
+    return bench::runCompanyBenchmarks(argc, argv, printGrowth);
 }

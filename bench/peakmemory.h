@@ -6,15 +6,27 @@
 
 namespace lodrix::bench {
 
-// The peak resident size since the last reset, in KiB.
-inline long peakResidentKiB()
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:"), in KiB.
+inline long statusKiB(const char* key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string prefix(key);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
     return 0;
+}
+
+// The peak resident size since the last reset, in KiB.
+inline long peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+inline long residentKiB()
+{
+    return statusKiB("VmRSS:");
 }
 
 inline void resetPeakResident()

@@ -14,12 +14,14 @@
 #include <QFile>
 
 #include <map>
+#include <string>
 
 using namespace lodrix;
 
 namespace {
 
 std::map<int, bench::Measure> imports, reads;
+std::map<int, bench::ImportAgainstFloor> floors;
 
 QString folderFor(int records)
 {
@@ -105,16 +107,20 @@ void BM_ImportJournal(benchmark::State& state)
     const int records = int(state.range(0));
     const QString dir = folderFor(records);
     writeTables(dir, records);
+    std::unique_ptr<TEMPRESA> company;
     imports[records] = bench::measureRuns(state, [&] {
         state.PauseTiming();
-        const auto company = bench::newImportCompany(QStringLiteral("P"));
+        company = bench::newImportCompany(QStringLiteral("P"));
         state.ResumeTiming();
-        PelvadoroMonitor quiet;
-        PelvadoroImport import(*company, dir + QStringLiteral("/CONFIG01.DAT"), quiet);
-        import.openTables();
-        if (import.run() == PelvadoroImport::Outcome::Cancelled)
-            std::abort();
+        floors[records] = bench::measureImport([&] {
+            PelvadoroMonitor quiet;
+            PelvadoroImport import(*company, dir + QStringLiteral("/CONFIG01.DAT"), quiet);
+            import.openTables();
+            if (import.run() == PelvadoroImport::Outcome::Cancelled)
+                std::abort();
+        });
     });
+    floors[records].floorSeconds = bench::bareInsertSeconds(*company);
 }
 
 BENCHMARK(BM_ReadTable)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -124,7 +130,10 @@ BENCHMARK(BM_ImportJournal)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
+    bench::countTempFileWrites();
     return bench::runCompanyBenchmarks(argc, argv, [] {
         bench::printImportSummary("table", imports, reads);
+        for (const auto& [n, m] : floors)
+            bench::printAgainstFloor(("Pelvadoro journal table of " + std::to_string(n) + " records").c_str(), m);
     });
 }

@@ -17,12 +17,14 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 
 using namespace lodrix;
 
 namespace {
 
 std::map<int, bench::Measure> imports, reads;
+std::map<int, bench::ImportAgainstFloor> floors;
 
 QString folderFor(int records)
 {
@@ -106,19 +108,23 @@ void BM_ImportJournal(benchmark::State& state)
     const int records = int(state.range(0));
     const QString dir = folderFor(records);
     writeFiles(dir, records);
+    std::unique_ptr<TEMPRESA> company;
     imports[records] = bench::measureRuns(state, [&] {
         state.PauseTiming();
-        const auto company = bench::newImportCompany(QStringLiteral("Q"));
+        company = bench::newImportCompany(QStringLiteral("Q"));
         auto sample = connectSampleCompany();
         if (!sample)
             std::abort();
         state.ResumeTiming();
-        QuembraMonitor quiet;
-        QuembraImporter import(*company, *sample, dir + QStringLiteral("/MASTER01.CTB"), QDate(2024, 1, 1), false,
-                               quiet);
-        if (import.run() == QuembraImporter::Outcome::Cancelled)
-            std::abort();
+        floors[records] = bench::measureImport([&] {
+            QuembraMonitor quiet;
+            QuembraImporter import(*company, *sample, dir + QStringLiteral("/MASTER01.CTB"), QDate(2024, 1, 1), false,
+                                   quiet);
+            if (import.run() == QuembraImporter::Outcome::Cancelled)
+                std::abort();
+        });
     });
+    floors[records].floorSeconds = bench::bareInsertSeconds(*company);
 }
 
 BENCHMARK(BM_ReadDump)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -128,7 +134,10 @@ BENCHMARK(BM_ImportJournal)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
+    bench::countTempFileWrites();
     return bench::runCompanyBenchmarks(argc, argv, [] {
         bench::printImportSummary("dump", imports, reads);
+        for (const auto& [n, m] : floors)
+            bench::printAgainstFloor(("Quembra journal dump of " + std::to_string(n) + " records").c_str(), m);
     });
 }

@@ -5,12 +5,19 @@
 
 #include "measure.h"
 #include "support/benchcompany.h"
+#include "support/tempfilewrites.h"
+
+#include "core/transactionguard.h"
+#include "platform/sqlitedatasource.h"
 
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 
 #include <QDir>
+#include <QStringList>
+
+#include <chrono>
 #include <QString>
 
 #include <cstdio>
@@ -39,6 +46,66 @@ inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix)
     if (!company->OPEN(code, true))
         std::abort();
     return company;
+}
+
+// The floor of an import: the rows it wrote into the journal and the VAT
+// book, inserted with one prepared statement per table into a new company
+// whose triggers are dropped, as a bare import of the rows would.
+inline double bareInsertSeconds(TEMPRESA& imported)
+{
+    std::map<QString, QList<Row>> rows;
+    for (const QString table : {QStringLiteral("Diario"), QStringLiteral("LibroIva")})
+        rows[table] = imported.ODATABASE->QueryArray(QStringLiteral("SELECT * FROM ") + table);
+    const std::unique_ptr<TEMPRESA> floor = newImportCompany(QStringLiteral("B"));
+    SqliteDataSource& db = *floor->ODATABASE;
+    for (const Row& r : db.QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
+        db.Execute(QStringLiteral("DROP TRIGGER ") + r.value(0).toText());
+    const auto start = std::chrono::steady_clock::now();
+    TransactionGuard t(db);
+    for (const auto& [table, list] : rows) {
+        if (list.isEmpty())
+            continue;
+        QStringList marks;
+        for (qsizetype i = 0; i < list.first().size(); ++i)
+            marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES(") + marks.join(u',') + u')';
+        for (const Row& r : list)
+            db.Execute(sql, r);
+    }
+    t.commit();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// An import's time beside its floor, and what it wrote to temporary files.
+struct ImportAgainstFloor {
+    double seconds = 0;
+    double floorSeconds = 0;
+    TempFileWrites temp;
+};
+
+// Runs the import and counts what it wrote to temporary files; the floor is
+// measured afterwards, outside the import's timing.
+template <typename Import>
+ImportAgainstFloor measureImport(Import import)
+{
+    ImportAgainstFloor m;
+    const TempFileWrites before = tempFileWrites();
+    const auto start = std::chrono::steady_clock::now();
+    import();
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const TempFileWrites after = tempFileWrites();
+    m.temp = {after.files - before.files, after.writes - before.writes, after.bytes - before.bytes};
+    return m;
+}
+
+inline void printAgainstFloor(const char* what, const ImportAgainstFloor& m)
+{
+    if (m.floorSeconds <= 0)
+        return;
+    std::printf("%s: %.2f s, %.2f x the bare insert of its rows without triggers (%.2f s); %lld writes (%lld bytes) "
+                "into %lld temporary files\n",
+                what, m.seconds, m.seconds / m.floorSeconds, m.floorSeconds, (long long)m.temp.writes,
+                (long long)m.temp.bytes, (long long)m.temp.files);
 }
 
 // One line a size measured both ways: `source` names what was read.

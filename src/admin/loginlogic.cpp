@@ -4,6 +4,11 @@
 #include "core/passwordhash.h"
 #include "platform/inifile.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace lodrix {
 
 namespace {
@@ -28,11 +33,28 @@ bool LoginLogic::passwordAloneSetting()
     return IniFile::program().get(QStringLiteral("USUARIOS"), QStringLiteral("SoloClave"), false).toBool();
 }
 
+// Each check costs a noticeable fraction of a second, so every user's hash
+// is checked at once on the machine's cores; the first user in order whose
+// hash matches is the one found, as when they were checked in turn.
 const UserRow* LoginLogic::userOfPassword(const QString& password) const
 {
-    for (const UserRow& user : users_)
-        if (verifyPassword(password, user.clave))
-            return &user;
+    const int count = int(users_.size());
+    std::vector<char> matches(size_t(count), 0);
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next++; i < count; i = next++)
+            matches[size_t(i)] = verifyPassword(password, users_[i].clave);
+    };
+    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(count, 1));
+    {
+        std::vector<std::jthread> helpers;
+        for (int w = 1; w < workers; ++w)
+            helpers.emplace_back(work);
+        work();
+    }
+    for (int i = 0; i < count; ++i)
+        if (matches[size_t(i)])
+            return &users_[i];
     return nullptr;
 }
 

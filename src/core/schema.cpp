@@ -382,7 +382,11 @@ QList<TableDef> buildTables()
         codeTable(u"Cuentas"_s, cuentasColumns(), u"Titulo"_s),
         {u"Diario"_s, diarioColumns(),
          {{u"Diario_Asiento"_s, {u"Fecha"_s, u"Asiento"_s, u"Apunte"_s}},
-          {u"Diario_Extractos"_s, {u"Cuenta"_s, u"Fecha"_s, u"Asiento"_s, u"Apunte"_s}}},
+          // Ends with the columns the ledger lists, so the whole ledger reads
+          // the index alone in its own order: reading each line from the table
+          // in account order misses the page cache once the journal outgrows it.
+          {u"Diario_Extractos"_s,
+           {u"Cuenta"_s, u"Fecha"_s, u"Asiento"_s, u"Apunte"_s, u"Debe"_s, u"Haber"_s, u"Punteo"_s, u"Concepto"_s}}},
          u"Diario"_s, false,
          {{u"Fecha"_s, u"Fecha"_s}, {u"Asiento"_s, u"Asiento"_s}, {u"Apunte"_s, u"Apunte"_s}}},
         codeTable(u"Estados"_s, codeAndDescriptionColumns(), u"Descri"_s),

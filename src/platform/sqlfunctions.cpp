@@ -42,7 +42,8 @@ void resultQString(sqlite3_context* ctx, const QString& s)
 
 void localTimestamp(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    resultQString(ctx, currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    const QByteArray text = localTimestampText();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 // An empty date gives "" rather than NULL, so a log line built with || keeps

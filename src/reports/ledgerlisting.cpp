@@ -55,16 +55,26 @@ LineCondition previousCondition(const TEMPRESA& company, const LedgerOptions& o)
     return condition;
 }
 
+// The lines are read in the order of the index that is the listing's order:
+// left to itself the planner takes the date index for the period and sorts
+// every line in a temporary tree, whose time and memory grow faster than
+// the journal.
+QString linesFrom(const QString& table)
+{
+    return QStringLiteral(" FROM ") + table + QStringLiteral(" INDEXED BY Diario_Extractos");
+}
+
 // Both companies' lines in one order. UNION ALL: two identical lines, one in
-// each company, are two real lines and both are listed.
+// each company, are two real lines and both are listed; each side comes in
+// the index's order and the two are merged.
 QString linesStatement(const LineCondition& condition, bool twoCompanies)
 {
     const QString order = QStringLiteral(" ORDER BY Cuenta,Fecha,Asiento,Apunte");
     if (!twoCompanies)
-        return QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(" FROM Diario") + condition.where() + order;
-    return QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(" FROM main.Diario") + condition.where()
-           + QStringLiteral(" UNION ALL SELECT ") + kLineColumns + QStringLiteral(" FROM ") + kSecondCompany
-           + QStringLiteral(".Diario") + condition.where() + order;
+        return QStringLiteral("SELECT ") + kLineColumns + linesFrom(QStringLiteral("Diario")) + condition.where() + order;
+    return QStringLiteral("SELECT ") + kLineColumns + linesFrom(QStringLiteral("main.Diario")) + condition.where()
+           + QStringLiteral(" UNION ALL SELECT ") + kLineColumns + linesFrom(kSecondCompany + QStringLiteral(".Diario"))
+           + condition.where() + order;
 }
 
 // Title and nature of every subaccount, the first company's first.

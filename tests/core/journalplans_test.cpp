@@ -33,17 +33,24 @@ const QList<PlanCase> kCases{
     {"a subaccount's lines between two dates",
      QStringLiteral("SELECT * FROM Diario WHERE Cuenta=? AND Fecha BETWEEN ? AND ? ORDER BY Fecha, Asiento, Apunte"),
      {QStringLiteral("SEARCH Diario USING INDEX Diario_Extractos \\(Cuenta=\\? AND Fecha>\\? AND Fecha<\\?\\)")}},
+    // The sums read the account index alone: it holds the amounts.
     {"a subaccount's monthly sums",
      QStringLiteral("SELECT Sum(Debe),Sum(Haber) FROM Diario WHERE Cuenta=? AND Fecha BETWEEN ? AND ?"),
-     {QStringLiteral("SEARCH Diario USING INDEX Diario_Extractos \\(Cuenta=\\? AND Fecha>\\? AND Fecha<\\?\\)")}},
+     {QStringLiteral("SEARCH Diario USING COVERING INDEX Diario_Extractos \\(Cuenta=\\? AND Fecha>\\? AND Fecha<\\?\\)")}},
     {"a subaccount's opening and running sums",
      QStringLiteral("SELECT Sum(Debe),Sum(Haber) FROM Diario WHERE Cuenta=? AND Asiento>?"),
-     {QStringLiteral("SEARCH Diario USING INDEX Diario_Extractos \\(Cuenta=\\?\\)")}},
+     {QStringLiteral("SEARCH Diario USING COVERING INDEX Diario_Extractos \\(Cuenta=\\?\\)")}},
     {"an entry's lines",
      QStringLiteral("SELECT Cuenta,Debe,Haber,Titulo FROM Diario LEFT JOIN Subcuentas ON Cuenta=Codigo"
                     " WHERE Fecha=? AND Asiento=? ORDER BY Apunte"),
      {QStringLiteral("SEARCH Diario USING INDEX \\w+ \\(Fecha=\\? AND Asiento=\\?\\)"),
       QStringLiteral("SEARCH Subcuentas USING INDEX \\w+ \\(Codigo=\\?\\) LEFT-JOIN")}},
+    // The whole ledger: the account index holds every column it lists, so
+    // its lines come in the listing's order without a sort or a table read.
+    {"the whole ledger",
+     QStringLiteral("SELECT Fecha,Asiento,Concepto,Debe,Haber,Cuenta,Punteo,Apunte FROM Diario INDEXED BY Diario_Extractos"
+                    " WHERE Cuenta<=? AND Fecha>=? AND Fecha<=? ORDER BY Cuenta,Fecha,Asiento,Apunte"),
+     {QStringLiteral("SEARCH Diario USING COVERING INDEX Diario_Extractos \\(Cuenta<\\?\\)")}},
     // Entry order is date order, about the order the lines were written in.
     {"the journal in entry order",
      QStringLiteral("SELECT Fecha,Asiento,Apunte,Debe,Haber FROM Diario ORDER BY Fecha,Asiento,Apunte"),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace lodrix;
 
 namespace {
@@ -39,6 +41,39 @@ TEST_F(SqlFunctionsTest, LocalTimestampIsYearFirstWithMilliseconds)
     setClockForTesting([] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3, 42)); });
     EXPECT_EQ(text(QStringLiteral("local_timestamp()")), QStringLiteral("2024-03-07 09:05:03.042"));
     setClockForTesting({});
+}
+
+// The change log's time stamps are made from a cached second; the text must
+// be what the local clock says at every moment, across a change of the
+// zone's offset too (both ways: spring forward and fall back).
+TEST_F(SqlFunctionsTest, LocalTimestampMatchesTheLocalClockAcrossOffsetChanges)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    const auto expected = [](qint64 ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    };
+    for (const QDateTime& change : {QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC),
+                                    QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)}) {
+        const qint64 at = change.toMSecsSinceEpoch();
+        for (const qint64 ms : {at - 1001, at - 1, at, at + 1, at + 999, at + 1000, at - 2, at + 3600000}) {
+            SCOPED_TRACE(ms);
+            EXPECT_EQ(QString::fromLatin1(localTimestampText(ms)), expected(ms));
+        }
+    }
+    // Through SQL, with the real clock: what the text says is the time read
+    // around it, to the millisecond.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const QString stamp = text(QStringLiteral("local_timestamp()"));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_GE(stamp, expected(before));
+    EXPECT_LE(stamp, expected(after));
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
 }
 
 TEST_F(SqlFunctionsTest, TextHelpers)
