@@ -10,7 +10,6 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
-#include "platform/tempstore.h"
 
 #include <algorithm>
 
@@ -114,7 +113,6 @@ bool DataImport::Subcuentas()
     format.dos = format.dos && !utf8;
     try {
         int taken = 0;
-        const TempStoreInMemory undoInMemory(*company_.ODATABASE);
         const bool finished = inWriteTransactionOrRollBack(*company_.ODATABASE, [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
             LineWalk walk(text);
@@ -277,7 +275,6 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
         int posted = 0;
         // A cancel, from here or from the poster, leaves by ImportCancelled:
         // the whole file is rolled back without an error.
-        const TempStoreInMemory undoInMemory(db);
         inWriteTransaction(db, [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
             ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
