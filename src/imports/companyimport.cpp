@@ -4,7 +4,6 @@
 #include "core/transactionguard.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/error.h"
-#include "platform/tempstore.h"
 
 namespace lodrix {
 
@@ -16,10 +15,6 @@ CompanyImport::CompanyImport(TEMPRESA& company, CompanyImportMonitor& monitor)
 CompanyImport::Outcome CompanyImport::runSteps(const QString& logText, const std::function<void()>& steps)
 {
     bool cancelled = false;
-    // The statements' undo data stays in memory: once it spills to a
-    // temporary file, every later statement of the long transaction writes
-    // there too.
-    const TempStoreInMemory undoInMemory(*company_.ODATABASE);
     inWriteTransactionOrRollBack(*company_.ODATABASE, [&] {
         company_.SAVELOG(logText);
         try {

@@ -10,7 +10,6 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
-#include "platform/tempstore.h"
 
 #include <QDateTime>
 
@@ -142,7 +141,6 @@ bool DataImport::Subcuentas()
     format.dos = format.dos && !utf8;
     try {
         int taken = 0;
-        const TempStoreInMemory undoInMemory(*company_.ODATABASE);
         const bool finished = inWriteTransactionOrRollBack(*company_.ODATABASE, [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
             LineWalk walk(text);
@@ -319,7 +317,6 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
         int posted = 0;
         // A cancel, from here or from the poster, leaves by ImportCancelled:
         // the whole file is rolled back without an error.
-        const TempStoreInMemory undoInMemory(db);
         inWriteTransaction(db, [&] {
             // Asked inside the transaction, so two programs importing the
             // same file at once post it once.

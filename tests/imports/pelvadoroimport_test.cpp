@@ -394,7 +394,7 @@ TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
     EXPECT_EQ(runImport(), PelvadoroImport::Outcome::ImportedWithErrors);
     EXPECT_TRUE(progress.endsWith(QStringLiteral("Se han producido errores al importar los datos.")));
     EXPECT_EQ(errors, expected);
-    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Asiento||' '||Debe||' '||Haber,'|') FROM Diario")),
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Asiento||' '||Debe||' '||Haber,'|') FROM (SELECT * FROM Diario ORDER BY RowId)")),
               QStringLiteral("000001 10 0|000001 0 10|000002 7 0|000002 0 7"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Base,'|') FROM LibroIva")), QStringLiteral("F3 10"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Importe,'|') FROM Cartera")),
