@@ -93,7 +93,7 @@ QList<Writer> writers()
          [](const QString& folder) {
              const QString path = folder + QStringLiteral("/SII/emitidas.xml");
              TestProgressRunner runner;
-             return exportSii(path, {2024, QStringLiteral("B12345678"), QStringLiteral("Modos SL")}, {},
+             return exportSii(path, {QStringLiteral("B12345678"), QStringLiteral("Modos SL")}, {},
                               {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, runner)
                             .written()
                         ? path
