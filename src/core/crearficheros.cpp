@@ -130,6 +130,7 @@ private:
     void buildTable(const TableDef& table, Fill fill);
     CopyResult copyCommonColumns(const TableDef& table);
     void copyReadableRows(const QString& table, const QString& into, CopyResult& result);
+    void rollBackQuietly();
     std::vector<RowRange> readableRanges(const QString& table, CopyResult& result);
     std::optional<qint64> nextReadableRowId(const QString& table, qint64 after);
     std::optional<qint64> rowsBetween(const QString& table, qint64 after, std::optional<qint64> next);
@@ -449,7 +450,10 @@ CopyResult CompanyFileBuilder::copyCommonColumns(const TableDef& table)
 void CompanyFileBuilder::copyReadableRows(const QString& table, const QString& into, CopyResult& result)
 {
     const std::vector<RowRange> ranges = readableRanges(table, result);
-    const QString insertRange = u"INSERT OR REPLACE INTO "_s + into + u" WHERE _RowId_ BETWEEN ? AND ?"_s;
+    // A row that does not go into the new table (a key already there) is
+    // lost as an unreadable one is.
+    const QString insertRange = u"INSERT INTO "_s + into + u" WHERE _RowId_ BETWEEN ? AND ?"_s;
+    const QString insertRow = u"INSERT INTO "_s + into + u" WHERE _RowId_=?"_s;
     for (const RowRange& range : ranges) {
         try {
             new_.BeginTrans();
@@ -457,13 +461,8 @@ void CompanyFileBuilder::copyReadableRows(const QString& table, const QString& i
             new_.CommitTrans();
             continue;
         } catch (const Error&) {
-            try {
-                new_.RollBackTrans();
-            } catch (const Error&) {
-            }
+            rollBackQuietly();
         }
-        // A row of the run that cannot be read whole (a damaged page of a
-        // long text): the run's rows one by one, each on its own.
         QList<qint64> ids;
         try {
             Statement rows(new_, u"SELECT _RowId_ FROM DBOld."_s + table + u" NOT INDEXED WHERE _RowId_ BETWEEN ? AND ?"_s,
@@ -472,14 +471,39 @@ void CompanyFileBuilder::copyReadableRows(const QString& table, const QString& i
                 ids << sqlite3_column_int64(rows.handle(), 0);
         } catch (const Error&) {
         }
-        const QString insertRow = u"INSERT OR REPLACE INTO "_s + into + u" WHERE _RowId_=?"_s;
-        for (const qint64 id : std::as_const(ids)) {
+        // The run's rows one by one in one transaction; a row that cannot be
+        // read whole (a damaged page of a long text) spoils it, and then each
+        // row goes in on its own.
+        for (const bool alone : {false, true}) {
+            qint64 lost = 0;
             try {
-                new_.Execute(insertRow, {Value(id)});
+                if (!alone)
+                    new_.BeginTrans();
+                for (const qint64 id : std::as_const(ids)) {
+                    try {
+                        new_.Execute(insertRow, {Value(id)});
+                    } catch (const Error& e) {
+                        if (!alone && isDamageCode(e.code()))
+                            throw;
+                        ++lost;
+                    }
+                }
+                if (!alone)
+                    new_.CommitTrans();
+                result.lost += lost;
+                break;
             } catch (const Error&) {
-                ++result.lost;
+                rollBackQuietly();
             }
         }
+    }
+}
+
+void CompanyFileBuilder::rollBackQuietly()
+{
+    try {
+        new_.RollBackTrans();
+    } catch (const Error&) {
     }
 }
 
