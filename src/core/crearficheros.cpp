@@ -10,6 +10,7 @@
 #include "platform/workdir.h"
 
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -18,6 +19,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <limits>
+#include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -95,6 +99,13 @@ bool syncToDisk(const QString& path, bool folder)
 // How a table of the new file gets its rows.
 enum class Fill { CommonColumns, OldLibroIva };
 
+// A run of row ids read in order without an error: every row of the old
+// table between them is readable.
+struct RowRange {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
 struct CopyResult {
     qint64 lost = 0;
     bool damaged = false;
@@ -113,12 +124,16 @@ private:
     void attachOld();
     void closeNewFile();
     bool putInPlace();
+    bool keepDamaged();
     void noteFailure(const Error& e);
 
     void buildTable(const TableDef& table, Fill fill);
     CopyResult copyCommonColumns(const TableDef& table);
-    void copyRowByRow(const QString& table, const QString& insert, CopyResult& result);
-    qint64 upperRowId(const QString& table, CopyResult& result);
+    void copyReadableRows(const QString& table, const QString& into, CopyResult& result);
+    void rollBackQuietly();
+    std::vector<RowRange> readableRanges(const QString& table, CopyResult& result);
+    std::optional<qint64> nextReadableRowId(const QString& table, qint64 after);
+    std::optional<qint64> rowsBetween(const QString& table, qint64 after, std::optional<qint64> next);
     void copyOldLibroIva();
     void convertAfter(const QString& table);
     bool oldHasTable(const QString& table);
@@ -138,6 +153,8 @@ private:
     QString failure_;
     // What a recovery could not read, one line per table.
     QStringList unread_;
+    // The name the damaged file keeps after a recovery.
+    QString keptDamaged_;
     TSQLITEDATASOURCE new_;
 };
 
@@ -186,6 +203,8 @@ bool CompanyFileBuilder::run()
     removeTemporary();
     if (ok && !unread_.isEmpty())
         progress_.write(u"\r\nNo se ha podido leer:\r\n"_s + unread_.join(QString()));
+    if (ok && !keptDamaged_.isEmpty())
+        progress_.write(u"\r\nLa base de datos dañada se conserva como "_s + keptDamaged_ + u".\r\n"_s);
     if (!ok)
         progress_.write(u"\r\n"_s + kProblem + (failure_.isEmpty() ? QString() : u"\r\nMotivo: "_s + failure_ + u'.'));
     progress_.write(kFinished);
@@ -309,15 +328,56 @@ void CompanyFileBuilder::closeNewFile()
 }
 
 // One rename replaces the old file, so there is no moment without a
-// company file, and a failure leaves the old one in place.
+// company file, and a failure leaves the old one in place. A recovered file
+// keeps the damaged one beside it, under its own name: what could not be
+// read may still be read from it by other means.
 bool CompanyFileBuilder::putInPlace()
 {
-    if (!syncToDisk(temporary_, false)
-        || ::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(file_).constData()) != 0) {
+    if (!syncToDisk(temporary_, false)) {
         failure_ = fileErrorText(errno);
         return false;
     }
+    if (build_.recovery && hasOld_ && !keepDamaged())
+        return false;
+    if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(file_).constData()) != 0) {
+        failure_ = fileErrorText(errno);
+        if (!keptDamaged_.isEmpty())
+            QFile::remove(inFolder(keptDamaged_));
+        keptDamaged_.clear();
+        return false;
+    }
     syncToDisk(folder_, true);
+    return true;
+}
+
+// A second name for the damaged file, which stays when the company's name
+// passes to the rebuilt one; a copy where the folder takes no links.
+bool CompanyFileBuilder::keepDamaged()
+{
+    const QString stamped = damagedCopyFileName(companyCodeOfFile(file_), QDateTime::currentDateTime());
+    QString name;
+    QString path;
+    // A second recovery within the same second takes the next free name.
+    for (int n = 1;; ++n) {
+        name = n == 1 ? stamped : stamped.chopped(3) + u'-' + QString::number(n) + u".db"_s;
+        path = inFolder(name);
+        if (::link(QFile::encodeName(file_).constData(), QFile::encodeName(path).constData()) == 0)
+            break;
+        const int linkError = errno;
+        if (linkError == EEXIST && n < 100)
+            continue;
+        if (linkError == EEXIST || QFile::exists(path) || !QFile::copy(file_, path)) {
+            failure_ = fileErrorText(linkError);
+            return false;
+        }
+        break;
+    }
+    if (QString why; !setPrivateFileMode(path, &why)) {
+        QFile::remove(path);
+        failure_ = why;
+        return false;
+    }
+    keptDamaged_ = name;
     return true;
 }
 
@@ -373,56 +433,187 @@ CopyResult CompanyFileBuilder::copyCommonColumns(const TableDef& table)
     if (columns.isEmpty())
         return result;
     const QString into = table.name + u'(' + columns.join(u',') + u") SELECT "_s + expressions.join(u',')
-                         + u" FROM DBOld."_s + table.name;
+                         + u" FROM DBOld."_s + table.name + (build_.recovery ? u" NOT INDEXED"_s : QString());
     if (build_.recovery)
-        copyRowByRow(table.name, u"INSERT INTO "_s + into + u" WHERE _RowId_=?"_s, result);
+        copyReadableRows(table.name, into, result);
     else
         new_.Execute(u"INSERT OR REPLACE INTO "_s + into);
     return result;
 }
 
-// Each row is its own statement, so a row that cannot be read or written is
-// counted as lost and the copy goes on. The values go from file to file
-// inside SQLite, exactly as they were stored.
-void CompanyFileBuilder::copyRowByRow(const QString& table, const QString& insert, CopyResult& result)
+
+// What a recovery cannot read never ends its copy: the table is read through
+// its own tree (never through an index, which may be the damaged part) in
+// runs of readable rows, stepping past the pages that cannot be read. A read
+// that meets damage spoils the transaction it runs in, so the rows are looked
+// for outside any transaction, and each run is then copied in its own.
+void CompanyFileBuilder::copyReadableRows(const QString& table, const QString& into, CopyResult& result)
 {
-    qint64 bound = upperRowId(table, result);
-    try {
-        new_.BeginTrans();
-        for (qint64 rowId = 1; rowId <= bound; ++rowId) {
-            try {
-                new_.Execute(insert, {Value(rowId)});
-                if (result.damaged && new_.Changes() > 0)
-                    bound = std::max(bound, rowId + 1000);
-            } catch (const Error&) {
-                ++result.lost;
-            }
-        }
-        new_.CommitTrans();
-    } catch (const Error&) {
-        result.damaged = true;
+    const std::vector<RowRange> ranges = readableRanges(table, result);
+    // A row that does not go into the new table (a key already there) is
+    // lost as an unreadable one is.
+    const QString insertRange = u"INSERT INTO "_s + into + u" WHERE _RowId_ BETWEEN ? AND ?"_s;
+    const QString insertRow = u"INSERT INTO "_s + into + u" WHERE _RowId_=?"_s;
+    for (const RowRange& range : ranges) {
         try {
-            if (new_.inTransaction())
-                new_.CommitTrans();
+            new_.BeginTrans();
+            new_.Execute(insertRange, {Value(range.first), Value(range.last)});
+            new_.CommitTrans();
+            continue;
         } catch (const Error&) {
+            rollBackQuietly();
+        }
+        QList<qint64> ids;
+        try {
+            Statement rows(new_, u"SELECT _RowId_ FROM DBOld."_s + table + u" NOT INDEXED WHERE _RowId_ BETWEEN ? AND ?"_s,
+                           {Value(range.first), Value(range.last)});
+            while (rows.step())
+                ids << sqlite3_column_int64(rows.handle(), 0);
+        } catch (const Error&) {
+        }
+        // The run's rows one by one in one transaction; a row that cannot be
+        // read whole (a damaged page of a long text) spoils it, and then each
+        // row goes in on its own.
+        for (const bool alone : {false, true}) {
+            qint64 lost = 0;
+            try {
+                if (!alone)
+                    new_.BeginTrans();
+                for (const qint64 id : std::as_const(ids)) {
+                    try {
+                        new_.Execute(insertRow, {Value(id)});
+                    } catch (const Error& e) {
+                        if (!alone && isDamageCode(e.code()))
+                            throw;
+                        ++lost;
+                    }
+                }
+                if (!alone)
+                    new_.CommitTrans();
+                result.lost += lost;
+                break;
+            } catch (const Error&) {
+                rollBackQuietly();
+            }
         }
     }
 }
 
-// The highest row id of the old table; when that cannot be read the table is
-// damaged and the rows are looked for from its first row id on.
-qint64 CompanyFileBuilder::upperRowId(const QString& table, CopyResult& result)
+void CompanyFileBuilder::rollBackQuietly()
 {
     try {
-        return new_.QueryValue(u"SELECT Max(_RowId_) FROM DBOld."_s + table).toInt();
+        new_.RollBackTrans();
     } catch (const Error&) {
-        result.damaged = true;
     }
+}
+
+// The runs of readable rows of an old table, in row id order. The rows
+// between two runs are counted as lost: through an index that can still be
+// read when there is one, else as the row ids between them.
+std::vector<RowRange> CompanyFileBuilder::readableRanges(const QString& table, CopyResult& result)
+{
+    std::vector<RowRange> ranges;
+    const QString scan = u"SELECT _RowId_ FROM DBOld."_s + table + u" NOT INDEXED WHERE _RowId_>=? ORDER BY _RowId_"_s;
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (;;) {
+        std::optional<RowRange> range;
+        bool failed = false;
+        try {
+            Statement rows(new_, scan, {Value(from)});
+            while (rows.step()) {
+                const qint64 id = sqlite3_column_int64(rows.handle(), 0);
+                if (range)
+                    range->last = id;
+                else
+                    range = RowRange{id, id};
+            }
+        } catch (const Error&) {
+            failed = true;
+        }
+        if (range)
+            ranges.push_back(*range);
+        if (!failed)
+            break;
+        // Row ids start at 1; a run that fails on its first row goes on
+        // after it.
+        const qint64 after = range ? range->last
+                                   : from == std::numeric_limits<qint64>::min() ? 0
+                                                                                : from;
+        const std::optional<qint64> next = nextReadableRowId(table, after);
+        const std::optional<qint64> lost = rowsBetween(table, after, next);
+        if (!next || !lost)
+            result.damaged = true;
+        if (lost)
+            result.lost += *lost;
+        if (!next)
+            break;
+        from = *next;
+    }
+    return ranges;
+}
+
+// The lowest row id above `after` from which the table reads again: the
+// search steps ahead in doubling strides until a read succeeds, then halves
+// back to the first row id that reads. None when nothing after it reads.
+std::optional<qint64> CompanyFileBuilder::nextReadableRowId(const QString& table, qint64 after)
+{
+    const QString probe = u"SELECT _RowId_ FROM DBOld."_s + table + u" NOT INDEXED WHERE _RowId_>=? ORDER BY _RowId_ LIMIT 1"_s;
+    const auto reads = [&](qint64 id) {
+        try {
+            new_.QueryValue(probe, {}, {Value(id)});
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    };
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    qint64 unreadable = after;
+    qint64 readable = 0;
+    for (qint64 stride = 1;; stride *= 2) {
+        if (stride > kMax - after)
+            return std::nullopt;
+        if (reads(after + stride)) {
+            readable = after + stride;
+            break;
+        }
+        unreadable = after + stride;
+        if (stride > kMax / 2)
+            return std::nullopt;
+    }
+    while (readable - unreadable > 1) {
+        const qint64 middle = unreadable + (readable - unreadable) / 2;
+        (reads(middle) ? readable : unreadable) = middle;
+    }
+    return readable;
+}
+
+// The rows of the old table with a row id above `after` and below `next`
+// (none: to the end), counted through the first of its indexes that reads;
+// without one, the row ids between the two, which a table whose rows were
+// never deleted fills. None when no count can be had.
+std::optional<qint64> CompanyFileBuilder::rowsBetween(const QString& table, qint64 after, std::optional<qint64> next)
+{
+    QStringList indexes;
     try {
-        return new_.QueryValue(u"SELECT _RowId_ FROM DBOld."_s + table + u" LIMIT 1"_s, Value(1000)).toInt();
+        for (const Row& row : new_.QueryArray(u"SELECT name FROM DBOld.sqlite_master WHERE type='index' AND "
+                                              u"tbl_name=? COLLATE NOCASE AND sql IS NOT NULL"_s,
+                                              {Value(table)}))
+            indexes << row.value(0).toText();
     } catch (const Error&) {
-        return 1000;
     }
+    for (const QString& index : std::as_const(indexes)) {
+        try {
+            return new_
+                .QueryValue(u"SELECT count(*) FROM DBOld."_s + table + u" INDEXED BY \""_s + index
+                                + u"\" WHERE _RowId_>? AND _RowId_<?"_s,
+                            {}, {Value(after), Value(next.value_or(std::numeric_limits<qint64>::max()))})
+                .toInt();
+        } catch (const Error&) {
+        }
+    }
+    if (!next)
+        return std::nullopt;
+    return *next - after - 1;
 }
 
 // Files of program version 0.98 and older kept one withholding rate per
@@ -488,6 +679,11 @@ QStringList CompanyFileBuilder::oldColumnNames(const QString& table)
 QString buildTemporaryFileName(const QString& code)
 {
     return u"Conta"_s + code + u".db$"_s;
+}
+
+QString damagedCopyFileName(const QString& code, const QDateTime& when)
+{
+    return u"Conta"_s + code + u"-dañada-"_s + when.toString(u"yyyyMMdd-HHmmss"_s) + u".db"_s;
 }
 
 QString buildLockFileName(const QString& code)

@@ -4,6 +4,7 @@
 // with. The new file is built beside the old one and takes its place in one
 // rename, so after any failure the old file is as it was.
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -26,7 +27,8 @@ struct CompanyBuild {
     // The schema version the existing rows were written with (0: none); it
     // selects the conversions.
     int previousVersion = 0;
-    // Copies the rows one by one, skipping the rows that cannot be read.
+    // Copies every row that can be read, stepping past the pages that cannot,
+    // and keeps the damaged file beside the new one.
     bool recovery = false;
     QString folder;  // empty: the working folder
     // Fills in a new file (settings, chart) before it takes the company's
@@ -40,5 +42,9 @@ bool CREARFICHEROS(const CompanyBuild& build, BuildProgress& progress);
 // Names of the files of a build, in its folder.
 QString buildTemporaryFileName(const QString& code);  // "Conta" + code + ".db$"
 QString buildLockFileName(const QString& code);       // "Conta" + code + ".$$$"
+// The name a recovery gives the damaged file it leaves beside the rebuilt
+// one: "Conta" + code + "-dañada-" + yyyyMMdd-hhmmss + ".db", never taken
+// for a company file.
+QString damagedCopyFileName(const QString& code, const QDateTime& when);
 
 }  // namespace lodrix

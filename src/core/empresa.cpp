@@ -237,9 +237,14 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         // A folder or file that cannot be written still lets the books be
         // read: nothing is written, not even the opening line.
         readOnlyFile_ = !isWritableCompanyFile(ODATABASE->CDATABASE());
+        FORCECACHE();
+        // Damage found before anything is written cannot spread: nothing
+        // is, not even the opening line.
+        damageOnOpening_ = checkOnOpening();
+        if (!damageOnOpening_.isEmpty())
+            readOnlyFile_ = true;
         if (readOnlyFile_)
             LLOGENABLED = false;
-        FORCECACHE();
         try {
             SAVELOG(QStringLiteral("Apertura de la empresa"));
             trimLog(ODATABASE->LastInsertRowId());
@@ -255,7 +260,13 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
         if (!LOPENED)
             return fail();
         OCONFIG = ODATABASE->OPENTABLE(QStringLiteral("Config"));
-        if (readOnlyFile_) {
+        if (!damageOnOpening_.isEmpty()) {
+            LSOLOLECTURA = true;
+            companyUi().waitForSplash();
+            MsgStop(QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ") + damageOnOpening_
+                    + QStringLiteral(".\r\nSe abre solo para consulta. Puede reconstruirla en modo de recuperación "
+                                     "desde \"Verificar\"."));
+        } else if (readOnlyFile_) {
             LSOLOLECTURA = true;
             MsgInfo(QStringLiteral("La empresa ") + code
                     + QStringLiteral(" está en una carpeta o fichero de solo lectura.\r\nSe abre solo para consulta."));
@@ -284,6 +295,16 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
     }
     SETEMPRESA();
     return true;
+}
+
+QString TEMPRESA::checkOnOpening()
+{
+    try {
+        const DatabaseDamage damage = checkDatabase(*ODATABASE, false);
+        return damage.damaged ? damage.reason() : QString();
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 void TEMPRESA::readNameAndYear()

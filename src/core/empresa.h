@@ -92,6 +92,9 @@ private:
     void clearMissingLink(const QString& field);
     void showImportNotice();
     void releaseConnection();
+    // SQLite's quick check of the file just connected: "" when sound or when
+    // it cannot run (the file busy elsewhere), else what is damaged.
+    QString checkOnOpening();
     // Says what is wrong with a file that cannot be read as a company and
     // offers the recovery rebuild; true when it was rebuilt and is open.
     bool recoverDamaged(const QString& reason);
@@ -101,6 +104,9 @@ private:
     std::unique_ptr<LockFile> companyLock_;
     // The file or its folder cannot be written: opened for reading only.
     bool readOnlyFile_ = false;
+    // SQLite's check at the opening found damage: opened for reading only,
+    // so that nothing written lands on damaged pages; the reason in Spanish.
+    QString damageOnOpening_;
     // Opening again a file just recovered: damage met now is not offered again.
     bool reopeningRecovered_ = false;
 };

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -76,13 +78,7 @@ void offerRecovery(const QString& code, int sqliteCode)
     companyUi().waitForSplash();
     if (!MsgNoYes(companyDamagedText(code, damageReason(sqliteCode))))
         return;
-    if (!company->CLOSE())
-        return;
-    remove(company);
-    if (companyUi().recoverCompany(code))
-        EMPABRIR(code);
-    else
-        SETEMPRESA();
+    recoverOpenCompany(code);
 }
 
 void noteDamage(const QString& fileName, int sqliteCode)
@@ -103,6 +99,21 @@ void noteDamage(const QString& fileName, int sqliteCode)
 }();
 
 }  // namespace
+
+void recoverOpenCompany(const QString& code)
+{
+    const auto it = findOpen(code);
+    if (it == companies().end())
+        return;
+    TEMPRESA* company = it->get();
+    if (!company->CLOSE())
+        return;
+    remove(company);
+    if (companyUi().recoverCompany(code))
+        EMPABRIR(code);
+    else
+        SETEMPRESA();
+}
 
 const OpenCompanies& openCompanies()
 {
@@ -313,6 +324,130 @@ QString companyFileFinding(const QString& fileName)
         const int primary = e.code() & 0xFF;
         return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? QString() : damageReason(primary);
     }
+}
+
+namespace {
+
+// The tables and indexes of the file by the page number of their root;
+// empty when even the schema cannot be read.
+QHash<qint64, Row> objectsByRoot(SqliteDataSource& db)
+{
+    QHash<qint64, Row> objects;
+    try {
+        for (const Row& row : db.QueryArray(QStringLiteral("SELECT type,name,tbl_name,rootpage FROM sqlite_master "
+                                                           "WHERE type IN ('table','index')")))
+            objects.insert(row.value(3).toInt(), row);
+    } catch (const Error&) {
+    }
+    return objects;
+}
+
+QString objectName(const Row& object)
+{
+    return object.value(0).toText() == QLatin1String("index")
+               ? QStringLiteral("el índice ") + object.value(1).toText() + QStringLiteral(" de la tabla ")
+                     + object.value(2).toText()
+               : QStringLiteral("la tabla ") + object.value(1).toText();
+}
+
+// Names what one line of SQLite's check points at: "Tree N" is the tree
+// whose root is page N. A page that the free-page list hands out while a
+// tree still uses it is reported on the tree as its second owner. Pages
+// that no tree reaches any more ("never used") follow from the damage
+// named on their tree and name nothing themselves.
+QStringList damagedParts(const QString& line, const QHash<qint64, Row>& objects)
+{
+    static const QRegularExpression tree(QStringLiteral("^Tree (\\d+) "));
+    static const QRegularExpression index(QStringLiteral("in index (\\S+)"));
+    QStringList parts;
+    if (const QRegularExpressionMatch m = tree.match(line); m.hasMatch()) {
+        if (const auto it = objects.constFind(m.captured(1).toLongLong()); it != objects.constEnd())
+            parts << objectName(it.value());
+    } else if (const QRegularExpressionMatch m = index.match(line); m.hasMatch()) {
+        for (const Row& object : objects)
+            if (object.value(0).toText() == QLatin1String("index") && object.value(1).toText() == m.captured(1))
+                parts << objectName(object);
+    }
+    if (line.startsWith(QLatin1String("Freelist")) || line.contains(QLatin1String("2nd reference to page")))
+        parts << QStringLiteral("la lista de páginas libres");
+    return parts;
+}
+
+QStringList checkLines(SqliteDataSource& db, const QString& pragma)
+{
+    QStringList lines;
+    for (const Row& row : db.QueryArray(pragma))
+        lines += row.value(0).toText().split(u'\n', Qt::SkipEmptyParts);
+    lines.removeAll(QStringLiteral("*** in database main ***"));
+    return lines;
+}
+
+bool isOk(const QStringList& lines)
+{
+    return lines.size() == 1 && lines[0] == QLatin1String("ok");
+}
+
+}  // namespace
+
+QString DatabaseDamage::reason() const
+{
+    return parts.isEmpty() ? damageReason(SQLITE_CORRUPT)
+                           : damageReason(SQLITE_CORRUPT) + QStringLiteral(" (") + parts.join(QStringLiteral(", "))
+                                 + QStringLiteral(")");
+}
+
+DatabaseDamage checkDatabase(SqliteDataSource& db, bool full)
+{
+    const QString pragma = full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check");
+    DatabaseDamage damage;
+    QStringList lines;
+    bool stopped = false;
+    try {
+        lines = checkLines(db, pragma);
+    } catch (const Error& e) {
+        // Damage that stops the check itself (a row it reads for the
+        // columns' constraints) is damage too.
+        if (!isDamageCode(e.code()))
+            throw;
+        stopped = true;
+    }
+    if (!stopped && isOk(lines))
+        return damage;
+    damage.damaged = true;
+    const QHash<qint64, Row> objects = objectsByRoot(db);
+    const auto note = [&](const QString& part) {
+        if (!damage.parts.contains(part))
+            damage.parts << part;
+    };
+    for (const QString& line : std::as_const(lines))
+        for (const QString& part : damagedParts(line, objects))
+            note(part);
+    if (!stopped)
+        return damage;
+    // The check stopped before it could say where: each table alone, its
+    // trees only (reading an index's rows is what stops on a damaged one).
+    for (const Row& object : objects) {
+        if (object.value(0).toText() != QLatin1String("table"))
+            continue;
+        try {
+            const QStringList tableLines = checkLines(
+                db, QStringLiteral("PRAGMA quick_check(\"") + object.value(1).toText() + QStringLiteral("\")"));
+            if (isOk(tableLines))
+                continue;
+            bool named = false;
+            for (const QString& line : tableLines)
+                for (const QString& part : damagedParts(line, objects)) {
+                    note(part);
+                    named = true;
+                }
+            if (!named)
+                note(objectName(object));
+        } catch (const Error& e) {
+            if (isDamageCode(e.code()))
+                note(objectName(object));
+        }
+    }
+    return damage;
 }
 
 QString damageReason(int sqliteCode)

@@ -2,6 +2,7 @@
 
 #include "accounts/charts/pgc2008.h"
 #include "core/empresa.h"
+#include "core/empresas.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
@@ -47,31 +48,43 @@ VerifyResult Verifier::run()
     reportedMissing_.clear();
     sqlite3_progress_handler(db_.handle(), kStepsPerCheck, &Verifier::interruptCheck, this);
 
+    VerifyResult result;
     try {
-        company_.SAVELOG(kLogLine);
-        say(QStringLiteral("Comprobando Plan Contable...\r\n"));
-        checkChart();
-        if (seguir_) {
-            say(QStringLiteral("Comprobando Subcuentas...\r\n"));
-            checkSubaccounts();
+        // Before anything is written: a repair, or even the log line, on a
+        // damaged file can spread the damage.
+        say(QStringLiteral("Comprobando la base de datos...\r\n"));
+        if (const DatabaseDamage damage = checkDatabase(db_, true); damage.damaged) {
+            result.damage = damage.reason();
+            add(QStringLiteral("La base de datos está dañada: ") + result.damage);
+        } else {
+            company_.SAVELOG(kLogLine);
+            say(QStringLiteral("Comprobando Plan Contable...\r\n"));
+            checkChart();
+            if (seguir_) {
+                say(QStringLiteral("Comprobando Subcuentas...\r\n"));
+                checkSubaccounts();
+            }
+            if (seguir_) {
+                say(QStringLiteral("Comprobando Diario...\r\n"));
+                checkJournal();
+            }
+            if (seguir_) {
+                say(QStringLiteral("Comprobando Libro de IVA...\r\n"));
+                checkVatBooks();
+            }
         }
+    } catch (const Error& e) {
+        // A statement stopped by the cancel only ends the run; any other
+        // failure is named after what was found and written before it.
         if (seguir_) {
-            say(QStringLiteral("Comprobando Diario...\r\n"));
-            checkJournal();
+            result.failure = e;
+            add(QStringLiteral("La verificación no ha podido terminar: ") + e.description());
         }
-        if (seguir_) {
-            say(QStringLiteral("Comprobando Libro de IVA...\r\n"));
-            checkVatBooks();
-        }
-    } catch (const Error&) {
-        // A statement stopped by the cancel ends the run; any other failure
-        // is the company's and must not be taken for one.
-        sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
-        if (seguir_)
-            throw;
     }
     sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
-    return {aError_, !seguir_};
+    result.findings = aError_;
+    result.interrupted = !seguir_ || result.failure.has_value();
+    return result;
 }
 
 bool Verifier::go()

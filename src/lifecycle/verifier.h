@@ -5,6 +5,7 @@
 // is one, the record to open. Corrections are made only when asked and
 // when the company grants "Verificar"; the run never asks anything.
 
+#include "platform/error.h"
 #include "platform/value.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace lodrix {
 
@@ -47,6 +49,12 @@ public:
 struct VerifyResult {
     QList<VerifyFinding> findings;
     bool interrupted = false;
+    // SQLite's own check found the file damaged: the run stopped before its
+    // own checks, and this says what is damaged (as damageReason does).
+    QString damage;
+    // A statement failed: the run stopped there, with what it had found and
+    // corrected so far kept in `findings`.
+    std::optional<Error> failure;
 };
 
 class Verifier {
@@ -58,7 +66,9 @@ public:
     Verifier(const Verifier&) = delete;
     Verifier& operator=(const Verifier&) = delete;
 
-    // Every phase in order.
+    // SQLite's own check of the whole file, then every phase in order. A
+    // failed statement ends the run, which keeps its findings and names the
+    // error as the last of them.
     VerifyResult run();
     bool corrections() const { return corregir_; }
 

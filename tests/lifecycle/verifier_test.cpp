@@ -167,8 +167,9 @@ TEST_F(VerifierTest, ACleanCompanyHasNoFindingsAndTheRunIsLogged)
 {
     const VerifyResult result = verify(true);
     EXPECT_EQ(texts(result), QStringList());
-    EXPECT_EQ(progress.shown, QStringLiteral("Comprobando Plan Contable...\r\nComprobando Subcuentas...\r\n"
-                                             "Comprobando Diario...\r\nComprobando Libro de IVA...\r\n"));
+    EXPECT_EQ(progress.shown, QStringLiteral("Comprobando la base de datos...\r\nComprobando Plan Contable...\r\n"
+                                             "Comprobando Subcuentas...\r\nComprobando Diario...\r\n"
+                                             "Comprobando Libro de IVA...\r\n"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Info FROM Log WHERE Op='' OR Op IS NULL ORDER BY N DESC LIMIT 1")),
               QStringLiteral("Verificar......................................."));
     EXPECT_EQ(Verifier::kLogLine.size(), 48);

@@ -13,12 +13,15 @@
 #include "journal/ui/tfichalibroiva.h"
 #include "listing/ui/tlistado.h"
 #include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/sqlitedatasource.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace lodrix {
@@ -208,18 +211,28 @@ void TVerificar::BtnContinuarClick()
     running_ = true;
     WindowProgress progress(*this, [this](const QString& text) { addText(text); });
     VerifyResult result;
-    std::optional<Error> failure;
+    // Damage met during the run is named and offered here, once, when the
+    // run has ended, not by the company in the middle of it.
+    const bool damageOffered = oEmpresa->damageFound;
+    oEmpresa->damageFound = true;
     try {
         Verifier verifier(*oEmpresa, progress, oCorregir->isChecked());
         result = verifier.run();
     } catch (const Error& e) {
-        failure = e;
+        result.failure = e;
         result.interrupted = true;
+        result.findings << VerifyFinding{QStringLiteral("La verificación no ha podido terminar: ") + e.description(), {}};
     }
     running_ = false;
     aError = result.findings;
     if (result.interrupted)
         addText(QStringLiteral("\r\nEl proceso ha sido interrumpido.\r\n"));
+    if (result.failure)
+        addText(QStringLiteral("\r\nError: ") + result.failure->description() + QStringLiteral("\r\n"));
+    if (!result.damage.isEmpty())
+        addText(QStringLiteral("\r\nLa base de datos está dañada: ") + result.damage + QStringLiteral(".\r\n"));
+    // A run that failed checked only part of the books: it never says they
+    // are correct.
     if (aError.isEmpty()) {
         addText(QStringLiteral("\r\nTodo es correcto."));
         oBtnCancel2->setText(QStringLiteral("Cerrar"));
@@ -238,8 +251,26 @@ void TVerificar::BtnContinuarClick()
     lSeguir = false;
     oBtnCancel2->setDefault(true);
     oBtnCancel2->setFocus();
-    if (failure)
-        reportSqlError(*failure);
+    if (result.failure)
+        reportSqlError(*result.failure);
+    const bool damagedStatement = result.failure && isDamageCode(result.failure->code());
+    if (!damageOffered && (!result.damage.isEmpty() || damagedStatement))
+        offerRecovery(result.damage.isEmpty() ? damageReason(result.failure->code() & 0xFF) : result.damage);
+    else if (companyOpen())
+        oEmpresa->damageFound = damageOffered;
+}
+
+// The damage found is named and the recovery offered on an open company;
+// accepted, this window closes first, as the company does.
+void TVerificar::offerRecovery(const QString& reason)
+{
+    if (isModal() || !companyOpen())
+        return;
+    const QString code = oEmpresa->CCODIGO;
+    if (!MsgNoYes(companyDamagedText(code, reason)))
+        return;
+    done(kResultCancel);
+    QTimer::singleShot(0, QCoreApplication::instance(), [code] { recoverOpenCompany(code); });
 }
 
 void TVerificar::BtnCancel2Click()

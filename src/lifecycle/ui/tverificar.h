@@ -79,6 +79,7 @@ protected:
 private:
     enum class After { None, Close, ShowFindings };
     void addText(const QString& text);
+    void offerRecovery(const QString& reason);
     void openReference(const QString& reference);
     void moveAside();
     // The company is still open: once the findings are shown the main

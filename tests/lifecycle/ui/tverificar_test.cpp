@@ -6,16 +6,20 @@
 #include "lifecycle/ui/tverificar.h"
 
 #include "core/programstate.h"
+#include "core/tsqlitedatasource.h"
 #include "verifyfixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sqlite3.h>
 
 namespace lodrix::test {
 namespace {
@@ -67,7 +71,8 @@ TEST_F(TVerificarTest, ACleanCompanyEndsWithCerrar)
     w.show();
     w.oBtnContinuar->click();
     EXPECT_EQ(w.oPages1->currentWidget(), w.oPage2);
-    EXPECT_EQ(shown(w), QStringLiteral("Comprobando Plan Contable...\nComprobando Subcuentas...\nComprobando Diario...\n"
+    EXPECT_EQ(shown(w), QStringLiteral("Comprobando la base de datos...\nComprobando Plan Contable...\n"
+                                       "Comprobando Subcuentas...\nComprobando Diario...\n"
                                        "Comprobando Libro de IVA...\n\nTodo es correcto."));
     EXPECT_EQ(w.oBtnCancel2->text(), QStringLiteral("Cerrar"));
     EXPECT_FALSE(w.lSeguir);
@@ -218,6 +223,72 @@ TEST_F(TVerificarTest, CancellingMidRunShowsTheFindingsSoFar)
     w.oBtnCancel2->click();
     ASSERT_EQ(w.oErrores->topLevelItemCount(), 1);
     EXPECT_EQ(w.oErrores->topLevelItem(0)->text(0), QStringLiteral("No existe la cuenta 430"));
+}
+
+TEST_F(TVerificarTest, ARunThatFailsHalfWayListsWhatItFoundAndWroteAndNamesTheError)
+{
+    anomaliesOfEveryKind();
+    // The journal's check of its invoices fails on the missing table, after
+    // the chart's and the journal's corrections have been written.
+    db().Execute(QStringLiteral("DROP TABLE LibroIva"));
+    TVerificar w(nullptr, company);
+    w.oCorregir->setChecked(true);
+    w.show();
+    w.oBtnContinuar->click();
+    EXPECT_TRUE(shown(w).contains(QStringLiteral("\n\nEl proceso ha sido interrumpido.\n")));
+    EXPECT_TRUE(shown(w).contains(QStringLiteral("\nError: no such table: LibroIva\n"))) << shown(w).toStdString();
+    EXPECT_FALSE(shown(w).contains(QStringLiteral("Todo es correcto.")));
+    EXPECT_TRUE(shown(w).endsWith(QStringLiteral("Se han detectado errores.")));
+    EXPECT_EQ(w.oBtnCancel2->text(), QStringLiteral("Ver errores"));
+    w.oBtnCancel2->click();
+    QStringList items;
+    for (int i = 0; i < w.oErrores->topLevelItemCount(); ++i)
+        items << w.oErrores->topLevelItem(i)->text(0);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("La cuenta 430 no existía y ha sido creada"),
+                                  QStringLiteral("La subcuenta 5720000009 no existía y ha sido creada"),
+                                  QStringLiteral("El asiento 05/03/2024 000002 estaba descuadrado y ha sido corregido "
+                                                 "con un apunte provisional a la subcuenta 5550000000"),
+                                  QStringLiteral("La verificación no ha podido terminar: no such table: LibroIva")}));
+    EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas WHERE Codigo='430'")).toInt(), 1)
+        << "what was written stays written";
+}
+
+TEST_F(TVerificarTest, DamageStopsTheRunNamedAndTheAcceptedRecoveryRebuildsTheCompany)
+{
+    const QString code = QStringLiteral("V01");  // plain, so that one page can be damaged by hand
+    ASSERT_TRUE(createTestCompany(code, QStringLiteral("Dañada"), 2024, QStringLiteral("S")));
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    {
+        TSQLITEDATASOURCE raw;
+        ASSERT_TRUE(raw.CONNECT(companyFile(code)));
+        root = raw.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Conceptos'")).toInt();
+        pageSize = raw.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    QByteArray bytes = readBytes(companyFile(code));
+    bytes.replace((root - 1) * pageSize, 8, QByteArray(8, '\xA5'));
+    ASSERT_TRUE(writeBytes(companyFile(code), bytes));
+
+    EMPABRIR(code);
+    ASSERT_NE(OEMPRE(), nullptr);
+    ASSERT_EQ(OEMPRE()->CCODIGO, code);
+    EXPECT_TRUE(OEMPRE()->LSOLOLECTURA);
+    prompts.questions.clear();
+    auto* w = new TVerificar(&main, OEMPRE());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TVerificar> window(w);
+    w->show();
+    w->oBtnContinuar->click();  // the recovery accepted
+    const QString reason = damageReason(SQLITE_CORRUPT) + QStringLiteral(" (la tabla Conceptos)");
+    EXPECT_EQ(prompts.questions, QStringList{companyDamagedText(code, reason)});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    ASSERT_NE(OEMPRE(), nullptr);
+    EXPECT_EQ(OEMPRE()->CCODIGO, code);
+    EXPECT_TRUE(OEMPRE()->LOPENED);
+    EXPECT_FALSE(OEMPRE()->LSOLOLECTURA) << "the rebuilt file is sound";
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Conta") + code + QStringLiteral("-dañada-*.db")}, QDir::Files).size(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,323 @@
+// Pages damaged inside a company file: a journal leaf page, a journal
+// interior page, a page of a journal index, and a free-page list that claims
+// pages the journal uses. Opening says so and opens for reading only,
+// "Verificar" names the damage before its own checks, and the recovery keeps
+// every row that a row-by-row reader of the damaged file can read.
+
+#include "backupfixture.h"
+
+#include "core/companyui.h"
+#include "core/crearficheros.h"
+#include "core/empresa.h"
+#include "journal/invariants.h"
+#include "lifecycle/verifier.h"
+#include "platform/error.h"
+#include "platform/workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+using namespace lodrix;
+using namespace lodrix::test;
+
+namespace {
+
+// The pages of one b-tree of a plain file, read from its bytes.
+struct TreePages {
+    QList<quint32> interior;  // the root first, then level by level
+    QList<quint32> leaves;    // in key order
+};
+
+class PageReader {
+public:
+    PageReader(const QByteArray& file, qint64 pageSize) : file_(file), pageSize_(pageSize) {}
+
+    TreePages tree(quint32 root) const
+    {
+        TreePages pages;
+        QList<quint32> level{root};
+        while (!level.isEmpty()) {
+            QList<quint32> next;
+            for (const quint32 page : std::as_const(level)) {
+                const qint64 start = (qint64(page) - 1) * pageSize_;
+                const qint64 header = start + (page == 1 ? 100 : 0);
+                const quint8 type = u8(header);
+                if (type == 0x0D || type == 0x0A) {
+                    pages.leaves << page;
+                    continue;
+                }
+                pages.interior << page;
+                const quint32 cells = u16(header + 3);
+                for (quint32 i = 0; i < cells; ++i)
+                    next << u32(start + u16(header + 12 + 2 * i));
+                next << u32(header + 8);
+            }
+            level = next;
+        }
+        return pages;
+    }
+
+    quint32 u32(qint64 at) const { return u16(at) << 16 | u16(at + 2); }
+
+private:
+    quint8 u8(qint64 at) const { return quint8(file_.at(at)); }
+    quint32 u16(qint64 at) const { return quint32(u8(at)) << 8 | u8(at + 1); }
+
+    const QByteArray& file_;
+    qint64 pageSize_;
+};
+
+void putU32(QByteArray& file, qint64 at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = char(value >> (24 - 8 * i));
+}
+
+// Eight bytes of a page's header overwritten, as a failing disk leaves them.
+void damagePage(QByteArray& file, qint64 pageSize, quint32 page)
+{
+    file.replace((qint64(page) - 1) * pageSize, 8, QByteArray(8, '\xA5'));
+}
+
+class QuietVerifyProgress : public VerifyProgress {
+public:
+    void append(const QString& text) override { shown += text; }
+    bool cancelled() override { return false; }
+    QString shown;
+};
+
+enum class Damage { JournalLeaf, JournalInterior, JournalIndex, FreeList };
+
+class DamagedPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WorkingFolder build;
+        base_ = new QByteArray;
+        ASSERT_TRUE(createTestCompany(QStringLiteral("P00"), QStringLiteral("Páginas"), 2024, QStringLiteral("S")));
+        {
+            TEMPRESA company;
+            ASSERT_TRUE(company.OPEN(QStringLiteral("P00"), true));
+            SqliteDataSource& db = *company.ODATABASE;
+            db.BeginTrans();
+            for (const char* code : {"5550000000", "5720000000", "6000000000"})
+                db.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES(?,'Subcuenta','D')"),
+                           {Value(QString::fromLatin1(code))});
+            db.Execute(QStringLiteral("UPDATE Config SET PartPend='5550000000'"));
+            // Two-line entries, enough for a journal tree of three levels.
+            const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,"
+                                                  "Punteo,Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,' ','','')");
+            for (int e = 0; e < kEntries; ++e) {
+                const QDate fecha = QDate(2024, 1, 1).addDays(e % 360);
+                const QString asiento = QString::number(e / 360 + 1).rightJustified(6, u'0');
+                const QString concepto = QStringLiteral("Gasto número %1 del ejercicio, con su descripción completa").arg(e);
+                const double amount = 10 + e % 997;
+                db.Execute(insert, {Value(fecha), Value(asiento), Value(QStringLiteral("000002")),
+                                    Value(QStringLiteral("6000000000")), Value(QStringLiteral("D")), Value(concepto),
+                                    Value(amount), Value(0.0)});
+                db.Execute(insert, {Value(fecha), Value(asiento), Value(QStringLiteral("000004")),
+                                    Value(QStringLiteral("5720000000")), Value(QStringLiteral("H")), Value(concepto),
+                                    Value(0.0), Value(amount)});
+            }
+            db.CommitTrans();
+            ASSERT_EQ(checkBookInvariants(db), QStringList());
+            // Free pages for the free-page list's case.
+            db.Execute(QStringLiteral("CREATE TABLE Relleno(x)"));
+            db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200) "
+                                      "INSERT INTO Relleno SELECT zeroblob(1000) FROM n"));
+            db.Execute(QStringLiteral("DROP TABLE Relleno"));
+            pageSize_ = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+            journalRoot_ = quint32(db.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Diario'")).toInt());
+            const Row index = db.QueryRow(QStringLiteral("SELECT name,rootpage FROM sqlite_master WHERE type='index' AND "
+                                                         "tbl_name='Diario' AND sql IS NOT NULL ORDER BY name LIMIT 1"));
+            indexName_ = new QString(index.value(0).toText());
+            indexRoot_ = quint32(index.value(1).toInt());
+            journalLines_ = db.QueryValue(QStringLiteral("SELECT max(rowid) FROM Diario")).toInt();
+            ASSERT_EQ(journalLines_, 2 * kEntries);
+            company.CLOSE();
+        }
+        *base_ = readBytes(companyFile(QStringLiteral("P00")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete base_;
+        delete indexName_;
+    }
+
+    void TearDown() override { closeAllCompanies(); }
+
+    // The company file with the damage, under the code given.
+    QByteArray damaged(Damage damage) const
+    {
+        QByteArray file = *base_;
+        const PageReader pages(*base_, pageSize_);
+        const TreePages journal = pages.tree(journalRoot_);
+        EXPECT_GE(journal.interior.size(), 3) << "the journal's tree has three levels";
+        switch (damage) {
+        case Damage::JournalLeaf: {
+            // Within the last branch, short of its end: the rows after it read.
+            const QList<quint32> leaves = pages.tree(journal.interior.last()).leaves;
+            damagePage(file, pageSize_, leaves.at(leaves.size() / 2));
+            break;
+        }
+        case Damage::JournalInterior:
+            damagePage(file, pageSize_, journal.interior.at(1));  // the root's first branch
+            break;
+        case Damage::JournalIndex: {
+            const QList<quint32> leaves = pages.tree(indexRoot_).leaves;
+            damagePage(file, pageSize_, leaves.at(leaves.size() / 2));
+            break;
+        }
+        case Damage::FreeList: {
+            const quint32 trunk = pages.u32(32);
+            const qint64 at = (qint64(trunk) - 1) * pageSize_;
+            EXPECT_GE(pages.u32(at + 4), 24u);
+            for (int i = 0; i < 24; ++i)
+                putU32(file, at + 8 + 4 * i, journal.leaves.at(100 + 3 * i));
+            break;
+        }
+        }
+        return file;
+    }
+
+    // Journal lines that a reader asking for each row id in turn can read.
+    static qint64 readableLines(const QString& fileName)
+    {
+        TSQLITEDATASOURCE db;
+        EXPECT_TRUE(db.CONNECT(fileName));
+        qint64 readable = 0;
+        for (qint64 id = 1; id <= journalLines_; ++id) {
+            try {
+                if (!db.QueryValue(QStringLiteral("SELECT Concepto FROM Diario WHERE rowid=?"), {}, {Value(id)}).isNil())
+                    ++readable;
+            } catch (const Error&) {
+            }
+        }
+        return readable;
+    }
+
+    static QString part(Damage damage)
+    {
+        switch (damage) {
+        case Damage::JournalIndex:
+            return QStringLiteral("el índice ") + *indexName_ + QStringLiteral(" de la tabla Diario");
+        case Damage::FreeList:
+            return QStringLiteral("la lista de páginas libres");
+        default:
+            return QStringLiteral("la tabla Diario");
+        }
+    }
+
+    static constexpr int kEntries = 15000;
+    static inline QByteArray* base_ = nullptr;
+    static inline qint64 pageSize_ = 0;
+    static inline quint32 journalRoot_ = 0;
+    static inline quint32 indexRoot_ = 0;
+    static inline QString* indexName_ = nullptr;
+    static inline qint64 journalLines_ = 0;
+
+    WorkingFolder folder;
+    RecordingPrompter prompts;
+};
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+    const char* code;
+};
+
+const DamageCase kCases[] = {
+    {"JournalLeaf", Damage::JournalLeaf, "P01"},
+    {"JournalInterior", Damage::JournalInterior, "P02"},
+    {"JournalIndex", Damage::JournalIndex, "P03"},
+    {"FreeList", Damage::FreeList, "P04"},
+};
+
+TEST_F(DamagedPagesTest, OpeningSaysSoAndOpensForReadingOnlyWithoutWritingAndVerificarNamesTheDamage)
+{
+    for (const DamageCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::fromLatin1(c.code);
+        const QString file = companyFile(code);
+        const QByteArray bytes = damaged(c.damage);
+        ASSERT_TRUE(writeBytes(file, bytes));
+        ASSERT_TRUE(setPrivateFileMode(file));
+        prompts.messages.clear();
+        prompts.questions.clear();
+
+        TEMPRESA company;
+        ASSERT_TRUE(company.OPEN(code));
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ")))
+            << prompts.messages[0].toStdString();
+        EXPECT_TRUE(prompts.messages[0].contains(part(c.damage))) << prompts.messages[0].toStdString();
+        EXPECT_TRUE(company.LSOLOLECTURA);
+        EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
+
+        QuietVerifyProgress progress;
+        const VerifyResult result = Verifier(company, progress, true).run();
+        EXPECT_TRUE(result.damage.contains(part(c.damage))) << result.damage.toStdString();
+        ASSERT_EQ(result.findings.size(), 1);
+        EXPECT_EQ(result.findings[0].text, QStringLiteral("La base de datos está dañada: ") + result.damage);
+        EXPECT_EQ(progress.shown, QStringLiteral("Comprobando la base de datos...\r\n")) << "its own checks never ran";
+        company.CLOSE();
+        EXPECT_TRUE(readBytes(file) == bytes) << "not a byte written, not even the log's lines";
+    }
+}
+
+TEST_F(DamagedPagesTest, TheRecoveryKeepsEveryReadableRowSaysWhatItLostAndKeepsTheDamagedFile)
+{
+    const QString code = QStringLiteral("P05");
+    const QString file = companyFile(code);
+    QByteArray bytes = *base_;
+    for (const Damage damage : {Damage::JournalLeaf, Damage::JournalInterior, Damage::JournalIndex}) {
+        const QByteArray one = damaged(damage);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (one.at(i) != base_->at(i))
+                bytes[i] = one.at(i);
+    }
+    ASSERT_TRUE(writeBytes(file, bytes));
+    ASSERT_TRUE(setPrivateFileMode(file));
+    const qint64 readable = readableLines(file);
+    ASSERT_GT(readable, 0);
+    ASSERT_LT(readable, journalLines_);
+
+    TextBuildProgress progress;
+    ASSERT_TRUE(CREARFICHEROS(CompanyBuild{code, kSchemaVersion, true, {}}, progress)) << progress.text.toStdString();
+    EXPECT_TRUE(progress.text.contains(QStringLiteral("\r\nNo se ha podido leer:\r\n  Diario: ")
+                                       + QString::number(journalLines_ - readable) + QStringLiteral(" registros\r\n")))
+        << progress.text.toStdString();
+
+    // Beside it, the damaged file as it was, owner-only.
+    const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("Conta") + code + QStringLiteral("-dañada-*.db")},
+                                                           QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(progress.text.contains(QStringLiteral("La base de datos dañada se conserva como ") + kept[0]));
+    EXPECT_TRUE(readBytes(folder.file(kept[0])) == bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.file(kept[0])).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(companyCodesIn(), QStringList{code}) << "it is never listed as a company";
+
+    TEMPRESA company;
+    prompts.messages.clear();
+    ASSERT_TRUE(company.OPEN(code));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    SqliteDataSource& db = *company.ODATABASE;
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), readable);
+    // An entry that lost one of its lines is unbalanced, and nothing else is
+    // amiss; "Verificar" balances them and the books hold again.
+    for (const QString& finding : checkBookInvariants(db))
+        EXPECT_TRUE(finding.contains(QStringLiteral("descuadrado"))) << finding.toStdString();
+    QuietVerifyProgress verifying;
+    const VerifyResult verified = Verifier(company, verifying, true).run();
+    EXPECT_TRUE(verified.damage.isEmpty());
+    EXPECT_FALSE(verified.failure.has_value());
+    EXPECT_EQ(checkBookInvariants(db), QStringList());
+}
+
+}  // namespace
