@@ -339,7 +339,7 @@ QList<ColumnDef> registroDatosColumns()
 // One row per copy of another company's data into this one: whose data, of
 // which fiscal year, which items, and when; a copy that would repeat one is
 // asked about before anything is written.
-QList<ColumnDef> importacionesEmpresaColumns()
+QList<ColumnDef> importEmpresaColumns()
 {
     return {
         {u"Fecha"_s, 'T', 0, 0, kNow},
@@ -396,7 +396,7 @@ QList<TableDef> buildTables()
         {u"Usuarios"_s, usuariosColumns(), {}, {}, false, {}},
         {u"Log"_s, logColumns(), {}, {}, false, {}},
         {u"RegistroDatos"_s, registroDatosColumns(), {}, {}, false, {}},
-        {u"ImportacionesEmpresa"_s, importacionesEmpresaColumns(), {}, {}, false, {}},
+        {u"ImportEmpresa"_s, importEmpresaColumns(), {}, {}, false, {}},
     };
 }
 

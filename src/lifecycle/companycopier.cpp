@@ -558,7 +558,7 @@ struct CompanyCopier::Run {
                 } catch (const Error& e) {
                     failEntry(position, failureText(e));
                 } catch (const Unconvertible& u) {
-                    failEntry(position, QStringLiteral("la cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
+                    failEntry(position, QStringLiteral("la cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C"));
                 }
             }
             tick(position, total);
@@ -693,7 +693,7 @@ QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
 {
     const QList<int> items = itemsToRun(request);
     const QList<Row> earlier = destination_.ODATABASE->QueryArray(
-        QStringLiteral("SELECT Fecha,Tablas FROM ImportacionesEmpresa WHERE Upper(Empresa)=Upper(?) AND Desde=? "
+        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE Upper(Empresa)=Upper(?) AND Desde=? "
                        "ORDER BY Fecha DESC,rowid DESC"),
         {Value(source_.CCODIGO.trimmed()), Value(source_.DFECHA)});
     for (const Row& r : earlier) {
@@ -771,7 +771,7 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
             if (!run.seguir || !run.dst.inTransaction())
                 return WriteEnd::RollBack;
             // Kept with the copy itself: a copy rolled back was never made.
-            run.dst.Execute(QStringLiteral("INSERT INTO ImportacionesEmpresa(Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,"
+            run.dst.Execute(QStringLiteral("INSERT INTO ImportEmpresa(Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,"
                                            "Tablas) VALUES(?,?,?,?,?,?,?)"),
                             {Value(currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))),
                              Value(source_.CCODIGO.trimmed()), Value(source_.CNOMBRE.trimmed()),

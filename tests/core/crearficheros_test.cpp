@@ -50,7 +50,8 @@ TEST(CrearFicheros, ANewCompanyHasTheWholeSchemaAndOneLogLine)
     EXPECT_EQ(logTexts(db), QStringList{"||BD creada."});
 
     EXPECT_TRUE(built.text.startsWith("Conta001.db\r\n Amortizaciones: Creando          0\r\n Cartera       : "));
-    EXPECT_TRUE(built.text.endsWith(" RegistroDatos : Creando          0\r\n" + QString(kFinishedText)));
+    EXPECT_TRUE(built.text.endsWith(" RegistroDatos : Creando          0\r\n ImportEmpresa : Creando          0\r\n"
+                                    + QString(kFinishedText)));
 }
 
 TEST(CrearFicheros, JournalChangesWriteLogRows)

@@ -441,7 +441,7 @@ TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
             << error.toStdString();
         EXPECT_FALSE(error.contains(u"INSERT"_s) || error.contains(u"UNIQUE"_s)) << error.toStdString();
     }
-    EXPECT_EQ(count(u"ImportacionesEmpresa"_s), 3);
+    EXPECT_EQ(count(u"ImportEmpresa"_s), 3);
 }
 
 // The copy is recorded with the copy, in its transaction: whose data, of
@@ -457,9 +457,8 @@ TEST_F(CopierTest, EachCopyIsRecordedWithWhatItCopied)
     EXPECT_TRUE(copy(again, 1).cancelled);
     setClockForTesting({});
     EXPECT_EQ(snapshot(), before);
-    EXPECT_THAT(column(u"SELECT Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,Tablas FROM ImportacionesEmpresa"_s),
-                ElementsAre(u"2024-06-15 10:05:07.000 002 Origen 2024 "_s + QString::number(QDate(1899, 12, 30).daysTo(sday(1, 1)))
-                            + u" "_s + QString::number(QDate(1899, 12, 30).daysTo(sday(12, 31))) + u" 48"_s));
+    EXPECT_THAT(column(u"SELECT Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,Tablas FROM ImportEmpresa"_s),
+                ElementsAre(u"2024-06-15 10:05:07.000 002 Origen 2024 01/01/2024 31/12/2024 48"_s));
 }
 
 // The source is read, never written: an older one is refused before

@@ -352,7 +352,7 @@ TEST_F(VerifierTest, WithoutTheRightNothingButTheLogChanges)
     const QStringList before = dump();
     company->LSOLOLECTURA = true;
     const VerifyResult result = verify(true);
-    EXPECT_EQ(result.findings.size(), 8);
+    EXPECT_EQ(result.findings.size(), 9);
     EXPECT_FALSE(texts(result).join(u'\n').contains(u"corregid"));
     EXPECT_EQ(dump(), before);
 }
