@@ -163,7 +163,7 @@ void TEMPRESA::releaseConnection()
     companyLock_.reset();
 }
 
-bool TEMPRESA::openConnection(const QString& code, bool offerRecovery)
+bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool readOnly)
 {
     // Only the build creates company files: a missing file does not open.
     if (!companyFileExists(code))
@@ -181,6 +181,7 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery)
         return false;
     }
     auto db = std::make_unique<TSQLITEDATASOURCE>();
+    db->setReadOnly(readOnly);
     if (!db->CONNECT(companyFile(code))) {
         const int failure = db->lastConnectCode();
         db.reset();
@@ -188,9 +189,9 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery)
             MsgStop(companyInUseText(code));
             return false;
         }
-        return offerRecovery && recoverDamaged(damageReason(failure));
+        return offerRecovery && !readOnly && recoverDamaged(damageReason(failure));
     }
-    if (!db->LENCRYPTED && isEncipheredCode(code) && !db->ENCRYPT())
+    if (!readOnly && !db->LENCRYPTED && isEncipheredCode(code) && !db->ENCRYPT())
         return false;
     ODATABASE = std::move(db);
     return true;
@@ -305,6 +306,41 @@ QString TEMPRESA::checkOnOpening()
     } catch (const Error&) {
         return {};
     }
+}
+
+bool TEMPRESA::openForReading(const QString& code)
+{
+    LODRIX_PROCEDURE();
+    if (LOPENED && !CLOSE())
+        return false;
+    if (!isValidCompanyCode(code))
+        return false;
+    CCODIGO = code;
+    damageFound = false;
+    LLOGENABLED = false;
+    readOnlyFile_ = true;
+    auto fail = [this] {
+        releaseConnection();
+        CCODIGO = QStringLiteral("   ");
+        LOPENED = false;
+        return false;
+    };
+    try {
+        if (!openConnection(code, false, true))
+            return fail();
+        readNameAndYear();
+        OCONFIG = ODATABASE->OPENTABLE(QStringLiteral("Config"));
+        if (!OCONFIG)
+            return fail();
+        if (config(QStringLiteral("VersionDB")).toInt() >= kSchemaVersion && !PEDIRUSUARIO())
+            return fail();
+    } catch (const Error& e) {
+        reportSqlError(e);
+        return fail();
+    }
+    LSOLOLECTURA = true;
+    LOPENED = true;
+    return true;
 }
 
 void TEMPRESA::readNameAndYear()

@@ -60,6 +60,11 @@ public:
     bool damageFound = false;
 
     bool OPEN(const QString& code = {}, bool force = false);
+    // Opens the file as a source to read from, which is never changed: read
+    // only, without rebuilding an older schema, without log lines and
+    // without becoming the active company. The login is asked only of a
+    // file of the current schema (an older one is refused by its reader).
+    bool openForReading(const QString& code);
     bool CLOSE();
     bool CLOSEWND();
     bool CHKCREAR();
@@ -86,7 +91,7 @@ public:
     bool changeCode(const QString& newCode);
 
 private:
-    bool openConnection(const QString& code, bool offerRecovery = true);
+    bool openConnection(const QString& code, bool offerRecovery = true, bool readOnly = false);
     void readNameAndYear();
     void trimLog(qint64 openingLine);
     void clearMissingLink(const QString& field);

@@ -357,6 +357,22 @@ QList<ColumnDef> registroDatosColumns()
     };
 }
 
+// One row per copy of another company's data into this one: whose data, of
+// which fiscal year, which items, and when; a copy that would repeat one is
+// asked about before anything is written.
+QList<ColumnDef> importEmpresaColumns()
+{
+    return {
+        {u"Fecha"_s, 'T', 0, 0, kNow},
+        {u"Empresa"_s, 'C', 3, 0, kEmpty},
+        {u"Nombre"_s, 'C', 60, 0, kEmpty},
+        {u"Ejercicio"_s, 'I', 4, 0, kZero},
+        {u"Desde"_s, 'D', 0, 0, kNone},
+        {u"Hasta"_s, 'D', 0, 0, kNone},
+        {u"Tablas"_s, 'C', 8, 0, kEmpty},
+    };
+}
+
 // A table of codes: indexed by its code and by its text, logged by the code.
 TableDef codeTable(const QString& name, const QList<ColumnDef>& columns, const QString& text)
 {
@@ -406,6 +422,7 @@ QList<TableDef> buildTables()
         {u"Usuarios"_s, usuariosColumns(), {}, {}, false, {}},
         {u"Log"_s, logColumns(), {}, {}, false, {}},
         {u"RegistroDatos"_s, registroDatosColumns(), {}, {}, false, {}},
+        {u"ImportEmpresa"_s, importEmpresaColumns(), {}, {}, false, {}},
     };
 }
 

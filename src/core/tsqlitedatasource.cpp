@@ -142,8 +142,9 @@ bool TSQLITEDATASOURCE::CONNECT(const QString& fileName)
     LENCRYPTED = isEnciphered(fileName);
     if (LENCRYPTED && key().size() != 16)
         return false;
+    // A half-enciphered file is mended by writing it: never when reading only.
     if (LENCRYPTED && !isConnected(fileName) && isHalfEnciphered(fileName))
-        return recoverHalfEnciphered(fileName);
+        return !readOnly() && recoverHalfEnciphered(fileName);
     if (!Connect(fileName, LENCRYPTED))
         return false;
     registerConnection();

@@ -409,10 +409,7 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& 
         const QString from = sixDigits(it->first.apunte);
         const QString to = sixDigits(it->second);
         db_.Execute(QStringLiteral("UPDATE Diario SET Apunte=? WHERE rowid=?"), {Value(to), Value(it->first.rowId)});
-        for (const char* table : {"LibroIva", "Cartera"})
-            db_.Execute(QStringLiteral("UPDATE ") + QString::fromLatin1(table)
-                            + QStringLiteral(" SET Apunte=? WHERE FAsiento=? AND Asiento=? AND Apunte=?"),
-                        ValueList{Value(to)} << where << Value(from));
+        moveLinePointers(db_, entry.fecha, entry.asiento, from, to);
     }
 
     static const QStringList kCompared = {QStringLiteral("Cuenta"), QStringLiteral("DH"), QStringLiteral("Concepto"),

@@ -297,7 +297,8 @@ PelvadoroImport::Outcome PelvadoroImport::run()
             QStringLiteral("Importando ESTADOS y CONCEPTOS: ")};
         for (int i = 0; i < titles.size(); ++i)
             step(i, titles[i]);
-        if (!title_.isEmpty())
+        // A cancelled step stays at the percentage it reached.
+        if (!title_.isEmpty() && lSeguir)
             setLine(title_ + QStringLiteral("100%"));
     });
 }

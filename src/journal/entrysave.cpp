@@ -223,10 +223,9 @@ void EntrySave::updateChanged()
         if (db_.Changes() != 1)
             throw Error(kSubsystem, QStringLiteral("El apunte ") + l.ApunteCargado
                                         + QStringLiteral(" ya no existe: otro usuario ha modificado el asiento."));
-        // A depreciation row keeps the number of the line it posted.
-        if (!l.ApunteCargado.isEmpty() && l.ApunteCargado != l.Apunte)
-            db_.Execute(QStringLiteral("UPDATE Amortizaciones SET Apunte=? WHERE Fecha=? AND Asiento=? AND Apunte=?"),
-                        {Value(l.Apunte), Value(s_.fecha), Value(s_.asiento), Value(l.ApunteCargado)});
+        // Its invoice, bill and depreciation row follow the line.
+        if (!l.ApunteCargado.isEmpty())
+            moveLinePointers(db_, s_.fecha, s_.asiento, l.ApunteCargado, l.Apunte);
     }
 }
 
@@ -250,14 +249,9 @@ void EntrySave::writeInvoices()
         if (!l.modif || l.NumDoc.isEmpty() || key == remembered)
             continue;
         remembered = key;
-        if (l.iva) {
+        // An invoice not loaded moved with its line in updateChanged().
+        if (l.iva)
             writeInvoice(l);
-        } else if (!l.ApunteCargado.isEmpty() && l.ApunteCargado != l.Apunte) {
-            db_.Execute(QStringLiteral("UPDATE LibroIva SET Apunte=? WHERE Tipo=? AND FAsiento=? AND Asiento=? AND "
-                                       "NumDoc=? AND Apunte=?"),
-                        {Value(l.Apunte), Value(QString(l.bookType())), Value(s_.fecha), Value(s_.asiento),
-                         Value(l.NumDoc), Value(l.ApunteCargado)});
-        }
     }
 }
 
@@ -304,14 +298,9 @@ void EntrySave::writeBills()
         JournalLine& l = s_.aApuntes[i];
         if (!l.modif || !l.hasBill())
             continue;
-        if (l.efecto) {
+        // A bill not loaded moved with its line in updateChanged().
+        if (l.efecto)
             writeBill(l);
-        } else if (!l.ApunteCargado.isEmpty() && l.ApunteCargado != l.Apunte) {
-            db_.Execute(QStringLiteral("UPDATE Cartera SET Apunte=? WHERE Tipo=? AND FAsiento=? AND Asiento=? AND "
-                                       "Apunte=?"),
-                        {Value(l.Apunte), Value(QString(l.billType())), Value(s_.fecha), Value(s_.asiento),
-                         Value(l.ApunteCargado)});
-        }
     }
 }
 

@@ -209,6 +209,31 @@ void checkPaidBillsSettleTheirSubaccount(SqliteDataSource& db, QStringList& find
     }
 }
 
+// A posted depreciation row points at the line that posted its quota: a
+// line of the asset's expense subaccount. A line moved without its row
+// leaves the row on another line, often another subaccount's.
+void checkDepreciation(SqliteDataSource& db, QStringList& findings)
+{
+    Statement st(db,
+                 QStringLiteral("SELECT A.CtaInmovilizado,A.Periodo,A.Fecha,A.Asiento,A.Apunte,D.Cuenta,I.CtaGasto "
+                                "FROM Amortizaciones A LEFT JOIN Inmovilizado I ON I.CtaInmovilizado=A.CtaInmovilizado "
+                                "LEFT JOIN Diario D ON D.Fecha=A.Fecha AND D.Asiento=A.Asiento AND D.Apunte=A.Apunte "
+                                "WHERE Trim(IfNull(A.Asiento,''))<>'' AND A.Fecha>=Coalesce(?,A.Fecha) "
+                                "AND (D.Cuenta IS NULL OR D.Cuenta IS NOT I.CtaGasto) "
+                                "ORDER BY A.CtaInmovilizado,A.Periodo"),
+                 {Value(firstDay(db))});
+    while (st.step()) {
+        const Row r = st.row();
+        findings << QStringLiteral("Amortización de ") + r.value(0).toText() + QStringLiteral(" periodo ")
+                        + r.value(1).toText() + QStringLiteral(": apunta a ")
+                        + lineKey(r.value(2), r.value(3), r.value(4))
+                        + (r.value(5).isNil() ? QStringLiteral(", que no existe")
+                                              : QStringLiteral(", de la subcuenta ") + r.value(5).toText())
+                        + QStringLiteral(", no a un apunte de su subcuenta de gasto ") + r.value(6).toText()
+                        + QLatin1Char('.');
+    }
+}
+
 QString centsText(qint64 cents)
 {
     return Amount::fromCents(cents).toFixed();
@@ -261,6 +286,7 @@ QStringList checkBookInvariants(SqliteDataSource& db)
     checkInvoices(db, scan, findings);
     checkBills(db, scan, findings);
     checkPaidBillsSettleTheirSubaccount(db, findings);
+    checkDepreciation(db, findings);
     checkJournalSums(db, findings);
     return findings;
 }

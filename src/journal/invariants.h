@@ -17,6 +17,8 @@ class SqliteDataSource;
 // - the payments of an invoice are lines 1..k;
 // - a line marked with a bill has its bill, and a bill points at a marked line;
 // - a paid bill that sits on a bills subaccount is settled on it;
+// - a posted depreciation row points at a line of its asset's expense
+//   subaccount;
 // - the sums kept per subaccount and month, where the file keeps them, are
 //   the lines' own sums;
 // invoices and bills carried over from the previous fiscal year point at

@@ -2,6 +2,8 @@
 
 #include "platform/sqlitedatasource.h"
 
+#include <QDate>
+
 namespace lodrix {
 
 QString sixDigits(qint64 number)
@@ -27,6 +29,17 @@ bool isValidLineNumber(const QString& number)
         if (!c.isDigit())
             return false;
     return true;
+}
+
+void moveLinePointers(SqliteDataSource& db, const QDate& fecha, const QString& asiento, const QString& from,
+                      const QString& to)
+{
+    if (from == to)
+        return;
+    const ValueList params = {Value(to), Value(fecha), Value(asiento), Value(from)};
+    db.Execute(QStringLiteral("UPDATE LibroIva SET Apunte=? WHERE FAsiento=? AND Asiento=? AND Apunte=?"), params);
+    db.Execute(QStringLiteral("UPDATE Cartera SET Apunte=? WHERE FAsiento=? AND Asiento=? AND Apunte=?"), params);
+    db.Execute(QStringLiteral("UPDATE Amortizaciones SET Apunte=? WHERE Fecha=? AND Asiento=? AND Apunte=?"), params);
 }
 
 int consecutiveRunEnd(const QList<JournalLine>& lines, int first)

@@ -27,4 +27,12 @@ bool isValidLineNumber(const QString& number);
 // The last index of the run of consecutive numbers (step 1) that starts at `first`.
 int consecutiveRunEnd(const QList<JournalLine>& lines, int first);
 
+// Moves every row that points at a line of the entry (its invoice, its bill,
+// a depreciation row) from the line's old number to its new one, so that a
+// line renumbered by any writer keeps what hangs on it. Lines only move up:
+// callers move the highest line first, so that a row just moved is never
+// taken for one pointing at its new number.
+void moveLinePointers(SqliteDataSource& db, const QDate& fecha, const QString& asiento, const QString& from,
+                      const QString& to);
+
 }  // namespace lodrix

@@ -7,6 +7,8 @@
 #include "core/schema.h"
 #include "core/transactionguard.h"
 #include "listing/listingsink.h"
+#include "platform/clock.h"
+#include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/keyboardstate.h"
 #include "platform/progress.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <functional>
+#include <sqlite3.h>
 
 namespace lodrix {
 
@@ -83,6 +86,56 @@ struct Unconvertible {
     QString code;
 };
 
+// What a failed write says to the user, in Spanish: the database's own
+// message and statement never reach an error row. A message raised by a
+// trigger of the schema is its own text.
+QString failureText(const Error& e)
+{
+    if (e.subsystem() != QLatin1String("SQLITE"))
+        return e.description();
+    switch (e.code()) {
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return e.description();
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return QStringLiteral("ya existe en esta empresa un registro con la misma clave");
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return QStringLiteral("le falta un dato obligatorio");
+    default:
+        break;
+    }
+    switch (e.code() & 0xFF) {
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno");
+    case SQLITE_READONLY:
+        return QStringLiteral("la empresa no admite cambios");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("la empresa está en uso en otro puesto");
+    default:
+        return QStringLiteral("error de la base de datos (código ") + QString::number(e.code()) + QLatin1Char(')');
+    }
+}
+
+// The items a request runs: the accounts never while converting.
+QList<int> itemsToRun(const CopyRequest& request)
+{
+    QList<int> items;
+    for (int item = 0; item < kCopyItemCount; ++item)
+        if (request.items[item] && !(item == int(CopyItem::Cuentas) && request.convert))
+            items << item;
+    return items;
+}
+
+// The items as the record keeps them: their numbers, "1" to "8".
+QString itemDigits(const QList<int>& items)
+{
+    QString digits;
+    for (int item : items)
+        digits += QChar(u'1' + item);
+    return digits;
+}
+
 }  // namespace
 
 const QStringList& copyItemCaptions()
@@ -137,7 +190,7 @@ std::unique_ptr<TEMPRESA> openCopySource(const QString& code)
     if (!companyFileExists(code))
         return nullptr;
     auto source = std::make_unique<TEMPRESA>();
-    if (!source->OPEN(code, true))
+    if (!source->openForReading(code))
         return nullptr;
     return source;
 }
@@ -234,8 +287,7 @@ struct CompanyCopier::Run {
             dst.Execute(QStringLiteral("RELEASE CopyRow"));
             return true;
         } catch (const Error& e) {
-            const ValueList& args = e.args();
-            addError(table, position, e.description(), args.isEmpty() ? QString() : args.first().toText());
+            addError(table, position, failureText(e));
         } catch (const Unconvertible& u) {
             addError(table, position, QStringLiteral("La cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
         }
@@ -248,7 +300,7 @@ struct CompanyCopier::Run {
             dst.Execute(QStringLiteral("ROLLBACK TO CopyRow"));
             dst.Execute(QStringLiteral("RELEASE CopyRow"));
         } catch (const Error& e) {
-            failure = e.description();
+            failure = QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.');
             seguir = false;
         }
         return false;
@@ -376,6 +428,16 @@ struct CompanyCopier::Run {
                                                    {line[0], line[1], line[2]});
         for (const Row& invoice : invoices) {
             ValueList values(invoice.begin(), invoice.end());
+            // An issued invoice has no register number to tell two apart.
+            if (values[0].toText().toUpper() == QLatin1String("R")
+                && dst.QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?"), {},
+                                  {values[0], values[1], values[2]})
+                           .toInt()
+                       > 0)
+                throw Error(QStringLiteral("IMPORTAREMPRESA"),
+                            QStringLiteral("la factura ") + values[0].toText() + QLatin1Char(' ')
+                                + dateToText(values[1].toDate()) + QLatin1Char(' ') + values[2].toText()
+                                + QStringLiteral(" ya existe en esta empresa"));
             if (values[0].toText().toUpper() == QLatin1String("R")) {
                 values[3] = Value(QString());
             } else {
@@ -438,8 +500,11 @@ struct CompanyCopier::Run {
                 return;
             dst.Execute(QStringLiteral("RELEASE CopyEntry"));
         };
-        auto failEntry = [&](qint64 position, const QString& description, const QString& argument) {
-            addError(QStringLiteral("Diario"), position, description, argument);
+        // The row names the entry left out and why, never the statement.
+        auto failEntry = [&](qint64 position, const QString& reason) {
+            addError(QStringLiteral("Diario"), position,
+                     QStringLiteral("El asiento ") + dateToText(entryDate) + QLatin1Char(' ') + entrySource
+                         + QStringLiteral(" no se ha importado: ") + reason + QLatin1Char('.'));
             entryFailed = true;
             if (!dst.inTransaction()) {
                 failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
@@ -467,7 +532,7 @@ struct CompanyCopier::Run {
                     entryOpen = true;
                     entryTarget = newEntryNumber(date, entry);
                 } catch (const Error& e) {
-                    failEntry(position, e.description(), e.args().isEmpty() ? QString() : e.args().first().toText());
+                    failEntry(position, failureText(e));
                 }
             }
             if (!entryFailed) {
@@ -491,9 +556,9 @@ struct CompanyCopier::Run {
                         }
                     }
                 } catch (const Error& e) {
-                    failEntry(position, e.description(), e.args().isEmpty() ? QString() : e.args().first().toText());
+                    failEntry(position, failureText(e));
                 } catch (const Unconvertible& u) {
-                    failEntry(position, QStringLiteral("La cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C."), {});
+                    failEntry(position, QStringLiteral("la cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C"));
                 }
             }
             tick(position, total);
@@ -624,6 +689,31 @@ bool CompanyCopier::conversionApplies(const CopyRequest& request) const
            && !destination_.config(QStringLiteral("PGC2008")).toText().trimmed().isEmpty();
 }
 
+QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
+{
+    const QList<int> items = itemsToRun(request);
+    const QList<Row> earlier = destination_.ODATABASE->QueryArray(
+        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE Upper(Empresa)=Upper(?) AND Desde=? "
+                       "ORDER BY Fecha DESC,rowid DESC"),
+        {Value(source_.CCODIGO.trimmed()), Value(source_.DFECHA)});
+    for (const Row& r : earlier) {
+        QStringList repeated;
+        for (int item : items)
+            if (r.value(1).toText().contains(QChar(u'1' + item)))
+                repeated << copyItemCaptions()[item];
+        if (repeated.isEmpty())
+            continue;
+        const QDateTime when = QDateTime::fromString(r.value(0).toText().left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return QStringLiteral("Los datos de la empresa ") + source_.CCODIGO.trimmed() + QStringLiteral(" del ejercicio ")
+               + QString::number(source_.DFECHA.year()) + QStringLiteral(" ya se importaron en esta empresa el ")
+               + dateToText(when.date()) + QStringLiteral(" a las ") + when.time().toString(QStringLiteral("hh:mm"))
+               + QStringLiteral(" (") + repeated.join(QStringLiteral(", "))
+               + QStringLiteral(").\r\n\r\nSi los importa de nuevo, lo que ya se importó puede quedar duplicado."
+                                "\r\n\r\n¿Desea importarlos de nuevo?");
+    }
+    return {};
+}
+
 CopyOutcome CompanyCopier::run(const CopyRequest& request)
 {
     CopyOutcome outcome;
@@ -632,6 +722,17 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
         outcome.failure = QStringLiteral("No tiene permiso para importar datos en la empresa ") + destination_.CCODIGO.trimmed()
                           + QLatin1Char('.');
         return outcome;
+    }
+    // Asked before anything is written, never in the middle of the copy.
+    if (!request.repeatConfirmed) {
+        try {
+            outcome.question = repeatQuestion(request);
+        } catch (const Error& e) {
+            outcome.failure = QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.');
+            return outcome;
+        }
+        if (!outcome.question.isEmpty())
+            return outcome;
     }
     Run run(destination_, source_, progress_, request);
     static const char* const logTexts[kCopyItemCount] = {
@@ -657,8 +758,7 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
                     run.destination.SAVELOG(QString::fromUtf8(logTexts[item]) + run.sourceFile);
                     (run.*methods[item])();
                 } catch (const Error& e) {
-                    run.addError(copyItemCaptions()[item], 0, e.description(),
-                                 e.args().isEmpty() ? QString() : e.args().first().toText());
+                    run.addError(copyItemCaptions()[item], 0, failureText(e));
                     if (!run.dst.inTransaction()) {
                         run.failure =
                             QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
@@ -668,10 +768,19 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
                         run.end();
                 }
             }
-            return run.seguir && run.dst.inTransaction() ? WriteEnd::Commit : WriteEnd::RollBack;
+            if (!run.seguir || !run.dst.inTransaction())
+                return WriteEnd::RollBack;
+            // Kept with the copy itself: a copy rolled back was never made.
+            run.dst.Execute(QStringLiteral("INSERT INTO ImportEmpresa(Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,"
+                                           "Tablas) VALUES(?,?,?,?,?,?,?)"),
+                            {Value(currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))),
+                             Value(source_.CCODIGO.trimmed()), Value(source_.CNOMBRE.trimmed()),
+                             Value(source_.DFECHA.year()), Value(source_.DFECHA), Value(source_.DFECHAFIN),
+                             Value(itemDigits(itemsToRun(request)))});
+            return WriteEnd::Commit;
         });
     } catch (const Error& e) {
-        run.failure = e.description();
+        run.failure = QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.');
     }
     outcome.cancelled = run.cancelled;
     outcome.failure = run.failure;

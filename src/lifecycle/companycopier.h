@@ -39,16 +39,23 @@ std::optional<QString> CONVERTIR(const QString& code, bool converting, const QSt
 // destination's own, listed as GETEMPRE lists it, sorted.
 QStringList copySourceEntries(const QString& destinationCode, const QString& folder = {});
 
-// The source company, opened by a company object of its own: its key, its
-// lock and its login. None when it could not be opened or the login failed.
+// The source company, opened by a company object of its own for reading
+// only: its key, its lock and, when its schema is current, its login. The
+// source file is never changed. None when it could not be opened or the
+// login failed.
 std::unique_ptr<TEMPRESA> openCopySource(const QString& code);
 
 struct CopyRequest {
     std::array<bool, kCopyItemCount> items{true, true, true, true, true, true, true, true};
     bool convert = false;
+    // The user has answered yes to copying again what was copied before.
+    bool repeatConfirmed = false;
 };
 
 struct CopyOutcome {
+    // A copy that repeats an earlier one and is not confirmed: the question
+    // to ask, naming when that copy was made. Nothing was written.
+    QString question;
     bool committed = false;
     bool cancelled = false;
     // A failure that stopped the copy (nothing committed); empty otherwise.
@@ -74,6 +81,9 @@ public:
     // Whether to ask for the conversion: a converting item is chosen, the
     // source is of the 1990 plan and the destination of the 2008 one.
     bool conversionApplies(const CopyRequest& request) const;
+    // The question when the destination recorded an earlier copy of any
+    // chosen item from the same company and fiscal year; empty otherwise.
+    QString repeatQuestion(const CopyRequest& request) const;
 
     CopyOutcome run(const CopyRequest& request);
 

@@ -17,7 +17,9 @@ namespace {
 constexpr int kStepsPerCheck = 2000;
 constexpr int kChecksPerEvents = 25;
 
-const QString kUnknownTitle = QString(40, u'?');
+// The title of an account the verification creates and the reference chart
+// does not hold: the user sees where it came from and can name it.
+const QString kCreatedTitle = QStringLiteral("Creada por la verificación");
 
 bool isCode(const QString& digits)
 {
@@ -213,18 +215,17 @@ void Verifier::CrearCuenta(const QString& code)
 
 void Verifier::insertAccount(const QString& code)
 {
-    QString title = kUnknownTitle;
+    QString title = kCreatedTitle;
     QString nature;
     const auto natureOf4Else3 = [&] {
         return cuentas_.contains(code.left(4)) ? accountNature(code.left(4)) : accountNature(code.left(3));
     };
-    if (code.size() < 6) {
-        if (const ChartRow* row = chartRow(code)) {
-            title = row->title;
-            nature = row->nature;
-        } else {
-            nature = accountNature(code.chopped(1));
-        }
+    const ChartRow* inChart = code.size() < 10 ? chartRow(code) : nullptr;
+    if (inChart) {
+        title = inChart->title;
+        nature = inChart->nature;
+    } else if (code.size() < 6) {
+        nature = accountNature(code.chopped(1));
     } else if (code.size() < 10) {
         nature = natureOf4Else3();
     } else if (code.endsWith(QStringLiteral("000000"))) {

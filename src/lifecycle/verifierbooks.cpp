@@ -216,38 +216,20 @@ void Verifier::deleteInvoice(qint64 rowId)
     inWriteTransaction(db_, [&] { deleteLibroIvaRow(company_, rowId); });
 }
 
-// Rows of neither book cannot be opened from the books; they are reported
-// as erroneous and deleted only with corrections.
+// Rows of neither book cannot be opened from the books: with corrections
+// they are deleted without a finding; without, the check of the invoices
+// against the journal reports them as their type and lines say.
 void Verifier::invalidInvoiceTypes()
 {
-    struct Invoice {
-        qint64 rowId;
-        QString tipo;
-        QDate fecha;
-        QString numDoc;
-    };
-    QList<Invoice> invoices;
-    rows(QStringLiteral("SELECT rowid,Tipo,Fecha,NumDoc FROM LibroIva WHERE Tipo IS NULL OR Tipo NOT IN ('S','R') "
-                        "ORDER BY Tipo,Fecha,NumDoc"),
-         [&](const Statement& s) {
-             invoices << Invoice{s.value(0).toInt(), s.value(1).toText(), s.value(2).toDate(), s.value(3).toText()};
-         });
-    for (const Invoice& i : invoices) {
+    if (!corrections())
+        return;
+    QList<qint64> rowIds;
+    rows(QStringLiteral("SELECT rowid FROM LibroIva WHERE Tipo IS NULL OR Tipo NOT IN ('S','R') ORDER BY Tipo,Fecha,NumDoc"),
+         [&](const Statement& s) { rowIds << s.value(0).toInt(); });
+    for (const qint64 rowId : std::as_const(rowIds)) {
         if (!go())
             return;
-        const QString text = invoiceText(i.tipo, i.fecha, i.numDoc);
-        const QString reference = invoiceReference(i.tipo, i.fecha, i.numDoc);
-        switch (correct([&] { deleteInvoice(i.rowId); })) {
-        case Mode::Corrected:
-            add(text + QStringLiteral(" es errónea y ha sido eliminada"));
-            break;
-        case Mode::Failed:
-            add(text + QStringLiteral(" es errónea y no se ha podido eliminar"), reference);
-            break;
-        case Mode::Plain:
-            add(text + QStringLiteral(" es errónea"), reference);
-            break;
-        }
+        correct([&] { deleteInvoice(rowId); });
     }
 }
 
@@ -449,11 +431,21 @@ void Verifier::invoicesAgainstJournal()
     for (const QString& sum : {debeSql, haberSql})
         for (const QString& expected : {totalSql, baseSql})
             apart << QStringLiteral("Abs(%1-%2)>0.004").arg(sum, expected);
+    // An invoice without type and without lines is erroneous, deleted with
+    // corrections; the others are reported as not in the journal.
+    struct InvalidInvoice {
+        qint64 position;  // where its finding goes among the others
+        qint64 rowId;
+        QString tipo;
+        QDate fecha;
+        QString numDoc;
+    };
+    QList<InvalidInvoice> invalid;
     rows(QStringLiteral(
              "SELECT L.Tipo,L.Fecha,L.NumDoc,L.Base,L.IVA,L.Recargo,L.IRPF,count(D.Apunte),Sum(D.Debe),Sum(D.Haber),"
-             "Max(Substr(D.Enlace,1,1)='I') FROM LibroIva L NOT INDEXED LEFT JOIN Diario D ON D.Fecha=L.FAsiento AND "
+             "Max(Substr(D.Enlace,1,1)='I'),L.rowid FROM LibroIva L NOT INDEXED LEFT JOIN Diario D ON D.Fecha=L.FAsiento AND "
              "D.Asiento=L.Asiento AND D.NumDoc=L.NumDoc AND Substr(D.Enlace,1,1) IN ('I','i') AND "
-             "Substr(D.Enlace,3,1)=L.Tipo WHERE L.Tipo IN ('S','R') GROUP BY L.rowid "
+             "Substr(D.Enlace,3,1)=L.Tipo GROUP BY L.rowid "
              "HAVING count(D.Apunte)=0 OR (")
              + apart.join(QStringLiteral(" AND ")) + QStringLiteral(") ORDER BY L.Tipo,L.Fecha,L.NumDoc,L.rowid"),
          [&](const Statement& s) {
@@ -480,9 +472,31 @@ void Verifier::invoicesAgainstJournal()
                      invoiceReference(tipo, fecha, numDoc));
                  return;
              }
-             add(invoiceText(tipo, fecha, numDoc) + QStringLiteral(" no aparece en el diario."),
-                 invoiceReference(tipo, fecha, numDoc));
+             if (tipo.trimmed().isEmpty())
+                 invalid << InvalidInvoice{qint64(aError_.size()), s.value(11).toInt(), tipo, fecha, numDoc};
+             else
+                 add(invoiceText(tipo, fecha, numDoc) + QStringLiteral(" no aparece en el diario."),
+                     invoiceReference(tipo, fecha, numDoc));
          });
+    // Deleted once the statement is done, each finding in its place.
+    qint64 inserted = 0;
+    for (const InvalidInvoice& i : std::as_const(invalid)) {
+        const QString text = invoiceText(i.tipo, i.fecha, i.numDoc);
+        const QString reference = invoiceReference(i.tipo, i.fecha, i.numDoc);
+        VerifyFinding finding;
+        switch (correct([&] { deleteInvoice(i.rowId); })) {
+        case Mode::Corrected:
+            finding = VerifyFinding{text + QStringLiteral(" es errónea y ha sido eliminada"), QString()};
+            break;
+        case Mode::Failed:
+            finding = VerifyFinding{text + QStringLiteral(" es errónea y no se ha podido eliminar"), reference};
+            break;
+        case Mode::Plain:
+            finding = VerifyFinding{text + QStringLiteral(" es errónea"), reference};
+            break;
+        }
+        aError_.insert(i.position + inserted++, finding);
+    }
 }
 
 }  // namespace lodrix

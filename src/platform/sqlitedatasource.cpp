@@ -93,7 +93,8 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     lastConnectCode_ = 0;
     sqlite3* db = nullptr;
     const QByteArray path = fileName.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK && useKey && !key_.isEmpty())
         rc = sqlite3_key(db, key_.constData(), int(key_.size()));
     if (rc == SQLITE_OK) {

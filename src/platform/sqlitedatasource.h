@@ -52,6 +52,10 @@ public:
 
     // Opens (and creates when missing) the file; false when it cannot be opened.
     bool Connect(const QString& fileName, bool useKey);
+    // Taken at Connect: the file is opened for reading only (never created),
+    // and every write on the connection fails.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
     virtual void Disconnect();
     bool lConnected() const { return db_ != nullptr; }
     const QString& connectionText() const { return fileName_; }
@@ -104,6 +108,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString fileName_;
+    bool readOnly_ = false;
     QString lastConnectError_;
     int lastConnectCode_ = 0;
     QByteArray key_;

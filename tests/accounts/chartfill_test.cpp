@@ -37,9 +37,9 @@ TEST_F(ChartFillTest, BothChartsFillAccountsAndTheirSubaccounts)
     const struct {
         bool small;
         qint64 subaccounts;
-        QStringList orphans;  // subgroups without an account "<subgroup>0"
-    } cases[] = {{true, 656, {"1400000000", "5900000000", "7500000000"}},
-                 {false, 755, {"5900000000", "7500000000", "8900000000", "9900000000"}}};
+        QStringList zeroAccounts;  // subgroups whose account "<subgroup>0" heads their subaccounts
+    } cases[] = {{true, 659, {"1400000000", "5900000000", "7500000000"}},
+                 {false, 759, {"5900000000", "7500000000", "8900000000", "9900000000"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.small ? "small companies" : "general");
         db().Execute(QStringLiteral("DELETE FROM Cuentas"));
@@ -51,8 +51,8 @@ TEST_F(ChartFillTest, BothChartsFillAccountsAndTheirSubaccounts)
         EXPECT_EQ(count("Subcuentas", "length(Codigo)<>10"), 0);
         // Every subaccount falls under an account of the chart.
         EXPECT_EQ(count("Subcuentas", "Substr(Codigo,1,3) NOT IN (SELECT Codigo FROM Cuentas)"), 0);
-        for (const QString& orphan : c.orphans)
-            EXPECT_EQ(count("Subcuentas", QStringLiteral("Codigo='%1'").arg(orphan)), 0) << orphan.toStdString();
+        for (const QString& heading : c.zeroAccounts)
+            EXPECT_EQ(count("Subcuentas", QStringLiteral("Codigo='%1'").arg(heading)), 1) << heading.toStdString();
     }
 }
 

@@ -64,6 +64,40 @@ TEST(Pgc2008, BothChartsKeepTheStructuralRules)
     }
 }
 
+// Every account below a group, subgroup or 3-digit account that the
+// verification asks for (the "0" account under a subdivided one) is in the
+// chart: these are the counts of both charts.
+TEST(Pgc2008, BothChartsHoldTheirCountsByLevelGroupAndNature)
+{
+    const struct {
+        bool small;
+        qsizetype rows;
+        QList<int> levels;  // 1 / 2 / 3 / 4 / 6 digits
+        QList<int> groups;  // rows of groups 1..9
+        int debit;
+    } cases[] = {
+        {false, 952, {9, 78, 425, 429, 11}, {115, 125, 39, 98, 188, 178, 145, 36, 28}, 443},
+        {true, 823, {7, 62, 350, 393, 11}, {97, 123, 39, 97, 161, 167, 139}, 385},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.small ? "small-company chart" : "general chart");
+        const auto& chart = PGC2008(c.small);
+        EXPECT_EQ(chart.size(), c.rows);
+        QList<int> levels(5, 0);
+        QList<int> groups(c.groups.size(), 0);
+        int debit = 0;
+        for (const ChartRow& r : chart) {
+            ++levels[r.code.size() == 6 ? 4 : int(r.code.size()) - 1];
+            ++groups[r.code.left(1).toInt() - 1];
+            debit += r.nature == QLatin1String("D");
+        }
+        EXPECT_EQ(levels, c.levels);
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_EQ(debit, c.debit);
+        EXPECT_EQ(byCode(chart).value(QStringLiteral("1530")).nature, QStringLiteral("H"));
+    }
+}
+
 TEST(Pgc2008, TablesAreLoadedOnce)
 {
     EXPECT_EQ(&PGC2008(true), &PGC2008());

@@ -40,7 +40,7 @@ TEST(CrearFicheros, ANewCompanyHasTheWholeSchemaAndOneLogLine)
 
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "001")));
-    EXPECT_EQ(countInSchema(db, "table"), 17);  // with the journal's sums per month
+    EXPECT_EQ(countInSchema(db, "table"), 18);  // with the journal's sums per month, the imported files and the record of copies
     EXPECT_EQ(countInSchema(db, "index"), 20);
     EXPECT_EQ(countInSchema(db, "trigger"), 37);
     EXPECT_EQ(countInSchema(db, "view"), 4);
@@ -50,7 +50,8 @@ TEST(CrearFicheros, ANewCompanyHasTheWholeSchemaAndOneLogLine)
     EXPECT_EQ(logTexts(db), QStringList{"||BD creada."});
 
     EXPECT_TRUE(built.text.startsWith("Conta001.db\r\n Amortizaciones: Creando          0\r\n Cartera       : "));
-    EXPECT_TRUE(built.text.endsWith(" RegistroDatos : Creando          0\r\n" + QString(kFinishedText)));
+    EXPECT_TRUE(built.text.endsWith(" RegistroDatos : Creando          0\r\n ImportEmpresa : Creando          0\r\n"
+                                    + QString(kFinishedText)));
 }
 
 TEST(CrearFicheros, JournalChangesWriteLogRows)
@@ -129,7 +130,7 @@ TEST(CrearFicheros, TemplateCompaniesHaveNoTriggers)
         ASSERT_TRUE(db.CONNECT(companyFile(folder, code)));
         EXPECT_EQ(countInSchema(db, "trigger"), 0) << code;
         EXPECT_EQ(countInSchema(db, "view"), 4) << code;
-        EXPECT_EQ(countInSchema(db, "table"), 16) << code;
+        EXPECT_EQ(countInSchema(db, "table"), 17) << code;
         db.Execute("INSERT INTO Diario(Fecha,Asiento,Apunte) VALUES(45000,'000001','000002')");
         EXPECT_EQ(countOf(db, "SELECT count(*) FROM Log"), 1) << code;
     }

@@ -4,12 +4,13 @@
 
 using namespace lodrix;
 
-TEST(Schema, SixteenTablesInBuildOrderWithTheirColumnCounts)
+TEST(Schema, SeventeenTablesInBuildOrderWithTheirColumnCounts)
 {
     const QList<std::pair<QString, int>> expected{
         {"Amortizaciones", 7}, {"Cartera", 18},  {"Conceptos", 2},  {"Config", 69},    {"Cuentas", 3},
         {"Diario", 12},        {"Estados", 2},   {"Inmovilizado", 14}, {"LibroIva", 75}, {"PagosIva", 9},
-        {"Inmuebles", 20},     {"Subcuentas", 16}, {"Importados", 4}, {"Usuarios", 4}, {"Log", 6},         {"RegistroDatos", 8}};
+        {"Inmuebles", 20},     {"Subcuentas", 16}, {"Importados", 4}, {"Usuarios", 4}, {"Log", 6},         {"RegistroDatos", 8},
+        {"ImportEmpresa", 7}};
     const auto& tables = companyTables();
     ASSERT_EQ(tables.size(), expected.size());
     for (int i = 0; i < tables.size(); ++i) {

@@ -225,6 +225,26 @@ TEST_F(EntryPosterTest, AGrowingInvoiceMovesTheNextInvoiceOfItsEntry)
     EXPECT_TRUE(shrunk.contains(QStringLiteral("Borrado: 4751000000,H,Factura C-1,0,15\r\n"))) << shrunk.toStdString();
 }
 
+// Invoice C-1 and then the depreciation of an asset in the same entry:
+// C-1 imported again with more lines moves the depreciation line, and the
+// row that posted it goes with it.
+TEST_F(EntryPosterTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLine)
+{
+    post({{invoiceLine(importedInvoice("S", "C-1", 10000), "D"), line(day(3, 1), "6810000000", "D", 1000),
+           line(day(3, 1), "2810000000", "H", 1000)}});
+    db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
+                                "VALUES('2130000001','2810000000','6810000000')"));
+    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
+                                "VALUES('2130000001',1,?,'000001','000008',10)"),
+                 {Value(day(3, 1))});
+    expectSoundBooks();
+
+    post({{invoiceLine(importedInvoice("S", "C-1", 10000, 15), "D")}});
+    const QString expense = valueOf(QStringLiteral("SELECT Apunte FROM Diario WHERE Cuenta='6810000000'"));
+    EXPECT_GT(expense, QStringLiteral("000008"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Amortizaciones")), expense);
+}
+
 TEST_F(EntryPosterTest, QuembraInvoicesAlreadyPostedLeaveTheirEntryOut)
 {
     TIva a = importedInvoice("S", "C-1", 10000);

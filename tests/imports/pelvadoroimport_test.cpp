@@ -427,6 +427,9 @@ TEST_F(PelvadoroTest, CancelInTheJournalKeepsNothingImported)
     EXPECT_EQ(runImport(monitor), PelvadoroImport::Outcome::Cancelled);
     EXPECT_TRUE(progress.endsWith(QStringLiteral("\r\n\r\nLa importación ha sido cancelada.")));
     EXPECT_FALSE(progress.contains(QStringLiteral("LIBRO DE IVA")));
+    // The journal stays at what it reached.
+    EXPECT_TRUE(progress.contains(QStringLiteral("Importando DIARIO:  33%\r\n\r\n")));
+    EXPECT_FALSE(progress.contains(QStringLiteral("Importando DIARIO: 100%")));
     EXPECT_TRUE(monitor.texts.contains(QStringLiteral(
         "Importando CONFIGURACION: 100%\r\nImportando CUENTAS: 100%\r\nImportando SUBCUENTAS: 100%\r\n"
         "Importando DIARIO:   0%")));

@@ -21,6 +21,12 @@ TEST_F(InvariantsTest, EachBreachIsFound)
     db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000010'"));
     db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'SUELTA','000002')"),
                  {Value(day(2, 1))});  // an invoice not posted in the journal
+    // A quota posted on the expense line, and a period still to post.
+    db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
+                                "VALUES('2130000001','2813000001','6000000000')"));
+    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
+                                "VALUES('2130000001',1,?,'000001','000008',7),('2130000001',2,?,'','',7)"),
+                 {Value(day(3, 1)), Value(day(12, 31))});
     expectSoundBooks();
 
     struct Breach {
@@ -36,6 +42,10 @@ TEST_F(InvariantsTest, EachBreachIsFound)
         {"DELETE FROM PagosIva WHERE Linea=1", "las líneas no son 1..n"},
         {"DELETE FROM Cartera", "marcado en cartera sin efecto"},
         {"UPDATE Diario SET Enlace='' WHERE Apunte='000010'", "apunta a un apunte sin marca de cartera"},
+        // A depreciation row left on a line that moved, or on a line gone.
+        {"UPDATE Amortizaciones SET Apunte='000010' WHERE Periodo=1",
+         "Amortización de 2130000001 periodo 1: apunta a 01/03/2024 000001 000010, de la subcuenta 5720000000"},
+        {"UPDATE Amortizaciones SET Apunte='000012' WHERE Periodo=1", "000012, que no existe"},
         // The sums kept per month, changed or lost behind the triggers' back.
         {"UPDATE SaldosMes SET Haber=Haber+1 WHERE Cuenta='5720000000'", "Sumas de la subcuenta 5720000000 en 03/2024"},
         {"DELETE FROM SaldosMes WHERE Cuenta='6000000000'", "las sumas guardadas, debe 0.00, haber 0.00 en 0 apuntes"},

@@ -100,6 +100,9 @@ TEST_F(VatInvoiceSaveTest, AddingWithholdingMovesTheNextInvoiceAndItsPointers)
     db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte) "
                                 "VALUES('2130000000',1,?,?,'000010')"),
                  {Value(day(3, 1)), Value(asiento)});
+    db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaGasto) SELECT '2130000000',Cuenta "
+                                "FROM Diario WHERE Asiento=? AND Apunte='000010'"),
+                 {Value(asiento)});
 
     TIva withIrpf = bookInvoice("S", "F-3", 100000, qPrintable(asiento), 1500);
     withIrpf.RowId = first.RowId;
@@ -114,6 +117,38 @@ TEST_F(VatInvoiceSaveTest, AddingWithholdingMovesTheNextInvoiceAndItsPointers)
     EXPECT_EQ(pointer("V-1"), asiento + QLatin1Char('/') + secondFirst);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Cartera")), lines.at(7).left(6));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Amortizaciones")), lines.at(6).left(6));
+    expectSoundBooks();
+}
+
+// An invoice, then the depreciation of an asset on its expense line: the
+// invoice grows, the line moves and its row follows it.
+TEST_F(VatInvoiceSaveTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLine)
+{
+    TIva r = bookInvoice("S", "C-1", 10000);
+    ASSERT_TRUE(save(r));
+    const QString asiento = r.text(QStringLiteral("Asiento"));
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('6810000000','Amortización','D'),"
+                                "('2810000000','Amortización acumulada','H')"));
+    EntryModel m(*company);
+    m.Load(day(3, 1), asiento);
+    addLine(m, "6810000000", "D", 1000, "Amortización");
+    addLine(m, "2810000000", "H", 1000, "Amortización");
+    ASSERT_TRUE(m.BtnSaveClick());
+    db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
+                                "VALUES('2130000001','2810000000','6810000000')"));
+    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
+                                "VALUES('2130000001',1,?,?,'000008',10)"),
+                 {Value(day(3, 1)), Value(asiento)});
+    expectSoundBooks();
+
+    TIva grown = bookInvoice("S", "C-1", 10000, qPrintable(asiento), 1500);
+    grown.RowId = r.RowId;
+    grown.set(QStringLiteral("Registro"), r.Registro());
+    grown.set(QStringLiteral("Apunte"), r.text(QStringLiteral("Apunte")));
+    ASSERT_TRUE(save(grown));
+    const QString expense = valueOf(QStringLiteral("SELECT Apunte FROM Diario WHERE Cuenta='6810000000'"));
+    EXPECT_GT(expense, QStringLiteral("000008"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Amortizaciones")), expense);
     expectSoundBooks();
 }
 

@@ -8,7 +8,12 @@
 #include "reportfixture.h"
 #include "yeargen.h"
 
+#include "core/schema.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
 #include <QFile>
+#include <QRegularExpression>
 #include <gmock/gmock.h>
 
 using namespace lodrix;
@@ -245,7 +250,8 @@ TEST_P(ConversionTest, ConversionFrom1990Plan)
         EXPECT_THAT(column(QStringLiteral("SELECT Asiento,Cuenta FROM Diario ORDER BY Fecha,Apunte")),
                     ElementsAre(QStringLiteral("000001 1141000123"), QStringLiteral("000001 ") + pending));
         ASSERT_EQ(outcome.errors.size(), 1);
-        EXPECT_TRUE(outcome.errors[0].startsWith(u"Diario(4) La cuenta 0000000001")) << outcome.errors[0].toStdString();
+        EXPECT_EQ(outcome.errors[0], u"Diario(4) El asiento 02/03/2024 000002 no se ha importado: la cuenta 0000000001 "
+                                     "no se puede convertir al nuevo P.G.C."_s);
     }
 }
 
@@ -327,8 +333,9 @@ TEST_F(CopierTest, FailedRowsBecomeErrorRowsAndTheRestIsCopied)
     const CopyOutcome outcome = copy(only({CopyItem::Conceptos, CopyItem::Diario}));
     EXPECT_TRUE(outcome.committed);
     ASSERT_EQ(outcome.errors.size(), 2);
-    EXPECT_TRUE(outcome.errors[0].startsWith(u"Conceptos(2) fallo de prueba - INSERT")) << outcome.errors[0].toStdString();
-    EXPECT_TRUE(outcome.errors[1].startsWith(u"Diario(4) linea rechazada")) << outcome.errors[1].toStdString();
+    // The trigger's own message; the statement never reaches the row.
+    EXPECT_EQ(outcome.errors[0], u"Conceptos(2) fallo de prueba"_s);
+    EXPECT_EQ(outcome.errors[1], u"Diario(4) El asiento 02/03/2024 000002 no se ha importado: linea rechazada."_s);
     EXPECT_THAT(column(QStringLiteral("SELECT Codigo FROM Conceptos ORDER BY 1")), ElementsAre(u"01"_s, u"03"_s));
     // The entry with the failed line is left out whole.
     EXPECT_THAT(column(QStringLiteral("SELECT Cuenta FROM Diario ORDER BY Apunte")), ElementsAre(u"5720000000"_s, u"7000000000"_s));
@@ -384,8 +391,8 @@ TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
     makeSource();
     source.Disconnect();
     {
-        auto generated = openCopySource(u"002"_s);
-        ASSERT_NE(generated, nullptr);
+        auto generated = std::make_unique<TEMPRESA>();
+        ASSERT_TRUE(generated->OPEN(u"002"_s, true));
         YearOptions year;
         year.lines = 600;
         year.bulkFrom = 0;
@@ -406,11 +413,79 @@ TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
 
     const qint64 issued = source.QueryValue(u"SELECT count(*) FROM LibroIva WHERE Tipo='R'"_s).toInt();
     ASSERT_GT(issued, 0);
-    const CopyOutcome second = copy(only({CopyItem::Diario}));
+    // Copied again: asked first, with nothing written.
+    const QStringList once = snapshot();
+    const CopyOutcome asked = copy(only({CopyItem::Diario}));
+    EXPECT_TRUE(asked.question.contains(u"Los datos de la empresa 002 del ejercicio 2024 ya se importaron en esta "
+                                        "empresa el "_s))
+        << asked.question.toStdString();
+    EXPECT_TRUE(asked.question.endsWith(u"(Diario y Libro de IVA).\r\n\r\nSi los importa de nuevo, lo que ya se "
+                                        "importó puede quedar duplicado.\r\n\r\n¿Desea importarlos de nuevo?"_s))
+        << asked.question.toStdString();
+    EXPECT_FALSE(asked.committed);
+    EXPECT_EQ(snapshot(), once);
+    // Other items of the same source are no repeat.
+    EXPECT_TRUE(copy(only({CopyItem::Conceptos})).question.isEmpty());
+
+    // Confirmed: the entries whose issued invoices exist are left out, each
+    // named in Spanish, never with the database's text.
+    CopyRequest again = only({CopyItem::Diario});
+    again.repeatConfirmed = true;
+    const CopyOutcome second = copy(again);
     EXPECT_TRUE(second.committed);
     EXPECT_EQ(second.errors.size(), issued);
-    for (const QString& error : second.errors)
-        EXPECT_TRUE(error.startsWith(u"Diario(")) << error.toStdString();
+    for (const QString& error : second.errors) {
+        EXPECT_TRUE(error.contains(QRegularExpression(
+            u"^Diario\\(\\d+\\) El asiento \\d\\d/\\d\\d/2024 \\d{6} no se ha importado: la factura R "
+            "\\d\\d/\\d\\d/2024 \\S+ ya existe en esta empresa\\.$"_s)))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains(u"INSERT"_s) || error.contains(u"UNIQUE"_s)) << error.toStdString();
+    }
+    EXPECT_EQ(count(u"ImportEmpresa"_s), 3);
+}
+
+// The copy is recorded with the copy, in its transaction: whose data, of
+// which year and dates, which items and when.
+TEST_F(CopierTest, EachCopyIsRecordedWithWhatItCopied)
+{
+    makeSource();
+    setClockForTesting([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 5, 7)); });
+    EXPECT_TRUE(copy(only({CopyItem::Conceptos, CopyItem::Inmuebles})).committed);
+    const QStringList before = snapshot();
+    CopyRequest again = only({CopyItem::Inmuebles});
+    again.repeatConfirmed = true;
+    EXPECT_TRUE(copy(again, 1).cancelled);
+    setClockForTesting({});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_THAT(column(u"SELECT Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,Tablas FROM ImportEmpresa"_s),
+                ElementsAre(u"2024-06-15 10:05:07.000 002 Origen 2024 01/01/2024 31/12/2024 48"_s));
+}
+
+// The source is read, never written: an older one is refused before
+// anything, its file byte for byte as it was.
+TEST_F(CopierTest, AnOlderSourceIsRefusedAndNeverChanged)
+{
+    makeSource();
+    source.Execute(u"INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')"_s);
+    source.Execute(u"UPDATE Config SET VersionDB=?"_s, {Value(kSchemaVersion - 1)});
+    source.Disconnect();
+    const auto bytes = [] {
+        QFile file(companyFile(u"002"_s));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    {
+        auto opened = openCopySource(u"002"_s);
+        ASSERT_NE(opened, nullptr);
+        TestProgressRunner progress;
+        CompanyCopier copier(*company, *opened, progress);
+        EXPECT_EQ(copier.versionProblem(),
+                  u"La empresa 002 fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes de "
+                  "importar, usando la opción de 'Abrir empresa'."_s);
+        // Nothing the copy reads may write to it.
+        EXPECT_THROW(opened->ODATABASE->Execute(u"DELETE FROM Conceptos"_s), Error);
+    }
+    EXPECT_TRUE(bytes() == before);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "lifecycle/modelcompanies.h"
 #include "lifecycle/newcompany.h"
 #include "lifecycle/steplog.h"
+#include "lifecycle/verifier.h"
 #include "newcompanyfixture.h"
+#include "verifyfixture.h"
 
 #include "accounts/charts/pgc2008.h"
 #include "core/schema.h"
@@ -208,6 +210,28 @@ TEST_F(NewCompanyFile, ModelCompaniesHaveTheReferenceChartOfTheirPlan)
     }
     ensureModelCompanies();
     EXPECT_EQ(CompanyConnection(QStringLiteral("PYM")).text(QStringLiteral("SELECT Nombre FROM Config")), QStringLiteral("Cambiada"));
+}
+
+TEST_F(NewCompanyFile, ANewCompanyOfEitherChartVerifiesClean)
+{
+    ensureModelCompanies();
+    for (const auto& [plan, model] : {std::pair{"S", "PYM"}, std::pair{"G", "PGC"}}) {
+        SCOPED_TRACE(model);
+        ASSERT_TRUE(buildCompany(QStringLiteral("005"), 2024, QString::fromLatin1(plan)));
+        StepLog log;
+        const CompanyCopyResult copied = copyInto(QStringLiteral("005"), QString::fromLatin1(model), log);
+        ASSERT_TRUE(copied.attached && copied.succeeded) << log.text().toStdString();
+        EMPABRIR(QStringLiteral("005"));
+        TEMPRESA* company = OEMPRE();
+        ASSERT_NE(company, nullptr);
+        RecordingVerifyProgress progress;
+        QStringList findings;
+        for (const VerifyFinding& f : Verifier(*company, progress, false).run().findings)
+            findings << f.text;
+        EXPECT_EQ(findings, QStringList());
+        ASSERT_TRUE(closeAllCompanies());
+        ASSERT_TRUE(QFile::remove(companyFile(QStringLiteral("005"))));
+    }
 }
 
 TEST_F(NewCompanyFile, AModelCompanyOfAnOlderSchemaIsBroughtUpToDateWithItsChart)

@@ -121,9 +121,20 @@ const AnomalyCase kCases[] = {
          f.sql(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE Tipo='X'"));
          f.payment("X", day(5, 1), "Z-1");
      },
-     {"La factura X 01/05/2024 Z-1 es errónea", "IX20240501Z-1"},
-     {"La factura X 01/05/2024 Z-1 es errónea y ha sido eliminada", ""},
-     {"La factura X 01/05/2024 Z-1 es errónea y no se ha podido eliminar", "IX20240501Z-1"}},
+     // A type of neither book is deleted silently with corrections; else
+     // the invoice is one that is not in the journal.
+     {"La factura X 01/05/2024 Z-1 no aparece en el diario.", "IX20240501Z-1"},
+     {"", ""},
+     {"La factura X 01/05/2024 Z-1 no aparece en el diario.", "IX20240501Z-1"}},
+    {"InvoiceWithoutType",
+     [](VerifyFixture& f) {
+         f.invoice("", day(5, 1), "Z-1", day(5, 1), "000009", "000002");
+         f.sql(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE Tipo=''"));
+         f.payment("", day(5, 1), "Z-1");
+     },
+     {"La factura  01/05/2024 Z-1 es errónea", "I 20240501Z-1"},
+     {"", ""},
+     {"La factura  01/05/2024 Z-1 es errónea y no se ha podido eliminar", "I 20240501Z-1"}},
     {"InvoiceNotInJournal",
      [](VerifyFixture& f) { f.invoice("R", day(5, 10), "F-99", day(5, 10), "000099", "000002"); },
      {"La factura R 10/05/2024 F-99 no aparece en el diario.", "IR20240510F-99"},
@@ -147,8 +158,11 @@ TEST_P(VerifyAnomaly, GivesExactlyItsFinding)
         blockWrites();
     const VerifyResult result = verify(mode != Mode::Plain);
     const Expected& want = mode == Mode::Plain ? anomaly.plain : mode == Mode::Corrected ? anomaly.corrected : anomaly.failed;
-    ASSERT_EQ(texts(result), QStringList{QString::fromUtf8(want.text)});
-    EXPECT_EQ(result.findings.first().reference, QString::fromUtf8(want.reference));
+    // An empty text: the correction leaves no finding.
+    const QStringList expected = *want.text ? QStringList{QString::fromUtf8(want.text)} : QStringList();
+    ASSERT_EQ(texts(result), expected);
+    if (!expected.isEmpty())
+        EXPECT_EQ(result.findings.first().reference, QString::fromUtf8(want.reference));
     EXPECT_FALSE(result.interrupted);
 }
 
@@ -252,6 +266,7 @@ TEST_F(VerifierTest, CrearCuentaTakesTitleAndNatureByTheCodesLength)
         {"4301000000", "Clientes en dólares", "H"},               // of the 4-digit account first
         {"6009", nullptr, nullptr},                               // not in the chart: the parent's nature
         {"430102", nullptr, "H"},                                 // 6 to 9: the 4-digit account's nature
+        {"762010", nullptr, nullptr},                             // 6 digits in the chart: its row
         {"5720000009", nullptr, "D"},                             // the heading subaccount's nature
         {"99", nullptr, nullptr},                                 // no parent "9": fails
         {"9999000001", nullptr, nullptr},                         // no heading "9999000000": fails
@@ -267,12 +282,14 @@ TEST_F(VerifierTest, CrearCuentaTakesTitleAndNatureByTheCodesLength)
                                     {Value(QString::fromLatin1(code))});
         return r.isEmpty() ? QString() : r.value(0).toText() + u'|' + r.value(1).toText();
     };
-    const QString unknown(40, u'?');
+    // Not in the chart: named after the verification that created it.
+    const QString unknown = QStringLiteral("Creada por la verificación");
     EXPECT_EQ(row("4310"), QStringLiteral("Efectos comerciales en cartera|D"));
     EXPECT_EQ(row("5500000000"), QStringLiteral("Cuenta 550|D"));
     EXPECT_EQ(row("4301000000"), QStringLiteral("Clientes en dólares|H"));
     EXPECT_EQ(row("6009"), unknown + QStringLiteral("|D"));
     EXPECT_EQ(row("430102"), unknown + QStringLiteral("|H"));
+    EXPECT_EQ(row("762010"), QStringLiteral("Ingresos de créditos a largo plazo, empresas asociadas|H"));
     EXPECT_EQ(row("5720000009"), unknown + QStringLiteral("|D"));
     EXPECT_EQ(row("99"), QString());
     EXPECT_EQ(row("9999000001"), QString());
@@ -336,7 +353,7 @@ TEST_F(VerifierTest, WithoutTheRightNothingButTheLogChanges)
     const QStringList before = dump();
     company->LSOLOLECTURA = true;
     const VerifyResult result = verify(true);
-    EXPECT_EQ(result.findings.size(), 8);
+    EXPECT_EQ(result.findings.size(), 9);
     EXPECT_FALSE(texts(result).join(u'\n').contains(u"corregid"));
     EXPECT_EQ(dump(), before);
 }

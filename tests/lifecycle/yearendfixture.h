@@ -41,11 +41,14 @@ protected:
         const QString schedule = QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,"
                                                 "Apunte,Cuota,Amortizado) VALUES(?,?,?,?,?,?,?)");
         db().Execute(schedule, {Value(QStringLiteral("2130000000")), Value(1), Value(day(6, 30)),
-                                Value(QStringLiteral("000050")), Value(QStringLiteral("000002")), Value(100.0), Value(100.0)});
+                                Value(QStringLiteral("000950")), Value(QStringLiteral("000002")), Value(100.0), Value(100.0)});
         db().Execute(schedule, {Value(QStringLiteral("2130000000")), Value(2), Value(day(12, 31)), Value(QString()),
                                 Value(QString()), Value(100.0), Value(0.0)});
         db().Execute(schedule, {Value(QStringLiteral("2130000001")), Value(1), Value(day(12, 31)), Value(QString()),
                                 Value(QString()), Value(0.0), Value(0.0)});
+        // The first period, posted on its expense line.
+        line(db(), day(6, 30), "000950", "000002", "6810000000", 10000, 0);
+        line(db(), day(6, 30), "000950", "000004", "2810000000", 0, 10000);
         line(db(), day(6, 1), "000900", "000002", "8300000001", 4000, 0);
         line(db(), day(6, 1), "000900", "000004", "9400000000", 0, 4000);
     }

@@ -155,8 +155,10 @@ TEMPRESA* TImportarBase::startImport(const QString& path, const QString& number)
 void TImportarBase::importEnded(TEMPRESA& company, const CompanyImport& import, CompanyImport::Outcome outcome)
 {
     aError = import.aError;
-    // The company object reflects the imported settings.
-    company.OCONFIG->Refresh();
+    // Opened again, so that the company object takes the imported fiscal
+    // year and settings: refreshing the settings row alone left it without
+    // a year, refusing every entry until the user reopened it.
+    company.OPEN(company.CCODIGO, true);
     lSeguir = false;
     oCancel2->setIcon({});
     oCancel2->setDefault(true);

@@ -169,7 +169,7 @@ void TImportarEmpresa::BtnSeguir2Click()
         CompanyCopier copier(*oEmpresa, *source, self);
         const QString problem = copier.versionProblem();
         if (!problem.isEmpty()) {
-            source->CLOSE();
+            source.reset();
             MsgStop(problem, kTitle);
             finished_ = true;
             oBtnCancel3->setText(kTerminar);
@@ -183,7 +183,22 @@ void TImportarEmpresa::BtnSeguir2Click()
                                        kTitle);
         lSeguir = true;
         running_ = true;
-        const CopyOutcome outcome = copier.run(request);
+        CopyOutcome outcome = copier.run(request);
+        // A repeat of an earlier copy: nothing was written; asked now, the
+        // copy runs whole or not at all.
+        if (!outcome.question.isEmpty()) {
+            running_ = false;
+            if (!MsgNoYes(outcome.question, kTitle)) {
+                lSeguir = false;
+                source.reset();
+                finished_ = true;
+                oBtnCancel3->setText(kTerminar);
+                return;
+            }
+            request.repeatConfirmed = true;
+            running_ = true;
+            outcome = copier.run(request);
+        }
         running_ = false;
         lSeguir = false;
         aError = outcome.errors;
@@ -191,7 +206,8 @@ void TImportarEmpresa::BtnSeguir2Click()
         if (!outcome.failure.isEmpty())
             MsgStop(outcome.failure, kTitle);
     }
-    source->CLOSE();
+    // Released, not closed: closing would write its closing line in the source.
+    source.reset();
     finished_ = true;
     oBtnCancel3->setIcon({});
     oBtnCancel3->setDefault(true);

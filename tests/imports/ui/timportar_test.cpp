@@ -1,5 +1,6 @@
 #include "companyfixture.h"
 #include "dbfbuilder.h"
+#include "importedyear.h"
 
 #include "core/companyui.h"
 #include "core/ui/tcontrols.h"
@@ -23,7 +24,7 @@ protected:
         CompanyFixture::SetUp();
         setCreateCompanyWizard([this](TEMPRESA& created, const QString& name, int year) {
             wizardCalls << name + QLatin1Char('|') + QString::number(year);
-            if (!createTestCompany(QStringLiteral("002"), name, 2024, QStringLiteral("S")))
+            if (!createTestCompany(QStringLiteral("002"), name, createdYear, QStringLiteral("S")))
                 return false;
             created.CCODIGO = QStringLiteral("002");
             return true;
@@ -46,6 +47,7 @@ protected:
 
     TestFolder src;
     QStringList wizardCalls;
+    int createdYear = 2024;  // 0: the wizard leaves the year to the import
 };
 
 TEST_F(TImportarTest, TheNameIsReadFromTheChosenFileAndEnablesImportar)
@@ -108,6 +110,17 @@ TEST_F(TImportarTest, ImportsIntoTheNewCompanyAndShowsTheErrorRows)
     const int column = window.oErrores->column(1)->nWidth;
     EXPECT_GE(column, QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0]));
     EXPECT_GE(window.oErrores->nMarginWidth + column, window.oErrores->clientWidth());
+}
+
+TEST_F(TImportarTest, TheImportedCompanyTakesEntriesOfItsYearWithoutBeingReopened)
+{
+    createdYear = 0;
+    TImportar window;
+    window.show();
+    window.oEmpresa->setText(writeConfig("20190101"));
+    window.oOk->click();
+    ASSERT_EQ(window.oCancel2->text(), QStringLiteral("Terminar"));
+    expectImportedYearTakesEntries(2019);
 }
 
 }  // namespace

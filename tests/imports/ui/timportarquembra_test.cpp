@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "importedyear.h"
 #include "quembrabuilder.h"
 
 #include "core/companyui.h"
@@ -29,7 +30,7 @@ protected:
         CompanyFixture::SetUp();
         setCreateCompanyWizard([this](TEMPRESA& created, const QString& name, int year) {
             wizardCalls << name + QLatin1Char('|') + QString::number(year);
-            if (!createTestCompany(u"002"_s, name, 2024, u"S"_s))
+            if (!createTestCompany(u"002"_s, name, createdYear, u"S"_s))
                 return false;
             created.CCODIGO = u"002"_s;
             return true;
@@ -59,6 +60,7 @@ protected:
     TestFolder src;
     QStringList wizardCalls;
     QString previousExporter_;
+    int createdYear = 2024;  // 0: the wizard leaves the year to the import
 };
 
 TEST_F(TImportarQuembraTest, TheNameAndFirstDayComeFromTheMasterFile)
@@ -154,6 +156,19 @@ TEST_F(TImportarQuembraTest, ImportsThroughTheExporterIntoTheNewCompanyAndShowsT
     EXPECT_EQ(window.aError, QStringList{u"Subcuentas(9990000000) No existe la cuenta."_s});
     EXPECT_EQ(window.oBtnPrint->text(), u"&Imprimir"_s);
     EXPECT_EQ(window.windowTitle(), u"Importar de Quembra"_s);
+}
+
+TEST_F(TImportarQuembraTest, TheImportedCompanyTakesEntriesOfItsYearWithoutBeingReopened)
+{
+    createSample();
+    createdYear = 0;
+    ASSERT_TRUE(MasterBuilder("Empresa de 2019", QDate(2019, 1, 1)).write(master()));
+    TImportarQuembra window;
+    window.show();
+    window.oEmpresa->setText(master());
+    window.oOk->click();
+    ASSERT_EQ(window.oPages1->currentWidget(), window.oPage2);
+    expectImportedYearTakesEntries(2019);
 }
 
 // Not a check: with LODRIX_SCREENSHOT set (run under a virtual display), the

@@ -2,12 +2,15 @@
 
 #include "companyfixture.h"
 #include "core/companycodes.h"
+#include "core/schema.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/clock.h"
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"
 
 #include <gmock/gmock.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,6 +87,78 @@ TEST_F(TImportarEmpresaTest, AsksForTheConversionAndShowsTheErrors)
     EXPECT_EQ(count(QStringLiteral("Conceptos")), 1);
     window.oBtnTerminar->click();
     EXPECT_FALSE(window.isVisible());
+}
+
+// Every row of every table of the active company, as text.
+QStringList dump(SqliteDataSource& db)
+{
+    QStringList rows;
+    for (const Row& t : db.QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")))
+        for (const Row& r : db.QueryArray(QStringLiteral("SELECT * FROM ") + t.value(0).toText())) {
+            QStringList cells;
+            for (const Value& v : r)
+                cells << v.toText();
+            rows << t.value(0).toText() + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+    return rows;
+}
+
+// The same company copied again: asked first, naming when; a no leaves
+// the destination as it was.
+TEST_F(TImportarEmpresaTest, ACopyRepeatedIsAskedAboutBeforeAnythingIsWritten)
+{
+    makeSource(2024, QStringLiteral("S"));
+    setClockForTesting([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 5)); });
+    const auto copyOnce = [&] {
+        TImportarEmpresa window;
+        window.show();
+        window.oBtnSeguir1->click();
+        window.oBtnSeguir2->click();
+        EXPECT_EQ(window.oBtnCancel3->text(), QStringLiteral("Terminar"));
+    };
+    copyOnce();
+    EXPECT_THAT(prompts.questions, ::testing::IsEmpty());
+    const QStringList before = dump(db());
+    prompts.answers.enqueue(1);
+    copyOnce();
+    setClockForTesting({});
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(
+        u"Los datos de la empresa 002 del ejercicio 2024 ya se importaron en esta empresa el 15/06/2024 a las 10:05 "
+        "(Configuración general, Cuentas, Subcuentas, Conceptos y estados, Diario y Libro de IVA, Cartera, "
+        "Inmovilizado, Inmuebles)."))
+        << prompts.questions[0].toStdString();
+    EXPECT_EQ(dump(db()), before);
+}
+
+// An older source is refused with its message and is never rebuilt: its
+// file stays byte for byte as it was.
+TEST_F(TImportarEmpresaTest, AnOlderSourceIsRefusedAndLeftAsItWas)
+{
+    makeSource(2024, QStringLiteral("S"));
+    {
+        TSQLITEDATASOURCE source;
+        ASSERT_TRUE(source.CONNECT(companyFile(QStringLiteral("002"))));
+        source.Execute(QStringLiteral("UPDATE Config SET VersionDB=?"), {Value(kSchemaVersion - 1)});
+    }
+    const auto bytes = [] {
+        QFile file(companyFile(QStringLiteral("002")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    {
+        TImportarEmpresa window;
+        window.show();
+        window.oBtnSeguir1->click();
+        window.oBtnSeguir2->click();
+        EXPECT_EQ(window.oBtnCancel3->text(), QStringLiteral("Terminar"));
+    }
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("La empresa 002 fue creada con una versión anterior de Lodrix.\r\n\r\nDebe "
+                                         "actualizarla antes de importar, usando la opción de 'Abrir empresa'.")});
+    EXPECT_EQ(count(QStringLiteral("Conceptos")), 0);
+    EXPECT_TRUE(bytes() == before);
 }
 
 }  // namespace
