@@ -37,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProcess>
@@ -127,9 +128,19 @@ public:
                 if (waited.elapsed() > 15000) {
                     failed_ = QString::fromLatin1(step.what);
                     next_ = steps_.size();
+                    // Out of every modal loop the steps opened, so the test ends.
+                    while (QWidget* modal = QApplication::activeModalWidget()) {
+                        if (auto* dialog = qobject_cast<QDialog*>(modal))
+                            dialog->reject();
+                        else
+                            modal->close();
+                        QApplication::processEvents();
+                    }
                 }
                 return;
             }
+            if (qEnvironmentVariableIsSet("LODRIX_DESKTOP_TRACE"))
+                qInfo("step: %s", step.what);
             busy_ = true;
             ++next_;
             waited.restart();
@@ -273,7 +284,12 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
     Steps steps;
     steps.add("the 303 takes input", [&] { return takesInput(&dialog); }, [&] { clickOn(dialog.oAceptar); });
     steps.add("the print dialog takes input", [&] { return printDialog() && takesInput(printDialog()); },
-              [&] { clickOn(printDialog()->destinationButton(PrintDestination::Pantalla)); });
+              [&] {
+                  shot("print-dialog");
+                  // On its mark: the rest of an option button's row takes no click.
+                  const QWidget* pantalla = printDialog()->destinationButton(PrintDestination::Pantalla);
+                  clickAt(pantalla->mapToGlobal(QPoint(8, pantalla->height() / 2)));
+              });
     steps.add("\"Pantalla\" is chosen",
               [&] { return printDialog() && printDialog()->destinationButton(PrintDestination::Pantalla)->isChecked(); },
               [&] { clickOn(printDialog()->acceptButton()); });
