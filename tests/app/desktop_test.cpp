@@ -5,7 +5,7 @@
 // manager and runs DesktopScenario in a second process of this program on
 // them; it is skipped where Xvfb, openbox or xdotool is not installed.
 // With LODRIX_DESKTOP_SHOTS naming a folder, the screen is saved there at
-// each step.
+// each step; with LODRIX_DESKTOP_TRACE set, each step is named as it runs.
 
 #include "app/principal.h"
 #include "app/programfeatures.h"
