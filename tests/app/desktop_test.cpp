@@ -142,6 +142,9 @@ public:
             if (qEnvironmentVariableIsSet("LODRIX_DESKTOP_TRACE"))
                 qInfo("step: %s", step.what);
             busy_ = true;
+            // The window manager may still be placing a window just shown:
+            // a click goes where the window has come to rest.
+            QTest::qWait(300);
             ++next_;
             waited.restart();
             step.act();  // may open a modal loop, in which the later steps run
@@ -282,17 +285,24 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
     QWidget* preview = nullptr;
     const auto printDialog = [] { return dynamic_cast<TImprimir*>(QApplication::activeModalWidget()); };
     Steps steps;
-    steps.add("the 303 takes input", [&] { return takesInput(&dialog); }, [&] { clickOn(dialog.oAceptar); });
+    // Keys through the X server go to the window that takes input: the
+    // space bar presses the button or option that has the focus.
+    steps.add("the 303 takes input", [&] { return takesInput(&dialog); }, [&] {
+        dialog.oAceptar->setFocus();
+        pressKey("space");
+    });
     steps.add("the print dialog takes input", [&] { return printDialog() && takesInput(printDialog()); },
               [&] {
                   shot("print-dialog");
-                  // On its mark: the rest of an option button's row takes no click.
-                  const QWidget* pantalla = printDialog()->destinationButton(PrintDestination::Pantalla);
-                  clickAt(pantalla->mapToGlobal(QPoint(8, pantalla->height() / 2)));
+                  printDialog()->destinationButton(PrintDestination::Pantalla)->setFocus();
+                  pressKey("space");
               });
     steps.add("\"Pantalla\" is chosen",
               [&] { return printDialog() && printDialog()->destinationButton(PrintDestination::Pantalla)->isChecked(); },
-              [&] { clickOn(printDialog()->acceptButton()); });
+              [&] {
+                  printDialog()->acceptButton()->setFocus();
+                  pressKey("space");
+              });
     steps.add("the preview is in front",
               [&] {
                   for (QObject* child : dialog.children())
