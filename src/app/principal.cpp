@@ -9,6 +9,7 @@
 #include "app/taskgroup.h"
 #include "core/features.h"
 #include "core/ui/displayscale.h"
+#include "core/ui/help.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QFile>
 #include <QLabel>
@@ -138,6 +140,7 @@ TPrincipal::TPrincipal()
     // Before any view is made: what a killed program's pages stored goes.
     claimWebViewProfile();
     setWindowTitle(QStringLiteral("Contabilidad"));
+    setHelpTopic(this, kHomeTopic);
     setMinimumSize(720, 450);
     resize(728, 459);
     oMenu1 = BUILDMENU(menuBar(), OPARAMETROS().MenuStyle);
@@ -342,6 +345,17 @@ bool TPrincipal::CloseApp(bool ask)
             return false;
     oTimer1->stop();
     return true;
+}
+
+void TPrincipal::keyPressEvent(QKeyEvent* event)
+{
+    // F1 that no window inside took: the focused control's topic, else "home".
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        openHelp(nearestHelpTopic(focus && isAncestorOf(focus) ? focus : this));
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TPrincipal::closeEvent(QCloseEvent* event)

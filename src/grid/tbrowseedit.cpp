@@ -45,8 +45,14 @@ void TBrowseEdit::SetAlignment(int alignment)
     alignment_ = alignment;
     const bool right = alignment == 2;
     setAlignment((right ? Qt::AlignRight : alignment == 6 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    setTextMargins(textRoom());
+}
+
+QMargins TBrowseEdit::textRoom() const
+{
+    const bool right = alignment_ == 2;
     const int button = buttonWidth();
-    setTextMargins(2, 0, button > 0 ? button + (right ? 2 : 0) : (right ? 4 : 1), 0);
+    return {2, 0, button > 0 ? button + (right ? 2 : 0) : (right ? 4 : 1), 0};
 }
 
 TBrowseEdit* TBrowseEdit::editorOf(QWidget* widget)

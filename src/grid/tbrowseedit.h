@@ -67,6 +67,9 @@ public:
     Value value() const;
     // Applies the column's alignment and the button to the text margins.
     void SetAlignment(int alignment);
+    // The text margins the editor keeps for its alignment and its button,
+    // whether or not they are applied yet.
+    QMargins textRoom() const;
 
     void DropDown();
     void CloseDrop();

@@ -148,10 +148,26 @@ void TEditBrowse::FitColumns()
     AdjustBars();
 }
 
+std::pair<int, int> TEditBrowse::columnSpan(int position) const
+{
+    int x = nMarginWidth;
+    for (int p : paintedColumns(nColumns(), nFixedColumns(), nFirstCol())) {
+        const TEditBrwCol& c = *column(p);
+        if (!c.lVisible)
+            continue;
+        if (p == position)
+            return {x, c.nWidth};
+        x += c.nWidth;
+    }
+    return {-1, 0};
+}
+
 int TEditBrowse::editorWidthFor(const TBrowseEdit& editor, const QString& text)
 {
     constexpr int kLineEditMargins = 2 * 2;  // the line edit keeps 2 pixels each side of its text
-    const QMargins text_ = editor.textMargins();
+    // The margins the editor will keep once it edits (its button may have
+    // been given after its last load).
+    const QMargins text_ = editor.textRoom();
     const QMargins contents = editor.contentsMargins();
     int frame = 0;
     if (editor.hasFrame()) {

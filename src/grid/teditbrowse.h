@@ -44,6 +44,9 @@ public:
     // a clickable header) or whose widest date, code or amount would be cut
     // at the current font, also in a cell editor with its button.
     void FitColumns();
+    // Where a column lies on the viewport: its left edge and width; {-1, 0}
+    // for a hidden column or one scrolled out of view.
+    std::pair<int, int> columnSpan(int column) const;
     // The width a cell editor needs to show a text whole beside its button.
     static int editorWidthFor(const TBrowseEdit& editor, const QString& text);
 

@@ -255,10 +255,10 @@ EntryModel::EditAnswer EntryModel::EditLin(int row, bool inserting, bool ctrlHel
     return EditAnswer::Edit;
 }
 
-LineCells EntryModel::LineasEditing(int row) const
+LineCells EntryModel::LineasEditing(int row, bool newRow) const
 {
     LineCells c;
-    if (row < lineCount()) {
+    if (!newRow && row < lineCount()) {
         const JournalLine& l = s_.aApuntes.at(row);
         c = {l.Cuenta, sideCode(l.side), l.Concepto, l.Debe, l.Haber, l.Ctrl347 ? QStringLiteral("S") : QStringLiteral(" "),
              l.Punteo};

@@ -85,8 +85,9 @@ public:
     // Whether the row may be edited; a generated invoice line opens its
     // invoice instead (unless Ctrl is held).
     EditAnswer EditLin(int row, bool inserting, bool ctrlHeld, JournalForms& forms);
-    // The cells a new row starts with.
-    LineCells LineasEditing(int row) const;
+    // The cells of the row about to be edited: an existing line's own, or
+    // the ones a new row starts with (appended, or inserted blank at row).
+    LineCells LineasEditing(int row, bool newRow = false) const;
     // A row accepted by the grid: nNewRecord 1 appended, 2 inserted, 0 existing.
     bool SaveLin(int row, int nNewRecord, const LineCells& cells);
     // The delete key on a row; true when a line was removed.

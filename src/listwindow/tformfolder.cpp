@@ -105,6 +105,9 @@ void TFormFolder::BindGrid()
         return;
     oLineas->SetTable(oTable.get());
     oLineas->installEventFilter(this);
+    // A list inserts where it appends: Insert opens a new record as moving
+    // past the last row does.
+    oLineas->lCanInsert = oLineas->lCanAppend;
     if (oEmpresa && !oEmpresa->ACCEDER()) {
         oLineas->lCanAppend = false;
         oLineas->lCanInsert = false;
@@ -185,6 +188,12 @@ bool TFormFolder::WMKeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
     } else if (modifiers == Qt::NoModifier && key == Qt::Key_F9) {
         Listado();
+        return true;
+    } else if (modifiers == Qt::NoModifier && key == Qt::Key_F1) {
+        // The topic of the focused control's nearest parent that has one: the
+        // window's own when no control inside has a topic.
+        QWidget* focus = QApplication::focusWidget();
+        openHelp(nearestHelpTopic(focus && isAncestorOf(focus) ? focus : this));
         return true;
     }
     return false;

@@ -99,7 +99,8 @@ public:
     void Select();
     QFont GetFont() const;
 
-    // Ctrl+F4 closes, Ctrl+A shows or hides the search panel, F9 lists.
+    // Ctrl+F4 closes, Ctrl+A shows or hides the search panel, F9 lists, F1
+    // opens the help.
     bool WMKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // A window's own keys, tried first; true when handled.
     virtual bool FormKeyDown(int, Qt::KeyboardModifiers) { return false; }

@@ -1,5 +1,6 @@
 #include "printing/previewwindow.h"
 
+#include "core/ui/ownedwindow.h"
 #include "printing/tpreviewcontrol.h"
 #include "printing/tprinter.h"
 
@@ -28,9 +29,11 @@ void showPreviewWindow(DocumentPtr document, TPrinter& printer)
 {
     auto* window = new PreviewWindow(
         std::move(document), [&printer](const RecordedDocument& doc) { return printer.printDocument(doc); },
-        QApplication::activeWindow());
+        currentOwner());
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    // A preview asked for from a modal dialog (the 303's "Pantalla") is owned
+    // by it, so the dialog does not block it.
+    showInFront(window);
 }
 
 }  // namespace lodrix

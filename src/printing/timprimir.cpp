@@ -18,14 +18,14 @@
 
 namespace lodrix {
 
-namespace {
-
 QString askPdfFile(QWidget* parent)
 {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Guardar como PDF"),
                                         workingFile(QStringLiteral("Documento.pdf")),
                                         QStringLiteral("Documento PDF (*.pdf)"));
 }
+
+namespace {
 
 struct DestinationCaption {
     PrintDestination destination;

@@ -17,6 +17,9 @@ class QSpinBox;
 
 namespace lodrix {
 
+// The save dialog that asks for the file of the PDF printer.
+QString askPdfFile(QWidget* parent);
+
 class TImprimir : public QDialog {
 public:
     TImprimir(TPrinter& printer, bool excelOffered, QWidget* parent = nullptr);

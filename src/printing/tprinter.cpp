@@ -1,17 +1,21 @@
 #include "printing/tprinter.h"
 
+#include "core/ui/ownedwindow.h"
 #include "platform/prompter.h"
 #include "printing/characterlayer.h"
 #include "printing/pagesink.h"
 #include "printing/previewwindow.h"
 #include "printing/printerbackend.h"
 #include "printing/printjob.h"
+#include "printing/timprimir.h"
 #include "platform/tbarcode.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <cmath>
 
@@ -296,6 +300,32 @@ bool TPrinter::PrintImage(int top, int left, const QString& picture)
 bool TPrinter::printDocument(const RecordedDocument& document)
 {
     QString error;
+    if (document.settings.printerName == kPdfPrinterName) {
+        QString fileName = pdfFileChooser ? pdfFileChooser(currentOwner()) : askPdfFile(currentOwner());
+        if (fileName.isEmpty())
+            return false;
+        if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            fileName += QStringLiteral(".pdf");
+        // Through a temporary file: a failed print leaves an old file as it was.
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            reportFailure(document.title,
+                          QStringLiteral("No se puede crear el fichero \"%1\": %2").arg(fileName, file.errorString()));
+            return false;
+        }
+        bool written = false;
+        {
+            QPdfWriter writer(&file);
+            writer.setTitle(document.title);
+            writer.setCreator(QStringLiteral("Lodrix"));
+            written = replayDocument(document, writer, &error);
+        }
+        if (!written || !file.commit()) {
+            reportFailure(document.title, error.isEmpty() ? file.errorString() : error);
+            return false;
+        }
+        return true;
+    }
     std::unique_ptr<QPagedPaintDevice> device = backend_->openPaper(document.settings, document.title, &error);
     if (!device || !replayDocument(document, *device, &error)) {
         reportFailure(document.title, error);

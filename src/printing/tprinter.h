@@ -121,9 +121,11 @@ public:
     // The dot-matrix character layer (Print, PrintLine, boxes, PRINT_CH).
     CharacterLayer& characters() { return *characters_; }
 
-    // Prints a recorded document on paper with the settings it was made
-    // with (the preview's print button).
+    // Prints a recorded document with the settings it was made with (the
+    // preview's print button): on paper, or for the PDF printer into the
+    // file that pdfFileChooser asks for (nothing when none is chosen).
     bool printDocument(const RecordedDocument& document);
+    std::function<QString(QWidget*)> pdfFileChooser;
 
     // How the preview is shown; the preview window by default.
     using PreviewPresenter = std::function<void(DocumentPtr, TPrinter&)>;

@@ -13,9 +13,11 @@
 #include "assets/ui/tinmuebles.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/ui/help.h"
 #include "grid/celltext.h"
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
+#include "journal/ui/kindlist.h"
 #include "journal/ui/tcartera.h"
 #include "journal/ui/tdiario.h"
 #include "journal/ui/tlibroiva.h"
@@ -36,6 +38,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +92,14 @@ protected:
         db.Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Pago de factura')"));
         db.Execute(QStringLiteral("INSERT INTO Estados(Codigo,Descri) VALUES('01','Pendiente')"));
         db.Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion) VALUES('0001','Local')"));
+        db.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('4300000001','Cliente','D')"));
+        for (const char* book : {"S", "R"})
+            db.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CliProv) "
+                                      "VALUES(?,?,'F-1','000001','E',?,'4300000001')"),
+                       {Value(QString::fromLatin1(book)), Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
+        for (const char* kind : {"C", "P"})
+            db.Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,Importe) VALUES(?,?,'F-1',121)"),
+                       {Value(QString::fromLatin1(kind)), Value(QDate(2024, 2, 1))});
         db.Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto,Descripcion) "
                                   "VALUES('2170000001','2817000001','6817000000','Ordenador')"));
         EMPABRIR("002");
@@ -193,7 +204,13 @@ TEST_F(ListWindowsTest, InsertOpensTheNewRecordFormWhereTheGridMayInsert)
         TFormFolder* page = target.open(uno);
         QApplication::processEvents();
         ASSERT_TRUE(page && page->oLineas);
-        if (!page->oLineas->lCanInsert || QString::fromLatin1(target.name) == u"Diario")
+        // The statement has no record form; the journal inserts its own way.
+        const QString name = QString::fromLatin1(target.name);
+        if (name == u"Diario")
+            continue;
+        const bool mayInsert = name != u"Extractos";
+        ASSERT_EQ(page->oLineas->lCanInsert, mayInsert);
+        if (!mayInsert)
             continue;
         QString opened;
         QTimer watch;
@@ -220,9 +237,18 @@ TEST_F(ListWindowsTest, InsertOpensTheNewRecordFormWhereTheGridMayInsert)
             modal->close();
         });
         watch.start(20);
-        // A list with rows opens with its grid focused, so the key reaches it.
+        // A list with rows opens with its grid focused, so the key reaches
+        // it; a list of kinds (bills, invoices) once a kind is chosen.
         QApplication::setActiveWindow(tabs);
         QApplication::processEvents();
+        if (dynamic_cast<TKindList*>(page)) {
+            for (QPushButton* kind : page->findChildren<QPushButton*>())
+                if (kind->isCheckable()) {
+                    kind->click();
+                    break;
+                }
+            QApplication::processEvents();
+        }
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && page->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
         QTest::keyClick(focus, Qt::Key_Insert);
@@ -276,4 +302,34 @@ TEST_F(ListWindowsTest, EveryColumnShowsItsWidestDateCodeAndAmountWhole)
                 << what << ": the editor scrolls " << widest.toStdString() << " under its button";
         }
     }
+}
+
+// F1 in a list window, wherever the focus is inside it, opens the window's
+// topic (the nearest topic up from the focused control).
+TEST_F(ListWindowsTest, F1OpensTheTopicOfEachListWindow)
+{
+    TEMPRESA* uno = company("001");
+    watchStrayDialogs();
+    QStringList asked;
+    setHelpViewer([&asked](const QString&, const QString& topic, const QString&) { asked << topic; });
+    for (const Opener& target : listWindows()) {
+        SCOPED_TRACE(target.name);
+        closePages();
+        TFormFolder* page = target.open(uno);
+        QApplication::setActiveWindow(tabs);
+        QApplication::processEvents();
+        ASSERT_TRUE(page);
+        // A statement opened without a subaccount leaves the focus to the user.
+        if (!page->isAncestorOf(QApplication::focusWidget())) {
+            page->oLineas->setFocus();
+            QApplication::processEvents();
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && page->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+        asked.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(asked, QStringList{page->XHtmlHelp});
+    }
+    setHelpViewer({});
+    EXPECT_EQ(strays.join(u'\n').toStdString(), "");
 }

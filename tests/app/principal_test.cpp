@@ -4,6 +4,7 @@
 #include "app/taskgroup.h"
 #include "core/ui/displayscale.h"
 #include "core/empresas.h"
+#include "core/ui/help.h"
 #include "core/programstate.h"
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
@@ -276,4 +277,18 @@ TEST_F(PrincipalTest, ClockStaysEmptyUntilTheFirstRefresh)
     EXPECT_EQ(window->oHora->text().size(), 5);
     EXPECT_TRUE(checked);
     TPrincipal::setStartupUpdateCheck({});
+}
+
+// F1 in the main window, outside any list window, opens "home".
+TEST_F(PrincipalTest, F1OpensTheHomeTopic)
+{
+    QStringList asked;
+    setHelpViewer([&asked](const QString&, const QString& topic, const QString&) { asked << topic; });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(focus, Qt::Key_F1);
+    setHelpViewer({});
+    EXPECT_EQ(asked, QStringList{kHomeTopic});
 }

@@ -111,3 +111,26 @@ TEST(HelpFileOpen, TwoOpenFilesDoNotHideEachOther)
     first.reset();
     EXPECT_FALSE(second.html(QStringLiteral("home.html")).isEmpty());
 }
+
+// What a user looks for about taxes has its pages: withholding, cash basis,
+// the 340 and how the returns are exported.
+TEST_F(HelpFileTest, SearchFindsTheTaxPages)
+{
+    const struct {
+        const char* words;
+        QStringList pages;
+    } cases[] = {
+        {"IRPF", {"irpf.html"}},
+        {"exportar", {"exportar.html", "modelo340.html", "modelo347.html"}},
+        {"criterio de caja", {"criteriocaja.html", "modelo340.html"}},
+        {"340 periodo", {"modelo340.html"}},
+    };
+    for (const auto& c : cases) {
+        const QStringList found = files(help.search(QString::fromUtf8(c.words)));
+        for (const QString& page : c.pages)
+            EXPECT_TRUE(found.contains(page)) << c.words << ": " << page.toStdString();
+    }
+    const HelpPage* withholding = help.pageFor(QStringLiteral("retenciones"));
+    ASSERT_NE(withholding, nullptr);
+    EXPECT_EQ(withholding->file, QStringLiteral("irpf.html"));
+}

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -151,4 +154,27 @@ TEST_F(PreviewFixture, ThePreviewWindowPrintsTheRecordedPages)
     const QStringList pages = pdfPageTexts(backend->jobs[0].fileName);
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Hoja2")));
+}
+
+// A preview asked for from a modal dialog (the 303's "Pantalla") is owned by
+// it, so the dialog does not block it, and it outlives the dialog.
+TEST_F(PreviewFixture, APreviewAskedForFromAModalDialogIsOwnedByItAndOutlivesIt)
+{
+    QWidget main;
+    main.show();
+    QDialog dialog(&main);
+    QPointer<QWidget> preview;
+    QTimer::singleShot(0, &dialog, [&] {
+        showPreviewWindow(document, *printer);
+        for (QObject* child : dialog.children())
+            if (auto* window = dynamic_cast<PreviewWindow*>(child))
+                preview = window;
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_FALSE(preview.isNull()) << "not owned by the dialog";
+    EXPECT_EQ(preview->parentWidget(), &main);
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_TRUE(preview->isVisible());
+    preview->close();
 }

@@ -356,3 +356,29 @@ TEST_F(PrinterFixture, AFailingEndPageHandlerStillEndsThePageOnceAndAnAbortedJob
     EXPECT_FALSE(printer->IsPrinting());
     EXPECT_FALSE(QFile::exists(file));
 }
+
+// The preview's print button prints to every printer the dialog offers: on
+// the PDF printer (the only one of a machine without printers) it asks for
+// the file and writes the pages there; cancelled, it writes nothing.
+TEST_F(PrinterFixture, PrintingAPreviewOnThePdfPrinterAsksForTheFileAndWritesIt)
+{
+    makePrinter({});
+    ASSERT_EQ(printer->aPrinterNames(), QStringList{QStringLiteral("Imprimir a PDF")});
+    printer->Backup();
+    printer->lPreview = true;
+    ASSERT_TRUE(printThreePages());
+    printer->Restore();
+    ASSERT_EQ(previews.size(), 1u);
+    const QString file = folder.file(QStringLiteral("vista"));  // the extension is added
+    int asked = 0;
+    printer->pdfFileChooser = [&](QWidget*) { return ++asked == 1 ? QString() : file; };
+    EXPECT_FALSE(printer->printDocument(*previews[0]));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".pdf")));
+    ASSERT_TRUE(printer->printDocument(*previews[0]));
+    EXPECT_EQ(asked, 2);
+    const QStringList pages = pdfPageTexts(file + QStringLiteral(".pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Página 3")));
+    EXPECT_TRUE(backend->jobs.empty());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u'|').toStdString();
+}

@@ -86,7 +86,8 @@ TFichaInmuebles::TFichaInmuebles(const RecordContext& context, QWidget* parent) 
     oDatos = new QGroupBox(QStringLiteral("Datos del inmueble"), body);
     placeScaled(oDatos, 8, 124, 504, 236, scale);
     for (const AddressLayout& a : kAddress) {
-        label(oDatos, QString::fromUtf16(a.label), a.x, a.y, std::max(a.width, 60));
+        // Labels run past short fields, but never past the group's border.
+        label(oDatos, QString::fromUtf16(a.label), a.x, a.y, std::min(std::max(a.width, 60), 496 - a.x));
         texts_ << AddressField{QString::fromUtf16(a.field),
                                edit(oDatos, QStringLiteral("@K!"), a.length, a.x, a.y + 18, a.width), a.length};
     }

@@ -1,9 +1,11 @@
 #include "help/ui/thelpviewer.h"
 
 #include "core/ui/help.h"
+#include "core/ui/ownedwindow.h"
 #include "platform/prompter.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +187,15 @@ QString THelpViewer::note() const
     return note_->isVisible() || !note_->text().isEmpty() ? note_->text() : QString();
 }
 
+void THelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void THelpViewer::runSearch()
 {
     fillList(results_, file_.search(searchEdit_->text()));
@@ -218,9 +229,8 @@ void installHelpViewer()
             viewer = created;
         }
         viewer->showTopic(topic, title);
-        viewer->show();
-        viewer->raise();
-        viewer->activateWindow();
+        // Over the dialog that asked for it, taking input while it is open.
+        showInFront(viewer);
     });
 }
 

@@ -39,6 +39,10 @@ public:
     QToolButton* backButton() const { return back_; }
     QToolButton* forwardButton() const { return forward_; }
 
+protected:
+    // Esc closes the viewer.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showPage(const QString& file);
     void runSearch();

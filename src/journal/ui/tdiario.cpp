@@ -26,8 +26,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 namespace lodrix {
@@ -189,18 +191,34 @@ void TDiario::createFooter()
     for (QLabel* total : {oDebe, oHaber, oSaldo})
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     oSaldo->setStyleSheet(QStringLiteral("color: red"));
-    placeFooter(280);
     pageLayout()->addWidget(footer_);
+    // The totals follow the amount columns as the grid is laid out (the
+    // window's filter on the grid), sized and scrolled.
+    footer_->installEventFilter(this);
+    oLineas->viewport()->installEventFilter(this);
+    connect(oLineas->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFooter(); });
 }
 
-// The totals sit under the amount columns, which follow the concept column.
-void TDiario::placeFooter(int conceptWidth)
+// The totals stand under the amount columns wherever the grid puts them (its
+// columns widen to the font), in the cells' font and margins, so a total as
+// wide as the column's picture shows whole; the title fills the room before.
+void TDiario::placeFooter()
 {
+    if (!oDebe || !oLineas)
+        return;
     const int h = scaledSize(20);
-    oTitulo->setGeometry(scaledSize(2), 0, scaledSize(conceptWidth + 98), h);
-    oDebe->setGeometry(scaledSize(conceptWidth + 107), 0, scaledSize(80), h);
-    oHaber->setGeometry(scaledSize(conceptWidth + 188), 0, scaledSize(80), h);
-    refreshFooter();
+    const int offset = oLineas->viewport()->mapTo(this, QPoint(0, 0)).x() - footer_->mapTo(this, QPoint(0, 0)).x();
+    for (const auto& [label, column] : {std::pair{oDebe, int(colDebe)}, std::pair{oHaber, int(colHaber)}}) {
+        const auto [x, width] = oLineas->columnSpan(column);
+        label->setFont(oLineas->font());
+        label->setVisible(x >= 0);
+        // The cells keep 2 pixels on the left and 4 on the right.
+        label->setGeometry(offset + x + 2, 0, std::max(0, width - 6), h);
+    }
+    oSaldo->setFont(oLineas->font());
+    const int titleEnd = oDebe->isVisible() ? oDebe->x() - scaledSize(4) : footer_->width();
+    oTitulo->setGeometry(scaledSize(2), 0, std::max(0, titleEnd - scaledSize(2)), h);
+    placeDifference();
 }
 
 void TDiario::bindGridEvents()
@@ -213,9 +231,9 @@ void TDiario::bindGridEvents()
         const int line = currentLine();
         oTitulo->setText(line >= 0 ? model_->lines().at(line).Titulo : QString());
     };
-    oLineas->OnColSizing = [this](XEditBrowse&, int column, int width) {
-        if (column == colConcepto)
-            placeFooter(width * 100 / displayScale());
+    oLineas->OnColSizing = [this](XEditBrowse&, int, int) {
+        // After the grid has taken the new width.
+        QTimer::singleShot(0, this, [this] { placeFooter(); });
     };
     for (int column = 1; column <= oLineas->nColumns(); ++column)
         if (TBrowseEdit* editor = oLineas->oEdit(column))
@@ -318,8 +336,13 @@ void TDiario::refreshFooter()
     oHaber->setText(amountText(model_->nHaber()));
     const Amount saldo = model_->nSaldo();
     oSaldo->setText(amountText(saldo < Amount() ? -saldo : saldo));
+    placeFooter();
+}
+
+void TDiario::placeDifference()
+{
     // The difference goes under the total of the side that is short.
-    const QRect total = saldo > Amount() ? oHaber->geometry() : oDebe->geometry();
+    const QRect total = model_->nSaldo() > Amount() ? oHaber->geometry() : oDebe->geometry();
     oSaldo->setGeometry(total.translated(0, total.height()));
 }
 
@@ -616,6 +639,9 @@ bool TDiario::GridChar(QChar c)
 
 bool TDiario::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool placing = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
+    if (placing && footer_ && (watched == oLineas || watched == oLineas->viewport() || watched == footer_))
+        placeFooter();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool leaving = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
@@ -699,7 +725,7 @@ void TDiario::loadEditCells(const LineCells& cells)
 
 void TDiario::LineasEditing(int newRecord)
 {
-    loadEditCells(model_->LineasEditing(editLine(newRecord)));
+    loadEditCells(model_->LineasEditing(editLine(newRecord), newRecord != 0));
 }
 
 Value TDiario::SaveLin(int newRecord)

@@ -100,7 +100,8 @@ private:
     void createFooter();
     void createGrid();
     void bindGridEvents();
-    void placeFooter(int conceptWidth);
+    void placeFooter();
+    void placeDifference();
     // The model's lines into the grid, on the line `apunte` or on row `row`.
     void showLines(const QString& apunte = {}, int row = 0);
     // showLines without filling the grid: the header, the row, the totals.

@@ -153,7 +153,7 @@ void TFichaLibroIva::buildHeader()
     const Place p{nScale()};
     auto* tipoBox = p(new QGroupBox(c), 12, 4, 200, 48);
     oSoportado = p(new QRadioButton(QStringLiteral("&Soportado"), tipoBox), 8, 14, 90);
-    oRepercutido = p(new QRadioButton(QStringLiteral("&Repercutido"), tipoBox), 100, 14, 96);
+    oRepercutido = p(new QRadioButton(QStringLiteral("&Repercutido"), tipoBox), 100, 14, 98);
     oTipo = new QButtonGroup(this);
     oTipo->addButton(oSoportado);
     oTipo->addButton(oRepercutido);

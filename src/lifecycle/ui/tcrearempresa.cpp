@@ -334,8 +334,16 @@ void TCrearEmpresa::fillSourceList()
         item->setData(kPlanRole, source.planMarker);
         item->setData(kCodeRole, source.code);
     }
-    oEmpresas->setCurrentRow(-1);
+    // The first source stands chosen: a company made without a chart is
+    // only made by unticking the import.
+    oEmpresas->setCurrentRow(oEmpresas->count() > 0 ? 0 : -1);
     oEmpresas->setFocus();
+    SeguirChange();
+}
+
+void TCrearEmpresa::SeguirChange()
+{
+    oBtnSeguir2->setEnabled(!oImportar->isChecked() || selectedSource());
 }
 
 // The item the user chose; the list's current item alone (set when the
@@ -349,10 +357,12 @@ QListWidgetItem* TCrearEmpresa::selectedSource() const
 void TCrearEmpresa::ImportarChange()
 {
     oEmpresas->setEnabled(oImportar->isChecked());
+    SeguirChange();
 }
 
 void TCrearEmpresa::EmpresasChange()
 {
+    SeguirChange();
     const QListWidgetItem* source = selectedSource();
     if (oNuevoPGC->isHidden() || !source)
         return;

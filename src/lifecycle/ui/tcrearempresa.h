@@ -77,6 +77,9 @@ public:
     void BtnSeguir1Click();
     void ImportarChange();
     void EmpresasChange();
+    // "Continuar" of the source page: only with a source chosen, or the
+    // import unticked.
+    void SeguirChange();
     void BtnSeguir2Click();
     void VerificarClick();
     void BtnSeguir3Click();

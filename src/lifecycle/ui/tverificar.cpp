@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -399,6 +400,14 @@ void showVerification(TEMPRESA* company)
         return;
     auto* window = new TVerificar(OPRINCIPAL(), company);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->parentWidget()) {
+        // No main window owns it: the windows still open go when the
+        // application does.
+        static QList<QPointer<TVerificar>> unowned;
+        [[maybe_unused]] static const bool released = (qAddPostRoutine([] { qDeleteAll(unowned); }), true);
+        unowned.removeAll(nullptr);
+        unowned << window;
+    }
     window->show();
 }
 

@@ -28,6 +28,19 @@ bool& disabledForTesting()
     return disabled;
 }
 
+std::optional<bool>& rootForTesting()
+{
+    static std::optional<bool> root;
+    return root;
+}
+
+// The engine aborts the whole process when run as root with its sandbox on.
+bool engineRefusesRoot()
+{
+    const bool root = rootForTesting().value_or(::geteuid() == 0);
+    return root && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");
+}
+
 // The band colour 14219519 of the Windows colour value (red low byte).
 const QColor kBandColour(255, 248, 216);
 constexpr int kBandHeight = 30;
@@ -41,9 +54,16 @@ void addMissingBand(QWidget* parent)
     QPalette palette = band->palette();
     palette.setColor(QPalette::Window, kBandColour);
     band->setPalette(palette);
-    band->setFixedHeight(kBandHeight);
-
-    auto* link = new QLabel(webViewMissingText(), band);
+    const QString reason = webViewUnavailableReason();
+    auto* link = new QLabel(reason, band);
+    if (reason == webViewMissingText()) {
+        band->setFixedHeight(kBandHeight);
+    } else {
+        // The engine's own reason is longer: the band grows to show it whole.
+        band->setMinimumHeight(kBandHeight);
+        band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        link->setWordWrap(true);
+    }
     link->setFont(QFont(QStringLiteral("Verdana"), 11));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -137,18 +157,30 @@ void setWebEngine(WebEngine engine)
 
 bool webViewAvailable()
 {
-    if (!installedEngine().makeView)
-        return false;
-    // The engine aborts the whole process when run as root with its sandbox
-    // on; the program then does without the web view instead.
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        return false;
-    return !disabledForTesting();
+    return webViewUnavailableReason().isEmpty();
+}
+
+QString webViewUnavailableReason()
+{
+    if (!installedEngine().makeView || disabledForTesting())
+        return webViewMissingText();
+    // The program does without the web view rather than let the engine end it.
+    if (engineRefusesRoot())
+        return QStringLiteral("No se puede mostrar la página: el componente web no funciona con el usuario root "
+                              "(\"Running as root without --no-sandbox is not supported\"). Abra el programa con "
+                              "su usuario habitual, o guarde el fichero y preséntelo en la sede de la AEAT desde "
+                              "un navegador.");
+    return {};
 }
 
 void setWebViewDisabledForTesting(bool disabled)
 {
     disabledForTesting() = disabled;
+}
+
+void setRunAsRootForTesting(std::optional<bool> root)
+{
+    rootForTesting() = root;
 }
 
 void setWebViewPrompts(WebViewPrompts prompts)

@@ -62,15 +62,21 @@ void setWebEngine(WebEngine engine);
 // Whether web views can be made (the build has the engine and no test
 // switched it off).
 bool webViewAvailable();
+// Why no web view can be made, as the band tells it: the engine's own
+// reason (run as root, its sandbox refuses to start), or the missing
+// component's text; empty when views can be made.
+QString webViewUnavailableReason();
 // Tests make the program behave as a build without the web view.
 void setWebViewDisabledForTesting(bool disabled);
+// Tests make the program run as root (true) or not (false); nil: as it is.
+void setRunAsRootForTesting(std::optional<bool> root);
 
 // The addresses a web view may show: http and https.
 bool isWebViewAddress(const QUrl& url);
 
 // A web view filling the parent, each entry of the table assigned to the
-// property of its name; nullptr, with the missing-component band at the top
-// of the parent, when there is no web view.
+// property of its name; nullptr, with a band at the top of the parent that
+// says why (webViewUnavailableReason), when there is no web view.
 QWidget* WEBVIEW(QWidget* parent, const QVariantMap& properties = {});
 
 // Loads the address in a view made by WEBVIEW; false for an address a web

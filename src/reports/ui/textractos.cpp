@@ -96,7 +96,11 @@ void TExtractos::createHeader()
     oTitulo = new QLabel(header);
     oDesdeFecha = new TDateEdit(header);
     oHastaFecha = new TDateEdit(header);
-    oHastaFecha->SetDate(currentDate());
+    // Today, unless it lies outside the company's year (a next year's company
+    // made before that year starts, or a past year): then the year's last day.
+    const QDate today = currentDate();
+    const bool outside = oEmpresa && oEmpresa->DFECHAFIN.isValid() && !oEmpresa->inFiscalYear(today);
+    oHastaFecha->SetDate(outside ? oEmpresa->DFECHAFIN : today);
     oPunteo = new TMaskEdit(header, QStringLiteral("@! XXXXXXXXXX"), Value::Type::Text, 10);
     oPunteo->SetValue(Value(QStringLiteral("*")));
     oSaldoAnterior = new QLabel(header);

@@ -110,11 +110,16 @@ void TSIIWeb::PrepararArchivo()
     lModoPruebas = hecho->modo == SiiModo::Pruebas;
     cFichero = hecho->fichero;
     cEndPoint = siiEndPoint(oPaginas, hecho->libro == SiiLibro::Emitidas, lModoPruebas);
-    if (oWeb) {
-        lEsperandoEnvio = true;
-        webViewProposeFile(oWeb, cFichero);
-        webViewLoad(oWeb, QUrl(lModoPruebas ? oPaginas.envioPruebas : oPaginas.envio));
+    if (!oWeb) {
+        // Without the page the file is handed over by hand.
+        MsgInfo(QStringLiteral("Se ha generado el fichero de datos:\r\n\r\n") + cFichero + QStringLiteral("\r\n\r\n")
+                + QStringLiteral("La página del SII no se puede mostrar aquí: presente el fichero") + QStringLiteral("\r\n")
+                + QStringLiteral("en la sede electrónica de la AEAT desde un navegador."));
+        return;
     }
+    lEsperandoEnvio = true;
+    webViewProposeFile(oWeb, cFichero);
+    webViewLoad(oWeb, QUrl(lModoPruebas ? oPaginas.envioPruebas : oPaginas.envio));
     MsgInfo(QStringLiteral("Se ha generado el fichero de datos:\r\n\r\n") + cFichero + QStringLiteral("\r\n\r\n")
             + QStringLiteral("Para validar los datos y presentar la declaración por vía") + QStringLiteral("\r\n")
             + QStringLiteral("telemática, deberá seleccionarlo en la página web que se") + QStringLiteral("\r\n")

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -123,6 +126,35 @@ TEST(HelpViewerInstalled, OpensOneViewerWithoutACompanyAndReusesIt)
     EXPECT_EQ(viewer->currentPage(), QStringLiteral("cierre.html"));
     EXPECT_TRUE(prompts.messages.isEmpty());
     delete viewer;
+    setHelpViewer({});
+}
+
+// Opened from a modal dialog, the viewer is owned by it (the dialog blocks
+// every other window), outlives it, and Esc closes it.
+TEST(HelpViewerInstalled, OverAModalDialogItIsOwnedByItOutlivesItAndEscClosesIt)
+{
+    test::RecordingPrompter prompts;
+    installHelpViewer();
+    QWidget main;
+    main.show();
+    QDialog dialog(&main);
+    bool owned = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        openHelp(QStringLiteral("copias"));
+        owned = activeHelpViewer() && activeHelpViewer()->parentWidget() == &dialog && activeHelpViewer()->isWindow();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(owned);
+    THelpViewer* viewer = activeHelpViewer();
+    ASSERT_NE(viewer, nullptr) << "the viewer went with the dialog";
+    EXPECT_EQ(viewer->parentWidget(), &main);
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->currentPage(), QStringLiteral("copias.html"));
+    QTest::keyClick(viewer->contentsList(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(activeHelpViewer(), nullptr);
     setHelpViewer({});
 }
 

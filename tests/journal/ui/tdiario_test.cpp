@@ -391,6 +391,113 @@ TEST_F(TDiarioTest, InsertedAndDeletedRowsByKeyboard)
     EXPECT_TRUE(w->oBtnSave->isEnabled());
 }
 
+// Insert opens a blank line at the row's position (not a copy of the row):
+// it takes the number of the line it displaces, and the run of consecutive
+// numbers after it moves on by one.
+TEST_F(TDiarioTest, InsertOpensABlankLineThatTakesTheNumberOfTheRowItDisplaces)
+{
+    const struct {
+        const char* apunte;
+        const char* cuenta;
+        const char* dh;
+        int cents;
+    } stored[] = {{"000002", "6000000000", "D", 10000},
+                  {"000004", "4720000000", "D", 2100},
+                  {"000005", "5720000000", "H", 10000},
+                  {"000008", "5720000000", "H", 2100}};
+    for (const auto& l : stored)
+        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "
+                                    "VALUES(?,'000001',?,?,?,'Compra',?,?)"),
+                     {Value(day(3, 1)), Value(QString::fromLatin1(l.apunte)), Value(QString::fromLatin1(l.cuenta)),
+                      Value(QString::fromLatin1(l.dh)), Value(*l.dh == 'D' ? l.cents / 100.0 : 0.0),
+                      Value(*l.dh == 'H' ? l.cents / 100.0 : 0.0)});
+    TDiario* w = DIARIO(company, day(3, 1), QStringLiteral("000001"), QStringLiteral("000004"));
+    ASSERT_NE(w, nullptr);
+    tabs->show();
+    QApplication::setActiveWindow(tabs);
+    settle();
+    ASSERT_TRUE(w->oLineas->isGridFocused());
+
+    key(Qt::Key_Insert);
+    ASSERT_NE(focusedEditor(), nullptr);
+    EXPECT_EQ(w->oLineas->nNewRecord(), 2);
+    EXPECT_EQ(w->oLineas->newRowAt(), 2);
+    EXPECT_EQ(w->oLineas->editValue(1).toText().trimmed(), "") << "the subaccount is not the current line's";
+    EXPECT_EQ(w->oLineas->editValue(3).toText().trimmed(), "") << "a balanced entry proposes no concept";
+    EXPECT_TRUE(Amount::fromValue(w->oLineas->editValue(4)).isZero());
+    EXPECT_TRUE(Amount::fromValue(w->oLineas->editValue(5)).isZero());
+
+    typeLine("6000000000", "D", "Portes", "5");
+    EXPECT_EQ(numbers(w->model()), (QStringList{"000002", "000004", "000005", "000006", "000008"}));
+    EXPECT_EQ(w->model().lines().at(1).Concepto, "Portes");
+    EXPECT_EQ(w->model().lines().at(2).Cuenta, "4720000000");
+}
+
+// Every amount the journal's picture holds shows whole in its column, and
+// the footer's totals stand whole under "Debe" and "Haber"; a 10-digit
+// subaccount being typed shows its first digit beside the lookup button.
+TEST_F(TDiarioTest, TheLargestAmountsShowWholeInTheirColumnsAndInTheFooter)
+{
+    const struct {
+        qint64 cents;
+        const char* shown;
+    } cases[] = {{123456789, "1.234.567,89"}, {9999999999, "99.999.999,99"}};
+    int month = 2;
+    TDiario* w = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QDate date = day(++month, 1);
+        EntryModel m(*company);
+        m.Load(date, QStringLiteral("??????"));
+        addLine(m, "6000000000", "D", c.cents);
+        addLine(m, "5720000000", "H", c.cents);
+        ASSERT_TRUE(m.BtnSaveClick());
+        w = DIARIO(company, date, m.state().asiento, QStringLiteral("000002"));
+        ASSERT_NE(w, nullptr);
+        tabs->show();
+        QApplication::setActiveWindow(tabs);
+        settle();
+        TEditBrowse& grid = *w->oLineas;
+        const QFontMetrics cells(grid.font());
+        const auto spanOn = [&](int column) {
+            const auto [x, width] = grid.columnSpan(column);
+            const int left = grid.viewport()->mapTo(w, QPoint(x, 0)).x();
+            return std::pair{left, left + width};
+        };
+        for (const auto& [column, label] : {std::pair{int(TDiario::colDebe), w->oDebe},
+                                            std::pair{int(TDiario::colHaber), w->oHaber}}) {
+            const int row = column == TDiario::colDebe ? 1 : 2;
+            EXPECT_EQ(grid.cellDisplayText(row, column).trimmed(), c.shown);
+            EXPECT_GE(grid.column(column)->nWidth - 6, cells.horizontalAdvance(QString::fromLatin1(c.shown)));
+            EXPECT_EQ(label->text(), c.shown);
+            EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+            const auto [left, right] = spanOn(column);
+            const int labelLeft = label->mapTo(w, QPoint(0, 0)).x();
+            EXPECT_GE(labelLeft, left) << "the total starts left of its column";
+            EXPECT_LE(labelLeft + label->width(), right) << "the total reaches past its column";
+        }
+    }
+    // The subaccount of a row being edited.
+    w->oLineas->setFocus();
+    settle();
+    key(Qt::Key_Return);
+    TBrowseEdit* editor = focusedEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->column(), int(TDiario::colCuenta));
+    editor->selectAll();
+    type(QStringLiteral("4720000001"));
+    editor->setCursorPosition(int(editor->text().size()));
+    editor->grab();
+    const int end = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    editor->setCursorPosition(0);
+    editor->grab();
+    const int start = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    EXPECT_GE(start, 0);
+    EXPECT_GE(end - start, QFontMetrics(editor->font()).horizontalAdvance(editor->text()) - 1)
+        << "the editor scrolls " << editor->text().toStdString() << " under its button";
+    EXPECT_LE(end, editor->width() - editor->buttonWidth());
+}
+
 TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
 {
     TDiario* w = open();

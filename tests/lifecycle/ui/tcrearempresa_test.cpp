@@ -114,8 +114,20 @@ TEST_F(Wizard, FromTheMenuANewCompanyCopiesAModelCompanyWithTheRatesOfItsYear)
     ASSERT_EQ(page(), wizard.oPage3);
     EXPECT_EQ(sourceEntries(), (QStringList{"PYM", "001"}));
     EXPECT_FALSE(wizard.oNuevoPGC->isHidden());
-    EXPECT_TRUE(wizard.oEmpresas->selectedItems().isEmpty());
-    wizard.oEmpresas->setCurrentRow(0);  // the first choice already counts
+    // The first source stands chosen, so "Continuar" never makes a company
+    // without chart unasked; without a choice it waits for one.
+    ASSERT_EQ(wizard.oEmpresas->selectedItems().size(), 1);
+    EXPECT_EQ(wizard.oEmpresas->selectedItems().first()->text().left(3), "PYM");
+    EXPECT_TRUE(wizard.oBtnSeguir2->isEnabled());
+    EXPECT_FALSE(wizard.oNuevoPGC->isChecked() || wizard.oNuevoPGC->isEnabled());
+    wizard.oEmpresas->clearSelection();
+    EXPECT_FALSE(wizard.oBtnSeguir2->isEnabled());
+    wizard.oImportar->click();
+    EXPECT_TRUE(wizard.oBtnSeguir2->isEnabled()) << "unticked, no source is needed";
+    wizard.oImportar->click();
+    EXPECT_FALSE(wizard.oBtnSeguir2->isEnabled());
+    wizard.oEmpresas->setCurrentRow(0);
+    EXPECT_TRUE(wizard.oBtnSeguir2->isEnabled());
     EXPECT_FALSE(wizard.oNuevoPGC->isChecked() || wizard.oNuevoPGC->isEnabled());
     wizard.oEmpresas->setCurrentRow(1);  // 1990 plan: the adaptation is offered
     EXPECT_TRUE(wizard.oNuevoPGC->isChecked() && wizard.oNuevoPGC->isEnabled());

@@ -105,3 +105,35 @@ TEST(WebView, WhatAKilledProgramsPagesStoredGoesAtTheNextStart)
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
+
+// Run as root the engine will not start: the band gives the engine's own
+// reason instead of advising to download what is installed.
+TEST(WebView, RunAsRootTheBandGivesTheEnginesReason)
+{
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    WebEngine engine;
+    engine.makeView = [](QWidget* parent) { return new QWidget(parent); };
+    setWebEngine(engine);
+    setRunAsRootForTesting(true);
+    QWidget parent;
+    parent.resize(500, 400);
+    EXPECT_EQ(WEBVIEW(&parent), nullptr);
+    auto* band = parent.findChild<QWidget*>(QStringLiteral("webViewMissingBand"));
+    ASSERT_NE(band, nullptr);
+    auto* text = band->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("Running as root without --no-sandbox is not supported")));
+    EXPECT_FALSE(text->text().contains(QStringLiteral("descargando")));
+    parent.show();
+    EXPECT_GE(band->height(), text->heightForWidth(text->width())) << "the reason is cut";
+
+    setRunAsRootForTesting(false);
+    QWidget other;
+    EXPECT_NE(WEBVIEW(&other), nullptr);
+    EXPECT_EQ(webViewUnavailableReason(), QString());
+    setRunAsRootForTesting({});
+    setWebEngine({});
+    if (!sandbox.isNull())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+}

@@ -86,6 +86,25 @@ TEST_F(TExtractosTest, OpensOnASubaccountWithItsBalanceAndTotals)
     EXPECT_EQ(w->oHastaFecha->GetDate(), day(12, 31));  // today, not given
 }
 
+// The end date starts inside the company's year: a next year's company made
+// before that year starts shows its lines at once.
+TEST_F(TExtractosTest, TheEndDateStartsInsideTheFiscalYear)
+{
+    const struct {
+        QDate today;
+        QDate hasta;
+    } cases[] = {{QDate(2023, 11, 15), day(12, 31)}, {day(6, 30), day(6, 30)}, {QDate(2025, 3, 1), day(12, 31)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        setClockForTesting([today = c.today] { return QDateTime(today, QTime(10, 0)); });
+        TExtractos* w = EXTRACTOS(company);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->oHastaFecha->GetDate(), c.hasta);
+        w->Close();
+        settle();
+    }
+}
+
 TEST_F(TExtractosTest, TheTypedTickFilterChoosesTheLines)
 {
     db().Execute(QStringLiteral("UPDATE Diario SET Punteo='B' WHERE Cuenta='5720000000' AND Asiento='000003'"));

@@ -190,6 +190,38 @@ TEST_F(SiiWebWindow, UnreadableTextStoresNothingAndStillShowsTheDialog)
     page->Close();
 }
 
+// Run as root the engine cannot start: the band says so in the engine's
+// words, and the file is still prepared to be handed over by hand.
+TEST_F(SiiWebWindow, WithoutTheEngineTheBandSaysWhyAndTheFileIsStillPrepared)
+{
+    setRunAsRootForTesting(true);
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    TSIIWeb* page = open();
+    setRunAsRootForTesting({});
+    if (!sandbox.isNull())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->oWeb, nullptr);
+    auto* band = page->findChild<QWidget*>(QStringLiteral("webViewMissingBand"));
+    ASSERT_NE(band, nullptr);
+    auto* text = band->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("Running as root without --no-sandbox is not supported")));
+    bool prepared = false;
+    page->preparar = [this, &prepared](TEMPRESA*) {
+        prepared = true;
+        return SiiPreparado{SiiLibro::Emitidas, SiiModo::Pruebas, folder.file(QStringLiteral("SII/x_FE.xml"))};
+    };
+    page->PrepararArchivo();
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(engine.urls.isEmpty());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(folder.file(QStringLiteral("SII/x_FE.xml"))));
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("desde un navegador")));
+    page->Close();
+}
+
 TEST(SiiWebScripts, TheEndPointCannotActAsScript)
 {
     EXPECT_EQ(endPointScript(QStringLiteral("https://h/a');alert('x")).count(QStringLiteral("\"https://h/a');alert('x\"")), 1);
