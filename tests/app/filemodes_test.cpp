@@ -28,6 +28,30 @@ using namespace lodrix;
 
 namespace {
 
+// An issued invoice with every datum the immediate-supply request needs.
+TaxInvoice siiInvoice()
+{
+    TaxInvoice t;
+    t.tipo = QStringLiteral("R");
+    t.libro = QStringLiteral("E");
+    t.fAsiento = QDate(2024, 10, 7);
+    t.fecha = QDate(2024, 10, 5);
+    t.numDoc = QStringLiteral("F-1");
+    t.claveFactura = QStringLiteral("F1");
+    t.claveRegimen = QStringLiteral("01");
+    t.concepto = QStringLiteral("Mercaderías");
+    const Amount base = Amount::fromCents(100000);
+    t.lines[0] = {base, 2100, 0, base.percent(21), {}};
+    t.base = base;
+    t.iva = base.percent(21);
+    t.totalFact = t.base + t.iva;
+    t.nif = QStringLiteral("A11111111");
+    t.titulo = QStringLiteral("Parte");
+    t.razonSocial = QStringLiteral("Parte, S.A.");
+    t.pais = QStringLiteral("ES");
+    return t;
+}
+
 class Quiet : public BackupProgress {
 public:
     void progress(int) override {}
@@ -93,7 +117,7 @@ QList<Writer> writers()
          [](const QString& folder) {
              const QString path = folder + QStringLiteral("/SII/emitidas.xml");
              TestProgressRunner runner;
-             return exportSii(path, {QStringLiteral("B12345678"), QStringLiteral("Modos SL")}, {},
+             return exportSii(path, {QStringLiteral("B12345678"), QStringLiteral("Modos SL")}, {siiInvoice()},
                               {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, runner)
                             .written()
                         ? path
