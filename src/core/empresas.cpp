@@ -363,9 +363,9 @@ QStringList damagedParts(const QString& line, const QHash<qint64, Row>& objects)
     if (const QRegularExpressionMatch m = tree.match(line); m.hasMatch()) {
         if (const auto it = objects.constFind(m.captured(1).toLongLong()); it != objects.constEnd())
             parts << objectName(it.value());
-    } else if (const QRegularExpressionMatch m = index.match(line); m.hasMatch()) {
+    } else if (const QRegularExpressionMatch named = index.match(line); named.hasMatch()) {
         for (const Row& object : objects)
-            if (object.value(0).toText() == QLatin1String("index") && object.value(1).toText() == m.captured(1))
+            if (object.value(0).toText() == QLatin1String("index") && object.value(1).toText() == named.captured(1))
                 parts << objectName(object);
     }
     if (line.startsWith(QLatin1String("Freelist")) || line.contains(QLatin1String("2nd reference to page")))

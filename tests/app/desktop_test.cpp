@@ -151,7 +151,7 @@ public:
             busy_ = false;
         });
         timer.start(50);
-        QTest::qWaitFor([this] { return next_ >= steps_.size() && !busy_; }, 120000);
+        (void)QTest::qWaitFor([this] { return next_ >= steps_.size() && !busy_; }, 120000);
         *stuck = next_ < steps_.size() ? QString::fromLatin1(steps_[next_].what) : failed_;
         return stuck->isEmpty();
     }
@@ -306,8 +306,8 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
     steps.add("the preview is in front",
               [&] {
                   for (QObject* child : dialog.children())
-                      if (auto* window = dynamic_cast<PreviewWindow*>(child))
-                          preview = window;
+                      if (auto* shown = dynamic_cast<PreviewWindow*>(child))
+                          preview = shown;
                   return preview && takesInput(preview);
               },
               [&] {

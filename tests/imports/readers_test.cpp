@@ -69,8 +69,9 @@ TEST(TextFields, NumbersAreReadExactlyOrRefused)
     for (const Case& c : cases) {
         Amount amount;
         EXPECT_EQ(readImportAmount(QString::fromLatin1(c.text), c.marks, amount), c.problem) << c.text;
-        if (c.problem == P::None)
+        if (c.problem == P::None) {
             EXPECT_EQ(amount.cents(), c.cents) << c.text;
+        }
     }
     EXPECT_EQ(numberMarksFor(QStringLiteral(",")).comma, false);
     EXPECT_EQ(numberMarksFor(QStringLiteral(";")).comma, true);

@@ -161,8 +161,9 @@ TEST_P(VerifyAnomaly, GivesExactlyItsFinding)
     // An empty text: the correction leaves no finding.
     const QStringList expected = *want.text ? QStringList{QString::fromUtf8(want.text)} : QStringList();
     ASSERT_EQ(texts(result), expected);
-    if (!expected.isEmpty())
+    if (!expected.isEmpty()) {
         EXPECT_EQ(result.findings.first().reference, QString::fromUtf8(want.reference));
+    }
     EXPECT_FALSE(result.interrupted);
 }
 
