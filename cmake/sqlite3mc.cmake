@@ -16,11 +16,7 @@ target_compile_definitions(sqlite3mc PRIVATE
   SQLITE_OMIT_DEPRECATED
   SQLITE_OMIT_SHARED_CACHE
   SQLITE_USE_URI=0
-  SQLITE_USER_AUTHENTICATION=0
-  # A statement's undo data (and a savepoint's) stays in memory up to 64 MiB:
-  # once it spills to a temporary file, every later statement of a long write
-  # transaction (an import, a copy) writes its undo data into that file too.
-  SQLITE_STMTJRNL_SPILL=67108864)
+  SQLITE_USER_AUTHENTICATION=0)
 target_compile_options(sqlite3mc PRIVATE -w)
 set_target_properties(sqlite3mc PROPERTIES POSITION_INDEPENDENT_CODE ON)
 find_package(Threads REQUIRED)
