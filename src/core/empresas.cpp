@@ -419,13 +419,20 @@ DatabaseDamage checkDatabase(SqliteDataSource& db, bool full)
         if (!damage.parts.contains(part))
             damage.parts << part;
     };
-    for (const QString& line : std::as_const(lines))
-        for (const QString& part : damagedParts(line, objects))
-            note(part);
-    if (!stopped)
+    // A page that cannot be read at all (an enciphered page that no longer
+    // deciphers) leaves the connection failing every later page of that
+    // check, so its later lines name trees that are sound.
+    const bool unreadablePage = std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.contains(QLatin1String("unable to get the page"));
+    });
+    if (!stopped && !unreadablePage) {
+        for (const QString& line : std::as_const(lines))
+            for (const QString& part : damagedParts(line, objects))
+                note(part);
         return damage;
-    // The check stopped before it could say where: each table alone, its
-    // trees only (reading an index's rows is what stops on a damaged one).
+    }
+    // The whole check could not say where: each table alone, its trees only
+    // (reading an index's rows is what stops on a damaged one).
     for (const Row& object : objects) {
         if (object.value(0).toText() != QLatin1String("table"))
             continue;

@@ -9,6 +9,8 @@
 #include "core/companyui.h"
 #include "core/crearficheros.h"
 #include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/tsqlitedatasource.h"
 #include "journal/invariants.h"
 #include "lifecycle/verifier.h"
 #include "platform/error.h"
@@ -318,6 +320,46 @@ TEST_F(DamagedPagesTest, TheRecoveryKeepsEveryReadableRowSaysWhatItLostAndKeepsT
     EXPECT_TRUE(verified.damage.isEmpty());
     EXPECT_FALSE(verified.failure.has_value());
     EXPECT_EQ(checkBookInvariants(db), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// An enciphered file: a damaged page decrypts to noise, and the check must
+// still name the one table that owns the page.
+TEST(DamagedEncipheredPage, TheCheckNamesTheTableThatOwnsThePage)
+{
+    WorkingFolder folder;
+    RecordingPrompter prompts;
+    const QString code = QStringLiteral("101");
+    ASSERT_TRUE(createTestCompany(code, QStringLiteral("Cifrada"), 2024, QStringLiteral("S")));
+    quint32 page = 0;
+    qint64 pageSize = 0;
+    {
+        TEMPRESA company;
+        ASSERT_TRUE(company.OPEN(code, true));
+        SqliteDataSource& db = *company.ODATABASE;
+        db.BeginTrans();
+        for (int i = 0; i < 3000; ++i)
+            db.Execute(QStringLiteral("INSERT INTO Log(Op,Tabla,Info) VALUES('ALT','Diario',?)"),
+                       {Value(QStringLiteral("Registro número %1 de la prueba").arg(i))});
+        db.CommitTrans();
+        // The pages the rows were appended on, at the file's end: leaves of Log.
+        page = quint32(db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt() - 3);
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+        company.CLOSE();
+    }
+    ASSERT_GT(page, 1u);
+    QByteArray bytes = readBytes(companyFile(code));
+    bytes.replace((qint64(page) - 1) * pageSize + 100, 64, QByteArray(64, '\xA5'));
+    ASSERT_TRUE(writeBytes(companyFile(code), bytes));
+
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(companyFile(code)));
+    const DatabaseDamage damage = checkDatabase(db, false);
+    EXPECT_TRUE(damage.damaged);
+    EXPECT_EQ(damage.parts, QStringList{QStringLiteral("la tabla Log")}) << damage.reason().toStdString();
 }
 
 }  // namespace
