@@ -105,6 +105,8 @@ void BM_CompanyCopier(benchmark::State& state)
         CompanyCopier copier(target, source, progress);
         const CopyOutcome outcome = copier.run(request);
         ok = ok && outcome.committed;
+        if (!outcome.committed)
+            std::fprintf(stderr, "%s\n", outcome.failure.toUtf8().constData());
         errors += outcome.errors.size();
     });
     state.counters["invoices"] = double(target.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt());
