@@ -98,6 +98,8 @@ void BM_CompanyCopier(benchmark::State& state)
     CopyRequest request;
     request.items.fill(false);
     request.items[int(CopyItem::Diario)] = true;
+    // Every run copies the same source again into the emptied destination.
+    request.repeatConfirmed = true;
     bench::NoProgress progress;
     bool ok = true;
     qint64 errors = 0;
@@ -105,6 +107,10 @@ void BM_CompanyCopier(benchmark::State& state)
         CompanyCopier copier(target, source, progress);
         const CopyOutcome outcome = copier.run(request);
         ok = ok && outcome.committed;
+        if (!outcome.committed)
+            std::fprintf(stderr, "not committed%s: %s %s\n", outcome.cancelled ? " (cancelled)" : "",
+                         outcome.failure.toUtf8().constData(),
+                         outcome.errors.isEmpty() ? "" : outcome.errors.first().toUtf8().constData());
         errors += outcome.errors.size();
     });
     state.counters["invoices"] = double(target.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt());

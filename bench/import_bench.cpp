@@ -53,11 +53,13 @@ std::map<int, JsonFigures> jsonFiles;  // elements -> figures
 int companies = 0;
 
 // An empty company of its own with its third parties and control subaccounts.
-std::unique_ptr<TEMPRESA> freshCompany()
+std::unique_ptr<TEMPRESA> freshCompany(bool enciphered = false)
 {
     const QString code = QStringLiteral("I") + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
     if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()))
         std::abort();
+    if (enciphered)
+        bench::encipherCompanyFile(code);
     auto company = std::make_unique<TEMPRESA>();
     if (!company->OPEN(code, true))
         std::abort();
@@ -228,22 +230,25 @@ void BM_ImportFile(benchmark::State& state)
                                 / (1024.0 * 1024.0);
 }
 
-bench::ImportAgainstFloor million;
+std::map<bool, bench::ImportAgainstFloor> million;  // enciphered? -> figures
 
 // The file of 1,000,001 lines (1,666,667 journal lines, 333,333 invoices),
-// beside the bare insert of the same rows, and what went to temporary files.
+// beside the bare insert of the same rows, and what went to temporary files;
+// into a plain company (0) and an enciphered one (1).
 void BM_ImportMillionLineFile(benchmark::State& state)
 {
     constexpr int kLines = 1000001;
+    const bool enciphered = state.range(0) != 0;
+    bench::ImportAgainstFloor& figures = million[enciphered];
     bool ok = true;
     std::unique_ptr<TEMPRESA> company;
     for (auto _ : state) {
         state.PauseTiming();
-        company = freshCompany();
+        company = freshCompany(enciphered);
         ImportSettings settings;
         settings.journalFile = journalFile(kLines);
         state.ResumeTiming();
-        million = bench::measureImport([&] {
+        figures = bench::measureImport([&] {
             ImportMonitor monitor;
             DataImport import(*company, settings, monitor);
             import.Diario();
@@ -252,9 +257,9 @@ void BM_ImportMillionLineFile(benchmark::State& state)
     }
     if (!ok)
         state.SkipWithError("the import reported errors");
-    million.floorSeconds = bench::bareInsertSeconds(*company);
-    state.counters["temp_writes"] = double(million.temp.writes);
-    state.counters["x_bare"] = million.seconds / million.floorSeconds;
+    figures.floorSeconds = bench::bareInsertSeconds(*company, enciphered);
+    state.counters["temp_writes"] = double(figures.temp.writes);
+    state.counters["x_bare"] = figures.seconds / figures.floorSeconds;
 }
 
 // The same entries as a JSON array, one element per journal line, written
@@ -357,7 +362,7 @@ void BM_ImportJsonFile(benchmark::State& state)
 
 BENCHMARK(BM_PostEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportFile)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportMillionLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportMillionLineFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportJsonFile)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
@@ -374,7 +379,10 @@ int main(int argc, char** argv)
                         "%.2f x\n",
                         files[200000].seconds, files[200000].peakMB, files[400000].seconds, files[400000].peakMB,
                         files[400000].seconds / files[200000].seconds);
-        bench::printAgainstFloor("journal file of 1,000,001 lines", million);
+        for (const auto& [enciphered, m] : million)
+            bench::printAgainstFloor(enciphered ? "journal file of 1,000,001 lines, enciphered company"
+                                                : "journal file of 1,000,001 lines, plain company",
+                                     m);
         for (const auto& [lines, f] : jsonFiles)
             std::printf("JSON file of %d elements (%.1f MB, a company of %.1f MB): %.2f s, memory grew %.1f MB over "
                         "%.1f MB held before = %.2f x the file's size; the page cache may hold %.0f MB of it, so "

@@ -21,7 +21,7 @@ using namespace lodrix;
 namespace {
 
 std::map<int, bench::Measure> imports, reads;
-std::map<int, bench::ImportAgainstFloor> floors;
+std::map<int, bench::ImportAgainstFloor> floors, encipheredFloors;
 
 QString folderFor(int records)
 {
@@ -105,14 +105,16 @@ void BM_ReadTable(benchmark::State& state)
 void BM_ImportJournal(benchmark::State& state)
 {
     const int records = int(state.range(0));
+    const bool enciphered = state.range(1) != 0;
+    auto& figures = (enciphered ? encipheredFloors : floors)[records];
     const QString dir = folderFor(records);
     writeTables(dir, records);
     std::unique_ptr<TEMPRESA> company;
-    imports[records] = bench::measureRuns(state, [&] {
+    const bench::Measure measured = bench::measureRuns(state, [&] {
         state.PauseTiming();
-        company = bench::newImportCompany(QStringLiteral("P"));
+        company = bench::newImportCompany(QStringLiteral("P"), enciphered);
         state.ResumeTiming();
-        floors[records] = bench::measureImport([&] {
+        figures = bench::measureImport([&] {
             PelvadoroMonitor quiet;
             PelvadoroImport import(*company, dir + QStringLiteral("/CONFIG01.DAT"), quiet);
             import.openTables();
@@ -120,11 +122,19 @@ void BM_ImportJournal(benchmark::State& state)
                 std::abort();
         });
     });
-    floors[records].floorSeconds = bench::bareInsertSeconds(*company);
+    if (!enciphered)
+        imports[records] = measured;
+    figures.floorSeconds = bench::bareInsertSeconds(*company, enciphered);
 }
 
 BENCHMARK(BM_ReadTable)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportJournal)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The second argument: 1 for an enciphered company.
+BENCHMARK(BM_ImportJournal)
+    ->Args({250000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -135,5 +145,8 @@ int main(int argc, char** argv)
         bench::printImportSummary("table", imports, reads);
         for (const auto& [n, m] : floors)
             bench::printAgainstFloor(("Pelvadoro journal table of " + std::to_string(n) + " records").c_str(), m);
+        for (const auto& [n, m] : encipheredFloors)
+            bench::printAgainstFloor(
+                ("Pelvadoro journal table of " + std::to_string(n) + " records, enciphered company").c_str(), m);
     });
 }

@@ -24,7 +24,7 @@ using namespace lodrix;
 namespace {
 
 std::map<int, bench::Measure> imports, reads;
-std::map<int, bench::ImportAgainstFloor> floors;
+std::map<int, bench::ImportAgainstFloor> floors, encipheredFloors;
 
 QString folderFor(int records)
 {
@@ -106,17 +106,19 @@ void BM_ReadDump(benchmark::State& state)
 void BM_ImportJournal(benchmark::State& state)
 {
     const int records = int(state.range(0));
+    const bool enciphered = state.range(1) != 0;
+    auto& figures = (enciphered ? encipheredFloors : floors)[records];
     const QString dir = folderFor(records);
     writeFiles(dir, records);
     std::unique_ptr<TEMPRESA> company;
-    imports[records] = bench::measureRuns(state, [&] {
+    const bench::Measure measured = bench::measureRuns(state, [&] {
         state.PauseTiming();
-        company = bench::newImportCompany(QStringLiteral("Q"));
+        company = bench::newImportCompany(QStringLiteral("Q"), enciphered);
         auto sample = connectSampleCompany();
         if (!sample)
             std::abort();
         state.ResumeTiming();
-        floors[records] = bench::measureImport([&] {
+        figures = bench::measureImport([&] {
             QuembraMonitor quiet;
             QuembraImporter import(*company, *sample, dir + QStringLiteral("/MASTER01.CTB"), QDate(2024, 1, 1), false,
                                    quiet);
@@ -124,11 +126,19 @@ void BM_ImportJournal(benchmark::State& state)
                 std::abort();
         });
     });
-    floors[records].floorSeconds = bench::bareInsertSeconds(*company);
+    if (!enciphered)
+        imports[records] = measured;
+    figures.floorSeconds = bench::bareInsertSeconds(*company, enciphered);
 }
 
 BENCHMARK(BM_ReadDump)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportJournal)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The second argument: 1 for an enciphered company.
+BENCHMARK(BM_ImportJournal)
+    ->Args({250000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -139,5 +149,8 @@ int main(int argc, char** argv)
         bench::printImportSummary("dump", imports, reads);
         for (const auto& [n, m] : floors)
             bench::printAgainstFloor(("Quembra journal dump of " + std::to_string(n) + " records").c_str(), m);
+        for (const auto& [n, m] : encipheredFloors)
+            bench::printAgainstFloor(
+                ("Quembra journal dump of " + std::to_string(n) + " records, enciphered company").c_str(), m);
     });
 }

@@ -16,7 +16,13 @@ target_compile_definitions(sqlite3mc PRIVATE
   SQLITE_OMIT_DEPRECATED
   SQLITE_OMIT_SHARED_CACHE
   SQLITE_USE_URI=0
-  SQLITE_USER_AUTHENTICATION=0)
+  SQLITE_USER_AUTHENTICATION=0
+  # A statement's undo data stays in memory, as under temp_store=MEMORY: once
+  # it spilled to a temporary file, every later statement of a long write
+  # transaction (an import) wrote its undo data there too. Not a byte limit:
+  # SQLite takes the limit as the size of each in-memory chunk, so every
+  # statement would allocate (and map) one chunk of that size.
+  SQLITE_STMTJRNL_SPILL=-1)
 target_compile_options(sqlite3mc PRIVATE -w)
 set_target_properties(sqlite3mc PROPERTIES POSITION_INDEPENDENT_CODE ON)
 find_package(Threads REQUIRED)

@@ -13,6 +13,7 @@
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/tsqlitedatasource.h"
 
 #include <QDir>
 #include <QStringList>
@@ -35,13 +36,23 @@ inline QString importSourceFolder(const QString& name, int records)
     return dir;
 }
 
+// Enciphers a company file made a moment ago, before it is opened.
+inline void encipherCompanyFile(const QString& code)
+{
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(companyFile(code, benchFolder())) || !db.ENCRYPT())
+        std::abort();
+}
+
 // A new empty company to import into, its code `prefix` and a number.
-inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix)
+inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix, bool enciphered = false)
 {
     static int companies = 0;
     const QString code = prefix + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
     if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), benchFolder()))
         std::abort();
+    if (enciphered)
+        encipherCompanyFile(code);
     auto company = std::make_unique<TEMPRESA>();
     if (!company->OPEN(code, true))
         std::abort();
@@ -50,13 +61,14 @@ inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix)
 
 // The floor of an import: the rows it wrote into the journal and the VAT
 // book, inserted with one prepared statement per table into a new company
-// whose triggers are dropped, as a bare import of the rows would.
-inline double bareInsertSeconds(TEMPRESA& imported)
+// whose triggers are dropped, as a bare import of the rows would; enciphered
+// when the import's company is.
+inline double bareInsertSeconds(TEMPRESA& imported, bool enciphered = false)
 {
     std::map<QString, QList<Row>> rows;
     for (const QString table : {QStringLiteral("Diario"), QStringLiteral("LibroIva")})
         rows[table] = imported.ODATABASE->QueryArray(QStringLiteral("SELECT * FROM ") + table);
-    const std::unique_ptr<TEMPRESA> floor = newImportCompany(QStringLiteral("B"));
+    const std::unique_ptr<TEMPRESA> floor = newImportCompany(QStringLiteral("B"), enciphered);
     SqliteDataSource& db = *floor->ODATABASE;
     for (const Row& r : db.QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
         db.Execute(QStringLiteral("DROP TRIGGER ") + r.value(0).toText());

@@ -36,12 +36,16 @@ RecordFields::RecordFields(const QString& table, const QStringList& leftOut) : t
             continue;
         const char kind = column.kind == 'D' ? 'D' : (column.kind == 'N' || column.kind == 'I') ? 'N' : 'C';
         positions_.insert(column.name.toLower(), int(fields_.size()));
+        declared_.insert(column.name, int(fields_.size()));
         fields_.append({column.name, kind, newRecordDefault(column)});
     }
 }
 
 int RecordFields::position(const QString& name) const
 {
+    // Most callers spell the column as declared: no lower-case copy then.
+    if (const auto it = declared_.constFind(name); it != declared_.constEnd())
+        return *it;
     return positions_.value(name.toLower(), -1);
 }
 

@@ -38,7 +38,8 @@ public:
 private:
     QString table_;
     QList<RecordField> fields_;
-    QHash<QString, int> positions_;
+    QHash<QString, int> positions_;  // by the lower-case name
+    QHash<QString, int> declared_;   // by the name as declared
 };
 
 class FieldRecord {

@@ -50,7 +50,20 @@ void localTimestamp(sqlite3_context* ctx, int, sqlite3_value**)
 // its other fields.
 void dtoc(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    resultQString(ctx, isNull(argv[0]) ? QString() : dateToText(dateArg(argv[0])));
+    const QDate d = isNull(argv[0]) ? QDate() : dateArg(argv[0]);
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    // Every journal line's log row carries one: written straight, as
+    // dateToText writes it, for the years of four digits.
+    if (!d.isValid() || year < 0 || year > 9999) {
+        resultQString(ctx, d.isValid() ? dateToText(d) : QString());
+        return;
+    }
+    const char text[10] = {char('0' + day / 10),   char('0' + day % 10),         '/',
+                           char('0' + month / 10), char('0' + month % 10),       '/',
+                           char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                           char('0' + year % 10)};
+    sqlite3_result_text(ctx, text, 10, SQLITE_TRANSIENT);
 }
 
 void ctod(sqlite3_context* ctx, int, sqlite3_value** argv)

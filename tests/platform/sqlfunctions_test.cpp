@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/dates.h"
 #include "platform/sqlitedatasource.h"
 #include "testfolder.h"
 
@@ -34,6 +35,13 @@ TEST_F(SqlFunctionsTest, DateFunctionsWorkOnDayNumbers)
     EXPECT_EQ(text(QStringLiteral("year(?) || '-' || month(?) || '-' || day(?)"), {may20, may20, may20}),
               QStringLiteral("2024-5-20"));
     EXPECT_EQ(text(QStringLiteral("datediff(?, ?)"), {may20, jan5}), QStringLiteral("136"));
+}
+
+TEST_F(SqlFunctionsTest, DateTextIsTheProgramsDateText)
+{
+    for (const QDate& d : {QDate(2024, 12, 31), QDate(1899, 12, 31), QDate(1, 1, 1), QDate(987, 6, 5),
+                           QDate(9999, 12, 31), QDate(10000, 1, 2), QDate(2000, 2, 29)})
+        EXPECT_EQ(text(QStringLiteral("dtoc(?)"), {Value(d)}), dateToText(d)) << d.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(SqlFunctionsTest, LocalTimestampIsYearFirstWithMilliseconds)
