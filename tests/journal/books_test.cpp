@@ -176,6 +176,12 @@ TEST_F(BooksTest, InsertedLineMakesRoomAndMovesWhatHangsOnTheLines)
     Line appended = line("6000000000", Side::Debit, 0);
     books().insertLine(key, appended);
     EXPECT_EQ(appended.apunte, QStringLiteral("000010"));
+    // A number known to be taken is not made room for: the file refuses it.
+    Line numbered = line("6000000000", Side::Debit, 0, "000010");
+    EXPECT_THROW(books().insertLine(key, numbered, LineNumbering::AsNumbered), Error);
+    numbered.apunte = QStringLiteral("000011");
+    books().insertLine(key, numbered, LineNumbering::AsNumbered);
+    EXPECT_EQ(books().lines(key).size(), 7);
     books().requireBalanced(key);
 }
 

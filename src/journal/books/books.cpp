@@ -162,7 +162,7 @@ void Books::insertLine(const EntryKey& key, Line& line, LineNumbering numbering)
 {
     if (numbering == LineNumbering::Appended || line.apunte.isEmpty())
         line.apunte = appendedLineNumber(key);
-    else
+    else if (numbering == LineNumbering::Inserted)
         makeRoom(key, line.apunte);
     storeLine(key, line);
 }

@@ -68,6 +68,9 @@ enum class LineNumbering {
     // whose numbers would collide move up by one, the last first, taking
     // what hangs on them along.
     Inserted,
+    // Under the number the line holds, which the caller knows to be free
+    // (a file being imported line by line): no look at the entry.
+    AsNumbered,
 };
 
 class Books {
