@@ -69,8 +69,13 @@ function(lodrix_engine_library name)
   endforeach()
   lodrix_library(${name} DEPENDS ${ARG_DEPENDS})
   set(LODRIX_ENGINE_LIBRARIES ${LODRIX_ENGINE_LIBRARIES} ${name} CACHE INTERNAL "")
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(LODRIX_ENGINE_FOLDERS ${LODRIX_ENGINE_FOLDERS} ${folder} CACHE INTERNAL "")
 endfunction()
 set(LODRIX_ENGINE_LIBRARIES "" CACHE INTERNAL "")
+# The folders under src/ of the engine libraries: the test program of the
+# same folder under tests/ is an engine test.
+set(LODRIX_ENGINE_FOLDERS "" CACHE INTERNAL "")
 set(LODRIX_ENGINE_TESTS "" CACHE INTERNAL "")
 
 # The targets a link item names: generator expressions such as
@@ -139,13 +144,20 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lodrix_check_engine_gr
 
 # The test executable is every .cpp of its folder; each of its test suites is
 # a test of its own for CTest (listed when CTest runs), so `ctest -j` spreads
-# them. ENGINE tests run under a QGuiApplication: no widget exists in them.
+# them. The test program of an engine library's folder is an engine test: it
+# runs under a QGuiApplication, no widget exists in it, and the check of the
+# link graphs fails it when it reaches Qt Widgets, PrintSupport or WebEngine.
 function(lodrix_test name)
-  cmake_parse_arguments(ARG "ENGINE" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "lodrix_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS} (an engine test is "
+                        "known by its folder)")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${LODRIX_WARNINGS})
-  if(ARG_ENGINE)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder IN_LIST LODRIX_ENGINE_FOLDERS)
     set(support lodrix_enginetestsupport)
     set(LODRIX_ENGINE_TESTS ${LODRIX_ENGINE_TESTS} ${name} CACHE INTERNAL "")
   else()

@@ -1,6 +1,7 @@
 #include "app/acercade.h"
 
 #include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/addressfuncs.h"
 
 #include <QApplication>

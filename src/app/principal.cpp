@@ -14,6 +14,7 @@
 #include "core/empresas.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/tparametros.h"
 #include "core/utilfuncs.h"
 #include "lifecycle/ui/tcompactar.h"

@@ -156,6 +156,13 @@ Value TEMPRESA::config(const QString& field) const
     return OCONFIG->FieldGet(field);
 }
 
+CompanySettings TEMPRESA::settings() const
+{
+    if (!OCONFIG || OCONFIG->RecCount() == 0)
+        return {};
+    return readCompanySettings(*OCONFIG);
+}
+
 void TEMPRESA::releaseConnection()
 {
     OCONFIG.reset();
@@ -332,7 +339,7 @@ bool TEMPRESA::openForReading(const QString& code)
         OCONFIG = ODATABASE->OPENTABLE(QStringLiteral("Config"));
         if (!OCONFIG)
             return fail();
-        if (config(QStringLiteral("VersionDB")).toInt() >= kSchemaVersion && !PEDIRUSUARIO())
+        if (settings().versionDb >= kSchemaVersion && !PEDIRUSUARIO())
             return fail();
     } catch (const Error& e) {
         reportSqlError(e);
@@ -377,10 +384,11 @@ void TEMPRESA::clearMissingLink(const QString& field)
 
 void TEMPRESA::showImportNotice()
 {
-    if (config(QStringLiteral("AvisoImportar")).toText() != QLatin1String("S"))
+    const ImportFileSettings files = settings().imports;
+    if (!files.avisoImportar)
         return;
-    const QString journal = config(QStringLiteral("FDiario")).toText().trimmed();
-    const QString accounts = config(QStringLiteral("FSubcue")).toText().trimmed();
+    const QString& journal = files.journalFile;
+    const QString& accounts = files.subaccountFile;
     const bool pending = (!journal.isEmpty() && QFile::exists(journal)) || (!accounts.isEmpty() && QFile::exists(accounts));
     if (!pending)
         return;
@@ -610,7 +618,7 @@ void TEMPRESA::CONFIG()
     if (ds && companyUi().editSettings(*this, *ds))
         ds->FastUpdate();
     OCONFIG->Refresh();
-    CNOMBRE = config(QStringLiteral("Nombre")).toText();
+    CNOMBRE = settings().identity.nombre;
 }
 
 void TEMPRESA::USUARIOS()
@@ -687,16 +695,17 @@ bool TEMPRESA::ACCEDER(const QString&, const Value&, bool) const
 
 ListingHeading TEMPRESA::LSTCABECERA() const
 {
+    const CompanySettings s = settings();
     ListingHeading h;
-    h.font = config(QStringLiteral("Fuente")).toText().trimmed();
+    h.font = s.heading.fuente;
     if (h.font.isEmpty())
         h.font = QStringLiteral("Arial");
-    if (config(QStringLiteral("ImpTitulo")).toText() == QLatin1String("S")) {
-        h.title = config(QStringLiteral("Titulo")).toText().trimmed();
+    if (s.heading.impTitulo) {
+        h.title = s.identity.titulo.trimmed();
         if (h.title.isEmpty())
             h.title = CNOMBRE;
     }
-    h.printDate = config(QStringLiteral("ImpFecha")).toText() == QLatin1String("S");
+    h.printDate = s.heading.impFecha;
     return h;
 }
 

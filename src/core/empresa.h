@@ -3,6 +3,7 @@
 // user, and the operations every window uses on it (write permission, log
 // line, audit row, listing heading).
 
+#include "core/companysettings.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/sqldataset.h"
 #include "platform/value.h"
@@ -86,6 +87,9 @@ public:
 
     // A field of the settings row (nil when the company is not open).
     Value config(const QString& field) const;
+    // The settings row as the company holds it now (refreshed where it
+    // changes); all empty when the company is not open.
+    CompanySettings settings() const;
     // Renames the company file to a new code and reopens it; on any failure
     // the company is reopened under its old code. Returns whether it moved.
     bool changeCode(const QString& newCode);

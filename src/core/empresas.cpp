@@ -563,9 +563,10 @@ bool createCompanyFile(const QString& code, const QString& name, int year, const
 
 void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode)
 {
-    const struct { const char* link; const char* back; } sides[] = {{"Anterior", "Siguiente"}, {"Siguiente", "Anterior"}};
+    const struct { QString YearEndSettings::*link; const char* back; } sides[] = {
+        {&YearEndSettings::anterior, "Siguiente"}, {&YearEndSettings::siguiente, "Anterior"}};
     for (const auto& side : sides) {
-        const QString neighbour = company.config(QString::fromLatin1(side.link)).toText().trimmed();
+        const QString neighbour = company.settings().yearEnd.*side.link;
         if (neighbour.isEmpty() || !companyFileExists(neighbour))
             continue;
         const QString back = QString::fromLatin1(side.back);

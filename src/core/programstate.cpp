@@ -1,19 +1,6 @@
 #include "core/programstate.h"
 
-
 namespace lodrix {
-
-QWidget*& OPRINCIPAL()
-{
-    static QWidget* window = nullptr;
-    return window;
-}
-
-QWidget*& OACERCADE()
-{
-    static QWidget* splash = nullptr;
-    return splash;
-}
 
 bool& debugMode()
 {

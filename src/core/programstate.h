@@ -1,16 +1,11 @@
 #pragma once
-// Program-wide state every window may read.
+// Program-wide state every part may read (the windows' own is in
+// core/ui/programwindows.h).
 
 #include <QString>
 
-class QWidget;
-
 namespace lodrix {
 
-// The main window (none until it is built).
-QWidget*& OPRINCIPAL();
-// The about window while it is shown as splash or about box.
-QWidget*& OACERCADE();
 // Debug mode (LODRIX_DEBUG set at start-up): template companies writable,
 // audit arguments to the debug output, the main window on the second
 // monitor, the preview's save-page button.

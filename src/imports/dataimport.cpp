@@ -85,16 +85,15 @@ QString failureText(const Error& e)
 
 ImportSettings readImportSettings(const TEMPRESA& company)
 {
+    const ImportFileSettings files = company.settings().imports;
     ImportSettings s;
-    s.subaccountFile = company.config(QStringLiteral("FSubcue")).toText().trimmed();
-    s.journalFile = company.config(QStringLiteral("FDiario")).toText().trimmed();
-    s.format.layout = company.config(QStringLiteral("FormatoDatos")).toInt() == 1 ? ImportLayout::Quembra
-                                                                                   : ImportLayout::Own;
-    s.dosOffered = company.config(QStringLiteral("FormatoDOS")).toText() == QLatin1String("S");
+    s.subaccountFile = files.subaccountFile;
+    s.journalFile = files.journalFile;
+    s.format.layout = files.formatoDatos == 1 ? ImportLayout::Quembra : ImportLayout::Own;
+    s.dosOffered = files.formatoDos;
     s.format.dos = s.dosOffered;
-    const QString separ = company.config(QStringLiteral("Separ")).toText();
-    s.format.separator = separ.isEmpty() ? QStringLiteral(";") : separ;
-    s.foreignPaths = company.config(QStringLiteral("RutasAjenas")).toText() == QLatin1String("S");
+    s.format.separator = files.separ.isEmpty() ? QStringLiteral(";") : files.separ;
+    s.foreignPaths = files.rutasAjenas;
     return s;
 }
 

@@ -79,8 +79,7 @@ ImportedEntryPoster::ImportedEntryPoster(TEMPRESA& company, ImportLayout layout,
                                          ImportMonitor& monitor)
     : company_(company), db_(*company.ODATABASE), layout_(layout), errors_(errors), monitor_(monitor)
 {
-    const auto setting = [&](const char* name) { return company_.config(QString::fromLatin1(name)).toText().trimmed(); };
-    accounts_ = {setting("IVASopor"), setting("IVAReper"), setting("IRPF"), setting("Retenciones")};
+    accounts_ = company_.settings().invoiceAccounts;
 }
 
 void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
@@ -527,7 +526,7 @@ void ImportedEntryPoster::balance(const EntryRef& entry, int errorLine)
     const Amount haber = summed ? sumHaber_ : Amount::fromValue(sums.value(1));
     if (debe == haber)
         return;
-    const QString partPend = company_.config(QStringLiteral("PartPend")).toText().trimmed();
+    const QString partPend = company_.settings().partPend;
     if (partPend.isEmpty())
         throw Error(kSubsystem, QStringLiteral("Falta la subcuenta PartPend en la configuración de la empresa: el "
                                                "asiento descuadrado no puede cuadrarse."));

@@ -96,9 +96,8 @@ BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fe
 
 QString billsAccount(const TEMPRESA& company, const QString& tipo)
 {
-    return company.config(tipo == QLatin1String("P") ? QStringLiteral("EfPagar") : QStringLiteral("EfCobrar"))
-        .toText()
-        .trimmed();
+    const CompanySettings settings = company.settings();
+    return tipo == QLatin1String("P") ? settings.efPagar : settings.efCobrar;
 }
 
 QString billMarkCondition()

@@ -18,11 +18,6 @@ const QString kInvoiceMissing = QStringLiteral(
 const QString kAskRemoveBill = QStringLiteral(
     "El apunte tiene un efecto en cartera.\r\n\r\n¿ Desea eliminar también el efecto ?");
 
-QString configText(const TEMPRESA& company, const char* field)
-{
-    return company.config(QString::fromLatin1(field)).toText().trimmed();
-}
-
 }  // namespace
 
 EntryModel::EntryModel(TEMPRESA& company) : company_(company)
@@ -486,8 +481,7 @@ void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)
         s_.aApuntes[p].modif = true;
         return;
     }
-    const InvoiceAccounts accounts{configText(company_, "IVASopor"), configText(company_, "IVAReper"),
-                                   configText(company_, "IRPF"), configText(company_, "Retenciones")};
+    const InvoiceAccounts accounts = company_.settings().invoiceAccounts;
     const QString tipo = invoice.Tipo();
     const QString numDoc = invoice.NumDoc();
     p = std::min(p, lineCount());
@@ -547,7 +541,8 @@ bool EntryModel::Cartera(int row, JournalForms& forms)
         const bool payable = bill.Tipo() == QLatin1String("P");
         const Amount importe = bill.amount(QStringLiteral("Importe"));
         const bool subjectDebe = payable == (importe >= Amount());
-        const QString counterpart = configText(company_, payable ? "EfPagar" : "EfCobrar");
+        const CompanySettings settings = company_.settings();
+        const QString counterpart = payable ? settings.efPagar : settings.efCobrar;
         const QStringList accounts = {bill.text(QStringLiteral("Sujeto")), counterpart};
         for (int k = 0; k < 2; ++k) {
             const int pos = row + 1 + k;

@@ -3,20 +3,13 @@
 // withholding and its counterpart. Pure: the journal and the invoice form's
 // own save both take their lines from here.
 
+#include "core/companysettings.h"
 #include "journal/journalline.h"
 #include "journal/records.h"
 
 #include <QList>
 
 namespace lodrix {
-
-// The control subaccounts of the settings row the lines post to.
-struct InvoiceAccounts {
-    QString ivaSopor;
-    QString ivaReper;
-    QString irpf;         // withholding of received invoices
-    QString retenciones;  // withholding of issued invoices
-};
 
 struct InvoiceLine {
     enum class Kind { Base, Iva, IvaAutorepercutido, Total, Retencion, ContrapartidaRetencion };

@@ -18,15 +18,9 @@ namespace {
 
 const QString kSubsystem = QStringLiteral("LIBROIVA");
 
-QString configText(const TEMPRESA& company, const char* field)
-{
-    return company.config(QString::fromLatin1(field)).toText().trimmed();
-}
-
 InvoiceAccounts controlAccounts(const TEMPRESA& company)
 {
-    return {configText(company, "IVASopor"), configText(company, "IVAReper"), configText(company, "IRPF"),
-            configText(company, "Retenciones")};
+    return company.settings().invoiceAccounts;
 }
 
 bool ofInvoice(const JournalLine& l, const TIva& invoice, bool generatedOnly)

@@ -674,7 +674,7 @@ CompanyCopier::~CompanyCopier() = default;
 
 QString CompanyCopier::versionProblem() const
 {
-    if (source_.config(QStringLiteral("VersionDB")).toInt() >= kSchemaVersion)
+    if (source_.settings().versionDb >= kSchemaVersion)
         return {};
     return QStringLiteral("La empresa ") + source_.CCODIGO.trimmed()
            + QStringLiteral(" fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes de importar, usando "
@@ -685,8 +685,8 @@ bool CompanyCopier::conversionApplies(const CopyRequest& request) const
 {
     const bool converting = request.items[int(CopyItem::Subcuentas)] || request.items[int(CopyItem::Diario)]
                             || request.items[int(CopyItem::Cartera)] || request.items[int(CopyItem::Inmovilizado)];
-    return converting && source_.config(QStringLiteral("PGC2008")).toText().trimmed().isEmpty()
-           && !destination_.config(QStringLiteral("PGC2008")).toText().trimmed().isEmpty();
+    return converting && source_.settings().plan.isEmpty()
+           && !destination_.settings().plan.isEmpty();
 }
 
 QString CompanyCopier::repeatQuestion(const CopyRequest& request) const

@@ -150,7 +150,7 @@ void Verifier::loadChart()
     chart_ = nullptr;
     chartByCode_.clear();
     chartFourDigitParents_.clear();
-    const QString plan = company_.config(QStringLiteral("PGC2008")).toText().trimmed();
+    const QString plan = company_.settings().plan;
     if (plan.isEmpty())
         return;
     chart_ = &PGC2008(plan == u"S");

@@ -134,7 +134,7 @@ void Verifier::unbalancedEntries()
              if (debe != haber)
                  entries << Entry{s.value(0).toDate(), s.value(1).toText(), debe, haber};
          });
-    const QString partPend = company_.config(QStringLiteral("PartPend")).toText().trimmed();
+    const QString partPend = company_.settings().partPend;
     for (const Entry& e : entries) {
         if (!go())
             return;

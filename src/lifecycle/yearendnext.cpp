@@ -25,7 +25,7 @@ bool NextFiscalYear::create()
 
 bool NextFiscalYear::find()
 {
-    const QString siguiente = closed_.config(QStringLiteral("Siguiente")).toText().trimmed();
+    const QString siguiente = closed_.settings().yearEnd.siguiente;
     if (!siguiente.isEmpty()) {
         for (const auto& open : openCompanies())
             if (open.get() != &closed_ && open->CCODIGO.compare(siguiente, Qt::CaseInsensitive) == 0) {

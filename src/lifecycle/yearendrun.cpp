@@ -15,11 +15,6 @@ namespace {
 
 using Step = YearEndStep;
 
-QString configText(TEMPRESA& company, const char* column)
-{
-    return company.config(QString::fromLatin1(column)).toText().trimmed();
-}
-
 // The removal of the old entries, retried while the user asks; false when
 // it failed for good and the closing must stop.
 bool removeOldEntries(YearEndClosing& closing, const QList<Step>& steps)
@@ -74,18 +69,19 @@ YearEndChoices presetYearEndSteps(TEMPRESA& company)
 {
     YearEndChoices c;
     c.checked.fill(true);
-    if (company.config(QStringLiteral("FechaCierre")).toDate().isValid()) {
-        const std::pair<Step, const char*> entries[] = {
-            {Step::Amortizaciones, "AsientoAmort"}, {Step::Regularizacion, "AsientoRegul"}, {Step::PerdidasGanancias, "AsientoPYG"}};
-        for (const auto& [step, column] : entries)
-            if (!configText(company, column).isEmpty())
+    const YearEndSettings y = company.settings().yearEnd;
+    if (y.fechaCierre.isValid()) {
+        const std::pair<Step, const QString&> entries[] = {
+            {Step::Amortizaciones, y.asientoAmort}, {Step::Regularizacion, y.asientoRegul}, {Step::PerdidasGanancias, y.asientoPyg}};
+        for (const auto& [step, number] : entries)
+            if (!number.isEmpty())
                 c.set(step, false);
-        if (!configText(company, "AsientoCierre").isEmpty()) {
+        if (!y.asientoCierre.isEmpty()) {
             c.set(Step::Cierre, false);
             c.set(Step::Apertura, false);
         }
     }
-    const QString siguiente = configText(company, "Siguiente");
+    const QString& siguiente = y.siguiente;
     if (!siguiente.isEmpty() && companyFileExists(siguiente))
         c.set(Step::NuevaEmpresa, false);
     else

@@ -4,7 +4,7 @@
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/ui/help.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/recordforms.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"

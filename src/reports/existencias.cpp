@@ -94,14 +94,8 @@ QList<StockRow> stockRows(TEMPRESA& company, const QDate& date)
 
 StockAccounts StockAccounts::of(TEMPRESA& company)
 {
-    StockAccounts a;
-    for (int g = 30; g <= 39; ++g) {
-        const QString subgroup = QString::number(g);
-        a.ctaIni.insert(subgroup, company.config(QStringLiteral("CtaIni") + subgroup).toText().trimmed());
-        a.ctaFin.insert(subgroup, company.config(QStringLiteral("CtaFin") + subgroup).toText().trimmed());
-    }
-    a.perdGana = company.config(QStringLiteral("Perd_Gana")).toText().trimmed();
-    return a;
+    const StockSettings stock = company.settings().stock;
+    return {stock.ctaIni, stock.ctaFin, stock.perdGana};
 }
 
 StockEntry AsientoExistencias(const QList<StockRow>& rows, const StockAccounts& accounts)

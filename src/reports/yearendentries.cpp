@@ -6,9 +6,8 @@ namespace lodrix {
 
 YearEndEntries YearEndEntries::of(TEMPRESA& company)
 {
-    return {company.config(QStringLiteral("FechaCierre")).toDate(),
-            company.config(QStringLiteral("AsientoPYG")).toText().trimmed(),
-            company.config(QStringLiteral("AsientoCierre")).toText().trimmed()};
+    const YearEndSettings y = company.settings().yearEnd;
+    return {y.fechaCierre, y.asientoPyg, y.asientoCierre};
 }
 
 bool YearEndEntries::isSet() const

@@ -175,17 +175,18 @@ Declarant340 declarant340(const TEMPRESA& company)
 {
     Declarant340 d;
     d.year = company.DFECHA.year();
-    d.nif = company.config(QStringLiteral("NIF")).toText();
-    d.razonSocial = company.config(QStringLiteral("RazonSocial")).toText();
-    d.titulo = company.config(QStringLiteral("Titulo")).toText();
-    d.telefono = company.config(QStringLiteral("Telefono")).toText();
-    d.contacto = company.config(QStringLiteral("Contacto")).toText();
+    const CompanyIdentity id = company.settings().identity;
+    d.nif = id.nif;
+    d.razonSocial = id.razonSocial;
+    d.titulo = id.titulo;
+    d.telefono = id.telefono;
+    d.contacto = id.contacto;
     return d;
 }
 
 bool monthly340(const TEMPRESA& company)
 {
-    return company.config(QStringLiteral("Periodic340")).toText().trimmed() == QLatin1String("M");
+    return company.settings().monthly340;
 }
 
 void storeMonthly340(TEMPRESA& company, bool mensual)

@@ -110,11 +110,12 @@ Declarant347 declarant347(const TEMPRESA& company)
 {
     Declarant347 d;
     d.year = company.DFECHA.year();
-    d.nif = company.config(QStringLiteral("NIF")).toText();
-    d.razonSocial = company.config(QStringLiteral("RazonSocial")).toText();
-    d.nombre = company.config(QStringLiteral("Nombre")).toText();
-    d.telefono = company.config(QStringLiteral("Telefono")).toText();
-    d.contacto = company.config(QStringLiteral("Contacto")).toText();
+    const CompanyIdentity id = company.settings().identity;
+    d.nif = id.nif;
+    d.razonSocial = id.razonSocial;
+    d.nombre = id.nombre;
+    d.telefono = id.telefono;
+    d.contacto = id.contacto;
     return d;
 }
 

@@ -1,5 +1,6 @@
 #include "app/acercade.h"
 #include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "recordingurlopener.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "app/programfeatures.h"
 #include "core/companyui.h"
 #include "core/empresas.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/help.h"
 #include "help/ui/thelpviewer.h"
 #include "journal/ui/tdiario.h"

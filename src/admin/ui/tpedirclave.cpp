@@ -4,7 +4,7 @@
 #include "core/ui/buttonbar.h"
 #include "admin/ui/passwordedit.h"
 #include "core/pictures.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/tbtnbmp.h"
 #include "platform/prompter.h"
 

@@ -4,7 +4,7 @@
 #include "core/ui/displayscale.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/tbtnbmp.h"
 #include "grid/teditbrowse.h"
 #include "platform/prompter.h"

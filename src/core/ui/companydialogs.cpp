@@ -2,7 +2,7 @@
 
 #include "core/companycodes.h"
 #include "core/ui/crearficheroswindow.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/tform.h"
 #include "platform/prompter.h"
 

@@ -3,6 +3,7 @@
 #include "core/errorlogs.h"
 #include "platform/httpclient.h"
 #include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/tmailerror.h"
 #include "core/tparametros.h"
 #include "platform/codec.h"

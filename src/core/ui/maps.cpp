@@ -1,6 +1,6 @@
 #include "core/ui/maps.h"
 
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/tform.h"
 #include "platform/prompter.h"
 #include "platform/urlopener.h"

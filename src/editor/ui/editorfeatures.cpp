@@ -1,7 +1,7 @@
 #include "editor/ui/editorfeatures.h"
 
 #include "core/features.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "editor/ui/teditor.h"
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"

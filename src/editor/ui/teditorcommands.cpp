@@ -1,7 +1,7 @@
 // The editing commands and the controls that follow the selection.
 #include "editor/ui/teditor.h"
 
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "editor/pastechoices.h"
 #include "editor/ui/searchdialogs.h"
 #include "editor/ui/tfechahora.h"

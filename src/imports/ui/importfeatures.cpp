@@ -1,7 +1,7 @@
 #include "imports/ui/importfeatures.h"
 
 #include "core/features.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "imports/ui/timpdatos.h"
 #include "imports/ui/timportar.h"
 #include "imports/ui/timportarquembra.h"

@@ -3,7 +3,7 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/tcontrols.h"
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"

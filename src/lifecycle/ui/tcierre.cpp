@@ -3,8 +3,8 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
-#include "core/programstate.h"
 #include "core/ui/displayscale.h"
+#include "core/ui/programwindows.h"
 #include "lifecycle/yearendrun.h"
 #include "reports/ui/texistencias.h"
 

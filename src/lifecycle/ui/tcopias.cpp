@@ -3,7 +3,7 @@
 #include "core/ui/displayscale.h"
 #include "core/backupreminder.h"
 #include "core/pictures.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "core/ui/tcontrols.h"
 #include "core/tparametros.h"
 #include "lifecycle/backuprun.h"

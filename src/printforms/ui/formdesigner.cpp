@@ -1,7 +1,7 @@
 #include "printforms/ui/formdesigner.h"
 
 #include "core/pathfuncs.h"
-#include "core/programstate.h"
+#include "core/ui/programwindows.h"
 #include "platform/keyboardstate.h"
 #include "platform/prompter.h"
 #include "printforms/impreso.h"

@@ -5,8 +5,8 @@
 
 #include "lifecycle/ui/tverificar.h"
 
-#include "core/programstate.h"
 #include "core/tsqlitedatasource.h"
+#include "core/ui/programwindows.h"
 #include "verifyfixture.h"
 
 #include <QCheckBox>

@@ -1,0 +1,4 @@
+int probe()
+{
+    return 0;
+}
