@@ -98,6 +98,8 @@ void BM_CompanyCopier(benchmark::State& state)
     CopyRequest request;
     request.items.fill(false);
     request.items[int(CopyItem::Diario)] = true;
+    // Every run after the first repeats the copy the destination recorded.
+    request.repeatConfirmed = true;
     bench::NoProgress progress;
     bool ok = true;
     qint64 errors = 0;
