@@ -25,7 +25,6 @@ set(LODRIX_BOOK_WRITERS_TO_MOVE
     src/journal/entrydelete.cpp
     src/journal/entrysave.cpp
     src/journal/libroiva.cpp
-    src/journal/linenumbers.cpp
     src/journal/recorddeletes.cpp
     src/journal/vatregister.cpp
     src/journal/yearendrefs.cpp

@@ -2,35 +2,13 @@
 // One line of a journal entry as the journal edits it, with the invoice and
 // bill records it holds, and a line removed from the entry but still stored.
 
+#include "journal/books/bookcodes.h"
+#include "journal/books/bookrecords.h"
 #include "journal/records.h"
 
 #include <optional>
 
 namespace lodrix {
-
-// The side of a line, stored in Diario.DH as "D" or "H".
-enum class Side { Debit, Credit };
-QString sideCode(Side side);
-// The side a stored code means: anything but "H" is read as a debit.
-Side sideFromCode(const QString& code);
-// The side a typed code names; nothing for a code that is neither.
-std::optional<Side> parseSide(const QString& code);
-
-// Diario.Enlace holds four one-character codes, blank when unused.
-enum class LinkPart { InvoiceKind = 1, BillMark = 2, BookType = 3, BillType = 4 };
-// InvoiceKind: a line the invoice wrote, or one the user has edited since.
-constexpr char16_t kGeneratedInvoice = u'I';
-constexpr char16_t kEditedInvoice = u'i';
-// BillMark: a bill of the portfolio hangs on the line.
-constexpr char16_t kBillMark = u'C';
-
-// Diario.Punteo: one character, a blank on a line not ticked.
-inline QString noTick()
-{
-    return QStringLiteral(" ");
-}
-// The tick stored for a typed one: its first character, else a blank.
-QString tickCode(const QString& typed);
 
 struct JournalLine {
     QString Cuenta;
@@ -67,6 +45,8 @@ struct JournalLine {
     Amount amount() const { return Debe + Haber; }
     // "Cuenta DH Concepto Debe Haber", as the audit text writes a line.
     QString auditText() const;
+    // The line as the books store it, under its number.
+    books::Line stored() const;
 };
 
 // A stored line removed from the entry, with the records to delete with it.

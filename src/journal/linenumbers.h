@@ -4,6 +4,7 @@
 // after it and pushes the run of consecutive numbers after it up by one, so
 // numbers are never lowered.
 
+#include "journal/books/bookcodes.h"
 #include "journal/journalline.h"
 
 #include <QList>
@@ -15,15 +16,8 @@ namespace lodrix {
 
 class SqliteDataSource;
 
-inline constexpr int kMaxLineNumber = 999999;
-
-QString sixDigits(qint64 number);
-QString firstLineNumber();
-QString nextLineNumber(const QString& number, int step);
 // The number a new entry of that date takes: one above the date's highest.
 QString nextEntryNumber(SqliteDataSource& db, const QDate& fecha);
-// Whether a number is six digits (a line pushed past 999999 is not).
-bool isValidLineNumber(const QString& number);
 // The last index of the run of consecutive numbers (step 1) that starts at `first`.
 int consecutiveRunEnd(const QList<JournalLine>& lines, int first);
 

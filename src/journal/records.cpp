@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/schema.h"
+#include "journal/books/bookcolumns.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
@@ -117,14 +118,6 @@ bool FieldRecord::operator==(const FieldRecord& other) const
     return fields_ == other.fields_ && RowId == other.RowId && values_ == other.values_;
 }
 
-bool isCashBasisKeys(const QString& claveRegimen, const QString& claveOper)
-{
-    static const QStringList kOperKeys = {QStringLiteral("Z"), QStringLiteral("1"), QStringLiteral("2"),
-                                          QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-                                          QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")};
-    return claveRegimen == QLatin1String("07") || kOperKeys.contains(claveOper);
-}
-
 TIva::TIva() : FieldRecord(fieldTable()) {}
 
 const RecordFields& TIva::fieldTable()
@@ -167,6 +160,51 @@ const RecordFields& TEfecto::fieldTable()
 {
     static const RecordFields fields(QStringLiteral("Cartera"), {});
     return fields;
+}
+
+namespace {
+
+template <class Record>
+Record typed(const books::ColumnMap<Record>& map, const FieldRecord& fields)
+{
+    Record record;
+    for (const books::BookColumn<Record>& c : map.columns())
+        c.set(record, fields.get(c.name));
+    record.rowId = fields.RowId;
+    return record;
+}
+
+template <class Record>
+void untyped(const books::ColumnMap<Record>& map, const Record& record, FieldRecord& fields)
+{
+    for (const books::BookColumn<Record>& c : map.columns())
+        fields.set(c.name, c.get(record));
+    fields.RowId = record.rowId;
+}
+
+}  // namespace
+
+books::Invoice toInvoice(const TIva& record)
+{
+    books::Invoice invoice = typed(books::invoiceColumns(), record);
+    invoice.payments = record.aPagos;
+    return invoice;
+}
+
+void takeInvoice(TIva& record, const books::Invoice& invoice)
+{
+    untyped(books::invoiceColumns(), invoice, record);
+    record.aPagos = invoice.payments;
+}
+
+books::Bill toBill(const TEfecto& record)
+{
+    return typed(books::billColumns(), record);
+}
+
+void takeBill(TEfecto& record, const books::Bill& bill)
+{
+    untyped(books::billColumns(), bill, record);
 }
 
 }  // namespace lodrix

@@ -4,6 +4,7 @@
 // holds one value per column of its table, described by one field table, so
 // loading, writing and comparing are loops over that table.
 
+#include "journal/books/bookrecords.h"
 #include "platform/amount.h"
 #include "platform/value.h"
 
@@ -73,14 +74,7 @@ private:
     QList<Value> values_;
 };
 
-// One cash-basis payment of an invoice (a PagosIva row).
-struct PagoIva {
-    QDate fechaPago;
-    Amount importe;
-    QString medioPago;
-    QString cuenta;
-    bool operator==(const PagoIva&) const = default;
-};
+using PagoIva = books::Payment;
 
 class TIva : public FieldRecord {
 public:
@@ -124,7 +118,11 @@ public:
     bool LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte);
 };
 
-// Regime key "07" or operation key "Z", "1".."8" (an empty key is none).
-bool isCashBasisKeys(const QString& claveRegimen, const QString& claveOper);
+// The typed values of the books for the records above, and back (the
+// records take every column the value holds, its row id and payments).
+books::Invoice toInvoice(const TIva& record);
+void takeInvoice(TIva& record, const books::Invoice& invoice);
+books::Bill toBill(const TEfecto& record);
+void takeBill(TEfecto& record, const books::Bill& bill);
 
 }  // namespace lodrix

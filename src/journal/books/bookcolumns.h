@@ -1,0 +1,111 @@
+#pragma once
+// One column map per book table: the name of each column and how the typed
+// value reads and writes it. Every statement on the table (SELECT, INSERT,
+// UPDATE), the audit texts and the readers are built from it, so a column
+// is named once.
+
+#include "journal/books/bookrecords.h"
+#include "platform/value.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace lodrix::books {
+
+template <class Record>
+struct BookColumn {
+    QString name;
+    std::function<Value(const Record&)> get;
+    std::function<void(Record&, const Value&)> set;
+};
+
+template <class Record>
+class ColumnMap {
+public:
+    ColumnMap(QString table, QList<BookColumn<Record>> columns) : table_(std::move(table)), columns_(std::move(columns))
+    {
+    }
+
+    const QString& table() const { return table_; }
+    const QList<BookColumn<Record>>& columns() const { return columns_; }
+    int size() const { return int(columns_.size()); }
+
+    // "A,B,C": the column list of a statement.
+    QString list() const
+    {
+        QStringList names;
+        for (const BookColumn<Record>& c : columns_)
+            names << c.name;
+        return names.join(QLatin1Char(','));
+    }
+    QStringList names() const
+    {
+        QStringList names;
+        for (const BookColumn<Record>& c : columns_)
+            names << c.name;
+        return names;
+    }
+    // The column of that name (ignoring case), or nullptr.
+    const BookColumn<Record>* column(const QString& name) const
+    {
+        for (const BookColumn<Record>& c : columns_)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+    // "INSERT INTO T(A,B,C) VALUES(?,?,?)", in the order of values().
+    QString insertStatement() const
+    {
+        QStringList marks;
+        for (int i = 0; i < size(); ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO ") + table_ + QLatin1Char('(') + list() + QStringLiteral(") VALUES(")
+               + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    // "SELECT rowid,A,B,C FROM T WHERE " + condition, for read().
+    QString selectStatement(const QString& condition) const
+    {
+        return QStringLiteral("SELECT rowid,") + list() + QStringLiteral(" FROM ") + table_ + QStringLiteral(" WHERE ")
+               + condition;
+    }
+    ValueList values(const Record& record) const
+    {
+        ValueList values;
+        values.reserve(columns_.size());
+        for (const BookColumn<Record>& c : columns_)
+            values << c.get(record);
+        return values;
+    }
+    // Takes the columns of a row read with list(), from `first` on; a NULL
+    // column reads as the empty value of its type.
+    void read(Record& record, const Row& row, int first = 0) const
+    {
+        for (int i = 0; i < size(); ++i)
+            columns_.at(i).set(record, row.value(first + i));
+    }
+    // One "Name: value" line per column, CR LF between: a deleted row's audit text.
+    QString valuesText(const Record& record) const
+    {
+        QStringList lines;
+        for (const BookColumn<Record>& c : columns_)
+            lines << c.name + QStringLiteral(": ") + c.get(record).toDisplayText();
+        return lines.join(QStringLiteral("\r\n"));
+    }
+
+private:
+    QString table_;
+    QList<BookColumn<Record>> columns_;
+};
+
+// Diario without Fecha and Asiento, which the entry gives.
+const ColumnMap<Line>& lineColumns();
+// LibroIva without FechaOper and CSV.
+const ColumnMap<Invoice>& invoiceColumns();
+// PagosIva without the invoice's key and Linea, which the invoice gives.
+const ColumnMap<Payment>& paymentColumns();
+const ColumnMap<Bill>& billColumns();
+// The line pointer columns of Amortizaciones, with the row's key.
+const ColumnMap<DepreciationPointer>& depreciationColumns();
+
+}  // namespace lodrix::books

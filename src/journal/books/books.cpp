@@ -1,0 +1,571 @@
+#include "journal/books/books.h"
+
+#include "core/empresa.h"
+#include "platform/dates.h"
+#include "platform/error.h"
+#include "platform/sqlitedatasource.h"
+
+namespace lodrix::books {
+
+namespace {
+
+const QString kSubsystem = QStringLiteral("DIARIO");
+
+// The columns a deleted row's audit text lists.
+const QStringList kInvoiceDeletionColumns = {
+    QStringLiteral("Tipo"),       QStringLiteral("Fecha"),        QStringLiteral("NumDoc"),
+    QStringLiteral("Registro"),   QStringLiteral("Libro"),        QStringLiteral("Inversion"),
+    QStringLiteral("Intracomun"), QStringLiteral("IGIC"),         QStringLiteral("ISP"),
+    QStringLiteral("ClaveFactura"), QStringLiteral("ClaveRegimen"), QStringLiteral("ClaveOper"),
+    QStringLiteral("CliProv"),    QStringLiteral("VentComp"),     QStringLiteral("Concepto"),
+    QStringLiteral("Base"),       QStringLiteral("Iva"),          QStringLiteral("Recargo"),
+    QStringLiteral("BaseIRPF"),   QStringLiteral("TipoIRPF"),     QStringLiteral("TotalFact")};
+
+const QStringList kBillDeletionColumns = {
+    QStringLiteral("Tipo"),     QStringLiteral("Fecha"),   QStringLiteral("NumDoc"),  QStringLiteral("NEfecto"),
+    QStringLiteral("Vto"),      QStringLiteral("TipoEfecto"), QStringLiteral("Sujeto"), QStringLiteral("Banco"),
+    QStringLiteral("Concepto"), QStringLiteral("Importe"), QStringLiteral("Estado"),  QStringLiteral("Pagado"),
+    QStringLiteral("NRemesa"),  QStringLiteral("PRemesa")};
+
+// The received invoices entered in this fiscal year: the register follows
+// the entry date, not the invoice's own (a December invoice entered in
+// January is January's); an invoice without entry goes by its own date.
+// Those the year-end carried over keep the numbers of the previous year's
+// register, which is not this one.
+const QString kReceivedOfTheYear =
+    QStringLiteral("Upper(Tipo)='S' AND year(Coalesce(FAsiento,Fecha))=Coalesce((SELECT year(Min(Fecha)) FROM "
+                   "Config),year(Coalesce(FAsiento,Fecha)))");
+
+QString namedValuesText(const QStringList& names, const ValueList& values)
+{
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i)
+        lines << names.at(i) + QStringLiteral(": ") + values.value(i).toDisplayText();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+Row requireRow(SqliteDataSource& db, const QString& table, const QStringList& columns, qint64 rowId)
+{
+    const Row r = db.QueryRow(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                  + table + QStringLiteral(" WHERE rowid=?"),
+                              {Value(rowId)});
+    if (r.isEmpty())
+        throw Error(QStringLiteral("JOURNAL"), QStringLiteral("No se encuentra el registro de ") + table
+                                                   + QStringLiteral(" que se iba a eliminar."));
+    return r;
+}
+
+ValueList keyValues(const InvoiceKey& key)
+{
+    return {Value(key.tipo), Value(key.fecha), Value(key.numDoc), Value(key.registro)};
+}
+
+ValueList entryValues(const EntryKey& key)
+{
+    return {Value(key.fecha), Value(key.asiento)};
+}
+
+template <class Record>
+std::optional<Record> readOne(SqliteDataSource& db, const ColumnMap<Record>& map, const QString& condition,
+                              const ValueList& params)
+{
+    const Row r = db.QueryRow(map.selectStatement(condition) + QStringLiteral(" LIMIT 1"), params);
+    if (r.isEmpty())
+        return std::nullopt;
+    Record record;
+    record.rowId = r.value(0).toInt();
+    map.read(record, r, 1);
+    return record;
+}
+
+}  // namespace
+
+void CompanyAudit::record(const QString& operation, const QString& table, const QString& key, const QString& info)
+{
+    company_.REGISTRAR(operation, table, key, info);
+}
+
+QString invoiceAuditKey(const Invoice& invoice)
+{
+    return invoice.tipo + QLatin1Char(',') + dateToText(invoice.fecha) + QLatin1Char(',') + invoice.numDoc;
+}
+
+QString billAuditKey(const Bill& bill)
+{
+    return bill.tipo + QLatin1Char(',') + dateToText(bill.fecha) + QLatin1Char(',') + bill.numDoc + QLatin1Char(',')
+           + bill.nEfecto;
+}
+
+Books::Books(SqliteDataSource& db, AuditSink& audit, QString auditMark)
+    : db_(db), audit_(audit), auditMark_(std::move(auditMark))
+{
+}
+
+Books::Books(TEMPRESA& company, QString auditMark)
+    : db_(*company.ODATABASE),
+      ownAudit_(std::make_unique<CompanyAudit>(company)),
+      audit_(*ownAudit_),
+      auditMark_(std::move(auditMark))
+{
+}
+
+Books::~Books() = default;
+
+void Books::audit(const QString& operation, const QString& table, const QString& key, const QString& info)
+{
+    audit_.record(operation, table + auditMark_, key, info);
+}
+
+// --- Entries and lines
+
+QString Books::nextEntryNumber(const QDate& fecha) const
+{
+    const Value highest =
+        db_.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {}, {Value(fecha)});
+    return sixDigits(highest.isNil() ? 1 : highest.toText().toLongLong() + 1);
+}
+
+QString Books::appendedLineNumber(const EntryKey& key) const
+{
+    const Value last =
+        db_.QueryValue(QStringLiteral("SELECT Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?"), {}, entryValues(key));
+    return last.isNil() ? firstLineNumber() : nextLineNumber(last.toText(), 2);
+}
+
+void Books::postEntry(Entry& entry)
+{
+    if (!entry.key.fecha.isValid())
+        throw Error(kSubsystem, QStringLiteral("La fecha del asiento no es válida."));
+    Amount debe;
+    Amount haber;
+    for (const Line& l : std::as_const(entry.lines)) {
+        debe += l.debe;
+        haber += l.haber;
+    }
+    if (debe != haber)
+        throw Error(kSubsystem, QStringLiteral("El asiento está descuadrado!"));
+    if (entry.key.asiento.trimmed().isEmpty() || entry.key.asiento.startsWith(QLatin1Char('?')))
+        entry.key.asiento = nextEntryNumber(entry.key.fecha);
+    QString previous;
+    for (Line& l : entry.lines) {
+        if (l.apunte.isEmpty())
+            l.apunte = previous.isEmpty() ? firstLineNumber() : nextLineNumber(previous, 2);
+        if (!isValidLineNumber(l.apunte))
+            throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
+        previous = l.apunte;
+    }
+    for (Line& l : entry.lines)
+        storeLine(entry.key, l);
+}
+
+void Books::insertLine(const EntryKey& key, Line& line, LineNumbering numbering)
+{
+    if (numbering == LineNumbering::Appended || line.apunte.isEmpty())
+        line.apunte = appendedLineNumber(key);
+    else
+        makeRoom(key, line.apunte);
+    storeLine(key, line);
+}
+
+void Books::storeLine(const EntryKey& key, Line& line)
+{
+    const ColumnMap<Line>& map = lineColumns();
+    db_.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")
+                    + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')'),
+                entryValues(key) + map.values(line));
+    line.rowId = db_.LastInsertRowId();
+}
+
+// The line at `number` and the run after it whose numbers would collide
+// move up by one, the last first, so no number is ever taken twice.
+void Books::makeRoom(const EntryKey& key, const QString& number)
+{
+    const QList<Row> after =
+        db_.QueryArray(QStringLiteral("SELECT rowid,Apunte FROM Diario WHERE Fecha=? AND Asiento=? AND Apunte>=? "
+                                      "ORDER BY Apunte"),
+                       entryValues(key) << Value(number));
+    if (after.isEmpty() || after.first().value(1).toText() != number)
+        return;
+    qsizetype last = 0;
+    while (last + 1 < after.size()
+           && after.at(last + 1).value(1).toText().toLongLong() == after.at(last).value(1).toText().toLongLong() + 1)
+        ++last;
+    for (qsizetype i = last; i >= 0; --i) {
+        const QString from = after.at(i).value(1).toText();
+        const QString to = nextLineNumber(from, 1);
+        if (!isValidLineNumber(to))
+            throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
+        db_.Execute(QStringLiteral("UPDATE Diario SET Apunte=? WHERE rowid=?"), {Value(to), after.at(i).value(0)});
+        moveLinePointers(key, from, to);
+    }
+}
+
+QList<Line> Books::lines(const EntryKey& key) const
+{
+    const ColumnMap<Line>& map = lineColumns();
+    QList<Line> lines;
+    for (const Row& r : db_.QueryArray(map.selectStatement(QStringLiteral("Fecha=? AND Asiento=? ORDER BY Apunte")),
+                                       entryValues(key))) {
+        Line l;
+        l.rowId = r.value(0).toInt();
+        map.read(l, r, 1);
+        lines << l;
+    }
+    return lines;
+}
+
+void Books::requireBalanced(const EntryKey& key) const
+{
+    Amount saldo;
+    for (const Row& r : db_.QueryArray(QStringLiteral("SELECT Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=?"),
+                                       entryValues(key)))
+        saldo += Amount::fromValue(r.value(0)) - Amount::fromValue(r.value(1));
+    if (!saldo.isZero())
+        throw Error(QStringLiteral("LIBROIVA"),
+                    QStringLiteral("El asiento ") + key.asiento + QStringLiteral(" quedaría descuadrado."));
+}
+
+// A record of a removed line is deleted only when its row belongs to this
+// entry: an unsaved duplicate number must never reach another entry's rows.
+void Books::requireOwnRow(const QString& table, qint64 rowId, const EntryKey& key) const
+{
+    const Row r = db_.QueryRow(QStringLiteral("SELECT FAsiento,Asiento FROM ") + table + QStringLiteral(" WHERE rowid=?"),
+                               {Value(rowId)});
+    if (r.isEmpty() || r.value(0).toDate() != key.fecha || r.value(1).toText() != key.asiento)
+        throw Error(kSubsystem, QStringLiteral("El registro de ") + table
+                                    + QStringLiteral(" del apunte eliminado no pertenece a este asiento."));
+}
+
+void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines)
+{
+    for (const LineRemoval& r : removed) {
+        if (r.rowId != 0)
+            deleteLine(r.rowId);
+        if (r.invoiceRowId != 0) {
+            requireOwnRow(QStringLiteral("LibroIva"), r.invoiceRowId, key);
+            deleteInvoice(r.invoiceRowId);
+        }
+        if (r.billRowId != 0) {
+            requireOwnRow(QStringLiteral("Cartera"), r.billRowId, key);
+            deleteBill(r.billRowId);
+        }
+        // The bill stays in the portfolio without a line: its number could
+        // otherwise be taken by another line of the entry.
+        if (r.unlinkBill && !r.apunte.isEmpty())
+            unlinkBills(key, r.apunte);
+    }
+    // From the last line up: insertions only raise numbers, so writing the
+    // highest first keeps (Fecha, Asiento, Apunte) unique after every statement.
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines.at(i).line.rowId != 0)
+            updateLine(key, lines.at(i).line, lines.at(i).storedApunte);
+    for (LineChange& c : lines)
+        if (c.line.rowId == 0)
+            storeLine(key, c.line);
+}
+
+void Books::updateLine(const EntryKey& key, const Line& line, const QString& storedApunte)
+{
+    const ColumnMap<Line>& map = lineColumns();
+    QStringList sets;
+    for (const QString& name : map.names())
+        sets << name + QStringLiteral("=?");
+    db_.Execute(QStringLiteral("UPDATE Diario SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"),
+                map.values(line) << Value(line.rowId));
+    if (db_.Changes() != 1)
+        throw Error(kSubsystem, QStringLiteral("El apunte ") + storedApunte
+                                    + QStringLiteral(" ya no existe: otro usuario ha modificado el asiento."));
+    // Its invoice, bill and depreciation row follow the line.
+    if (!storedApunte.isEmpty())
+        moveLinePointers(key, storedApunte, line.apunte);
+}
+
+void Books::deleteLine(qint64 rowId)
+{
+    db_.Execute(QStringLiteral("DELETE FROM Diario WHERE rowid=?"), {Value(rowId)});
+}
+
+void Books::deleteEntry(const EntryKey& key, EntryBills bills)
+{
+    db_.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), entryValues(key));
+    for (const Row& invoice :
+         db_.QueryArray(QStringLiteral("SELECT rowid FROM LibroIva WHERE FAsiento=? AND Asiento=?"), entryValues(key)))
+        deleteInvoice(invoice.value(0).toInt());
+    // The entry's bills go with it or stay in the portfolio unlinked; none may
+    // keep pointing at a line number another entry of the date could reuse.
+    if (bills == EntryBills::Delete) {
+        for (const Row& b :
+             db_.QueryArray(QStringLiteral("SELECT rowid FROM Cartera WHERE FAsiento=? AND Asiento=?"), entryValues(key)))
+            deleteBill(b.value(0).toInt());
+    } else {
+        unlinkBills(key);
+    }
+}
+
+void Books::deleteInvoiceLines(const EntryKey& key, const QString& bookType, const QString& numDoc)
+{
+    // Generated ("I") and hand-edited ("i") lines of this book and number alike.
+    db_.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=? AND Substr(Enlace,1,1) IN ('I','i') "
+                               "AND Substr(Enlace,3,1)=? AND NumDoc=?"),
+                entryValues(key) << Value(bookType) << Value(numDoc));
+}
+
+void Books::moveLinePointers(const EntryKey& key, const QString& from, const QString& to)
+{
+    if (from == to)
+        return;
+    const ValueList params = {Value(to), Value(key.fecha), Value(key.asiento), Value(from)};
+    db_.Execute(QStringLiteral("UPDATE LibroIva SET Apunte=? WHERE FAsiento=? AND Asiento=? AND Apunte=?"), params);
+    db_.Execute(QStringLiteral("UPDATE Cartera SET Apunte=? WHERE FAsiento=? AND Asiento=? AND Apunte=?"), params);
+    db_.Execute(QStringLiteral("UPDATE Amortizaciones SET Apunte=? WHERE Fecha=? AND Asiento=? AND Apunte=?"), params);
+}
+
+void Books::setTick(qint64 lineRowId, const QString& tick)
+{
+    db_.Execute(QStringLiteral("UPDATE Diario SET Punteo=? WHERE rowid=?"), {Value(tickCode(tick)), Value(lineRowId)});
+}
+
+void Books::set347Mark(qint64 lineRowId, bool counts)
+{
+    db_.Execute(QStringLiteral("UPDATE Diario SET Ctrl347=? WHERE rowid=?"), {Value(mark347Code(counts)), Value(lineRowId)});
+}
+
+void Books::setLink(const EntryKey& key, const QString& apunte, const QString& enlace, const QString& numDoc)
+{
+    db_.Execute(QStringLiteral("UPDATE Diario SET Enlace=?,NumDoc=? WHERE Fecha=? AND Asiento=? AND Apunte=?"),
+                ValueList{Value(enlace), Value(numDoc)} + entryValues(key) << Value(apunte));
+}
+
+// --- Records written whole
+
+// Writes every column of the record into its stored row, or a new row when
+// it has none. A record whose row is gone fails instead of being skipped.
+template <class Record>
+void Books::writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey)
+{
+    const ValueList values = map.values(record);
+    if (record.rowId == 0) {
+        db_.Execute(map.insertStatement(), values);
+        record.rowId = db_.LastInsertRowId();
+        audit(QStringLiteral("New"), map.table(), auditKey, {});
+        return;
+    }
+    const Row stored = db_.QueryRow(QStringLiteral("SELECT ") + map.list() + QStringLiteral(" FROM ") + map.table()
+                                        + QStringLiteral(" WHERE rowid=?"),
+                                    {Value(record.rowId)});
+    if (stored.isEmpty())
+        throw Error(kSubsystem, QStringLiteral("El registro de ") + map.table()
+                                    + QStringLiteral(" que se iba a modificar ya no existe."));
+    QStringList sets;
+    ValueList params;
+    QStringList changes;
+    for (int i = 0; i < map.size(); ++i) {
+        const Value& before = stored.at(i);
+        const Value& now = values.at(i);
+        // An empty value over a NULL column is no change.
+        if (before == now || (before.isNil() && now.isEmpty()))
+            continue;
+        sets << map.columns().at(i).name + QStringLiteral("=?");
+        params << now;
+        changes << map.columns().at(i).name + QStringLiteral(": ") + before.toDisplayText() + QStringLiteral(" -> ")
+                       + now.toDisplayText();
+    }
+    if (sets.isEmpty())
+        return;
+    db_.Execute(QStringLiteral("UPDATE ") + map.table() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                    + QStringLiteral(" WHERE rowid=?"),
+                params << Value(record.rowId));
+    audit(QStringLiteral("Upd"), map.table(), auditKey, changes.join(QStringLiteral("\r\n")));
+}
+
+// --- Invoices
+
+std::optional<Invoice> Books::invoice(qint64 rowId) const
+{
+    std::optional<Invoice> found = readOne(db_, invoiceColumns(), QStringLiteral("rowid=?"), {Value(rowId)});
+    if (found)
+        found->payments = payments(found->key());
+    return found;
+}
+
+std::optional<Invoice> Books::invoiceAt(const EntryKey& key, const QString& apunte) const
+{
+    std::optional<Invoice> found = readOne(db_, invoiceColumns(), QStringLiteral("FAsiento=? AND Asiento=? AND Apunte=?"),
+                                           entryValues(key) << Value(apunte));
+    if (found)
+        found->payments = payments(found->key());
+    return found;
+}
+
+QList<Payment> Books::payments(const InvoiceKey& key) const
+{
+    const ColumnMap<Payment>& map = paymentColumns();
+    QList<Payment> payments;
+    for (const Row& r : db_.QueryArray(QStringLiteral("SELECT ") + map.list()
+                                           + QStringLiteral(" FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND "
+                                                            "Registro=? ORDER BY Linea"),
+                                       keyValues(key))) {
+        Payment p;
+        map.read(p, r);
+        payments << p;
+    }
+    return payments;
+}
+
+QString Books::nextRegistro() const
+{
+    const Value highest =
+        db_.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE ") + kReceivedOfTheYear, {});
+    return sixDigits(highest.toText().toLongLong() + 1);
+}
+
+void Books::placeInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte)
+{
+    if (invoice.isReceived() && invoice.registro.trimmed().isEmpty())
+        invoice.registro = nextRegistro();
+    invoice.fAsiento = key.fecha;
+    invoice.asiento = key.asiento;
+    invoice.apunte = apunte;
+    writeInvoice(invoice);
+}
+
+void Books::writeInvoice(Invoice& invoice)
+{
+    std::optional<InvoiceKey> formerKey;
+    if (invoice.rowId != 0) {
+        const Row r = db_.QueryRow(QStringLiteral("SELECT Tipo,Fecha,NumDoc,Registro FROM LibroIva WHERE rowid=?"),
+                                   {Value(invoice.rowId)});
+        if (!r.isEmpty())
+            formerKey = InvoiceKey{r.value(0).toText(), r.value(1).toDate(), r.value(2).toText(), r.value(3).toText()};
+    }
+    writeRecord(invoiceColumns(), invoice, invoiceAuditKey(invoice));
+    writePayments(invoice, formerKey);
+}
+
+void Books::writePayments(const Invoice& invoice, const std::optional<InvoiceKey>& formerKey)
+{
+    const ValueList key = keyValues(invoice.key());
+    // Payments stored under the invoice's former key would be left behind.
+    if (formerKey && keyValues(*formerKey) != key)
+        db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"),
+                    keyValues(*formerKey));
+    const ColumnMap<Payment>& map = paymentColumns();
+    for (int i = 0; i < invoice.payments.size(); ++i)
+        db_.Execute(QStringLiteral("REPLACE INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,") + map.list()
+                        + QStringLiteral(") VALUES(?,?,?,?,?") + QStringLiteral(",?").repeated(map.size())
+                        + QLatin1Char(')'),
+                    ValueList(key) << Value(i + 1) << map.values(invoice.payments.at(i)));
+    db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=? AND Linea>=?"),
+                ValueList(key) << Value(int(invoice.payments.size()) + 1));
+}
+
+void Books::deleteInvoice(qint64 rowId)
+{
+    const Row r = requireRow(db_, QStringLiteral("LibroIva"), kInvoiceDeletionColumns, rowId);
+    const ValueList key = {r.value(0), r.value(1), r.value(2), r.value(3)};
+    if (isCashBasisKeys(r.value(kInvoiceDeletionColumns.indexOf(QStringLiteral("ClaveRegimen"))).toText(),
+                        r.value(kInvoiceDeletionColumns.indexOf(QStringLiteral("ClaveOper"))).toText()))
+        db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"), key);
+    audit(QStringLiteral("Del"), QStringLiteral("LibroIva"),
+          r.value(0).toText() + QLatin1Char(',') + dateToText(r.value(1).toDate()) + QLatin1Char(',')
+              + r.value(2).toText(),
+          namedValuesText(kInvoiceDeletionColumns, r));
+    db_.Execute(QStringLiteral("DELETE FROM LibroIva WHERE rowid=?"), {Value(rowId)});
+}
+
+void Books::changeRegistro(const InvoiceKey& invoice, const QString& to)
+{
+    db_.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear,
+                {Value(to), Value(invoice.registro)});
+    // The payments carry the number in their key: they move with it.
+    db_.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Registro=? AND Tipo=? AND Fecha=? AND NumDoc=?"),
+                {Value(to), Value(invoice.registro), Value(invoice.tipo), Value(invoice.fecha), Value(invoice.numDoc)});
+    audit(QStringLiteral("Upd"), QStringLiteral("LibroIva"),
+          QStringLiteral("S,") + dateToText(invoice.fecha) + QLatin1Char(',') + invoice.numDoc,
+          QStringLiteral("Registro: ") + invoice.registro + QStringLiteral(" -> ") + to);
+}
+
+void Books::setReceiptCode(qint64 invoiceRowId, const QString& csv)
+{
+    db_.Execute(QStringLiteral("UPDATE LibroIva SET CSV=? WHERE rowid=?"), {Value(csv), Value(invoiceRowId)});
+}
+
+// --- Bills
+
+std::optional<Bill> Books::bill(qint64 rowId) const
+{
+    return readOne(db_, billColumns(), QStringLiteral("rowid=?"), {Value(rowId)});
+}
+
+std::optional<Bill> Books::billAt(const EntryKey& key, const QString& apunte) const
+{
+    return readOne(db_, billColumns(), QStringLiteral("FAsiento=? AND Asiento=? AND Apunte=?"),
+                   entryValues(key) << Value(apunte));
+}
+
+void Books::placeBill(Bill& bill, const EntryKey& key, const QString& apunte)
+{
+    bill.fAsiento = key.fecha;
+    bill.asiento = key.asiento;
+    bill.apunte = apunte;
+    writeBill(bill);
+}
+
+void Books::writeBill(Bill& bill)
+{
+    writeRecord(billColumns(), bill, billAuditKey(bill));
+}
+
+void Books::deleteBill(qint64 rowId)
+{
+    const Row r = requireRow(db_, QStringLiteral("Cartera"), kBillDeletionColumns, rowId);
+    audit(QStringLiteral("Del"), QStringLiteral("Cartera"),
+          r.value(0).toText() + QLatin1Char(',') + dateToText(r.value(1).toDate()) + QLatin1Char(',')
+              + r.value(2).toText() + QLatin1Char(',') + r.value(3).toText(),
+          namedValuesText(kBillDeletionColumns, r));
+    db_.Execute(QStringLiteral("DELETE FROM Cartera WHERE rowid=?"), {Value(rowId)});
+}
+
+void Books::unlinkBills(const EntryKey& key, const QString& apunte)
+{
+    if (apunte.isEmpty())
+        db_.Execute(QStringLiteral("UPDATE Cartera SET FAsiento=NULL,Asiento='',Apunte='' WHERE FAsiento=? AND Asiento=?"),
+                    entryValues(key));
+    else
+        db_.Execute(QStringLiteral("UPDATE Cartera SET FAsiento=NULL,Asiento='',Apunte='' WHERE FAsiento=? AND "
+                                   "Asiento=? AND Apunte=?"),
+                    entryValues(key) << Value(apunte));
+}
+
+void Books::setBillPaid(qint64 billRowId, bool paid)
+{
+    db_.Execute(QStringLiteral("UPDATE Cartera SET Pagado=? WHERE rowid=?"),
+                {Value(paid ? QStringLiteral("S") : QString()), Value(billRowId)});
+}
+
+void Books::clearBillMark(const EntryKey& key, const QString& apunte, const QString& billType)
+{
+    db_.Execute(QStringLiteral("UPDATE Diario SET Enlace=Substr(Enlace,1,1)||' '||Substr(Enlace,3,1)||' ' "
+                               "WHERE Fecha=? AND Asiento=? AND Apunte=? AND Substr(Enlace,2,1)='C' AND "
+                               "Substr(Enlace,4,1)=?"),
+                entryValues(key) << Value(apunte) << Value(billType.left(1)));
+}
+
+// --- Depreciation rows
+
+void Books::pointDepreciation(const DepreciationPointer& row)
+{
+    db_.Execute(QStringLiteral("UPDATE Amortizaciones SET Fecha=?,Asiento=?,Apunte=?,Amortizado=? WHERE "
+                               "CtaInmovilizado=? AND Periodo=?"),
+                {Value(row.fecha), Value(row.asiento), Value(row.apunte), row.amortizado.toValue(), Value(row.asset),
+                 Value(row.period)});
+}
+
+void Books::unpostDepreciation(const EntryKey& key)
+{
+    db_.Execute(QStringLiteral("UPDATE Amortizaciones SET Asiento='',Apunte='',Amortizado=0 WHERE Fecha=? AND "
+                               "Asiento=?"),
+                entryValues(key));
+}
+
+}  // namespace lodrix::books

@@ -1,0 +1,194 @@
+#pragma once
+// The one gate every write to the books passes: the journal (Diario), the
+// VAT books (LibroIva) and their payments (PagosIva), the bills portfolio
+// (Cartera) and the line pointers of the depreciation schedule
+// (Amortizaciones). It works inside the caller's transaction, throws Error
+// on anything it refuses or the file refuses, and never asks the user:
+// the caller rolls back.
+
+#include "journal/books/bookcolumns.h"
+
+#include <memory>
+#include <optional>
+
+namespace lodrix {
+
+class SqliteDataSource;
+class TEMPRESA;
+
+namespace books {
+
+// Where the books write their audit rows ("New", "Upd", "Del").
+class AuditSink {
+public:
+    virtual ~AuditSink() = default;
+    virtual void record(const QString& operation, const QString& table, const QString& key, const QString& info) = 0;
+};
+
+// The company's audit register (RegistroDatos), as TEMPRESA::REGISTRAR keeps it.
+class CompanyAudit final : public AuditSink {
+public:
+    explicit CompanyAudit(TEMPRESA& company) : company_(company) {}
+    void record(const QString& operation, const QString& table, const QString& key, const QString& info) override;
+
+private:
+    TEMPRESA& company_;
+};
+
+// For files that keep no audit of their own writes (a copy being built).
+class NoAudit final : public AuditSink {
+public:
+    void record(const QString&, const QString&, const QString&, const QString&) override {}
+};
+
+// A stored line taken out of an entry, with what hung on it.
+struct LineRemoval {
+    qint64 rowId = 0;  // 0: the line was never stored
+    QString apunte;    // its stored number
+    qint64 invoiceRowId = 0;  // its invoice, deleted with it
+    qint64 billRowId = 0;     // its bill, deleted with it
+    bool unlinkBill = false;  // its bill stays in the portfolio without a line
+};
+
+// A line of a rewritten entry: a stored one (rowId set) changed, perhaps
+// renumbered from storedApunte, or a new one (rowId 0).
+struct LineChange {
+    Line line;
+    QString storedApunte;  // empty for a new line
+};
+
+// What an entry deleted whole does with its bills.
+enum class EntryBills { Delete, Unlink };
+
+// How a line put into a stored entry is numbered.
+enum class LineNumbering {
+    // After the entry's last line: its number + 2, "000002" in an empty entry.
+    Appended,
+    // At a given number: the line there and the run of lines after it
+    // whose numbers would collide move up by one, the last first, taking
+    // what hangs on them along.
+    Inserted,
+};
+
+class Books {
+public:
+    // Audit rows go to `audit`, their table names followed by `auditMark`
+    // ("*" for imports, "!" for the year-end).
+    Books(SqliteDataSource& db, AuditSink& audit, QString auditMark = {});
+    // The company's file and its audit register.
+    explicit Books(TEMPRESA& company, QString auditMark = {});
+    ~Books();
+    Books(const Books&) = delete;
+    Books& operator=(const Books&) = delete;
+
+    SqliteDataSource& db() const { return db_; }
+
+    // --- Entries and lines
+    // The number a new entry of that date takes: one above the date's highest.
+    QString nextEntryNumber(const QDate& fecha) const;
+    // The number the next line appended to the stored entry takes.
+    QString appendedLineNumber(const EntryKey& key) const;
+    // Stores a whole new entry: numbered when its number is empty or starts
+    // with "?", its lines numbered Appended when they have no number.
+    // Refused when it does not balance, its date is not valid or a line
+    // number is not six digits. The lines get their row ids.
+    void postEntry(Entry& entry);
+    // Adds one line to a stored entry, numbered by the rule; the caller
+    // balances the entry (requireBalanced()). The line gets its number and row id.
+    void insertLine(const EntryKey& key, Line& line, LineNumbering numbering = LineNumbering::Appended);
+    // The lines of an entry, in number order.
+    QList<Line> lines(const EntryKey& key) const;
+    // Throws when the stored entry does not balance.
+    void requireBalanced(const EntryKey& key) const;
+    // The journal window's save of an edited entry: the removed lines go
+    // (with their invoices and bills, which must belong to this entry),
+    // the changed ones are rewritten from the last up (each renumbered one
+    // takes what hangs on it along), the new ones are inserted under the
+    // numbers they hold. Changed and new lines get their row ids.
+    void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines);
+    // Rewrites one stored line by row id; throws when it is gone. A line
+    // renumbered from storedApunte takes what hangs on it along.
+    void updateLine(const EntryKey& key, const Line& line, const QString& storedApunte = {});
+    void deleteLine(qint64 rowId);
+    // Deletes the entry's lines, its invoices (with their payments and
+    // audit rows) and deletes or unlinks its bills.
+    void deleteEntry(const EntryKey& key, EntryBills bills);
+    // Deletes the lines of an invoice's group in its entry (generated and
+    // hand-edited alike); the other lines stay and keep their numbers.
+    void deleteInvoiceLines(const EntryKey& key, const QString& bookType, const QString& numDoc);
+    // Every row pointing at a line of the entry (its invoice, its bill, a
+    // depreciation row) moves from the line's old number to its new one.
+    // Lines only move up: callers move the highest first.
+    void moveLinePointers(const EntryKey& key, const QString& from, const QString& to);
+    // The narrow setters of one line, by row id.
+    void setTick(qint64 lineRowId, const QString& tick);
+    void set347Mark(qint64 lineRowId, bool counts);
+    void setLink(const EntryKey& key, const QString& apunte, const QString& enlace, const QString& numDoc);
+
+    // --- Invoices
+    std::optional<Invoice> invoice(qint64 rowId) const;
+    // The invoice that points at the line, with its payments.
+    std::optional<Invoice> invoiceAt(const EntryKey& key, const QString& apunte) const;
+    QList<Payment> payments(const InvoiceKey& key) const;
+    // The register number the next received invoice of the fiscal year takes.
+    QString nextRegistro() const;
+    // Points the invoice at its first line and writes it: a received
+    // invoice without register number takes the next one; a new row is
+    // inserted ("New"), a stored one gets only its changed columns ("Upd"
+    // with them); its payments are rewritten, those under a former key
+    // removed. The invoice gets its row id.
+    void placeInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte);
+    // Writes the invoice as it is (no pointer, no register number given);
+    // insert or update as placeInvoice().
+    void writeInvoice(Invoice& invoice);
+    // Deletes the invoice (its payments first when it is cash-basis) with a
+    // "Del" audit row of its values; throws when it is gone.
+    void deleteInvoice(qint64 rowId);
+    // Gives the received invoice of key `invoice` register number `to`,
+    // its payments along, with an "Upd" audit row.
+    void changeRegistro(const InvoiceKey& invoice, const QString& to);
+    // The receipt code the tax agency gave the invoice.
+    void setReceiptCode(qint64 invoiceRowId, const QString& csv);
+
+    // --- Bills
+    std::optional<Bill> bill(qint64 rowId) const;
+    std::optional<Bill> billAt(const EntryKey& key, const QString& apunte) const;
+    // Points the bill at its line and writes it (insert or update, audited
+    // as invoices are). The bill gets its row id.
+    void placeBill(Bill& bill, const EntryKey& key, const QString& apunte);
+    void writeBill(Bill& bill);
+    // Deletes the bill with a "Del" audit row of its values; throws when it is gone.
+    void deleteBill(qint64 rowId);
+    // The entry's bills (or the one on a line) stay in the portfolio without a line.
+    void unlinkBills(const EntryKey& key, const QString& apunte = {});
+    void setBillPaid(qint64 billRowId, bool paid);
+    // Takes the bill mark off the line the bill of that type points at.
+    void clearBillMark(const EntryKey& key, const QString& apunte, const QString& billType);
+
+    // --- Depreciation rows
+    void pointDepreciation(const DepreciationPointer& row);
+    // The rows posted on the entry return to "not posted".
+    void unpostDepreciation(const EntryKey& key);
+
+private:
+    template <class Record>
+    void writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey);
+    void writePayments(const Invoice& invoice, const std::optional<InvoiceKey>& formerKey);
+    void requireOwnRow(const QString& table, qint64 rowId, const EntryKey& key) const;
+    void makeRoom(const EntryKey& key, const QString& number);
+    // Inserts the line under its own number.
+    void storeLine(const EntryKey& key, Line& line);
+    void audit(const QString& operation, const QString& table, const QString& key, const QString& info);
+
+    SqliteDataSource& db_;
+    std::unique_ptr<AuditSink> ownAudit_;
+    AuditSink& audit_;
+    QString auditMark_;
+};
+
+// "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.
+QString invoiceAuditKey(const Invoice& invoice);
+QString billAuditKey(const Bill& bill);
+
+}  // namespace books
+}  // namespace lodrix

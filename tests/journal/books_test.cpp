@@ -1,0 +1,246 @@
+#include "journalfixture.h"
+
+#include "core/schema.h"
+#include "core/transactionguard.h"
+#include "journal/books/books.h"
+#include "platform/error.h"
+
+namespace lodrix::test {
+namespace {
+
+using namespace lodrix::books;
+
+struct AuditRow {
+    QString operation, table, key, info;
+    bool operator==(const AuditRow&) const = default;
+};
+
+class RecordingAudit : public AuditSink {
+public:
+    void record(const QString& operation, const QString& table, const QString& key, const QString& info) override
+    {
+        rows << AuditRow{operation, table, key, info};
+    }
+    QList<AuditRow> rows;
+};
+
+class BooksTest : public JournalFixture {
+protected:
+    static Line line(const char* cuenta, Side side, qint64 cents, const char* apunte = "")
+    {
+        Line l;
+        l.apunte = QString::fromLatin1(apunte);
+        l.cuenta = QString::fromLatin1(cuenta);
+        l.side = side;
+        l.concepto = QStringLiteral("Línea ") + l.cuenta;
+        (side == Side::Debit ? l.debe : l.haber) = Amount::fromCents(cents);
+        return l;
+    }
+    static Invoice receivedInvoice(const char* numDoc)
+    {
+        Invoice v;
+        v.tipo = QStringLiteral("S");
+        v.fecha = QDate(2024, 3, 1);
+        v.numDoc = QString::fromLatin1(numDoc);
+        v.cliProv = QStringLiteral("4000000001");
+        v.ventComp = QStringLiteral("6000000000");
+        v.concepto = QStringLiteral("Compra ñ");
+        v.claveRegimen = QStringLiteral("07");
+        v.base = v.rates[0].base = Amount::fromCents(10000);
+        v.rates[0].tipoIva = Amount::fromCents(2100);
+        v.rates[0].tipoRec = Amount::fromCents(520);
+        v.iva = v.rates[0].iva = Amount::fromCents(2100);
+        v.recargo = v.rates[0].rec = Amount::fromCents(520);
+        v.tipoIrpf = Amount::fromCents(1500);
+        v.baseIrpf = Amount::fromCents(10000);
+        v.irpf = Amount::fromCents(1500);
+        v.totalFact = Amount::fromCents(11120);
+        v.fechaFacRectif = QDate(2024, 2, 1);
+        v.numFacturas = 1;
+        v.payments = {{QDate(2024, 3, 2), Amount::fromCents(5000), QStringLiteral("T"), QStringLiteral("Banco")},
+                      {QDate(2024, 3, 9), Amount::fromCents(6120), QStringLiteral("C"), QStringLiteral("ES12")}};
+        return v;
+    }
+    // A stored entry of the lines, numbered as they come.
+    EntryKey storedEntry(QList<Line> lines)
+    {
+        Entry e{{day(3, 1), {}}, lines};
+        books().postEntry(e);
+        return e.key;
+    }
+
+    void SetUp() override
+    {
+        JournalFixture::SetUp();
+        if (!HasFatalFailure())
+            books_ = std::make_unique<Books>(db(), audit);
+    }
+    Books& books() { return *books_; }
+
+    RecordingAudit audit;
+    std::unique_ptr<Books> books_;
+};
+
+// Every column of the book tables is mapped, bar the entry key of Diario
+// and the two LibroIva columns only their own setters write.
+TEST_F(BooksTest, ColumnMapsCoverTheirTables)
+{
+    const auto schemaNames = [](const char* table, const QStringList& leftOut) {
+        QStringList names;
+        for (const ColumnDef& c : companyTable(QString::fromLatin1(table)).columns)
+            if (!leftOut.contains(c.name))
+                names << c.name;
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    };
+    const auto sorted = [](QStringList names) {
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    };
+    EXPECT_EQ(sorted(lineColumns().names()), schemaNames("Diario", {"Fecha", "Asiento"}));
+    EXPECT_EQ(sorted(invoiceColumns().names()), schemaNames("LibroIva", {"FechaOper", "CSV"}));
+    EXPECT_EQ(sorted(billColumns().names()), schemaNames("Cartera", {}));
+    EXPECT_EQ(sorted(paymentColumns().names()), schemaNames("PagosIva", {"Tipo", "Fecha", "NumDoc", "Registro", "Linea"}));
+}
+
+TEST_F(BooksTest, PostEntryNumbersItAndItsLinesOrRefusesIt)
+{
+    Entry e{{day(3, 1), QStringLiteral("??????")},
+            {line("6000000000", Side::Debit, 12100), line("4720000000", Side::Debit, 0),
+             line("5720000000", Side::Credit, 12100)}};
+    e.lines[1].ctrl347 = true;
+    e.lines[1].tick = QStringLiteral("x");
+    e.lines[1].enlace = QStringLiteral("I SC");
+    e.lines[1].numDoc = QStringLiteral("F-1");
+    books().postEntry(e);
+    EXPECT_EQ(e.key.asiento, QStringLiteral("000001"));
+    const QList<Line> stored = books().lines(e.key);
+    EXPECT_EQ(stored, e.lines);
+    EXPECT_EQ(stored.at(2).apunte, QStringLiteral("000006"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Ctrl347||Punteo FROM Diario WHERE Apunte='000004'")), QStringLiteral("Sx"));
+
+    struct Refusal {
+        Entry entry;
+        const char* message;
+    };
+    const QList<Refusal> refused = {
+        {{{day(3, 2), {}}, {line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 99)}},
+         "El asiento está descuadrado!"},
+        {{{QDate(), {}}, {line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)}},
+         "La fecha del asiento no es válida."},
+        {{{day(3, 2), {}}, {line("6000000000", Side::Debit, 100, "999999"), line("5720000000", Side::Credit, 100)}},
+         "El asiento no admite más apuntes: su numeración pasaría de 999999."},
+    };
+    for (Refusal r : refused) {
+        try {
+            books().postEntry(r.entry);
+            ADD_FAILURE() << r.message;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(), QString::fromUtf8(r.message));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("Diario")), 3);
+    expectSoundBooks();
+}
+
+// The insertion rule: the new line takes the number, the run of
+// consecutive numbers after it moves up by one, and every row pointing at
+// a moved line (invoice, bill, depreciation row) moves with it.
+TEST_F(BooksTest, InsertedLineMakesRoomAndMovesWhatHangsOnTheLines)
+{
+    const EntryKey key = storedEntry({line("6000000000", Side::Debit, 100, "000002"),
+                                      line("5720000000", Side::Credit, 40, "000004"),
+                                      line("5720000000", Side::Credit, 30, "000005"),
+                                      line("5720000000", Side::Credit, 30, "000008")});
+    Invoice v = receivedInvoice("F-9");
+    books().placeInvoice(v, key, QStringLiteral("000005"));
+    Bill b;
+    b.tipo = QStringLiteral("P");
+    b.fecha = day(3, 1);
+    b.numDoc = b.nEfecto = QStringLiteral("E-1");
+    books().placeBill(b, key, QStringLiteral("000004"));
+    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,"
+                                "Amortizado) VALUES('2130000000',1,?,?,'000008',5,5)"),
+                 {Value(key.fecha), Value(key.asiento)});
+
+    Line inserted = line("6000000000", Side::Debit, 0, "000004");
+    books().insertLine(key, inserted, LineNumbering::Inserted);
+    QStringList numbers;
+    for (const Line& l : books().lines(key))
+        numbers << l.apunte + l.cuenta.left(1);
+    EXPECT_EQ(numbers, (QStringList{"0000026", "0000046", "0000055", "0000065", "0000085"}));
+    EXPECT_EQ(books().invoice(v.rowId)->apunte, QStringLiteral("000006"));
+    EXPECT_EQ(books().bill(b.rowId)->apunte, QStringLiteral("000005"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Amortizaciones")), QStringLiteral("000008"));
+
+    Line appended = line("6000000000", Side::Debit, 0);
+    books().insertLine(key, appended);
+    EXPECT_EQ(appended.apunte, QStringLiteral("000010"));
+    books().requireBalanced(key);
+}
+
+// An invoice is written whole the first time, by its changed columns
+// afterwards, and its payments follow its key.
+TEST_F(BooksTest, PlacedInvoiceReadsBackEqualAndAuditsItsChanges)
+{
+    const EntryKey key = storedEntry({line("6000000000", Side::Debit, 11120), line("4000000001", Side::Credit, 11120)});
+    Invoice v = receivedInvoice("F-1");
+    books().placeInvoice(v, key, QStringLiteral("000002"));
+    EXPECT_EQ(v.registro, QStringLiteral("000001"));
+    EXPECT_EQ(books().invoiceAt(key, QStringLiteral("000002")), v);
+    EXPECT_EQ(audit.rows, (QList<AuditRow>{{"New", "LibroIva", "S,01/03/2024,F-1", ""}}));
+
+    audit.rows.clear();
+    books().placeInvoice(v, key, QStringLiteral("000002"));
+    EXPECT_TRUE(audit.rows.isEmpty());  // nothing changed, nothing written
+
+    v.numDoc = QStringLiteral("F-2");
+    v.rates[0].base = Amount::fromCents(12000);
+    v.payments.removeLast();
+    books().placeInvoice(v, key, QStringLiteral("000002"));
+    EXPECT_EQ(audit.rows, (QList<AuditRow>{{"Upd", "LibroIva", "S,01/03/2024,F-2", "NumDoc: F-1 -> F-2\r\nBase1: 100 -> 120"}}));
+    EXPECT_EQ(books().invoice(v.rowId), v);
+    EXPECT_EQ(count(QStringLiteral("PagosIva")), 1);
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
+
+    books().deleteInvoice(v.rowId);
+    EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
+    EXPECT_EQ(audit.rows.last().operation, QStringLiteral("Del"));
+    EXPECT_FALSE(books().invoice(v.rowId));
+}
+
+// The journal window's save: a removed line takes its invoice along only
+// when the invoice is the entry's own; the changed lines are renumbered
+// from the last up with what hangs on them.
+TEST_F(BooksTest, RewriteEntryRefusesAnotherEntrysRecords)
+{
+    const EntryKey mine = storedEntry({line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)});
+    const EntryKey other = storedEntry({line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)});
+    Invoice foreign = receivedInvoice("F-1");
+    books().placeInvoice(foreign, other, QStringLiteral("000002"));
+    const QList<Line> lines = books().lines(mine);
+    QList<LineChange> none;
+    // Refused inside the caller's transaction, which rolls the line's deletion back.
+    EXPECT_THROW(inWriteTransaction(db(), [&] {
+                     books().rewriteEntry(mine, {{lines.at(0).rowId, lines.at(0).apunte, foreign.rowId}}, none);
+                 }),
+                 Error);
+    EXPECT_EQ(books().lines(mine), lines);
+
+    Invoice own = receivedInvoice("F-2");
+    books().placeInvoice(own, mine, QStringLiteral("000004"));
+    QList<LineChange> changes = {{lines.at(1), lines.at(1).apunte}, {line("6000000000", Side::Debit, 0, "000003"), {}}};
+    changes[0].line.apunte = QStringLiteral("000006");
+    books().rewriteEntry(mine, {}, changes);
+    EXPECT_NE(changes[1].line.rowId, 0);
+    EXPECT_EQ(books().invoice(own.rowId)->apunte, QStringLiteral("000006"));
+    EXPECT_EQ(books().lines(mine).size(), 3);
+
+    books().deleteEntry(mine, EntryBills::Unlink);
+    EXPECT_TRUE(books().lines(mine).isEmpty());
+    EXPECT_FALSE(books().invoice(own.rowId));
+    EXPECT_TRUE(books().invoice(foreign.rowId));
+}
+
+}  // namespace
+}  // namespace lodrix::test
