@@ -30,13 +30,9 @@ set(LODRIX_BOOK_WRITERS_TO_MOVE
     src/journal/yearendrefs.cpp
     src/lifecycle/companycopier.cpp
     src/lifecycle/verifierbooks.cpp
-    src/lifecycle/yearend.cpp
     src/lifecycle/yearendcarryover.cpp
-    src/lifecycle/yearenddepreciation.cpp
-    src/lifecycle/yearendentry.cpp
-    src/lifecycle/yearendopening.cpp
-    src/reports/statementedit.cpp
-    src/tax/siirespuesta.cpp)
+    src/lifecycle/yearendentry.cpp)
+
 
 # Whether the text writes a book table: INSERT [OR ...] INTO, REPLACE INTO,
 # UPDATE or DELETE FROM one, in any case, the name bare or quoted ("", '',
