@@ -19,15 +19,6 @@ set(LODRIX_BOOK_WRITERS_TO_MOVE
     src/imports/entryposter.cpp
     src/imports/pelvadoroimport.cpp
     src/imports/quembraimport.cpp
-    src/journal/cartera.cpp
-    src/journal/carterapago.cpp
-    src/journal/carteraposting.cpp
-    src/journal/entrydelete.cpp
-    src/journal/entrysave.cpp
-    src/journal/libroiva.cpp
-    src/journal/recorddeletes.cpp
-    src/journal/vatregister.cpp
-    src/journal/yearendrefs.cpp
     src/lifecycle/companycopier.cpp
     src/lifecycle/verifierbooks.cpp
     src/lifecycle/yearendcarryover.cpp

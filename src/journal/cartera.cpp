@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/carteraposting.h"
 #include "journal/recorddeletes.h"
 #include "platform/dates.h"
@@ -29,17 +30,14 @@ QString billLogText(const TEfecto& bill)
 // Clears places 2 and 4 of the link of the line the bill points at, when
 // that line carries a bill of the same kind: a line re-used by another
 // posting keeps its own mark.
-void unmarkJournalLine(SqliteDataSource& db, const TEfecto& bill)
+void unmarkJournalLine(books::Books& books, const TEfecto& bill)
 {
     const QDate fAsiento = bill.date(QStringLiteral("FAsiento"));
     const QString asiento = bill.text(QStringLiteral("Asiento")).trimmed();
     const QString apunte = bill.text(QStringLiteral("Apunte")).trimmed();
     if (!fAsiento.isValid() || asiento.isEmpty() || apunte.isEmpty())
         return;
-    db.Execute(QStringLiteral("UPDATE Diario SET Enlace=Substr(Enlace,1,1)||' '||Substr(Enlace,3,1)||' ' "
-                              "WHERE Fecha=? AND Asiento=? AND Apunte=? AND ")
-                   + billMarkCondition(),
-               {Value(fAsiento), Value(asiento), Value(apunte), Value(bill.Tipo().left(1))});
+    books.clearBillMark({fAsiento, asiento}, apunte, bill.Tipo().left(1));
 }
 
 }  // namespace
@@ -125,9 +123,10 @@ bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId)
     return writeTransaction(db, [&] {
         const TEfecto bill = loadBill(db, rowId);
         company.SAVELOG(QStringLiteral("Borrar cartera ") + billLogText(bill));
+        books::Books gate(company);
         if (bill.RowId != 0)
-            unmarkJournalLine(db, bill);
-        deleteCarteraRow(company, rowId);
+            unmarkJournalLine(gate, bill);
+        gate.deleteBill(rowId);
     });
 }
 
@@ -142,7 +141,7 @@ bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
         if (bill.RowId == 0)
             throw Error(QStringLiteral("CARTERA"), QStringLiteral("El efecto ya no existe."));
         company.SAVELOG(QStringLiteral("Quitar marca de pagado ") + billLogText(bill));
-        db.Execute(QStringLiteral("UPDATE Cartera SET Pagado='' WHERE rowid=?"), {Value(rowId)});
+        books::Books(company).setBillPaid(rowId, false);
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Cartera"), billKeyText(bill),
                           QStringLiteral("Pagado: ") + bill.text(QStringLiteral("Pagado")) + QStringLiteral(" -> "));
     });

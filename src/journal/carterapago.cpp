@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/cartera.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
@@ -44,7 +45,7 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
             company.SAVELOG(QStringLiteral("Cobrar/pagar efecto"));
             const BillLink posted = appendBillLines(company, bill, pago.fecha, pago.asiento, pago.cuenta, false,
                                                     postedBillsSubaccount(company, bill));
-            db.Execute(QStringLiteral("UPDATE Cartera SET Pagado='S' WHERE rowid=?"), {Value(pago.billRowId)});
+            books::Books(company).setBillPaid(pago.billRowId, true);
             link = posted;
         }
     });

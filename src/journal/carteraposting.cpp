@@ -1,6 +1,7 @@
 #include "journal/carteraposting.h"
 
 #include "core/empresa.h"
+#include "journal/books/books.h"
 #include "journal/journalline.h"
 #include "journal/linenumbers.h"
 #include "platform/dates.h"
@@ -20,15 +21,18 @@ struct PostedLine {
     QString numDoc;
 };
 
-void insertLine(SqliteDataSource& db, const BillLink& at, const PostedLine& line, const QString& concepto,
+// Appended after the entry's last line.
+void appendLine(books::Books& books, const BillLink& at, const PostedLine& posted, const QString& concepto,
                 const Amount& amount)
 {
-    db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,"
-                              "Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,' ',' ',?,?)"),
-               {Value(at.fecha), Value(at.asiento), Value(at.apunte), Value(line.cuenta),
-                Value(sideCode(line.debe ? Side::Debit : Side::Credit)), Value(concepto),
-                (line.debe ? amount : Amount()).toValue(), (line.debe ? Amount() : amount).toValue(),
-                Value(line.enlace), Value(line.numDoc)});
+    books::Line line;
+    line.cuenta = posted.cuenta;
+    line.side = posted.debe ? Side::Debit : Side::Credit;
+    line.concepto = concepto;
+    (posted.debe ? line.debe : line.haber) = amount;
+    line.enlace = posted.enlace;
+    line.numDoc = posted.numDoc;
+    books.insertLine({at.fecha, at.asiento}, line);
 }
 
 }  // namespace
@@ -67,16 +71,14 @@ BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fe
         subjectAccount.trimmed().isEmpty() ? bill.text(QStringLiteral("Sujeto")).trimmed() : subjectAccount.trimmed();
     if (subject.isEmpty())
         throw Error(kSubsystem, QStringLiteral("El efecto no tiene sujeto."));
-    SqliteDataSource& db = *company.ODATABASE;
+    books::Books gate(company);
     BillLink link{fecha, asiento.trimmed(), {}};
     if (asksForNewEntry(link.asiento)) {
-        link.asiento = nextEntryNumber(db, fecha);
+        link.asiento = gate.nextEntryNumber(fecha);
     } else {
         link.asiento = sixDigits(link.asiento.toLongLong());
     }
-    const Value last = db.QueryValue(QStringLiteral("SELECT Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?"), {},
-                                     {Value(fecha), Value(link.asiento)});
-    link.apunte = last.isNil() ? firstLineNumber() : nextLineNumber(last.toText(), 2);
+    link.apunte = gate.appendedLineNumber({fecha, link.asiento});
     const QString second = nextLineNumber(link.apunte, 2);
     if (!isValidLineNumber(second))
         throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
@@ -87,8 +89,8 @@ BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fe
     const QString concepto = bill.text(QStringLiteral("Concepto")).left(50);
     const PostedLine first{subject, debe, markBill ? QStringLiteral(" C ") + tipo.left(1) : QString(),
                            markBill ? bill.NumDoc() : QString()};
-    insertLine(db, link, first, concepto, importe.abs());
-    insertLine(db, {fecha, link.asiento, second}, {counterpart.trimmed(), !debe, {}, {}}, concepto, importe.abs());
+    appendLine(gate, link, first, concepto, importe.abs());
+    appendLine(gate, link, {counterpart.trimmed(), !debe, {}, {}}, concepto, importe.abs());
     return link;
 }
 

@@ -2,7 +2,7 @@
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "journal/entrymodel.h"
-#include "journal/recorddeletes.h"
+#include "journal/books/books.h"
 #include "journal/yearendrefs.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
@@ -31,22 +31,6 @@ QString storedLinesText(SqliteDataSource& db, const QDate& fecha, const QString&
     return lines.join(QStringLiteral("\r\n"));
 }
 
-// The entry's bills go with it or stay in the portfolio unlinked; none may
-// keep pointing at a line number another entry of the date could reuse.
-void dealWithBills(TEMPRESA& company, const QDate& fecha, const QString& asiento, bool deleteThem)
-{
-    SqliteDataSource& db = *company.ODATABASE;
-    if (deleteThem) {
-        const QList<Row> bills = db.QueryArray(QStringLiteral("SELECT rowid FROM Cartera WHERE FAsiento=? AND Asiento=?"),
-                                               {Value(fecha), Value(asiento)});
-        for (const Row& b : bills)
-            deleteCarteraRow(company, b.value(0).toInt());
-    } else {
-        db.Execute(QStringLiteral("UPDATE Cartera SET FAsiento=NULL,Asiento='',Apunte='' WHERE FAsiento=? AND Asiento=?"),
-                   {Value(fecha), Value(asiento)});
-    }
-}
-
 void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, bool deleteBills)
 {
     SqliteDataSource& db = *company.ODATABASE;
@@ -54,12 +38,8 @@ void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, 
         company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
         company.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario"), dateToText(fecha) + QLatin1Char(',') + asiento,
                           storedLinesText(db, fecha, asiento));
-        db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
-        const QList<Row> invoices = db.QueryArray(
-            QStringLiteral("SELECT rowid FROM LibroIva WHERE FAsiento=? AND Asiento=?"), {Value(fecha), Value(asiento)});
-        for (const Row& invoice : invoices)
-            deleteLibroIvaRow(company, invoice.value(0).toInt());
-        dealWithBills(company, fecha, asiento, deleteBills);
+        books::Books(company).deleteEntry({fecha, asiento},
+                                          deleteBills ? books::EntryBills::Delete : books::EntryBills::Unlink);
         clearYearEndReference(company, fecha, asiento);
     });
 }

@@ -6,13 +6,19 @@
 
 #include "journal/entrymodel.h"
 
+#include <memory>
+
 namespace lodrix {
 
 class SqliteDataSource;
+namespace books {
+class Books;
+}
 
 class EntrySave {
 public:
     EntrySave(TEMPRESA& company, EntryState& state);
+    ~EntrySave();
     // Throws on any error; the transaction is then rolled back.
     void run();
     // The same writes inside the caller's transaction; settle() once it
@@ -26,19 +32,16 @@ public:
 private:
     void number();
     void RegistrarCambios();
-    void deleteRemoved();
-    void updateChanged();
-    void insertNew();
+    void writeLines();
     void writeInvoices();
     void writeInvoice(JournalLine& line);
-    void writePayments(const TIva& invoice, const ValueList& oldKey);
     void writeBills();
     void writeBill(JournalLine& line);
-    void requireOwnRow(const QString& table, qint64 rowId);
     qint64 lastAuditRow() const;
 
     TEMPRESA& company_;
     SqliteDataSource& db_;
+    std::unique_ptr<books::Books> books_;
     EntryState& s_;
 };
 

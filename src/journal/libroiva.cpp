@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/recorddeletes.h"
 #include "platform/amount.h"
 #include "platform/error.h"
@@ -88,11 +89,9 @@ BorrarResult Borrar(TEMPRESA& company, qint64 rowId)
         if (r.isEmpty())
             throw Error(QStringLiteral("LIBROIVA"), QStringLiteral("La factura ya no existe."));
         company.SAVELOG(QStringLiteral("Borrar apunte libroiva"));
-        // Generated ("I") and hand-edited ("i") lines of this book and number alike.
-        db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=? AND Substr(Enlace,1,1) IN ('I','i') "
-                                  "AND Substr(Enlace,3,1)=? AND NumDoc=?"),
-                   {r.value(1), r.value(2), r.value(0), r.value(3)});
-        deleteLibroIvaRow(company, rowId);
+        books::Books gate(company);
+        gate.deleteInvoiceLines({r.value(1).toDate(), r.value(2).toText()}, r.value(0).toText(), r.value(3).toText());
+        gate.deleteInvoice(rowId);
     });
     return done ? BorrarResult::Done : BorrarResult::Failed;
 }

@@ -20,11 +20,9 @@ bool DELETELIBROIVA(TEMPRESA& company, const QString& tipo, const QDate& fecha, 
 bool DELETECARTERA(TEMPRESA& company, const QString& tipo, const QDate& fecha, const QString& numDoc,
                    const QString& nEfecto);
 
-// The same by row id; they throw on a database error or a missing row.
+// The same by row id, through the books; they throw on a database error or
+// a missing row.
 void deleteLibroIvaRow(TEMPRESA& company, qint64 rowId);
 void deleteCarteraRow(TEMPRESA& company, qint64 rowId);
-
-// The audit text of a row: one "Name: value" line per column, CR LF between.
-QString namedValuesText(const QStringList& names, const ValueList& values);
 
 }  // namespace lodrix

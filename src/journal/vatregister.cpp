@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/linenumbers.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
@@ -25,9 +26,8 @@ const QString kReceivedOfTheYear =
 
 QString nextRegistro(SqliteDataSource& db)
 {
-    const Value highest =
-        db.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE ") + kReceivedOfTheYear, {});
-    return sixDigits(highest.toText().toLongLong() + 1);
+    books::NoAudit none;
+    return books::Books(db, none).nextRegistro();
 }
 
 RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QString& to)
@@ -57,13 +57,8 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
             return;
         }
         company.SAVELOG(QStringLiteral("Cambiar nº registro libroiva de ") + from + QStringLiteral(" a ") + target);
-        db.Execute(QStringLiteral("UPDATE LibroIva SET Registro=? WHERE Registro=? AND ") + kReceivedOfTheYear,
-                   {Value(target), Value(from)});
-        // The payments carry the number in their key: they move with it.
-        db.Execute(QStringLiteral("UPDATE PagosIva SET Registro=? WHERE Registro=? AND Tipo=? AND Fecha=? AND NumDoc=?"),
-                   {Value(target), Value(from), invoice.value(2), invoice.value(0), invoice.value(1)});
-        company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva"), QStringLiteral("S,") + invoice.value(0).toDisplayText() + QLatin1Char(',') + invoice.value(1).toText(),
-                          QStringLiteral("Registro: ") + from + QStringLiteral(" -> ") + target);
+        books::Books(company).changeRegistro(
+            {invoice.value(2).toText(), invoice.value(0).toDate(), invoice.value(1).toText(), from}, target);
     });
     return written ? outcome : RegistroChange::Failed;
 }

@@ -1,6 +1,7 @@
 #include "journal/yearendrefs.h"
 
 #include "core/empresa.h"
+#include "journal/books/books.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {
@@ -26,9 +27,7 @@ void clearYearEndReference(TEMPRESA& company, const QDate& fecha, const QString&
     if (asiento.trimmed().isEmpty() || config.isEmpty() || !config.value(0).toDate().isValid() || config.value(0).toDate() != fecha)
         return;
     if (config.value(1).toText() == asiento) {
-        db.Execute(QStringLiteral("UPDATE Amortizaciones SET Asiento='',Apunte='',Amortizado=0 WHERE Fecha=? AND "
-                                  "Asiento=?"),
-                   {Value(fecha), Value(asiento)});
+        books::Books(company).unpostDepreciation({fecha, asiento});
         recomputeAssetTotals(db, QStringLiteral("CtaInmovilizado IN (SELECT CtaInmovilizado FROM Amortizaciones "
                                                 "WHERE Fecha=?)"),
                              {Value(fecha)});
