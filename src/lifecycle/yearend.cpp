@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/linenumbers.h"
 #include "journal/yearendrefs.h"
 #include "platform/dates.h"
@@ -169,6 +170,10 @@ void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)
     const QDate fecha = db_.QueryValue(QStringLiteral("SELECT FechaCierre FROM Config")).toDate();
     if (!fecha.isValid())
         return;
+    // The step's audit row is written here: the entry holds no invoice or
+    // bill that the books would audit.
+    books::NoAudit noAudit;
+    books::Books books(db_, noAudit);
     inWriteTransaction(db_, [&] {
         for (const StepTexts& t : kSteps) {
             const QString asiento = control(t.column);
@@ -178,7 +183,7 @@ void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)
             say(QStringLiteral("Eliminando ") + utf8(t.name) + QStringLiteral("..."));
             company_.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
                                utf8(t.info));
-            db_.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), {Value(fecha), Value(asiento)});
+            books.deleteEntry({fecha, asiento}, books::EntryBills::Unlink);
             // Also clears the number: a step that then finds no lines must not
             // leave it naming whatever entry takes that number next.
             clearYearEndReference(company_, fecha, asiento);

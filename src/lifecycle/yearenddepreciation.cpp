@@ -1,6 +1,7 @@
 #include "lifecycle/yearend.h"
 
 #include "core/empresa.h"
+#include "journal/books/books.h"
 #include "journal/linenumbers.h"
 #include "journal/yearendrefs.h"
 #include "platform/sqlitedatasource.h"
@@ -13,7 +14,7 @@ namespace {
 // quota would only give empty lines.
 QList<Row> scheduleRowsToPost(SqliteDataSource& db, const QDate& fecha)
 {
-    return db.QueryArray(QStringLiteral("SELECT A.CtaInmovilizado,A.Cuota,I.CtaAmortizacion,I.CtaGasto,I.Descripcion "
+    return db.QueryArray(QStringLiteral("SELECT A.CtaInmovilizado,A.Cuota,I.CtaAmortizacion,I.CtaGasto,I.Descripcion,A.Periodo "
                                         "FROM Amortizaciones A JOIN Inmovilizado I ON "
                                         "I.CtaInmovilizado=A.CtaInmovilizado WHERE A.Fecha=? AND "
                                         "IfNull(A.Amortizado,0)=0 AND IfNull(A.Cuota,0)<>0 AND I.CtaAmortizacion "
@@ -47,10 +48,11 @@ QString YearEndClosing::postDepreciation()
     const QList<Row> rows = scheduleRowsToPost(db_, fecha);
     return post(YearEndStep::Amortizaciones, linesOf(rows), [&](const QString& asiento) {
         // The i-th asset's expense line is line 2i of the entry: "0000<4i>".
+        books::NoAudit noAudit;
+        books::Books books(db_, noAudit);
         for (int i = 0; i < rows.size(); ++i)
-            db_.Execute(QStringLiteral("UPDATE Amortizaciones SET Amortizado=Round(Cuota,2),Asiento=?,Apunte=? "
-                                       "WHERE CtaInmovilizado=? AND Fecha=?"),
-                        {Value(asiento), Value(sixDigits(4 * (i + 1))), rows[i].value(0), Value(fecha)});
+            books.pointDepreciation({rows[i].value(0).toText(), int(rows[i].value(5).toInt()), fecha, asiento,
+                                     sixDigits(4 * (i + 1)), Amount::fromValue(rows[i].value(1))});
         recomputeAssetTotals(db_, QStringLiteral("CtaInmovilizado IN (SELECT CtaInmovilizado FROM Amortizaciones "
                                                  "WHERE Fecha=?)"),
                              {Value(fecha)});

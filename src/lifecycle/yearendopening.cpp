@@ -3,6 +3,7 @@
 #include "accounts/charts/pgc2008.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "platform/dates.h"
 #include "platform/sqlitedatasource.h"
 
@@ -110,7 +111,8 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
         const ValueList entry = {Value(fecha), Value(kOpening)};
         if (db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Fecha=? AND Asiento=?"), {}, entry).toInt() > 0) {
             next.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), key, info);
-            db.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"), entry);
+            books::NoAudit noAudit;
+            books::Books(db, noAudit).deleteEntry({fecha, kOpening}, books::EntryBills::Unlink);
         }
         createMissingSubaccounts(db_, next, lines, sources, info);
         insertEntryLines(db, fecha, kOpening, lines);

@@ -1,6 +1,7 @@
 #include "reports/statementedit.h"
 
 #include "core/empresa.h"
+#include "journal/books/books.h"
 #include "platform/sqlitedatasource.h"
 #include "reports/accountstatement.h"
 
@@ -13,10 +14,6 @@ bool mayEdit(const TEMPRESA& company)
     return company.ODATABASE && company.ACCEDER(QStringLiteral("Extractos"));
 }
 
-QString markText(bool marked)
-{
-    return marked ? QStringLiteral("S") : QStringLiteral(" ");
-}
 
 }  // namespace
 
@@ -32,8 +29,9 @@ bool saveStatementLine(TEMPRESA& company, StatementLine& line, const QString& ct
         return false;
     const bool marked = ctrl347 == u"S" || ctrl347 == u"3" || ctrl347 == u"5";
     const QString tick = punteo.isEmpty() ? QStringLiteral(" ") : punteo.left(1);
-    company.ODATABASE->Execute(QStringLiteral("UPDATE Diario SET Ctrl347=?,Punteo=? WHERE RowId=?"),
-                               {Value(markText(marked)), Value(tick), Value(line.rowId)});
+    books::Books books(company);
+    books.set347Mark(line.rowId, marked);
+    books.setTick(line.rowId, tick);
     line.ctrl347 = marked;
     line.punteo = tick;
     return true;
@@ -43,8 +41,7 @@ bool toggleCtrl347(TEMPRESA& company, StatementLine& line)
 {
     if (!mayEdit(company))
         return false;
-    company.ODATABASE->Execute(QStringLiteral("UPDATE Diario SET Ctrl347=? WHERE RowId=?"),
-                               {Value(markText(!line.ctrl347)), Value(line.rowId)});
+    books::Books(company).set347Mark(line.rowId, !line.ctrl347);
     line.ctrl347 = !line.ctrl347;
     return true;
 }

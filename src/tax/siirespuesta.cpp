@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "platform/inifile.h"
 #include "platform/sqlitedatasource.h"
 #include "tax/taxfields.h"
@@ -296,6 +297,8 @@ bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& r, const QString& nifEmpr
     int updates = 0;
     QList<int> unmatched;  // indexes into correctos, ascending
     QList<int> tooLong;
+    books::NoAudit noAudit;
+    books::Books books(db, noAudit);
     const bool ok = writeTransaction(db, [&] {
         updates = 0;
         unmatched.clear();
@@ -325,7 +328,7 @@ bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& r, const QString& nifEmpr
                 tooLong << i;
                 continue;
             }
-            db.Execute(QStringLiteral("UPDATE LibroIva SET CSV=? WHERE rowid=?"), {Value(csv), Value(rows.first())});
+            books.setReceiptCode(rows.first(), csv);
             ++updates;
         }
     });

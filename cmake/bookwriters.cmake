@@ -1,0 +1,87 @@
+# The books' one owner: no source under src/ but those of src/journal/books/
+# writes the book tables (Diario, LibroIva, PagosIva, Cartera, Amortizaciones
+# and its line pointers), so their rules (balance, numbering, the pointers
+# to moved lines) are kept in one place. Read at configure time, as the
+# widget guard is; also a script:
+#   cmake -DLODRIX_BOOKS_ROOT=<checkout> -P cmake/bookwriters.cmake
+# fails when a writer stands outside that folder.
+cmake_policy(VERSION 3.25)
+
+# Sources that may write the book tables besides the books folder, relative
+# to the checkout. The company file's build and rebuild copy whole tables.
+set(LODRIX_BOOK_TABLE_BUILDERS src/core/crearficheros.cpp)
+# Writers still to be moved onto the books folder: each leaves the list as
+# it moves, and a file listed here that no longer writes stops the build, so
+# the list only shrinks.
+set(LODRIX_BOOK_WRITERS_TO_MOVE
+    src/accounts/ctrl347marks.cpp
+    src/assets/assetstore.cpp
+    src/imports/entryposter.cpp
+    src/imports/pelvadoroimport.cpp
+    src/imports/quembraimport.cpp
+    src/lifecycle/companycopier.cpp
+    src/lifecycle/verifierbooks.cpp
+    src/lifecycle/yearendcarryover.cpp
+    src/lifecycle/yearendentry.cpp)
+
+
+# Whether the text writes a book table: INSERT [OR ...] INTO, REPLACE INTO,
+# UPDATE or DELETE FROM one, in any case, the name bare or quoted ("", '',
+# ``, []) and maybe with its schema, the statement split or not across C++
+# string pieces and lines. Whole-line comments are not read.
+function(lodrix_writes_book_tables text out)
+  string(TOLOWER "${text}" text)
+  # Comment lines: "//..." and the body lines of "/* ... */" blocks.
+  string(REGEX REPLACE "(^|\n)[ \t]*(//|/\\*|\\*)[^\n]*" "\\1" text "${text}")
+  set(gap "[ \t\r\n\"'`[\\]*")
+  set(verb "(insert${gap}(or${gap}[a-z]+${gap})?into|replace${gap}into|update|delete${gap}from)")
+  set(schema "([a-z_][a-z0-9_]*[]\"'`\\]?\\.[\"'`[\\]?)?")
+  set(table "(diario|libroiva|pagosiva|cartera|amortizaciones)")
+  if(text MATCHES "(^|[^a-z0-9_])${verb}[ \t\r\n\"'`[\\]+${schema}${table}([^a-z0-9_]|$)")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Fails the configuration for a writer outside the books folder and the
+# lists above, and for a listed writer that no longer writes.
+function(lodrix_check_book_writers root)
+  file(GLOB_RECURSE sources RELATIVE ${root} ${root}/src/*.cpp ${root}/src/*.h)
+  list(SORT sources)
+  set(strays)
+  set(moved)
+  foreach(source ${sources})
+    if(source MATCHES "^src/journal/books/")
+      continue()
+    endif()
+    file(READ ${root}/${source} text)
+    lodrix_writes_book_tables("${text}" writes)
+    set(listed FALSE)
+    if(source IN_LIST LODRIX_BOOK_TABLE_BUILDERS OR source IN_LIST LODRIX_BOOK_WRITERS_TO_MOVE)
+      set(listed TRUE)
+    endif()
+    if(writes AND NOT listed)
+      list(APPEND strays ${source})
+    elseif(listed AND NOT writes AND source IN_LIST LODRIX_BOOK_WRITERS_TO_MOVE)
+      list(APPEND moved ${source})
+    endif()
+  endforeach()
+  if(strays)
+    list(JOIN strays "\n  " strays)
+    message(FATAL_ERROR "These sources write the book tables (Diario, LibroIva, PagosIva, Cartera, Amortizaciones) "
+                        "outside src/journal/books/; write them through Books instead:\n  ${strays}")
+  endif()
+  if(moved)
+    list(JOIN moved "\n  " moved)
+    message(FATAL_ERROR "These sources no longer write the book tables: take them out of "
+                        "LODRIX_BOOK_WRITERS_TO_MOVE in cmake/bookwriters.cmake:\n  ${moved}")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  if(NOT LODRIX_BOOKS_ROOT)
+    message(FATAL_ERROR "Usage: cmake -DLODRIX_BOOKS_ROOT=<checkout> -P ${CMAKE_CURRENT_LIST_FILE}")
+  endif()
+  lodrix_check_book_writers(${LODRIX_BOOKS_ROOT})
+endif()

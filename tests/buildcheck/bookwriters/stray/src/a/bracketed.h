@@ -1,0 +1,1 @@
+inline const char* kSql = "DELETE FROM [PagosIva] WHERE Registro=?";

@@ -1,0 +1,1 @@
+void f(Db& db) { db.Execute(QStringLiteral("INSERT INTO Diario(Fecha) VALUES(?)"), {}); }

@@ -1,0 +1,1 @@
+void f(Db& db) { db.Execute(u"update \"LibroIva\" set Apunte=?"_s); }
