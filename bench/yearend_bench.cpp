@@ -40,7 +40,7 @@ bool linkNextCompany(TEMPRESA& c, bool enciphered)
     addControlSubaccounts(*c.ODATABASE);
     const QString code = enciphered ? QStringLiteral("N01") : QStringLiteral("N00");
     if (!companyFileExists(code)) {
-        if (!createCompanyFile(code, QStringLiteral("Siguiente"), c.DFECHA.year() + 1, QStringLiteral("S")))
+        if (!createCompanyFile(code, QStringLiteral("Siguiente"), c.DFECHA.year() + 1, QStringLiteral("S")).isDone())
             return false;
         TSQLITEDATASOURCE db;
         if (!db.CONNECT(companyFile(code)))

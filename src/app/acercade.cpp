@@ -2,6 +2,7 @@
 
 #include "core/programstate.h"
 #include "core/addressfuncs.h"
+#include "platform/prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,7 +100,7 @@ bool TAcercade::eventFilter(QObject* watched, QEvent* event)
     close();
     if (watched == oBevel1) {
         QCoreApplication::processEvents();
-        WEBNAVIGATE(kMakerWeb);
+        showOutcome(WEBNAVIGATE(kMakerWeb));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // line, audit row, listing heading).
 
 #include "core/tsqlitedatasource.h"
+#include "platform/outcome.h"
 #include "platform/sqldataset.h"
 #include "platform/value.h"
 
@@ -69,15 +70,19 @@ public:
     bool CLOSEWND();
     bool CHKCREAR();
     void FORCECACHE();
-    void COMPACTAR();
+    // Compacts the file once the question is answered; done with the text
+    // that says so.
+    Outcome COMPACTAR(const Answers& answers);
     bool CREAR(const QString& name = {}, int year = 0);
     // Completes the settings row of a new or rebuilt database; planMarker is
     // nil when the caller gives none (a rebuild).
     static void INITIALIZE(SqliteDataSource& db, const QString& name, const QDate& firstDay,
                            const Value& planMarker = {});
-    void CAMBIAR();
+    Outcome CAMBIAR();
     void CONFIG();
-    void USUARIOS();
+    // The users dialog, once the questions for a company without users are
+    // answered; refused with the text to show while it is not available.
+    Outcome USUARIOS(const Answers& answers);
     bool PEDIRUSUARIO();
     bool ACCEDER(const QString& permission = {}, const Value& other = {}, bool message = false) const;
     ListingHeading LSTCABECERA() const;
@@ -87,8 +92,9 @@ public:
     // A field of the settings row (nil when the company is not open).
     Value config(const QString& field) const;
     // Renames the company file to a new code and reopens it; on any failure
-    // the company is reopened under its old code. Returns whether it moved.
-    bool changeCode(const QString& newCode);
+    // the company is reopened under its old code. Done when it moved, else
+    // refused with the text to show.
+    Outcome changeCode(const QString& newCode);
 
 private:
     bool openConnection(const QString& code, bool offerRecovery = true, bool readOnly = false);

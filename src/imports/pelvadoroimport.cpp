@@ -215,16 +215,24 @@ PelvadoroImport::PelvadoroImport(TEMPRESA& company, const QString& configPath, P
 
 PelvadoroImport::~PelvadoroImport() = default;
 
-void PelvadoroImport::openTables()
+lodrix::Outcome PelvadoroImport::openTables(std::optional<bool> retry)
 {
-    tables_.clear();
-    for (const char* name : {"CONFIG", "CUENTA", "SUBCUE", "DIARIO", "LIBIVA", "CARTER", "TABLAS"}) {
+    static const char* const names[] = {"CONFIG", "CUENTA", "SUBCUE", "DIARIO", "LIBIVA", "CARTER", "TABLAS"};
+    if (!retry)
+        tables_.clear();
+    else if (*retry && !tables_.empty())
+        tables_.pop_back();   // the locked table, opened again
+    while (tables_.size() < std::size(names)) {
         auto t = std::make_unique<Table>();
-        t->name = QString::fromLatin1(name);
+        t->name = QString::fromLatin1(names[tables_.size()]);
         t->path = tablePath(folder_, t->name, number_);
-        t->open = USEDBF(t->reader, t->path);
+        const lodrix::Outcome opened = USEDBF(t->reader, t->path);
+        t->open = opened.isDone();
         tables_.push_back(std::move(t));
+        if (opened.asks())
+            return opened;
     }
+    return lodrix::Outcome::done();
 }
 
 void PelvadoroImport::tick(Table& t)
@@ -288,7 +296,8 @@ bool PelvadoroImport::step(int index, const QString& title)
 PelvadoroImport::Outcome PelvadoroImport::run()
 {
     if (tables_.empty())
-        openTables();
+        for (lodrix::Outcome opened = openTables(); opened.asks(); opened = openTables(false)) {
+        }
     return runSteps(QStringLiteral("Importar datos de pelvadoro empresa ") + number_, [this] {
         const QStringList titles = {
             QStringLiteral("Importando CONFIGURACION: "), QStringLiteral("Importando CUENTAS: "),
