@@ -74,7 +74,7 @@ void BM_YearEnd(benchmark::State& state)
                              YearEndStep::Apertura})
         choices.set(step, true);
     bool ok = true;
-    measures[{enciphered, true}] = bench::measureRuns(state, [&] { ok = runYearEnd(c, choices, {}) && ok; });
+    measures[{enciphered, true}] = bench::measureRuns(state, [&] { ok = runYearEnd(c, choices, {}).isDone() && ok; });
     if (!ok)
         state.SkipWithError("the closing stopped");
     state.counters["lines"] = double(kShape.lines);

@@ -40,7 +40,7 @@ inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix)
 {
     static int companies = 0;
     const QString code = prefix + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
-    if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), benchFolder()))
+    if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), benchFolder()).isDone())
         std::abort();
     auto company = std::make_unique<TEMPRESA>();
     if (!company->OPEN(code, true))
