@@ -215,9 +215,15 @@ PelvadoroImport::PelvadoroImport(TEMPRESA& company, const QString& configPath, P
 
 PelvadoroImport::~PelvadoroImport() = default;
 
+namespace {
+
+const char* const kTableNames[] = {"CONFIG", "CUENTA", "SUBCUE", "DIARIO", "LIBIVA", "CARTER", "TABLAS"};
+
+}  // namespace
+
 lodrix::Outcome PelvadoroImport::openTables(std::optional<bool> retry)
 {
-    static const char* const names[] = {"CONFIG", "CUENTA", "SUBCUE", "DIARIO", "LIBIVA", "CARTER", "TABLAS"};
+    const auto& names = kTableNames;
     if (!retry)
         tables_.clear();
     else if (*retry && !tables_.empty())
@@ -295,9 +301,11 @@ bool PelvadoroImport::step(int index, const QString& title)
 
 PelvadoroImport::Outcome PelvadoroImport::run()
 {
+    // Tables not opened yet, or a question left unanswered: a locked table stays closed.
     if (tables_.empty())
-        for (lodrix::Outcome opened = openTables(); opened.asks(); opened = openTables(false)) {
-        }
+        openTables();
+    while (tables_.size() < std::size(kTableNames))
+        openTables(false);
     return runSteps(QStringLiteral("Importar datos de pelvadoro empresa ") + number_, [this] {
         const QStringList titles = {
             QStringLiteral("Importando CONFIGURACION: "), QStringLiteral("Importando CUENTAS: "),
