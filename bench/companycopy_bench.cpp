@@ -39,7 +39,7 @@ TEMPRESA& destination(const TEMPRESA& source)
     if (!company) {
         const QString code = QStringLiteral("D00");
         if (!companyFileExists(code)
-            && !createCompanyFile(code, QStringLiteral("Destino"), source.DFECHA.year(), QStringLiteral("S")))
+            && !createCompanyFile(code, QStringLiteral("Destino"), source.DFECHA.year(), QStringLiteral("S")).isDone())
             std::abort();
         company = std::make_unique<TEMPRESA>();
         if (!company->OPEN(code, true))

@@ -56,7 +56,7 @@ int companies = 0;
 std::unique_ptr<TEMPRESA> freshCompany(bool enciphered = false)
 {
     const QString code = QStringLiteral("I") + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
-    if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()))
+    if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()).isDone())
         std::abort();
     if (enciphered)
         bench::encipherCompanyFile(code);

@@ -47,7 +47,7 @@ TEMPRESA& bigCompany()
     folder = std::make_unique<QTemporaryDir>(base);
     qputenv("LODRIX_DIR", folder->path().toLocal8Bit());
     if (!createCompanyFile(QStringLiteral("BEN"), QStringLiteral("Banco de pruebas"), 2024, QStringLiteral("S"),
-                           folder->path()))
+                           folder->path()).isDone())
         std::abort();
     company = std::make_unique<TEMPRESA>();
     if (!company->OPEN(QStringLiteral("BEN"), true))
@@ -101,7 +101,7 @@ void BM_SaveEntryOnMillionLines(benchmark::State& state)
         m.lines()[1].Apunte = QStringLiteral("000004");
         m.recomputeTotals();
         m.setModificado(true);
-        if (!m.BtnSaveClick())
+        if (!m.BtnSaveClick().isDone())
             state.SkipWithError("the save failed");
     }
 }
@@ -122,7 +122,7 @@ void BM_InsertAtTopOf200Lines(benchmark::State& state)
     for (auto _ : state) {
         LineCells cells{QStringLiteral("6290000000"), QStringLiteral("D"), QStringLiteral("Arriba"), {}, {}, {}, {}};
         m.SaveLin(0, 2, cells);
-        if (!m.BtnSaveClick(true))
+        if (!m.BtnSaveClick(true).isDone())
             state.SkipWithError("the save failed");
     }
     state.counters["lines"] = m.lineCount();

@@ -49,7 +49,7 @@ void writeFiles(const QString& dir, int records)
 {
     if (!companyFileExists(QStringLiteral("---"), bench::benchFolder())) {
         if (!createCompanyFile(QStringLiteral("---"), QStringLiteral("Empresa ejemplo"), 2024, QStringLiteral("S"),
-                               bench::benchFolder()))
+                               bench::benchFolder()).isDone())
             std::abort();
         TSQLITEDATASOURCE sample;
         if (!sample.CONNECT(companyFile(QStringLiteral("---"), bench::benchFolder())))

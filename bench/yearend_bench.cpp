@@ -40,7 +40,7 @@ bool linkNextCompany(TEMPRESA& c, bool enciphered)
     addControlSubaccounts(*c.ODATABASE);
     const QString code = enciphered ? QStringLiteral("N01") : QStringLiteral("N00");
     if (!companyFileExists(code)) {
-        if (!createCompanyFile(code, QStringLiteral("Siguiente"), c.DFECHA.year() + 1, QStringLiteral("S")))
+        if (!createCompanyFile(code, QStringLiteral("Siguiente"), c.DFECHA.year() + 1, QStringLiteral("S")).isDone())
             return false;
         TSQLITEDATASOURCE db;
         if (!db.CONNECT(companyFile(code)))
@@ -74,7 +74,7 @@ void BM_YearEnd(benchmark::State& state)
                              YearEndStep::Apertura})
         choices.set(step, true);
     bool ok = true;
-    measures[{enciphered, true}] = bench::measureRuns(state, [&] { ok = runYearEnd(c, choices, {}) && ok; });
+    measures[{enciphered, true}] = bench::measureRuns(state, [&] { ok = runYearEnd(c, choices, {}).isDone() && ok; });
     if (!ok)
         state.SkipWithError("the closing stopped");
     state.counters["lines"] = double(kShape.lines);

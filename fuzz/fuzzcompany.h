@@ -31,7 +31,7 @@ inline TEMPRESA* openFuzzCompany(int* argc, char*** argv)
     static QTemporaryDir work;
     qputenv("LODRIX_DIR", work.path().toUtf8());
     setSqlErrorWindow([] {});
-    if (!createCompanyFile(QStringLiteral("001"), QStringLiteral("Fuzz"), 2024, QStringLiteral("S"), work.path()))
+    if (!createCompanyFile(QStringLiteral("001"), QStringLiteral("Fuzz"), 2024, QStringLiteral("S"), work.path()).isDone())
         fail("the company could not be made");
     auto* company = new TEMPRESA;
     if (!company->OPEN(QStringLiteral("001"), true))

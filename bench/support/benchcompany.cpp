@@ -42,7 +42,7 @@ bool generate(const JournalShape& shape, const QString& code)
     // With the chart a new company gets, as the generator's own program
     // makes it: without it a verification finds every account missing.
     installNewCompanyChart();
-    if (!createCompanyFile(code, QStringLiteral("Empresa de pruebas"), 2024, QStringLiteral("S"), benchFolder()))
+    if (!createCompanyFile(code, QStringLiteral("Empresa de pruebas"), 2024, QStringLiteral("S"), benchFolder()).isDone())
         return false;
     TEMPRESA company;
     if (!company.OPEN(code, true))

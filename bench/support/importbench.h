@@ -49,7 +49,7 @@ inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix, bool en
 {
     static int companies = 0;
     const QString code = prefix + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
-    if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), benchFolder()))
+    if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), benchFolder()).isDone())
         std::abort();
     if (enciphered)
         encipherCompanyFile(code);

@@ -5,7 +5,6 @@
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
 namespace lodrix {
@@ -48,23 +47,25 @@ SubaccountUses subaccountUses(SqliteDataSource& db, const QString& code)
     return uses;
 }
 
-Value deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& keyFields)
+Outcome deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& keyFields, const Answers& answers)
 {
     LODRIX_PROCEDURE();
     if (rows.Eof() || rows.RecCount() == 0)
-        return {};
+        return Outcome::refused();
     const QString code = rows.FieldGet(QStringLiteral("Codigo")).toText();
+    const QString question = QStringLiteral("¿Desea eliminar este registro?");
     try {
-        if (subaccountUses(*company.ODATABASE, code).any()) {
-            MsgStop(kInUse);
-            return {};
-        }
-        if (!MsgNoYes(QStringLiteral("¿Desea eliminar este registro?")))
-            return {};
+        if (subaccountUses(*company.ODATABASE, code).any())
+            return Outcome::refused(kInUse);
+        const std::optional<bool> yes = answers.of(question);
+        if (!yes)
+            return Outcome::confirm(question, false);
+        if (!*yes)
+            return Outcome::refused();
     } catch (const Error& e) {
         reportSqlError(e);
         rows.Refresh();
-        return {};
+        return Outcome::refused();
     }
     const bool deleted = writeTransaction(*company.ODATABASE, [&] {
         company.SAVELOG(QStringLiteral("Borrar subcuenta ") + code);
@@ -74,9 +75,9 @@ Value deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& ke
     });
     if (!deleted) {
         rows.Refresh();
-        return {};
+        return Outcome::refused();
     }
-    return Value(true);
+    return Outcome::done();
 }
 
 }  // namespace lodrix

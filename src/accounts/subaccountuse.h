@@ -1,6 +1,7 @@
 #pragma once
 // Whether a subaccount is still used, and deleting one that is not.
 
+#include "platform/outcome.h"
 #include "platform/value.h"
 
 #include <QString>
@@ -25,9 +26,9 @@ struct SubaccountUses {
 SubaccountUses subaccountUses(SqliteDataSource& db, const QString& code);
 
 // Deletes the subaccount on the current row of `rows` once the user
-// confirms: refused with a message while it is used; the log line, the
+// confirmed: refused with a message while it is used; the log line, the
 // "Del" audit row and the deletion stand or fall together (an error is
-// reported). True when deleted, nil otherwise.
-Value deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& keyFields);
+// reported). Done when deleted.
+Outcome deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& keyFields, const Answers& answers);
 
 }  // namespace lodrix

@@ -5,7 +5,6 @@
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -92,36 +91,36 @@ void UserTable::remove(int row)
     dirty_ = true;
 }
 
-bool UserTable::removeLastUser()
+Outcome UserTable::removeLastUser()
 {
     const QList<UserEntry> rows = rows_;
     const QStringList deleted = deleted_;
     remove(0);
-    if (!ACEPTAR()) {
+    Outcome saved = ACEPTAR();
+    if (!saved.isDone()) {
         // The administrator stays in the dialog, as nothing was deleted.
         rows_ = rows;
         deleted_ = deleted;
-        return false;
+        return saved;
     }
     company_.SAVELOG(QStringLiteral("Eliminados todos los usuarios"));
-    return true;
+    return saved;
 }
 
-bool UserTable::ACEPTAR()
+Outcome UserTable::ACEPTAR()
 {
     for (const UserEntry& row : std::as_const(rows_))
-        if (row.clave.isEmpty()) {
-            MsgAlert(QStringLiteral("El usuario ") + row.usuario
-                     + QStringLiteral(" no tiene contraseña.\r\nEscriba o genere una antes de guardar."));
-            return false;
-        }
+        if (row.clave.isEmpty())
+            return Outcome::refused(QStringLiteral("El usuario ") + row.usuario
+                                        + QStringLiteral(" no tiene contraseña.\r\nEscriba o genere una antes de guardar."),
+                                    MsgKind::Alert);
     try {
         write();
     } catch (const Error& e) {
         // The statement's values hold password hashes, which must not reach
         // the error window, the error logs or an error report.
         reportSqlError(Error(e.subsystem(), e.description(), {Value(e.statement())}, e.code()));
-        return false;
+        return Outcome::refused();
     }
     deleted_.clear();
     stored_.clear();
@@ -131,7 +130,7 @@ bool UserTable::ACEPTAR()
     }
     dirty_ = false;
     LREFRESH = true;
-    return true;
+    return Outcome::done();
 }
 
 // Nothing of the dialog's state changes here: when a statement fails the

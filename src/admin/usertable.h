@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/outcome.h"
+
 namespace lodrix {
 
 class TEMPRESA;
@@ -64,11 +66,12 @@ public:
     void remove(int row);
 
     // The administrator as the only row: removed and saved at once.
-    bool removeLastUser();
+    Outcome removeLastUser();
 
     // Saves every change in one transaction; on failure (reported) nothing
     // is written and the rows, the deleted names and the changes stay.
-    bool ACEPTAR();
+    // Refused when a row has no password yet.
+    Outcome ACEPTAR();
 
 private:
     struct Stored {

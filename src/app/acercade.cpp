@@ -3,6 +3,7 @@
 #include "core/programstate.h"
 #include "core/ui/programwindows.h"
 #include "core/addressfuncs.h"
+#include "platform/prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,7 +101,7 @@ bool TAcercade::eventFilter(QObject* watched, QEvent* event)
     close();
     if (watched == oBevel1) {
         QCoreApplication::processEvents();
-        WEBNAVIGATE(kMakerWeb);
+        showOutcome(WEBNAVIGATE(kMakerWeb));
     }
     return true;
 }

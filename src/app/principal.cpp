@@ -25,6 +25,7 @@
 #include "platform/dates.h"
 #include "platform/prompter.h"
 #include "platform/ui/webview.h"
+#include "core/ui/companycommands.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -272,7 +273,7 @@ void TPrincipal::buildSidePanel()
         {QStringLiteral("Crear empresa"), 3, [] { EMPCREAR(); }},
         {QStringLiteral("Borrar empresa"), 6, [] { EMPBORRAR(); }},
         {},
-        {QStringLiteral("Compactar archivos"), 12, [] { EMPCOMPACTAR(); }},
+        {QStringLiteral("Compactar archivos"), 12, [] { runAsking(EMPCOMPACTAR); }},
         {},
         {QStringLiteral("Salir de la aplicación"), 10, [this] {
              if (!CloseApp(false))

@@ -18,6 +18,7 @@
 #include "printforms/ui/qvimpresoeditor.h"
 #include "reports/ui/reportfeatures.h"
 #include "tax/ui/taxfeatures.h"
+#include "core/ui/companycommands.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -56,10 +57,10 @@ void registerProgramFeatures()
     registerFeature(QStringLiteral("EMPCERRAR"), [](TEMPRESA*) { EMPCERRAR(); });
     registerFeature(QStringLiteral("EMPCREAR"), [](TEMPRESA*) { EMPCREAR(); });
     registerFeature(QStringLiteral("EMPBORRAR"), [](TEMPRESA*) { EMPBORRAR(); });
-    registerFeature(QStringLiteral("EMPCAMBIAR"), [](TEMPRESA*) { EMPCAMBIAR(); });
+    registerFeature(QStringLiteral("EMPCAMBIAR"), [](TEMPRESA*) { showOutcome(EMPCAMBIAR()); });
     registerFeature(QStringLiteral("EMPCONFIG"), [](TEMPRESA*) { EMPCONFIG(); });
-    registerFeature(QStringLiteral("EMPUSUARIOS"), [](TEMPRESA*) { EMPUSUARIOS(); });
-    registerFeature(QStringLiteral("EMPCOMPACTAR"), [](TEMPRESA*) { EMPCOMPACTAR(); });
+    registerFeature(QStringLiteral("EMPUSUARIOS"), [](TEMPRESA*) { runAsking(EMPUSUARIOS); });
+    registerFeature(QStringLiteral("EMPCOMPACTAR"), [](TEMPRESA*) { runAsking(EMPCOMPACTAR); });
     registerFeature(QStringLiteral("ACERCADE"), [](TEMPRESA*) { ACERCADE(); });
     registerFeature(QStringLiteral("AYUDA"), [](TEMPRESA*) { openHelp(kHomeTopic); });
     installHelpViewer();

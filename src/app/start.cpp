@@ -11,6 +11,7 @@
 #include "core/programstate.h"
 #include "core/tparametros.h"
 #include "platform/ui/widgetseams.h"
+#include "platform/prompter.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -76,7 +77,7 @@ void START(const QStringList& arguments)
     registerProgramFeatures();
     applyWorkstationSettings();
     createPrincipal();
-    CHECKCOPIASEG();
+    runAsking([](const Answers& answers) { return CHECKCOPIASEG(answers); });
     openCompaniesFromArguments(arguments);
 }
 

@@ -1,7 +1,7 @@
 #include "core/addressfuncs.h"
 
 #include "platform/mailsender.h"
-#include "platform/prompter.h"
+#include "platform/outcome.h"
 #include "platform/urlopener.h"
 
 #include <QRegularExpression>
@@ -93,38 +93,34 @@ QString webProblem(const QString& address)
     return {};
 }
 
-bool VALIDEMAIL(const QString& address, bool show)
+Outcome VALIDEMAIL(const QString& address)
 {
     const QString reason = emailProblem(address);
     if (reason.isEmpty())
-        return true;
-    if (show)
-        MsgStop(QStringLiteral("La dirección de e-mail parece ser incorrecta a causa de:\r\n\r\n") + reason);
-    return false;
+        return Outcome::done();
+    return Outcome::refused(QStringLiteral("La dirección de e-mail parece ser incorrecta a causa de:\r\n\r\n") + reason);
 }
 
-bool VALIDWEB(const QString& address, bool show)
+Outcome VALIDWEB(const QString& address)
 {
     const QString reason = webProblem(address);
     if (reason.isEmpty())
-        return true;
-    if (show)
-        MsgStop(QStringLiteral("La dirección web parece ser incorrecta a causa de:\r\n\r\n") + reason);
-    return false;
+        return Outcome::done();
+    return Outcome::refused(QStringLiteral("La dirección web parece ser incorrecta a causa de:\r\n\r\n") + reason);
 }
 
-bool SENDMAIL(const QString& address)
+Outcome SENDMAIL(const QString& address)
 {
     const QString a = address.trimmed();
-    if (a.isEmpty() || !VALIDEMAIL(a))
-        return false;
+    if (a.isEmpty())
+        return Outcome::refused();
+    if (Outcome valid = VALIDEMAIL(a); !valid.isDone())
+        return valid;
     MailMessage message;
     message.to << a;
-    if (!mailSender().send(message)) {
-        MsgStop(kNoMailProgram);
-        return false;
-    }
-    return true;
+    if (!mailSender().send(message))
+        return Outcome::refused(kNoMailProgram);
+    return Outcome::done();
 }
 
 QUrl webUrl(const QString& address)
@@ -155,18 +151,18 @@ QUrl webUrl(const QString& address)
     return url;
 }
 
-bool WEBNAVIGATE(const QString& address)
+Outcome WEBNAVIGATE(const QString& address)
 {
-    if (address.trimmed().isEmpty() || !VALIDWEB(address))
-        return false;
+    if (address.trimmed().isEmpty())
+        return Outcome::refused();
+    if (Outcome valid = VALIDWEB(address); !valid.isDone())
+        return valid;
     const QUrl url = webUrl(address);
     if (!url.isValid())
-        return false;
-    if (!urlOpener().openUrl(url)) {
-        MsgStop(QStringLiteral("No se puede iniciar Internet Explorer !"));
-        return false;
-    }
-    return true;
+        return Outcome::refused();
+    if (!urlOpener().openUrl(url))
+        return Outcome::refused(QStringLiteral("No se puede iniciar Internet Explorer !"));
+    return Outcome::done();
 }
 
 }  // namespace lodrix

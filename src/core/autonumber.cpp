@@ -1,15 +1,14 @@
 #include "core/autonumber.h"
 
-#include "platform/prompter.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {
 
-namespace {
-
 const QString kGapQuestion = QStringLiteral(
     "No se puede asignar un número automáticamente.\r\n\r\n¿Desea buscar automáticamente un hueco en la\r\n"
     "numeración?\r\n\r\nNota: Si no lo hace, el registro se eliminará.");
+
+namespace {
 
 QString zeroFilled(qint64 number, int length)
 {
@@ -60,11 +59,6 @@ bool isTop(const QString& highest, int length)
 bool numberingIsFull(SqliteDataSource& db, const QString& table, const QString& keyField, int length)
 {
     return isTop(highestKey(db, table, keyField), length);
-}
-
-bool askGapSearch()
-{
-    return MsgYesNo(kGapQuestion);
 }
 
 std::optional<QString> automaticKey(SqliteDataSource& db, const QString& table, const QString& keyField, int length,

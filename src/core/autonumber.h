@@ -17,8 +17,8 @@ bool asksForNumber(const QString& value);
 // Whether the highest key has reached the top (all nines), so the next
 // number needs the gap search.
 bool numberingIsFull(SqliteDataSource& db, const QString& table, const QString& keyField, int length);
-// Asks whether to search a gap in the numbering; false: the record goes.
-bool askGapSearch();
+// The question whether to search a gap in the numbering ("No": the record goes).
+extern const QString kGapQuestion;
 
 // The key for a `length`-character key field of a table, zero-filled; none
 // when the numbering is full and the gap search was not allowed, or every

@@ -5,7 +5,6 @@
 #include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/inifile.h"
-#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -22,11 +21,6 @@ int reminderDays(int avisarCopias)
     default: return 0;
     }
 }
-
-class UnavailableBackupDialog : public BackupDialog {
-public:
-    void run(bool) override { MsgInfo(kNotAvailableYet); }
-};
 
 BackupDialog*& installedDialog()
 {
@@ -64,13 +58,15 @@ void setBackupDialog(BackupDialog* dialog)
     installedDialog() = dialog;
 }
 
-void COPIASEG(bool automatic)
+Outcome COPIASEG(bool automatic)
 {
-    static UnavailableBackupDialog unavailable;
-    (installedDialog() ? *installedDialog() : unavailable).run(automatic);
+    if (!installedDialog())
+        return Outcome::refused(kNotAvailableYet, MsgKind::Info);
+    installedDialog()->run(automatic);
+    return Outcome::done();
 }
 
-bool CHECKCOPIASEG()
+Outcome CHECKCOPIASEG(const Answers& answers)
 {
     const TParametros& parameters = OPARAMETROS();
     const BackupReminderSettings settings{parameters.AvisarCopias, parameters.AutoCopia, parameters.DestinoCopia};
@@ -78,14 +74,21 @@ bool CHECKCOPIASEG()
         IniFile::program().readString(QStringLiteral("COPIAS"), QStringLiteral("UltimaCopia"));
     const BackupReminder reminder = backupReminder(settings, ultimaCopia, currentDate());
     switch (reminder.action) {
-    case BackupReminderAction::None: return false;
-    case BackupReminderAction::Automatic: COPIASEG(true); return false;
+    case BackupReminderAction::None: return Outcome::refused();
+    case BackupReminderAction::Automatic: {
+        const Outcome run = COPIASEG(true);
+        return Outcome::refused(run.text(), run.box());
+    }
     case BackupReminderAction::Ask: break;
     }
-    if (!MsgYesNo(backupQuestion(reminder.text)))
-        return false;
-    COPIASEG();
-    return true;
+    const QString question = backupQuestion(reminder.text);
+    const std::optional<bool> yes = answers.of(question);
+    if (!yes)
+        return Outcome::confirm(question, true);
+    if (!*yes)
+        return Outcome::refused();
+    const Outcome run = COPIASEG();
+    return Outcome::done(run.text(), run.box());
 }
 
 }  // namespace lodrix

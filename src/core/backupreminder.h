@@ -4,6 +4,8 @@
 // the workstation's reminder setting says, the automatic backup runs or
 // the user is asked to make one.
 
+#include "platform/outcome.h"
+
 #include <QDate>
 #include <QString>
 
@@ -28,7 +30,8 @@ BackupReminder backupReminder(const BackupReminderSettings& settings, const QStr
 // The question asked for a reminder's text.
 QString backupQuestion(const QString& reminderText);
 
-// The backup dialog, which arrives later; until then the program says so.
+// The backup dialog, installed by the windows; until then the program says
+// it is not available.
 class BackupDialog {
 public:
     virtual ~BackupDialog() = default;
@@ -38,10 +41,12 @@ public:
 void setBackupDialog(BackupDialog* dialog);
 
 // Opens the backup dialog; automatic makes the backup without questions.
-void COPIASEG(bool automatic = false);
+// Refused, with the text to show, while no dialog is installed.
+Outcome COPIASEG(bool automatic = false);
 
-// Runs the reminder with the workstation settings and "Lodrix.ini"; true
-// when the user accepted to make a backup now.
-bool CHECKCOPIASEG();
+// Runs the reminder with the workstation settings and "Lodrix.ini", once
+// its question is answered; done when the user accepted to make a backup
+// now (with the text to show when the dialog is not there).
+Outcome CHECKCOPIASEG(const Answers& answers);
 
 }  // namespace lodrix

@@ -483,12 +483,16 @@ void TEMPRESA::FORCECACHE()
     adviseReadAhead(ODATABASE->CDATABASE());
 }
 
-void TEMPRESA::COMPACTAR()
+Outcome TEMPRESA::COMPACTAR(const Answers& answers)
 {
     if (!LOPENED || !ACCEDER(QStringLiteral("Compactar")))
-        return;
-    if (!MsgNoYes(QStringLiteral("¿Desea compactar la base de datos de la empresa ") + CCODIGO + QStringLiteral("?")))
-        return;
+        return Outcome::refused();
+    const QString question = QStringLiteral("¿Desea compactar la base de datos de la empresa ") + CCODIGO + QStringLiteral("?");
+    const std::optional<bool> yes = answers.of(question);
+    if (!yes)
+        return Outcome::confirm(question, false);
+    if (!*yes)
+        return Outcome::refused();
     SAVELOG(QStringLiteral("Compactar la base de datos"));
     companyUi().showCompaction(true);
     bool done = false;
@@ -499,8 +503,9 @@ void TEMPRESA::COMPACTAR()
         reportSqlError(e);
     }
     companyUi().showCompaction(false);
-    if (done)
-        MsgInfo(QStringLiteral("La base de datos se ha compactado correctamente."));
+    if (!done)
+        return Outcome::refused();
+    return Outcome::done(QStringLiteral("La base de datos se ha compactado correctamente."));
 }
 
 bool TEMPRESA::CREAR(const QString& name, int year)
@@ -558,25 +563,25 @@ void TEMPRESA::INITIALIZE(SqliteDataSource& db, const QString& name, const QDate
     ds->FastUpdate();
 }
 
-void TEMPRESA::CAMBIAR()
+Outcome TEMPRESA::CAMBIAR()
 {
     if (!ACCEDER(QStringLiteral("CambiarCodigo")))
-        return;
+        return Outcome::refused();
     const auto newCode = companyUi().askNewCode(*this);
-    if (newCode)
-        changeCode(*newCode);
+    if (!newCode)
+        return Outcome::refused();
+    return changeCode(*newCode);
 }
 
-bool TEMPRESA::changeCode(const QString& newCode)
+Outcome TEMPRESA::changeCode(const QString& newCode)
 {
     const QString oldCode = CCODIGO;
     if (!isValidCompanyCode(newCode) || companyFileExists(newCode))
-        return false;
+        return Outcome::refused();
     const QString oldFile = companyFile(oldCode);
     const auto refuse = [&] {
-        MsgStop(QStringLiteral("No se ha podido cambiar el código de la empresa ") + oldCode + QStringLiteral(" a ")
-                + newCode + QStringLiteral("."));
-        return false;
+        return Outcome::refused(QStringLiteral("No se ha podido cambiar el código de la empresa ") + oldCode
+                                + QStringLiteral(" a ") + newCode + QStringLiteral("."));
     };
     // A folder that cannot be written takes no new name: refused before
     // anything is written or closed.
@@ -588,15 +593,14 @@ bool TEMPRESA::changeCode(const QString& newCode)
         return refuse();
     }
     if (!CLOSE())
-        return false;
+        return Outcome::refused();
     const QString newFile = companyFile(newCode);
     bool moved = false;
     {
         ExclusiveLockFile lock(companyLockFile(oldFile));
         if (lock.heldElsewhere()) {
             OPEN(oldCode, true);
-            MsgStop(companyInUseText(oldCode));
-            return false;
+            return Outcome::refused(companyInUseText(oldCode));
         }
         moved = renameWithoutReplacing(oldFile, newFile);
     }
@@ -605,9 +609,9 @@ bool TEMPRESA::changeCode(const QString& newCode)
         return refuse();
     }
     if (!OPEN(newCode, true))
-        return true;
+        return Outcome::done();
     updateYearLinks(*this, oldCode, newCode);
-    return true;
+    return Outcome::done();
 }
 
 void TEMPRESA::CONFIG()
@@ -621,26 +625,30 @@ void TEMPRESA::CONFIG()
     CNOMBRE = settings().identity.nombre;
 }
 
-void TEMPRESA::USUARIOS()
+Outcome TEMPRESA::USUARIOS(const Answers& answers)
 {
     if (!LOPENED)
-        return;
-    if (!companyUi().usersDialogAvailable()) {
-        MsgInfo(kNotAvailableYet);
-        return;
-    }
+        return Outcome::refused();
+    if (!companyUi().usersDialogAvailable())
+        return Outcome::refused(kNotAvailableYet, MsgKind::Info);
     const bool hasUsers = ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt() > 0;
     if (!hasUsers) {
-        if (!MsgNoYes(QStringLiteral("La empresa no tiene usuarios. Si los crea, será necesario identificarse "
-                                     "para abrirla.\r\n¿Desea continuar?")))
-            return;
-        if (!MsgNoYes(QStringLiteral("¿Está seguro?")))
-            return;
+        for (const QString& question :
+             {QStringLiteral("La empresa no tiene usuarios. Si los crea, será necesario identificarse "
+                             "para abrirla.\r\n¿Desea continuar?"),
+              QStringLiteral("¿Está seguro?")}) {
+            const std::optional<bool> yes = answers.of(question);
+            if (!yes)
+                return Outcome::confirm(question, false);
+            if (!*yes)
+                return Outcome::refused();
+        }
     }
     if (!ACCEDER(QStringLiteral("Usuarios")))
-        return;
+        return Outcome::refused();
     if (companyUi().editUsers(*this) && !PEDIRUSUARIO())
         EMPCERRAR();
+    return Outcome::done();
 }
 
 bool TEMPRESA::PEDIRUSUARIO()

@@ -5,6 +5,7 @@
 
 #include "core/companysettings.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/outcome.h"
 #include "platform/sqldataset.h"
 #include "platform/value.h"
 
@@ -70,15 +71,19 @@ public:
     bool CLOSEWND();
     bool CHKCREAR();
     void FORCECACHE();
-    void COMPACTAR();
+    // Compacts the file once the question is answered; done with the text
+    // that says so.
+    Outcome COMPACTAR(const Answers& answers);
     bool CREAR(const QString& name = {}, int year = 0);
     // Completes the settings row of a new or rebuilt database; planMarker is
     // nil when the caller gives none (a rebuild).
     static void INITIALIZE(SqliteDataSource& db, const QString& name, const QDate& firstDay,
                            const Value& planMarker = {});
-    void CAMBIAR();
+    Outcome CAMBIAR();
     void CONFIG();
-    void USUARIOS();
+    // The users dialog, once the questions for a company without users are
+    // answered; refused with the text to show while it is not available.
+    Outcome USUARIOS(const Answers& answers);
     bool PEDIRUSUARIO();
     bool ACCEDER(const QString& permission = {}, const Value& other = {}, bool message = false) const;
     ListingHeading LSTCABECERA() const;
@@ -91,8 +96,9 @@ public:
     // changes); all empty when the company is not open.
     CompanySettings settings() const;
     // Renames the company file to a new code and reopens it; on any failure
-    // the company is reopened under its old code. Returns whether it moved.
-    bool changeCode(const QString& newCode);
+    // the company is reopened under its old code. Done when it moved, else
+    // refused with the text to show.
+    Outcome changeCode(const QString& newCode);
 
 private:
     bool openConnection(const QString& code, bool offerRecovery = true, bool readOnly = false);

@@ -202,40 +202,17 @@ bool EMPCREAR(const QString& name, int year)
     return created;
 }
 
-void EMPBORRAR()
+Outcome EMPCAMBIAR()
 {
-    const QString code = SELEMPRESA(QStringLiteral("Borrar empresa"), true).trimmed();
-    if (!code.isEmpty()) {
-        if (isOpen(code)) {
-            MsgAlert(QStringLiteral("La empresa ") + code + QStringLiteral(" está abierta y no se puede borrar."));
-        } else {
-            bool allowed = false;
-            {
-                TEMPRESA probe;
-                if (probe.OPEN(code, true)) {
-                    allowed = probe.ACCEDER(QStringLiteral("BorrarEmpresa"));
-                    probe.CLOSE();
-                    if (!allowed)
-                        MsgAlert(QStringLiteral("No tiene permiso para borrar la empresa ") + code + QStringLiteral("."));
-                }
-            }
-            if (allowed && MsgNoYes(QStringLiteral("¿Desea borrar la empresa ") + code + QStringLiteral("?"))
-                && MsgNoYes(QStringLiteral("Se borrarán todos sus datos y no se podrán recuperar.\r\n¿Está seguro?")))
-                QFile::remove(companyFile(code));
-        }
-    }
-    SETEMPRESA();
-}
-
-void EMPCAMBIAR()
-{
+    Outcome changed = Outcome::refused();
     if (TEMPRESA* active = OEMPRE()) {
-        active->CAMBIAR();
+        changed = active->CAMBIAR();
         // A company that could not be opened again under either code leaves the list.
         if (!active->LOPENED)
             remove(active);
     }
     SETEMPRESA();
+    return changed;
 }
 
 void EMPCONFIG()
@@ -244,16 +221,48 @@ void EMPCONFIG()
         active->CONFIG();
 }
 
-void EMPUSUARIOS()
+Outcome companyDeletable(const QString& code)
 {
-    if (TEMPRESA* active = OEMPRE())
-        active->USUARIOS();
+    if (isOpen(code))
+        return Outcome::refused(QStringLiteral("La empresa ") + code + QStringLiteral(" está abierta y no se puede borrar."),
+                                MsgKind::Alert);
+    TEMPRESA probe;
+    if (!probe.OPEN(code, true))
+        return Outcome::refused();
+    const bool allowed = probe.ACCEDER(QStringLiteral("BorrarEmpresa"));
+    probe.CLOSE();
+    if (!allowed)
+        return Outcome::refused(QStringLiteral("No tiene permiso para borrar la empresa ") + code + QStringLiteral("."),
+                                MsgKind::Alert);
+    return Outcome::done();
 }
 
-void EMPCOMPACTAR()
+Outcome deleteCompany(const QString& code, const Answers& answers)
+{
+    for (const QString& question : {QStringLiteral("¿Desea borrar la empresa ") + code + QStringLiteral("?"),
+                                    QStringLiteral("Se borrarán todos sus datos y no se podrán recuperar.\r\n¿Está seguro?")}) {
+        const std::optional<bool> yes = answers.of(question);
+        if (!yes)
+            return Outcome::confirm(question, false);
+        if (!*yes)
+            return Outcome::refused();
+    }
+    QFile::remove(companyFile(code));
+    return Outcome::done();
+}
+
+Outcome EMPUSUARIOS(const Answers& answers)
 {
     if (TEMPRESA* active = OEMPRE())
-        active->COMPACTAR();
+        return active->USUARIOS(answers);
+    return Outcome::refused();
+}
+
+Outcome EMPCOMPACTAR(const Answers& answers)
+{
+    if (TEMPRESA* active = OEMPRE())
+        return active->COMPACTAR(answers);
+    return Outcome::refused();
 }
 
 bool SETEMPRESA(const QString& code)
@@ -541,11 +550,11 @@ void setNewCompanyChart(NewCompanyChart fill)
     newCompanyChart() = std::move(fill);
 }
 
-bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
-                       const QString& folder, const NewCompanyChart& chart)
+Outcome createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
+                          const QString& folder, const NewCompanyChart& chart)
 {
     if (!isValidCompanyCode(code) || companyFileExists(code, folder))
-        return false;
+        return Outcome::refused();
     const NewCompanyChart& fillChart = chart ? chart : newCompanyChart();
     CompanyBuild build{code, 0, false, folder};
     build.complete = [&](SqliteDataSource& db) {
@@ -554,11 +563,9 @@ bool createCompanyFile(const QString& code, const QString& name, int year, const
             fillChart(db, planMarker == QLatin1String("S"));
     };
     TextBuildProgress progress;
-    if (!CREARFICHEROS(build, progress)) {
-        MsgStop(progress.text);
-        return false;
-    }
-    return true;
+    if (!CREARFICHEROS(build, progress))
+        return Outcome::refused(progress.text);
+    return Outcome::done();
 }
 
 void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode)

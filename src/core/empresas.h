@@ -2,6 +2,8 @@
 // The open companies, the active one first, and what the menu, toolbar and
 // task panes call on them.
 
+#include "platform/outcome.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,11 +31,15 @@ QStringList AEMPRESAS(bool all = true);
 void EMPABRIR(const QString& code = {});
 bool EMPCERRAR();
 bool EMPCREAR(const QString& name = {}, int year = 0);
-void EMPBORRAR();
-void EMPCAMBIAR();
+// Whether the company the user chose may be deleted: not open here, and
+// the user has the permission (an alert to show otherwise).
+Outcome companyDeletable(const QString& code);
+// Deletes that company's file once the two questions are answered.
+Outcome deleteCompany(const QString& code, const Answers& answers);
+Outcome EMPCAMBIAR();
 void EMPCONFIG();
-void EMPUSUARIOS();
-void EMPCOMPACTAR();
+Outcome EMPUSUARIOS(const Answers& answers);
+Outcome EMPCOMPACTAR(const Answers& answers);
 bool SETEMPRESA(const QString& code = {});
 // Opens, in order, every argument of exactly three characters whose company
 // file exists; the last one opened is left active.
@@ -97,8 +103,9 @@ void setNewCompanyChart(NewCompanyChart fill);
 // wizard does: first day 1 January of the year, the plan marker given. A
 // 2008 plan ("S" or "G") also gets its chart: the one given, else the one
 // installed, if any.
-bool createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
-                       const QString& folder = {}, const NewCompanyChart& chart = {});
+// Refused, with the text to show, when the file could not be made.
+Outcome createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
+                          const QString& folder = {}, const NewCompanyChart& chart = {});
 
 // After a code change, the neighbouring fiscal years point at the new code.
 void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode);

@@ -6,7 +6,6 @@
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
 namespace lodrix {
@@ -26,17 +25,23 @@ void StdFormRecord::showBoundFields() const
         binding.show(oTable()->FieldGet(binding.field));
 }
 
-bool StdFormRecord::askBeforeSave()
+Outcome StdFormRecord::gapSearch(const Answers& answers)
 {
     gapSearch_ = false;
     const QString typed = typedKey();
     if (cKeyField.isEmpty() || !asksForNumber(typed)
         || !numberingIsFull(*oEmpresa()->ODATABASE, oTable()->TableName(), cKeyField, int(typed.size())))
-        return true;
-    gapSearch_ = askGapSearch();
-    if (!gapSearch_)
-        MsgAlert(kNoGapFound);
-    return gapSearch_;
+        return Outcome::done();
+    const std::optional<bool> yes = answers.of(kGapQuestion);
+    if (!yes)
+        return Outcome::confirm(kGapQuestion, true);
+    gapSearch_ = *yes;
+    return gapSearch_ ? Outcome::done() : Outcome::refused(kNoGapFound, MsgKind::Alert);
+}
+
+bool StdFormRecord::askBeforeSave()
+{
+    return gapSearch(Answers()).isDone();
 }
 
 bool StdFormRecord::Save()
@@ -63,19 +68,19 @@ bool StdFormRecord::numberKey()
     return true;
 }
 
-bool StdFormRecord::Aceptar()
+Outcome StdFormRecord::Aceptar()
 {
     LODRIX_PROCEDURE();
     if (!oEmpresa() || !oTable() || !oEmpresa()->ODATABASE || !oEmpresa()->ACCEDER())
-        return false;
+        return Outcome::refused();
     if (!askBeforeSave())
-        return false;
+        return Outcome::refused();
     alerts_.clear();
     const bool saved = saveInTransaction();
-    for (const QString& text : std::as_const(alerts_))
-        MsgAlert(text);
-    alerts_.clear();
-    return saved;
+    const QString alerts = std::exchange(alerts_, {}).join(QStringLiteral("\r\n\r\n"));
+    if (!saved)
+        return Outcome::refused(alerts, MsgKind::Alert);
+    return Outcome::done(alerts, MsgKind::Alert);
 }
 
 bool StdFormRecord::saveInTransaction()

@@ -2,6 +2,7 @@
 // What a record form does with its record, without its window: the save in
 // one transaction, the automatic numbering of the key and the audit row.
 
+#include "platform/outcome.h"
 #include "platform/value.h"
 
 #include <QList>
@@ -50,9 +51,13 @@ public:
 
     // Every question the save needs, asked before its transaction locks the
     // company file (none may be asked inside it); each form's override ends
-    // by calling this base, which asks about a gap in the numbering. False:
-    // the save is given up.
+    // by calling its base, whose window asks gapSearch's question. Without
+    // a window the gap is not searched. False: the save is given up.
     virtual bool askBeforeSave();
+    // When the typed key asks for a number and the numbering is full, the
+    // question whether to search a gap in it; refused ("No se ha encontrado
+    // ningún hueco...") on "No".
+    Outcome gapSearch(const Answers& answers);
     // The key as the user typed it, before Save writes it: question marks
     // ask for a number.
     virtual QString typedKey() const { return {}; }
@@ -62,10 +67,11 @@ public:
     // transaction: it asks nothing, and tells through alertAfterSave.
     virtual bool Save();
     // Saves the record in one transaction: the row, the audit row and
-    // whatever the form's Save writes all stay, or none of them. False when
+    // whatever the form's Save writes all stay, or none of them. Refused when
     // nothing was saved (no permission, no number, a failed statement,
-    // reported through the database-error window).
-    bool Aceptar();
+    // reported through the database-error window), with the alerts of the
+    // save to show once the transaction has ended.
+    Outcome Aceptar();
     // The audit row of the save, when the caller keeps the audit.
     void RegistrarCambios();
     QString KeyValues() const;

@@ -215,16 +215,30 @@ PelvadoroImport::PelvadoroImport(TEMPRESA& company, const QString& configPath, P
 
 PelvadoroImport::~PelvadoroImport() = default;
 
-void PelvadoroImport::openTables()
+namespace {
+
+const char* const kTableNames[] = {"CONFIG", "CUENTA", "SUBCUE", "DIARIO", "LIBIVA", "CARTER", "TABLAS"};
+
+}  // namespace
+
+lodrix::Outcome PelvadoroImport::openTables(std::optional<bool> retry)
 {
-    tables_.clear();
-    for (const char* name : {"CONFIG", "CUENTA", "SUBCUE", "DIARIO", "LIBIVA", "CARTER", "TABLAS"}) {
+    const auto& names = kTableNames;
+    if (!retry)
+        tables_.clear();
+    else if (*retry && !tables_.empty())
+        tables_.pop_back();   // the locked table, opened again
+    while (tables_.size() < std::size(names)) {
         auto t = std::make_unique<Table>();
-        t->name = QString::fromLatin1(name);
+        t->name = QString::fromLatin1(names[tables_.size()]);
         t->path = tablePath(folder_, t->name, number_);
-        t->open = USEDBF(t->reader, t->path);
+        const lodrix::Outcome opened = USEDBF(t->reader, t->path);
+        t->open = opened.isDone();
         tables_.push_back(std::move(t));
+        if (opened.asks())
+            return opened;
     }
+    return lodrix::Outcome::done();
 }
 
 void PelvadoroImport::tick(Table& t)
@@ -287,8 +301,11 @@ bool PelvadoroImport::step(int index, const QString& title)
 
 PelvadoroImport::Outcome PelvadoroImport::run()
 {
+    // Tables not opened yet, or a question left unanswered: a locked table stays closed.
     if (tables_.empty())
         openTables();
+    while (tables_.size() < std::size(kTableNames))
+        openTables(false);
     return runSteps(QStringLiteral("Importar datos de pelvadoro empresa ") + number_, [this] {
         const QStringList titles = {
             QStringLiteral("Importando CONFIGURACION: "), QStringLiteral("Importando CUENTAS: "),

@@ -110,9 +110,10 @@ public:
     PelvadoroImport(TEMPRESA& company, const QString& configPath, PelvadoroMonitor& monitor);
     ~PelvadoroImport();
 
-    // Opens the seven tables, asking while one is locked elsewhere (before
-    // the import's transaction: no question waits with the file locked).
-    void openTables();
+    // Opens the seven tables before the import's transaction. While one is
+    // locked elsewhere it returns the question whether to try again: call
+    // again with the answer (no: that table stays closed, the rest open).
+    lodrix::Outcome openTables(std::optional<bool> retry = std::nullopt);
     // The steps in one transaction: committed, or rolled back on cancel.
     Outcome run();
 

@@ -6,7 +6,6 @@
 #include "journal/books/books.h"
 #include "journal/cartera.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 #include "platform/sqlitedatasource.h"
 
 #include <algorithm>
@@ -31,8 +30,9 @@ QString paymentRefusal(TEMPRESA& company, const TEfecto& bill, const PagoEfecto&
     return billPostingRefusal(company, pago.fecha, pago.cuenta);
 }
 
-std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
+std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago, Outcome& paid)
 {
+    paid = Outcome::done();
     LODRIX_PROCEDURE();
     SqliteDataSource& db = *company.ODATABASE;
     QString refusal;
@@ -50,12 +50,11 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago)
         }
     });
     if (!written) {
-        MsgStop(QStringLiteral("El cobro o pago del efecto no se ha registrado."));
+        paid = Outcome::refused(QStringLiteral("El cobro o pago del efecto no se ha registrado."));
         return std::nullopt;
     }
-    // No question while the transaction holds the file.
     if (!refusal.isEmpty())
-        MsgStop(refusal);
+        paid = Outcome::refused(refusal);
     return link;
 }
 

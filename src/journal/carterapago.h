@@ -4,6 +4,7 @@
 // in one transaction.
 
 #include "journal/carteraposting.h"
+#include "platform/outcome.h"
 
 #include <optional>
 
@@ -23,8 +24,9 @@ QDate proposedPaymentDate(const TEMPRESA& company, const QDate& vto);
 // Why the bill cannot be paid that way; empty when it can.
 QString paymentRefusal(TEMPRESA& company, const TEfecto& bill, const PagoEfecto& pago);
 
-// Posts the payment and marks the bill paid. A refusal is shown, a database
-// error reported (nothing is kept then); none when not done.
-std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago);
+// Posts the payment and marks the bill paid; none when not done, `paid`
+// then refused with the text to show (a database error is reported and
+// nothing is kept).
+std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago, Outcome& paid);
 
 }  // namespace lodrix

@@ -3,7 +3,6 @@
 #include "core/empresa.h"
 #include "journal/entrymodel.h"
 #include "platform/dates.h"
-#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -17,16 +16,15 @@ QString nextDocumentNumber(const QString& numDoc)
     return numDoc + QLatin1Char('A');
 }
 
-bool EntryModel::Copiar(const QDate& target)
+Outcome EntryModel::Copiar(const QDate& target)
 {
     if (s_.aApuntes.isEmpty() || !isBalanced() || !company_.ACCEDER(QStringLiteral("Diario")))
-        return false;
-    if (!company_.inFiscalYear(target)) {
-        MsgStop(QStringLiteral("La fecha no corresponde al ejercicio"));
-        return false;
-    }
-    if (s_.lModificado && !BtnSaveClick(false))
-        return false;
+        return Outcome::refused();
+    if (!company_.inFiscalYear(target))
+        return Outcome::refused(QStringLiteral("La fecha no corresponde al ejercicio"));
+    if (s_.lModificado)
+        if (Outcome saved = BtnSaveClick(false); !saved.isDone())
+            return saved;
     company_.SAVELOG(QStringLiteral("Copiar asiento ") + dateToText(s_.fecha) + QLatin1Char(' ') + s_.asiento);
 
     QString groupKey;

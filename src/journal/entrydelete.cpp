@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -51,19 +50,26 @@ void EntryModel::Nuevo()
     Load(currentDate(), QStringLiteral("??????"));
 }
 
-bool EntryModel::Borrar()
+Outcome EntryModel::Borrar(const Answers& answers)
 {
     if (s_.aApuntes.isEmpty() || !company_.ACCEDER(QStringLiteral("Diario")))
-        return false;
-    if (!MsgNoYes(QStringLiteral("¿Desea eliminar completamente este asiento?")) || !MsgNoYes(QStringLiteral("¿Está seguro?")))
-        return false;
+        return Outcome::refused();
+    for (const QString& question : {QStringLiteral("¿Desea eliminar completamente este asiento?"), QStringLiteral("¿Está seguro?")}) {
+        const std::optional<bool> yes = answers.of(question);
+        if (!yes)
+            return Outcome::confirm(question, false);
+        if (!*yes)
+            return Outcome::refused();
+    }
     SqliteDataSource& db = *company_.ODATABASE;
     bool deleted = false;
     try {
         const bool hasBills = !db.QueryValue(QStringLiteral("SELECT 1 FROM Cartera WHERE FAsiento=? AND Asiento=? LIMIT 1"),
                                              {}, {Value(s_.fecha), Value(s_.asiento)})
                                    .isNil();
-        const bool deleteBills = hasBills && MsgNoYes(kAskBills);
+        if (hasBills && !answers.of(kAskBills))
+            return Outcome::confirm(kAskBills, false);
+        const bool deleteBills = hasBills && *answers.of(kAskBills);
         deleteEntry(company_, s_.fecha, s_.asiento, deleteBills);
         deleted = true;
     } catch (const Error& e) {
@@ -75,7 +81,7 @@ bool EntryModel::Borrar()
     s_.lModificado = false;
     if (!Siguiente() && !Anterior())
         Nuevo();
-    return deleted;
+    return deleted ? Outcome::done() : Outcome::refused();
 }
 
 }  // namespace lodrix

@@ -6,7 +6,6 @@
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -121,34 +120,36 @@ bool EntryModel::Anterior(bool first)
     return first ? loadNeighbour(true, true) : loadNeighbour(false, false);
 }
 
-std::optional<QString> EntryModel::Buscar(const SearchCriteria& criteria)
+std::optional<QString> EntryModel::Buscar(const SearchCriteria& criteria, Outcome& found)
 {
+    found = Outcome::done();
     cBuscar_ = buildSearch(criteria);
     if (cBuscar_.isEmpty()) {
         Anterior(true);
         return std::nullopt;
     }
-    const std::optional<FoundLine> found = findLine(*company_.ODATABASE, cBuscar_);
-    if (!found) {
-        MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
+    const std::optional<FoundLine> line = findLine(*company_.ODATABASE, cBuscar_);
+    if (!line) {
+        found = Outcome::refused(QStringLiteral("No se ha encontrado ningún registro."), MsgKind::Info);
         return std::nullopt;
     }
-    Load(found->fecha, found->asiento);
-    return found->apunte;
+    Load(line->fecha, line->asiento);
+    return line->apunte;
 }
 
-std::optional<QString> EntryModel::BuscarSiguiente(const QString& apunte)
+std::optional<QString> EntryModel::BuscarSiguiente(const QString& apunte, Outcome& found)
 {
+    found = Outcome::done();
     if (cBuscar_.isEmpty())
         return std::nullopt;
-    const std::optional<FoundLine> found =
+    const std::optional<FoundLine> line =
         findLine(*company_.ODATABASE, cBuscar_, FoundLine{s_.fecha, s_.asiento, apunte});
-    if (!found) {
-        MsgInfo(QStringLiteral("No se han encontrado más registros."));
+    if (!line) {
+        found = Outcome::refused(QStringLiteral("No se han encontrado más registros."), MsgKind::Info);
         return std::nullopt;
     }
-    Load(found->fecha, found->asiento);
-    return found->apunte;
+    Load(line->fecha, line->asiento);
+    return line->apunte;
 }
 
 JournalLine& EntryModel::AddLinea(int nPos, int& nModo, const QString& cTipo, const QString& cNumDoc)
@@ -233,12 +234,15 @@ int EntryModel::groupEnd(int row) const
     return row;
 }
 
-EntryModel::EditAnswer EntryModel::EditLin(int row, bool inserting, bool ctrlHeld, JournalForms& forms)
+EntryModel::EditAnswer EntryModel::EditLin(int row, bool inserting, bool ctrlHeld, JournalForms& forms,
+                                           Outcome* invoice)
 {
     if (!inFiscalYear() || !company_.ACCEDER(QStringLiteral("Diario")))
         return EditAnswer::Refuse;
     if (!inserting && row < lineCount() && s_.aApuntes.at(row).isGenerated() && !ctrlHeld) {
-        Iva(row, 0, forms);
+        const Outcome opened = Iva(row, 0, forms, Answers());
+        if (invoice)
+            *invoice = opened;
         return EditAnswer::Handled;
     }
     if (inserting && row > 0 && row < lineCount()) {
@@ -344,29 +348,51 @@ bool EntryModel::SaveLin(int row, int nNewRecord, const LineCells& cells)
     return true;
 }
 
-bool EntryModel::askBillOfRemovedLine(const JournalLine& line, RemovedLine& removed)
+Outcome EntryModel::asking(const Answers& answers, const std::function<Outcome()>& edit)
+{
+    const EntryState before = s_;
+    answers_ = &answers;
+    question_.reset();
+    Outcome outcome = edit();
+    answers_ = nullptr;
+    if (std::optional<Outcome> question = std::exchange(question_, std::nullopt)) {
+        s_ = before;
+        recomputeTotals();
+        return *question;
+    }
+    return outcome;
+}
+
+void EntryModel::billOfRemovedLine(const JournalLine& line, RemovedLine& removed)
 {
     if (!line.hasBill() || line.RowId == 0)
-        return true;
+        return;
     if (line.efecto) {
         removed.efecto = line.efecto;
-        return true;
+        return;
     }
-    if (MsgNoYes(kAskRemoveBill)) {
+    // Several lines of an invoice may go at once, each asked about its own bill.
+    const QString key = kAskRemoveBill + QString::number(line.RowId);
+    const std::optional<bool> yes = answers_ ? answers_->of(key) : std::nullopt;
+    if (!yes) {
+        if (!question_)
+            question_ = Outcome::confirm(kAskRemoveBill, false, key);
+        return;
+    }
+    if (*yes) {
         TEfecto stored;
         if (stored.LoadFromAsiento(company_, s_.fecha, s_.asiento, line.ApunteCargado))
             removed.efecto = stored;
     } else {
         removed.clearBillLink = true;
     }
-    return true;
 }
 
 void EntryModel::removeLine(int row, std::optional<TIva> iva)
 {
     const JournalLine& l = s_.aApuntes.at(row);
     RemovedLine removed{l.RowId, l.ApunteCargado, std::move(iva), {}, false};
-    askBillOfRemovedLine(l, removed);
+    billOfRemovedLine(l, removed);
     const bool stored = removed.rowId != 0 || (removed.iva && removed.iva->RowId != 0)
                         || (removed.efecto && removed.efecto->RowId != 0);
     if (stored)
@@ -375,49 +401,75 @@ void EntryModel::removeLine(int row, std::optional<TIva> iva)
     s_.lModificado = true;
 }
 
-bool EntryModel::BorraLin(int row, JournalForms& forms)
+Outcome EntryModel::BorraLin(int row, JournalForms& forms, const Answers& answers)
 {
+    // The invoice form's answer stays only while a question about the same removal is out.
+    std::optional<std::optional<TIva>> deletion = std::exchange(invoiceDeletion_, std::nullopt);
+    if (answers.isEmpty())
+        deletion.reset();
     if (row >= lineCount() || !company_.ACCEDER(QStringLiteral("Diario")))
-        return false;
+        return Outcome::refused();
+    const auto ask = [&](const QString& question) -> std::optional<Outcome> {
+        const std::optional<bool> yes = answers.of(question);
+        if (!yes)
+            return Outcome::confirm(question, false);
+        if (!*yes)
+            return Outcome::refused();
+        return std::nullopt;
+    };
     JournalLine& l = s_.aApuntes[row];
     const int first = groupStart(row);
     const int last = groupEnd(row);
     const bool handEdited = l.isEditedInvoice();
     if (!l.isInvoiceLine() || (handEdited && row != first)) {
-        if (!MsgNoYes(kAskRemoveLine))
-            return false;
-        removeLine(row, l.iva);
-    } else if (handEdited && last > row) {
+        if (std::optional<Outcome> stop = ask(kAskRemoveLine))
+            return *stop;
+        return asking(answers, [&] {
+            removeLine(row, s_.aApuntes.at(row).iva);
+            recomputeTotals();
+            return Outcome::done();
+        });
+    }
+    if (handEdited && last > row) {
         if (!l.iva)
             holdStoredInvoice(row);
-        if (!MsgNoYes(kAskRemoveLine))
-            return false;
-        // The invoice stays: the next line of the group becomes its first.
-        JournalLine& next = s_.aApuntes[row + 1];
-        if (l.iva) {
-            next.iva = l.iva;
-            next.iva->set(QStringLiteral("Apunte"), next.Apunte);
-        }
-        next.modif = true;
-        removeLine(row, std::nullopt);
+        if (std::optional<Outcome> stop = ask(kAskRemoveLine))
+            return *stop;
+        return asking(answers, [&] {
+            // The invoice stays: the next line of the group becomes its first.
+            JournalLine& removed = s_.aApuntes[row];
+            JournalLine& next = s_.aApuntes[row + 1];
+            if (removed.iva) {
+                next.iva = removed.iva;
+                next.iva->set(QStringLiteral("Apunte"), next.Apunte);
+            }
+            next.modif = true;
+            removeLine(row, std::nullopt);
+            recomputeTotals();
+            return Outcome::done();
+        });
+    }
+    if (!s_.aApuntes.at(first).iva)
+        holdStoredInvoice(first);
+    std::optional<TIva> toDelete;
+    if (!s_.aApuntes.at(first).iva) {
+        if (std::optional<Outcome> stop = ask(kInvoiceMissing))
+            return *stop;
     } else {
-        if (!s_.aApuntes.at(first).iva)
-            holdStoredInvoice(first);
-        std::optional<TIva> toDelete;
-        if (!s_.aApuntes.at(first).iva) {
-            if (!MsgNoYes(kInvoiceMissing))
-                return false;
-        } else {
-            toDelete = forms.confirmInvoiceDeletion(*s_.aApuntes.at(first).iva);
-            if (!toDelete)
-                return false;
-        }
+        toDelete = deletion ? *deletion : forms.confirmInvoiceDeletion(*s_.aApuntes.at(first).iva);
+        if (!toDelete)
+            return Outcome::refused();
+    }
+    Outcome removed = asking(answers, [&] {
         for (int i = last; i > first; --i)
             removeLine(i, std::nullopt);
         removeLine(first, toDelete);
-    }
-    recomputeTotals();
-    return true;
+        recomputeTotals();
+        return Outcome::done();
+    });
+    if (removed.asks() && s_.aApuntes.at(first).iva)
+        invoiceDeletion_ = toDelete;
+    return removed;
 }
 
 void EntryModel::markGroupChanged(int row)
@@ -438,10 +490,14 @@ bool EntryModel::toggle347(int row)
     return true;
 }
 
-bool EntryModel::Iva(int row, int mode, JournalForms& forms)
+Outcome EntryModel::Iva(int row, int mode, JournalForms& forms, const Answers& answers)
 {
+    // The form's answer stays only while the question about its placing is out.
+    std::optional<TIva> typed = std::exchange(typedInvoice_, std::nullopt);
+    if (answers.isEmpty())
+        typed.reset();
     if (!company_.ACCEDER(QStringLiteral("Diario")))
-        return false;
+        return Outcome::refused();
     int p = row;
     if (mode == 0 && row < lineCount() && !s_.aApuntes.at(row).groupKey().isEmpty())
         p = groupStart(row);
@@ -466,12 +522,17 @@ bool EntryModel::Iva(int row, int mode, JournalForms& forms)
             }
         }
     }
-    const std::optional<TIva> answer = forms.editInvoice(request);
+    const std::optional<TIva> answer = typed ? typed : forms.editInvoice(request);
     if (!answer)
-        return false;
-    placeInvoice(p, mode, *answer);
-    s_.lModificado = true;
-    return true;
+        return Outcome::refused();
+    Outcome placed = asking(answers, [&] {
+        placeInvoice(p, mode, *answer);
+        s_.lModificado = true;
+        return Outcome::done();
+    });
+    if (placed.asks())
+        typedInvoice_ = answer;
+    return placed;
 }
 
 void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)

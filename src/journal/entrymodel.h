@@ -6,10 +6,14 @@
 #include "journal/journalline.h"
 #include "journal/entrysearch.h"
 #include "journal/journalforms.h"
+#include "platform/outcome.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace lodrix {
 
@@ -71,9 +75,10 @@ public:
     // The search of the advanced-search panel: loads the entry of the first
     // line found and returns that line's number; with no field filled it
     // goes to the journal's first entry. BuscarSiguiente goes on after the
-    // line `apunte` of the entry shown.
-    std::optional<QString> Buscar(const SearchCriteria& criteria);
-    std::optional<QString> BuscarSiguiente(const QString& apunte);
+    // line `apunte` of the entry shown. `found` is refused, with the text
+    // to show, when nothing was found.
+    std::optional<QString> Buscar(const SearchCriteria& criteria, Outcome& found);
+    std::optional<QString> BuscarSiguiente(const QString& apunte, Outcome& found);
 
     // Places a line for generated lines at nPos (mode by reference: 0 reuse,
     // 1 append, 2 insert).
@@ -84,24 +89,31 @@ public:
     enum class EditAnswer { Refuse, Handled, Edit };
     // Whether the row may be edited; a generated invoice line opens its
     // invoice instead (unless Ctrl is held).
-    EditAnswer EditLin(int row, bool inserting, bool ctrlHeld, JournalForms& forms);
+    // Handled: `invoice` gets Iva's outcome, to be shown (or its question
+    // asked and Iva called again).
+    EditAnswer EditLin(int row, bool inserting, bool ctrlHeld, JournalForms& forms, Outcome* invoice = nullptr);
     // The cells of the row about to be edited: an existing line's own, or
     // the ones a new row starts with (appended, or inserted blank at row).
     LineCells LineasEditing(int row, bool newRow = false) const;
     // A row accepted by the grid: nNewRecord 1 appended, 2 inserted, 0 existing.
     bool SaveLin(int row, int nNewRecord, const LineCells& cells);
-    // The delete key on a row; true when a line was removed.
-    bool BorraLin(int row, JournalForms& forms);
+    // The delete key on a row, once its questions are answered (the
+    // removal, then the bill of each stored line it takes); done when a
+    // line was removed.
+    Outcome BorraLin(int row, JournalForms& forms, const Answers& answers);
     // Keys "3"/"5": toggles the 347 mark of a row.
     bool toggle347(int row);
 
     // The invoice of a row (task, key "I" or editing a generated line); mode
-    // is the grid's new-row state.
-    bool Iva(int row, int mode, JournalForms& forms);
+    // is the grid's new-row state. A generated line it takes out that has a
+    // stored bill asks about the bill; called again with the answer, the
+    // invoice typed is placed without opening its form again.
+    Outcome Iva(int row, int mode, JournalForms& forms, const Answers& answers);
     // Places an invoice of the VAT books in the entry: over its generated
     // lines, else after the last line; an invoice edited by hand in the
-    // journal ("i") keeps its lines and only its record is held.
-    void placeInvoiceOfBook(const TIva& invoice);
+    // journal ("i") keeps its lines and only its record is held. Asks, as
+    // Iva does, about the bill of a line it takes out.
+    Outcome placeInvoiceOfBook(const TIva& invoice, const Answers& answers);
 
     // The bill of an existing row (task, key "C").
     bool Cartera(int row, JournalForms& forms);
@@ -119,15 +131,17 @@ public:
     static bool ValidLinea(LineCells& cells);
 
     // Writes the entry (balanced, numbered, audited) in one transaction; with
-    // reload the entry is read back. False when nothing was stored.
-    bool BtnSaveClick(bool reload = false);
+    // reload the entry is read back. Refused, with the reason when there is
+    // one to show, when nothing was stored.
+    Outcome BtnSaveClick(bool reload = false);
 
-    // Deletes the entry shown with its invoices (after two questions), then
-    // shows the next entry, else the previous one, else a new one.
-    bool Borrar();
+    // Deletes the entry shown with its invoices (after two questions, and a
+    // third about its bills), then shows the next entry, else the previous
+    // one, else a new one.
+    Outcome Borrar(const Answers& answers);
     // Copies the balanced entry, with copies of its invoices, as a new entry
     // of `target` (which must lie in the fiscal year); shows the copy.
-    bool Copiar(const QDate& target);
+    Outcome Copiar(const QDate& target);
     // A new entry dated today.
     void Nuevo();
 
@@ -139,6 +153,11 @@ public:
 private:
     friend class EntrySave;
     bool loadNeighbour(bool forward, bool extreme);
+    // Runs an edit of the lines with the answers given so far; when a line
+    // it removes needs a question answered first, the edit is undone and
+    // the question returned.
+    Outcome asking(const Answers& answers, const std::function<Outcome()>& edit);
+    void placeInvoiceOfBook(const TIva& invoice);
     void removeLine(int row, std::optional<TIva> iva);
     void markGroupChanged(int row);
     QString subaccountTitle(const QString& code, bool* ctrl347 = nullptr) const;
@@ -146,12 +165,16 @@ private:
     void holdStoredInvoice(int row);
     int groupStart(int row) const;
     int groupEnd(int row) const;
-    bool askBillOfRemovedLine(const JournalLine& line, RemovedLine& removed);
+    void billOfRemovedLine(const JournalLine& line, RemovedLine& removed);
     bool inFiscalYear() const;
 
     TEMPRESA& company_;
     EntryState s_;
     SearchCondition cBuscar_;
+    const Answers* answers_ = nullptr;   // while an edit runs asking
+    std::optional<Outcome> question_;    // the first question it needs
+    std::optional<TIva> typedInvoice_;   // Iva's form answer, while a question about it is out
+    std::optional<std::optional<TIva>> invoiceDeletion_;   // BorraLin's, likewise
     Amount nDebe_;
     Amount nHaber_;
 };

@@ -8,7 +8,6 @@
 #include "journal/yearendrefs.h"
 #include "platform/dates.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
 namespace lodrix {
@@ -163,25 +162,22 @@ void EntrySave::writeBill(JournalLine& line)
     takeBill(*line.efecto, bill);
 }
 
-bool EntryModel::BtnSaveClick(bool reload)
+Outcome EntryModel::BtnSaveClick(bool reload)
 {
     if (!s_.lModificado || !company_.ACCEDER(QStringLiteral("Diario")))
-        return false;
+        return Outcome::refused();
     if (s_.aApuntes.isEmpty() && s_.aBorrados.isEmpty() && s_.aAnterior.isEmpty()) {
         s_.lModificado = false;  // lines added and removed again: nothing was ever stored
-        return false;
+        return Outcome::refused();
     }
-    if (const QString why = EntrySave::refusal(s_); !why.isEmpty()) {
-        MsgStop(why);
-        return false;
-    }
+    if (const QString why = EntrySave::refusal(s_); !why.isEmpty())
+        return Outcome::refused(why);
     EntryState work = s_;
     try {
         EntrySave(company_, work).run();
     } catch (const Error& e) {
         reportSqlError(e);
-        MsgStop(QStringLiteral("El asiento no ha sido guardado."));
-        return false;
+        return Outcome::refused(QStringLiteral("El asiento no ha sido guardado."));
     }
     s_ = std::move(work);
     // Only an emptied entry writes to Config (its year-end reference).
@@ -189,7 +185,7 @@ bool EntryModel::BtnSaveClick(bool reload)
         company_.OCONFIG->Refresh();
     if (reload)
         Load(s_.fecha, s_.asiento);
-    return true;
+    return Outcome::done();
 }
 
 }  // namespace lodrix

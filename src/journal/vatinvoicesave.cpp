@@ -9,7 +9,6 @@
 #include "journal/vatinvoicecalc.h"
 #include "platform/dates.h"
 #include "platform/error.h"
-#include "platform/prompter.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {
@@ -71,6 +70,14 @@ bool isNewEntryNumber(const QString& asiento)
     return asiento.trimmed().toLongLong() == 0;
 }
 
+Outcome EntryModel::placeInvoiceOfBook(const TIva& invoice, const Answers& answers)
+{
+    return asking(answers, [&] {
+        placeInvoiceOfBook(invoice);
+        return Outcome::done();
+    });
+}
+
 void EntryModel::placeInvoiceOfBook(const TIva& invoice)
 {
     int first = -1;
@@ -92,10 +99,17 @@ void EntryModel::placeInvoiceOfBook(const TIva& invoice)
 
 VatInvoiceSave::VatInvoiceSave(TEMPRESA& company) : company_(company) {}
 
-QString VatInvoiceSave::refusal(const TIva& invoice) const
+Outcome VatInvoiceSave::checkControlAccounts(const TIva& invoice) const
 {
     if (const QString missing = missingControlAccount(invoice, controlAccounts(company_)); !missing.isEmpty())
-        return missing;
+        return Outcome::refused(missing);
+    return Outcome::done();
+}
+
+QString VatInvoiceSave::refusal(const TIva& invoice) const
+{
+    if (const Outcome accounts = checkControlAccounts(invoice); !accounts.isDone())
+        return accounts.text();
     const QString asiento = entryNumber(invoice);
     if (asiento.startsWith(QLatin1Char('?')))
         return {};
@@ -112,31 +126,26 @@ QString VatInvoiceSave::refusal(const TIva& invoice) const
     return {};
 }
 
-bool VatInvoiceSave::Save(TIva& invoice)
+Outcome VatInvoiceSave::Save(TIva& invoice, const Answers& answers)
 {
     deriveInvoiceColumns(invoice);
-    if (const QString why = refusal(invoice); !why.isEmpty()) {
-        MsgStop(why);
-        return false;
-    }
+    if (const QString why = refusal(invoice); !why.isEmpty())
+        return Outcome::refused(why);
     EntryModel entry(company_);
     entry.Load(invoice.date(QStringLiteral("FAsiento")), entryNumber(invoice));
-    entry.placeInvoiceOfBook(invoice);
-    if (const QString why = EntrySave::refusal(entry.state()); !why.isEmpty()) {
-        MsgStop(why);
-        return false;
-    }
+    if (Outcome placed = entry.placeInvoiceOfBook(invoice, answers); !placed.isDone())
+        return placed;
+    if (const QString why = EntrySave::refusal(entry.state()); !why.isEmpty())
+        return Outcome::refused(why);
     SqliteDataSource& db = *company_.ODATABASE;
     const bool saved = writeTransaction(db, [&] {
         company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.Tipo() + QLatin1Char(' ')
                          + dateToText(invoice.Fecha()) + QLatin1Char(' ') + invoice.NumDoc());
         SaveDiario(invoice, entry);
     });
-    if (!saved) {
-        MsgStop(QStringLiteral("La factura no ha sido guardada."));
-        return false;
-    }
-    return true;
+    if (!saved)
+        return Outcome::refused(QStringLiteral("La factura no ha sido guardada."));
+    return Outcome::done();
 }
 
 void VatInvoiceSave::SaveDiario(TIva& invoice, EntryModel& entry)

@@ -5,6 +5,7 @@
 // one transaction.
 
 #include "journal/records.h"
+#include "platform/outcome.h"
 
 #include <QDate>
 
@@ -17,14 +18,18 @@ class VatInvoiceSave {
 public:
     explicit VatInvoiceSave(TEMPRESA& company);
 
+    // Refused, with the text to show, when a control subaccount the invoice
+    // needs is empty in the settings.
+    Outcome checkControlAccounts(const TIva& invoice) const;
     // Why the invoice cannot be saved ("" when it can): an empty control
     // subaccount, or another invoice of the same book and number in the entry.
     QString refusal(const TIva& invoice) const;
 
     // The whole save; the invoice gets its row id, register number, entry
-    // number and first line. False, with the reason shown, when nothing
-    // was stored. A provisional register number must come empty.
-    bool Save(TIva& invoice);
+    // number and first line. Refused, with the reason, when nothing was
+    // stored; asks first about the bill of a generated line it takes out.
+    // A provisional register number must come empty.
+    Outcome Save(TIva& invoice, const Answers& answers);
 
 private:
     // Writes inside the caller's transaction; throws on any error.

@@ -5,7 +5,6 @@
 #include "lifecycle/backupplan.h"
 #include "platform/clock.h"
 #include "platform/mailsender.h"
-#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -16,16 +15,30 @@ QString backupDamagedText(const QString& code, const QString& reason)
                             "¿Desea incluirla igualmente en la Copia de Seguridad?");
 }
 
+Outcome BackupCheck::next(std::optional<bool> answer)
+{
+    if (asked_ && answer) {
+        if (*answer)
+            chosen_ << files_[checked_];
+        asked_ = false;
+        ++checked_;
+    }
+    for (; checked_ < files_.size(); ++checked_) {
+        const QString& file = files_[checked_];
+        const QString finding = companyFileFinding(file);
+        if (finding.isEmpty()) {
+            chosen_ << file;
+            continue;
+        }
+        asked_ = true;
+        return Outcome::confirm(backupDamagedText(companyCodeOfFile(file), finding), false);
+    }
+    return Outcome::done();
+}
+
 BackupResult HacerCopia(const BackupRequest& request, BackupProgress& progress)
 {
-    // Every file is checked before the copy starts, so that the questions
-    // come first and the copy runs to its end without one.
-    QStringList files;
-    for (const QString& file : request.files) {
-        const QString finding = companyFileFinding(file);
-        if (finding.isEmpty() || MsgNoYes(backupDamagedText(companyCodeOfFile(file), finding)))
-            files << file;
-    }
+    const QStringList& files = request.files;
     if (files.isEmpty())
         return {BackupOutcome::Cancelled, {}, 0};
     if (!request.automatic)
@@ -52,14 +65,16 @@ QString backupResultText(const BackupResult& result)
     return text;
 }
 
-void mailBackup(const QString& archive)
+Outcome mailBackup(const QString& archive)
 {
     MailMessage message;
     message.subject = QStringLiteral("Copia de seguridad");
     message.body = QStringLiteral("Adjunto copia de seguridad de Lodrix");
     message.attachments << archive;
     if (!mailSender().send(message))
-        MsgAlert(QStringLiteral("MAPI no está instalado en este ordenador. No se puede enviar el e-mail."));
+        return Outcome::refused(
+            QStringLiteral("MAPI no está instalado en este ordenador. No se puede enviar el e-mail."), MsgKind::Alert);
+    return Outcome::done();
 }
 
 }  // namespace lodrix

@@ -51,8 +51,9 @@ void upgradeModelCompany(const QString& code, const QString& folder)
 
 }  // namespace
 
-void ensureModelCompanies(const QString& folder)
+QList<Outcome> ensureModelCompanies(const QString& folder)
 {
+    QList<Outcome> failures;
     for (const ModelCompany& model : modelCompanies()) {
         const QString code = QString::fromLatin1(model.code);
         if (companyFileExists(code, folder)) {
@@ -62,8 +63,12 @@ void ensureModelCompanies(const QString& folder)
         // Whether or not the program installed the chart for new companies,
         // a model company has it, from the moment it has its name.
         const QString plan = model.smallCompany ? QStringLiteral("S") : QStringLiteral("G");
-        createCompanyFile(code, QString::fromUtf8(model.name), kModelYear, plan, folder, fillChartFrom2008);
+        if (Outcome made = createCompanyFile(code, QString::fromUtf8(model.name), kModelYear, plan, folder,
+                                             fillChartFrom2008);
+            !made.isDone())
+            failures << made;
     }
+    return failures;
 }
 
 QList<SourceCompany> sourceCompanies(const QString& newCode, bool smallCompany, const QString& folder)

@@ -2,6 +2,8 @@
 // The model companies a new company copies its settings and chart from, and
 // the list of companies the wizard offers as sources.
 
+#include "platform/outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,8 +18,9 @@ struct ModelCompany {
 const QList<ModelCompany>& modelCompanies();
 
 // Makes every model company that is missing from the folder: the default
-// settings of a new company and the 2008 reference chart of its plan.
-void ensureModelCompanies(const QString& folder = {});
+// settings of a new company and the 2008 reference chart of its plan. The
+// refusals of the ones that could not be made, to show.
+QList<Outcome> ensureModelCompanies(const QString& folder = {});
 
 struct SourceCompany {
     QString code;

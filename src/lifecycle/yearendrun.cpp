@@ -6,7 +6,6 @@
 #include "core/errorhandler.h"
 #include "core/sqlerrorhook.h"
 #include "lifecycle/yearendnext.h"
-#include "platform/prompter.h"
 #include "reports/existencias.h"
 
 namespace lodrix {
@@ -89,16 +88,20 @@ YearEndChoices presetYearEndSteps(TEMPRESA& company)
     return c;
 }
 
-bool runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndRunHooks& hooks)
+Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndRunHooks& hooks,
+                   const Answers& answers)
 {
     YearEndClosing closing(company, hooks.progress);
     const QList<Step> steps = choices.steps();
-    if (const QString problem = closing.checkSettings(steps); !problem.isEmpty()) {
-        MsgStop(problem);
-        return false;
+    if (const QString problem = closing.checkSettings(steps); !problem.isEmpty())
+        return Outcome::refused(problem);
+    if (const QString warning = closing.rerunWarning(steps); !warning.isEmpty()) {
+        const std::optional<bool> yes = answers.of(warning);
+        if (!yes)
+            return Outcome::confirm(warning, false);
+        if (!*yes)
+            return Outcome::refused();
     }
-    if (const QString warning = closing.rerunWarning(steps); !warning.isEmpty() && !MsgNoYes(warning))
-        return false;
 
     bool finished = true;
     {
@@ -116,13 +119,11 @@ bool runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndR
             next.find();
         SETEMPRESA(company.CCODIGO);
         if (TEMPRESA* n = next.company(); n && needsNext) {
-            if (const QString problem = closing.checkSettings(steps, n); !problem.isEmpty()) {
-                MsgStop(problem);
-                return false;
-            }
+            if (const QString problem = closing.checkSettings(steps, n); !problem.isEmpty())
+                return Outcome::refused(problem);
         }
         if (!removeOldEntries(closing, steps))
-            return false;
+            return Outcome::refused();
         next.link();
         if (choices.has(Step::Amortizaciones))
             postEntry([&] { closing.postDepreciation(); });
@@ -138,7 +139,7 @@ bool runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndR
             finished = runNextCompanySteps(closing, company, *n, choices);
     }
     SETEMPRESA(company.CCODIGO);
-    return finished;
+    return finished ? Outcome::done() : Outcome::refused();
 }
 
 }  // namespace lodrix

@@ -1,9 +1,10 @@
 #pragma once
 // The whole closing and opening as its window runs it: the eight steps
 // chosen, preset from the settings row, run in order with their progress
-// lines; the questions and messages go through the prompter.
+// lines; the question and the refusals are returned to the window.
 
 #include "lifecycle/yearend.h"
+#include "platform/outcome.h"
 
 #include <array>
 #include <functional>
@@ -30,10 +31,12 @@ struct YearEndRunHooks {
     std::function<QList<StockEntryLine>(TEMPRESA&)> stockLines;
 };
 
-// Runs the checked steps. False when it stopped early: a setting missing,
-// the question declined, the removal of the old entries failed or an error
-// was abandoned. The next company is closed at the end either way, and the
-// closed company is the active one.
-bool runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndRunHooks& hooks);
+// Runs the checked steps, once the warning that a step runs again is
+// answered. Refused when it stopped early: a setting missing (with its
+// text), the question declined, the removal of the old entries failed or an
+// error was abandoned. The next company is closed at the end either way, and
+// the closed company is the active one.
+Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearEndRunHooks& hooks,
+                   const Answers& answers = {});
 
 }  // namespace lodrix

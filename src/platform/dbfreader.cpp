@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-#include "platform/prompter.h"
+#include "platform/outcome.h"
 
 #include <algorithm>
 #include <cctype>
@@ -260,16 +260,16 @@ std::optional<QByteArray> DbfReader::firstFieldPreview(const QString& path, int 
     return name;
 }
 
-bool USEDBF(DbfReader& table, const QString& path)
+Outcome USEDBF(DbfReader& table, const QString& path)
 {
-    for (;;) {
-        const DbfReader::OpenResult result = table.open(path);
-        if (result != DbfReader::OpenResult::Locked)
-            return result == DbfReader::OpenResult::Ok;
-        if (!MsgYesNo(QStringLiteral("El fichero \"%1\" está en uso EXCLUSIVO por otro usuario.\r\n"
-                                     "¿Desea intentarlo de nuevo?")
-                          .arg(path)))
-            return false;
+    switch (table.open(path)) {
+    case DbfReader::OpenResult::Ok: return Outcome::done();
+    case DbfReader::OpenResult::Locked:
+        return Outcome::confirm(QStringLiteral("El fichero \"%1\" está en uso EXCLUSIVO por otro usuario.\r\n"
+                                               "¿Desea intentarlo de nuevo?")
+                                    .arg(path),
+                                true);
+    default: return Outcome::refused();
     }
 }
 

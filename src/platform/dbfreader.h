@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/outcome.h"
+
 class QIODevice;
 
 namespace lodrix {
@@ -93,9 +95,9 @@ private:
     int m_lockFd = -1;
 };
 
-// Opens a table for reading; while another process holds it exclusively,
-// asks whether to try again. False when the answer is no or the table
-// cannot be read (its error() says why).
-bool USEDBF(DbfReader& table, const QString& path);
+// Opens a table for reading: done when open; while another process holds it
+// exclusively, the question whether to try again (call again on yes);
+// refused silently when the table cannot be read (its error() says why).
+Outcome USEDBF(DbfReader& table, const QString& path);
 
 }  // namespace lodrix

@@ -103,4 +103,26 @@ void MsgStop(const QString& text, const QString& title) { prompter().message(Msg
 bool MsgYesNo(const QString& text, const QString& title) { return prompter().ask(text, title, true); }
 bool MsgNoYes(const QString& text, const QString& title) { return prompter().ask(text, title, false); }
 
+bool showOutcome(const Outcome& outcome)
+{
+    if (outcome.asks())
+        return prompter().ask(outcome.text(), {}, outcome.defaultYes());
+    if (!outcome.text().isEmpty())
+        prompter().message(outcome.box(), outcome.text(), {});
+    return outcome.isDone();
+}
+
+Outcome runAsking(const std::function<Outcome(const Answers&)>& call)
+{
+    Answers answers;
+    for (;;) {
+        Outcome outcome = call(answers);
+        if (!outcome.asks()) {
+            showOutcome(outcome);
+            return outcome;
+        }
+        answers.give(outcome.key(), showOutcome(outcome));
+    }
+}
+
 }  // namespace lodrix

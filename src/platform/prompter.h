@@ -2,13 +2,13 @@
 // Every message box and question of the program goes through the prompter,
 // so tests answer questions without a display.
 
+#include "platform/outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace lodrix {
-
-enum class MsgKind { Info, Alert, Stop, Question };
 
 class Prompter {
 public:
@@ -53,5 +53,15 @@ void MsgAlert(const QString& text, const QString& title = {});
 void MsgStop(const QString& text, const QString& title = {});
 bool MsgYesNo(const QString& text, const QString& title = {});   // "Sí" has the focus
 bool MsgNoYes(const QString& text, const QString& title = {});   // "No" has the focus
+
+// The windows' side of an engine's outcome (platform/outcome.h); engines
+// return outcomes and never call these.
+// Shows a done note or a refusal (nothing when its text is empty), or asks a
+// question and returns the answer; else returns whether the outcome is done.
+bool showOutcome(const Outcome& outcome);
+// Calls the engine, asking each question it returns and calling again with
+// every answer given so far, until it is done or refused; shows the final
+// text and returns the final outcome.
+Outcome runAsking(const std::function<Outcome(const Answers&)>& call);
 
 }  // namespace lodrix

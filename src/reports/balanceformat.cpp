@@ -1,7 +1,6 @@
 #include "reports/balanceformat.h"
 
 #include "platform/codec.h"
-#include "platform/prompter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -210,8 +209,9 @@ TBalance readBalanceFormat(const QByteArray& bytes, bool* complete)
     return balance;
 }
 
-TBalance LEERBALANCE(const QString& fileName)
+TBalance LEERBALANCE(const QString& fileName, Outcome& read)
 {
+    read = Outcome::done();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -219,7 +219,7 @@ TBalance LEERBALANCE(const QString& fileName)
     bool complete = false;
     TBalance balance = readBalanceFormat(bytes, &complete);
     if (!complete)
-        MsgStop(QStringLiteral("Error al leer ") + fileName);
+        read = Outcome::refused(QStringLiteral("Error al leer ") + fileName);
     return balance;
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/outcome.h"
+
 namespace lodrix {
 
 struct TBalanceItem {
@@ -47,9 +49,9 @@ constexpr int kMaxBalanceNesting = 32;
 // declaration is an error: no entity of the file is ever expanded.
 TBalance readBalanceFormat(const QByteArray& bytes, bool* complete = nullptr);
 
-// Reads a file: an empty format when it cannot be opened; "Error al leer "
-// + the file name when it is not read to its end.
-TBalance LEERBALANCE(const QString& fileName);
+// Reads a file: an empty format when it cannot be opened; what was read,
+// refused with "Error al leer " + the file name, when not read to its end.
+TBalance LEERBALANCE(const QString& fileName, Outcome& read);
 
 // The file names of the standard statements that the program carries: the
 // balance sheet and the profit and loss account of the 2008 plan in its

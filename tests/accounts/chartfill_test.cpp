@@ -63,8 +63,8 @@ TEST(NewCompanyChart, ACreatedCompanyTakesSubaccountsAtOnce)
     test::WorkingFolder folder;
     test::RecordingPrompter prompts;
     installNewCompanyChart();
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("005"), QStringLiteral("Nueva"), 2025, QStringLiteral("S")));
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("006"), QStringLiteral("Antigua"), 2007, QString()));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("005"), QStringLiteral("Nueva"), 2025, QStringLiteral("S")).isDone());
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("006"), QStringLiteral("Antigua"), 2007, QString()).isDone());
     setNewCompanyChart({});
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(QStringLiteral("005"))));

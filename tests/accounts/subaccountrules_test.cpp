@@ -36,6 +36,13 @@ protected:
         }
         return rows;
     }
+    // The list window's delete: the question asked, the refusal shown.
+    bool deleteOn(SqliteDataset& rows)
+    {
+        return runAsking([&](const Answers& answers) {
+                   return deleteSubaccount(*company, rows, QStringLiteral("Codigo"), answers);
+               }).isDone();
+    }
 
     void line(const QString& entry, const QString& number, const QString& account, const QString& side, double amount,
               const QString& link = {}, const QString& doc = {}, const QString& mark = QStringLiteral(" "))
@@ -88,7 +95,7 @@ TEST_F(SubaccountRulesTest, AUsedSubaccountIsNotDeleted)
         db().Execute(QString::fromLatin1(use.statement));
         prompts.messages.clear();
         auto rows = listOn(QStringLiteral("5720000001"));
-        EXPECT_TRUE(deleteSubaccount(*company, *rows, QStringLiteral("Codigo")).isNil());
+        EXPECT_FALSE(deleteOn(*rows));
         EXPECT_EQ(prompts.messages, QStringList{kInUse});
         EXPECT_TRUE(prompts.questions.isEmpty());
         EXPECT_EQ(count("Subcuentas", "Codigo='5720000001'"), 1);
@@ -103,10 +110,10 @@ TEST_F(SubaccountRulesTest, AnUnusedSubaccountIsDeletedWithItsLogLineAndDelAudit
 {
     auto rows = listOn(QStringLiteral("4300000002"));
     prompts.answers.enqueue(1);  // no
-    EXPECT_TRUE(deleteSubaccount(*company, *rows, QStringLiteral("Codigo")).isNil());
+    EXPECT_FALSE(deleteOn(*rows));
     EXPECT_EQ(count("Subcuentas"), 4);
 
-    EXPECT_TRUE(deleteSubaccount(*company, *rows, QStringLiteral("Codigo")).toBool());
+    EXPECT_TRUE(deleteOn(*rows));
     EXPECT_EQ(prompts.questions, QStringList(2, QStringLiteral("¿Desea eliminar este registro?")));
     EXPECT_EQ(count("Subcuentas", "Codigo='4300000002'"), 0);
     EXPECT_EQ(rows->RecCount(), 3);

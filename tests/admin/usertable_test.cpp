@@ -3,6 +3,7 @@
 #include "companyfixture.h"
 #include "core/passwordhash.h"
 #include "platform/error.h"
+#include "platform/prompter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -51,13 +52,13 @@ TEST_F(UserTableTest, ACompanyWithoutUsersProposesTheAdministratorWhoNeedsAPassw
     EXPECT_TRUE(table.hasChanges());
     EXPECT_TRUE(table.needsPassword(0));
 
-    EXPECT_FALSE(table.ACEPTAR());
+    EXPECT_FALSE(showOutcome(table.ACEPTAR()));
     EXPECT_EQ(count("Usuarios"), 0);
     EXPECT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(table.hasChanges());
 
     table.applyEdit(0, {{}, true, PasswordChoice::Use, QStringLiteral("Secreto-2024")});
-    ASSERT_TRUE(table.ACEPTAR());
+    ASSERT_TRUE(showOutcome(table.ACEPTAR()));
     const Row admin = stored(QStringLiteral("Administrador"));
     ASSERT_EQ(admin.size(), 3);
     EXPECT_EQ(admin[0].toText(), QString()) << "the administrator is never read-only";
@@ -82,7 +83,7 @@ TEST_F(UserTableTest, KeepingOrRequiringAChangeLeavesTheStoredHashAlone)
         table.load();
         EXPECT_FALSE(table.hasChanges());
         table.applyEdit(0, {{}, false, c.choice, {}});
-        ASSERT_TRUE(table.ACEPTAR());
+        ASSERT_TRUE(showOutcome(table.ACEPTAR()));
         const Row row = stored(QStringLiteral("ana"));
         EXPECT_EQ(row[1].toText(), hash);
         EXPECT_EQ(row[2].toText(), QString::fromLatin1(c.after));
@@ -114,13 +115,13 @@ TEST_F(UserTableTest, TheAdministratorIsDeletedOnlyAsTheLastUser)
     table.remove(luis);
     EXPECT_EQ(table.ABORRADOS(), QStringList{QStringLiteral("luis")});
     EXPECT_TRUE(table.hasChanges());
-    ASSERT_TRUE(table.ACEPTAR());
+    ASSERT_TRUE(showOutcome(table.ACEPTAR()));
     EXPECT_EQ(count("Usuarios"), 1);
     EXPECT_TRUE(table.ABORRADOS().isEmpty());
 
     ASSERT_EQ(table.removalKind(0), UserTable::Removal::LastAdministrator);
     db().Execute(QStringLiteral("DELETE FROM Log"));
-    ASSERT_TRUE(table.removeLastUser());
+    ASSERT_TRUE(showOutcome(table.removeLastUser()));
     EXPECT_EQ(count("Usuarios"), 0);
     EXPECT_TRUE(table.rows().isEmpty());
     EXPECT_EQ(count("Log"), 2) << "the save's line and the line of the removal";
@@ -140,7 +141,7 @@ TEST_F(UserTableTest, AFailedSaveLeavesTheFileAndTheDialogsStateAsTheyWere)
     table.append({QStringLiteral("luis"), false, PasswordChoice::Use, QStringLiteral("clave-luis")});
     const auto rows = table.rows().size();
 
-    EXPECT_FALSE(table.ACEPTAR());
+    EXPECT_FALSE(showOutcome(table.ACEPTAR()));
     ASSERT_TRUE(OSQLERROR().has_value());
     ASSERT_EQ(OSQLERROR()->args().size(), 1) << "the statement without its values, which hold hashes";
     EXPECT_TRUE(OSQLERROR()->statement().startsWith(QStringLiteral("INSERT INTO Usuarios")));
@@ -161,7 +162,7 @@ TEST_F(UserTableTest, AuditRowsTellAdditionsDeletionsAndMarksButNeverHashes)
     table.applyEdit(rowOf(table, QStringLiteral("ana")), {{}, true, PasswordChoice::MustChange, {}});
     table.remove(rowOf(table, QStringLiteral("eva")));
     table.append({QStringLiteral("luis"), false, PasswordChoice::Use, QStringLiteral("clave-luis")});
-    ASSERT_TRUE(table.ACEPTAR());
+    ASSERT_TRUE(showOutcome(table.ACEPTAR()));
     EXPECT_EQ(auditRows(), (QStringList{
                                QStringLiteral("Del|Usuarios|eva|Usuario: eva\r\nNivel: S\r\nCambiarClave: S"),
                                QStringLiteral("Upd|Usuarios|ana|Nivel:  -> S\r\nCambiarClave:  -> S"),
@@ -171,7 +172,7 @@ TEST_F(UserTableTest, AuditRowsTellAdditionsDeletionsAndMarksButNeverHashes)
     // A new password alone changes no mark and writes no audit row.
     db().Execute(QStringLiteral("DELETE FROM RegistroDatos"));
     table.applyEdit(rowOf(table, QStringLiteral("luis")), {{}, false, PasswordChoice::Use, QStringLiteral("otra")});
-    ASSERT_TRUE(table.ACEPTAR());
+    ASSERT_TRUE(showOutcome(table.ACEPTAR()));
     EXPECT_EQ(count("RegistroDatos"), 0);
     EXPECT_TRUE(verifyPassword(QStringLiteral("otra"), stored(QStringLiteral("luis"))[1].toText()));
 }
@@ -198,7 +199,7 @@ TEST_F(UserTableTest, StoredHashesVerifyInAnIndependentReader)
     UserTable table(*company);
     table.load();
     table.applyEdit(0, {{}, false, PasswordChoice::Use, QStringLiteral("Contraseña-ñ")});
-    ASSERT_TRUE(table.ACEPTAR());
+    ASSERT_TRUE(showOutcome(table.ACEPTAR()));
     const QString hash = stored(QStringLiteral("Administrador"))[1].toText();
     const QString script = QStringLiteral(
         "import hashlib,sys\n"

@@ -69,7 +69,7 @@ QList<Writer> writers()
     return {
         {"empresa",
          [](const QString& folder) {
-             return createCompanyFile(QStringLiteral("M01"), QStringLiteral("Modos"), 2024, QStringLiteral("S"))
+             return createCompanyFile(QStringLiteral("M01"), QStringLiteral("Modos"), 2024, QStringLiteral("S")).isDone()
                         ? companyFile(QStringLiteral("M01"), folder)
                         : QString();
          }},

@@ -13,6 +13,7 @@
 #include "platform/workdir.h"
 #include "testcompany.h"
 #include "testfolder.h"
+#include "platform/prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(PrincipalTest, TheUsersEntryCreatesTheAdministratorAndLogsInAgain)
         login.oPassword->setText(QStringLiteral("clave-admin"));
         login.BtnOkClick();
     });
-    EMPUSUARIOS();
+    runAsking(EMPUSUARIOS);
     ASSERT_NE(OEMPRE(), nullptr) << "the login failed and the company was closed";
     EXPECT_EQ(OEMPRE()->CUSUARIO, QStringLiteral("Administrador"));
     EXPECT_EQ(prompts.questions.size(), 2) << "the two questions of a company without users";

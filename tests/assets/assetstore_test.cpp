@@ -2,6 +2,7 @@
 #include "assets/assetaccounts.h"
 #include "core/stdformrecord.h"
 #include "journal/yearendrefs.h"
+#include "platform/prompter.h"
 
 namespace lodrix::test {
 namespace {
@@ -42,7 +43,7 @@ protected:
                           {Value(values.ctaInmovilizado)});
         row.Open();
         AssetRecord record({company, &row, &caller, isNew}, values, schedule, subaccounts);
-        return record.Aceptar();
+        return showOutcome(record.Aceptar());
     }
 
     AssetValues fourYears(Amount initial)

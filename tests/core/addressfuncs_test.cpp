@@ -71,10 +71,10 @@ TEST(ValidEmail, Reasons)
 TEST(ValidEmail, StopBoxOnlyWhenAsked)
 {
     test::RecordingPrompter prompter;
-    EXPECT_TRUE(VALIDEMAIL(QString()));
-    EXPECT_FALSE(VALIDEMAIL(QStringLiteral("ana@ex@ample.com"), false));
+    EXPECT_TRUE(showOutcome(VALIDEMAIL(QString())));
+    EXPECT_FALSE(VALIDEMAIL(QStringLiteral("ana@ex@ample.com")).isDone());
     EXPECT_TRUE(prompter.messages.isEmpty());
-    EXPECT_FALSE(VALIDEMAIL(QStringLiteral("ana@ex@ample.com")));
+    EXPECT_FALSE(showOutcome(VALIDEMAIL(QStringLiteral("ana@ex@ample.com"))));
     EXPECT_EQ(prompter.messages,
               QStringList{QStringLiteral("La dirección de e-mail parece ser incorrecta a causa de:\r\n\r\nContiene más de una @")});
 }
@@ -101,7 +101,7 @@ TEST(ValidWeb, Reasons)
     for (const auto& c : cases)
         EXPECT_EQ(webProblem(QString::fromUtf8(c.address)), QString::fromUtf8(c.reason)) << c.address;
     test::RecordingPrompter prompter;
-    EXPECT_FALSE(VALIDWEB(QStringLiteral("localhost")));
+    EXPECT_FALSE(showOutcome(VALIDWEB(QStringLiteral("localhost"))));
     EXPECT_EQ(prompter.messages,
               QStringList{QStringLiteral("La dirección web parece ser incorrecta a causa de:\r\n\r\nNo contiene un nombre de dominio")});
 }
@@ -110,15 +110,15 @@ TEST(SendMail, OnlyValidMailAddressesReachTheMailProgram)
 {
     test::RecordingPrompter prompter;
     FakeSender sender;
-    EXPECT_TRUE(SENDMAIL(QStringLiteral(" ana@example.com ")));
-    EXPECT_FALSE(SENDMAIL(QString()));
-    EXPECT_FALSE(SENDMAIL(QStringLiteral("-x@example.com")));
-    EXPECT_FALSE(SENDMAIL(QStringLiteral("http://example.com")));
+    EXPECT_TRUE(showOutcome(SENDMAIL(QStringLiteral(" ana@example.com "))));
+    EXPECT_FALSE(showOutcome(SENDMAIL(QString())));
+    EXPECT_FALSE(showOutcome(SENDMAIL(QStringLiteral("-x@example.com"))));
+    EXPECT_FALSE(showOutcome(SENDMAIL(QStringLiteral("http://example.com"))));
     EXPECT_EQ(sender.sent, QStringList{QStringLiteral("ana@example.com")});
     EXPECT_EQ(prompter.messages.size(), 2);  // the two invalid addresses
 
     sender.works = false;  // the desktop has no mail program
-    EXPECT_FALSE(SENDMAIL(QStringLiteral("ana@example.com")));
+    EXPECT_FALSE(showOutcome(SENDMAIL(QStringLiteral("ana@example.com"))));
     EXPECT_EQ(prompter.messages.value(2),
               QStringLiteral("No se puede enviar el correo: el escritorio no tiene ningún programa de correo."));
 }
@@ -127,18 +127,18 @@ TEST(WebNavigate, OnlyHttpAndHttpsAddressesAreOpened)
 {
     test::RecordingPrompter prompter;
     FakeOpener opener;
-    EXPECT_TRUE(WEBNAVIGATE(QStringLiteral("www.example.com")));
-    EXPECT_TRUE(WEBNAVIGATE(QStringLiteral("https://sede.example.es/a")));
-    EXPECT_FALSE(WEBNAVIGATE(QString()));
+    EXPECT_TRUE(showOutcome(WEBNAVIGATE(QStringLiteral("www.example.com"))));
+    EXPECT_TRUE(showOutcome(WEBNAVIGATE(QStringLiteral("https://sede.example.es/a"))));
+    EXPECT_FALSE(showOutcome(WEBNAVIGATE(QString())));
     for (const char* refused : {"file:///tmp/x.sh", "javascript:alert(1).x", "mailto:ana@example.com", "ftp://example.com",
                                 "smb://srv.example/share"})
-        EXPECT_FALSE(WEBNAVIGATE(QString::fromUtf8(refused))) << refused;
+        EXPECT_FALSE(showOutcome(WEBNAVIGATE(QString::fromUtf8(refused)))) << refused;
     ASSERT_EQ(opener.opened.size(), 2);
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("http://www.example.com")));
     EXPECT_EQ(opener.opened[1], QUrl(QStringLiteral("https://sede.example.es/a")));
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_EQ(webUrl(QStringLiteral("example.com:8080/x")), QUrl(QStringLiteral("http://example.com:8080/x")));
     opener.works = false;
-    EXPECT_FALSE(WEBNAVIGATE(QStringLiteral("www.example.com")));
+    EXPECT_FALSE(showOutcome(WEBNAVIGATE(QStringLiteral("www.example.com"))));
     EXPECT_EQ(prompter.messages, QStringList{QStringLiteral("No se puede iniciar Internet Explorer !")});
 }

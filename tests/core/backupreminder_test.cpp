@@ -87,14 +87,14 @@ TEST_F(CheckCopiaSegTest, AskingOpensTheBackupDialogOnYes)
     RecordingBackupDialog dialog;
     test::RecordingPrompter prompter;
     prompter.answers.enqueue(0);
-    EXPECT_TRUE(CHECKCOPIASEG());
+    EXPECT_TRUE(runAsking([](const Answers& answers) { return CHECKCOPIASEG(answers); }).isDone());
     EXPECT_EQ(prompter.questions, QStringList{QStringLiteral(
                                       "La última Copia de Seguridad se hizo el día\r\n13/05/2024 a las 18:45.\r\n\r\n"
                                       "¿ Desea hacer una Copia de Seguridad ahora ?")});
     EXPECT_EQ(dialog.runs, QList<bool>{false});
 
     prompter.answers.enqueue(1);
-    EXPECT_FALSE(CHECKCOPIASEG());
+    EXPECT_FALSE(runAsking([](const Answers& answers) { return CHECKCOPIASEG(answers); }).isDone());
     EXPECT_EQ(dialog.runs.size(), 1);
 }
 
@@ -105,7 +105,7 @@ TEST_F(CheckCopiaSegTest, TheAutomaticBackupRunsUnaskedAndAnswersFalse)
     OPARAMETROS().DestinoCopia = QStringLiteral("/copias/conta.zip");
     RecordingBackupDialog dialog;
     test::RecordingPrompter prompter;
-    EXPECT_FALSE(CHECKCOPIASEG());
+    EXPECT_FALSE(runAsking([](const Answers& answers) { return CHECKCOPIASEG(answers); }).isDone());
     EXPECT_TRUE(prompter.questions.isEmpty());
     EXPECT_EQ(dialog.runs, QList<bool>{true});
 }
@@ -113,6 +113,6 @@ TEST_F(CheckCopiaSegTest, TheAutomaticBackupRunsUnaskedAndAnswersFalse)
 TEST(CopiaSeg, WithoutTheBackupDialogTheProgramSaysItIsNotAvailable)
 {
     test::RecordingPrompter prompter;
-    COPIASEG();
+    showOutcome(COPIASEG());
     EXPECT_EQ(prompter.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }

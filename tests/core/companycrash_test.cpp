@@ -114,7 +114,7 @@ TEST(CompanyCrash, AKilledCreationLeavesNoHalfMadeCompany)
             }
             // Whatever the kill left behind does not block the code.
             EXPECT_FALSE(companyList().join(u'|').contains(code)) << "kill " << n;
-            ASSERT_TRUE(createCompanyFile(code, QStringLiteral("Otra"), 2025, QStringLiteral("S"))) << "kill " << n;
+            ASSERT_TRUE(createCompanyFile(code, QStringLiteral("Otra"), 2025, QStringLiteral("S")).isDone()) << "kill " << n;
             QFile::remove(companyFile(code));
         }
     }

@@ -10,6 +10,7 @@
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
+#include "platform/prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -336,7 +337,7 @@ TEST_F(CompanyTest, ChangingTheCodeMovesTheFileAndTheYearLinks)
     setConfig("F01", QStringLiteral("Anterior='F00'"));
     setConfig("F00", QStringLiteral("Siguiente='F01'"));
     EMPABRIR("F01");
-    ASSERT_TRUE(OEMPRE()->changeCode(QStringLiteral("F02")));
+    ASSERT_TRUE(showOutcome(OEMPRE()->changeCode(QStringLiteral("F02"))));
     EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("F02"));
     EXPECT_TRUE(OEMPRE()->LOPENED);
     EXPECT_FALSE(QFile::exists(companyFile("F01")));
@@ -351,7 +352,7 @@ TEST_F(CompanyTest, AFailedRenameKeepsTheCompanyUnderItsOldCode)
     makeCompany("G03", QStringLiteral("Ocupada"));
     EMPABRIR("G01");
     OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
-    EXPECT_FALSE(OEMPRE()->changeCode(QStringLiteral("G03")));  // the name is taken
+    EXPECT_FALSE(showOutcome(OEMPRE()->changeCode(QStringLiteral("G03"))));  // the name is taken
     EXPECT_TRUE(OEMPRE()->LOPENED);
     EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
     EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
@@ -367,7 +368,7 @@ TEST_F(CompanyTest, ARenameRefusedByTheFolderReopensTheOldCode)
     OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
     const qint64 logLines = OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
     ReadOnlyFolder readOnly(folder.path());
-    const bool moved = OEMPRE()->changeCode(QStringLiteral("G02"));
+    const bool moved = showOutcome(OEMPRE()->changeCode(QStringLiteral("G02")));
     EXPECT_FALSE(moved);
     ASSERT_TRUE(OEMPRE()->LOPENED);
     EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
@@ -499,7 +500,7 @@ TEST_F(CompanyTest, UsersSayTheyAreNotAvailableBeforeAskingAnything)
     TEMPRESA company;
     ASSERT_TRUE(company.OPEN("H02"));
     prompts.messages.clear();
-    company.USUARIOS();
+    runAsking([&](const Answers& answers) { return company.USUARIOS(answers); });
     EXPECT_TRUE(prompts.questions.isEmpty());
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Esta opción todavía no está disponible.")});
 }
@@ -680,7 +681,7 @@ TEST_F(CompanyTest, AKeySettingOfAnotherLengthIsRefusedNotReplaced)
 TEST_F(CompanyTest, CompanyFilesAndLocksAreOwnerOnlyUnlessTheFolderIsSharedByAGroup)
 {
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-    ASSERT_TRUE(createCompanyFile("F01", QStringLiteral("Privada"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile("F01", QStringLiteral("Privada"), 2024, QStringLiteral("S")).isDone());
     EXPECT_EQ(QFile::permissions(companyFile("F01")), ownerOnly);
     {
         LockFile lock(companyLockFile(companyFile("F01")), LockMode::Shared);
@@ -688,7 +689,7 @@ TEST_F(CompanyTest, CompanyFilesAndLocksAreOwnerOnlyUnlessTheFolderIsSharedByAGr
         EXPECT_EQ(QFile::permissions(companyLockFile(companyFile("F01"))), ownerOnly);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 02770), 0);
-    ASSERT_TRUE(createCompanyFile("F02", QStringLiteral("Oficina"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile("F02", QStringLiteral("Oficina"), 2024, QStringLiteral("S")).isDone());
     EXPECT_EQ(QFile::permissions(companyFile("F02")), ownerOnly | QFile::ReadGroup | QFile::WriteGroup);
 }
 

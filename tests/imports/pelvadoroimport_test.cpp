@@ -68,7 +68,8 @@ protected:
     PelvadoroImport::Outcome runImport(PelvadoroMonitor& monitor)
     {
         PelvadoroImport import(*company, table("CONFIG"), monitor);
-        import.openTables();
+        for (Outcome opened = import.openTables(); opened.asks();)
+            opened = import.openTables(showOutcome(opened));
         const auto outcome = import.run();
         errors = import.aError;
         progress = import.progressText();

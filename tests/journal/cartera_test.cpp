@@ -203,7 +203,7 @@ TEST_F(CarteraTest, CollectingPostsTheBankAndMarksTheBillPaidOnce)
 {
     const qint64 rowId = addBill("C", "F-250", 25000, day(7, 1));
     PagoEfecto pago{rowId, day(7, 1), QStringLiteral("??????"), QStringLiteral("5720000000")};
-    const auto link = PagarEfecto(*company, pago);
+    const auto link = pay(*company, pago);
     ASSERT_TRUE(link);
     EXPECT_EQ(link->asiento, QStringLiteral("000001"));
     EXPECT_EQ(entryLines(day(7, 1), QStringLiteral("000001")),
@@ -211,7 +211,7 @@ TEST_F(CarteraTest, CollectingPostsTheBankAndMarksTheBillPaidOnce)
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Pagado FROM Cartera")), QStringLiteral("S"));
     EXPECT_TRUE(listed(carteraWhere(QStringLiteral("C"), true)).isEmpty());
 
-    EXPECT_FALSE(PagarEfecto(*company, pago));
+    EXPECT_FALSE(pay(*company, pago));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("Este efecto ya está cobrado."));
     EXPECT_EQ(count(QStringLiteral("Diario")), 2);
 }
@@ -233,17 +233,17 @@ TEST_F(CarteraTest, APostedBillIsSettledAgainstTheBillsSubaccountItWentTo)
         m.Load(day(month, 1), QStringLiteral("??????"));
         addLine(m, receivable ? c.subject : c.other, "D", c.cents);
         addLine(m, receivable ? c.other : c.subject, "H", c.cents);
-        ASSERT_TRUE(m.BtnSaveClick());
+        ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
         const qint64 rowId = postNewBill(c.tipo, "L-1", c.cents, day(month, 2), QStringLiteral("??????"), c.subject);
         EXPECT_EQ(postedBillsSubaccount(*company, loadBill(db(), rowId)), QString::fromLatin1(c.bills));
-        ASSERT_TRUE(PagarEfecto(*company, {rowId, day(month, 3), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+        ASSERT_TRUE(pay(*company, {rowId, day(month, 3), QStringLiteral("??????"), QStringLiteral("5720000000")}));
         EXPECT_EQ(balance(c.bills), Amount()) << c.tipo;
         EXPECT_EQ(balance(c.subject), Amount()) << c.tipo;
         expectSoundBooks();
 
         // Paid again after the paid mark went, it still settles the bills subaccount.
         ASSERT_TRUE(quitarMarcaPagado(*company, rowId));
-        ASSERT_TRUE(PagarEfecto(*company, {rowId, day(month, 4), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+        ASSERT_TRUE(pay(*company, {rowId, day(month, 4), QStringLiteral("??????"), QStringLiteral("5720000000")}));
         EXPECT_EQ(balance(c.subject), Amount()) << c.tipo;
         EXPECT_EQ(balance(c.bills), receivable ? -eur(c.cents) : eur(c.cents)) << c.tipo;
 
@@ -276,9 +276,9 @@ TEST_F(CarteraTest, ABillPostedFromAJournalLineIsCollectedAgainstItsBillsSubacco
     answer.record.set(QStringLiteral("Importe"), eur(12100).toValue());
     forms.bills.enqueue(answer);
     ASSERT_TRUE(m.Cartera(0, forms));
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     const qint64 rowId = db().QueryValue(QStringLiteral("SELECT rowid FROM Cartera")).toInt();
-    ASSERT_TRUE(PagarEfecto(*company, {rowId, day(5, 20), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+    ASSERT_TRUE(pay(*company, {rowId, day(5, 20), QStringLiteral("??????"), QStringLiteral("5720000000")}));
     EXPECT_EQ(balance("4310000000"), Amount());
     EXPECT_EQ(balance("4300000001"), Amount());
     EXPECT_EQ(balance("5720000000"), eur(12100));
@@ -288,8 +288,8 @@ TEST_F(CarteraTest, PayingPayablesAndRefusals)
 {
     const qint64 plus = addBill("P", "P+", 25000);
     const qint64 minus = addBill("P", "P-", -25000);
-    ASSERT_TRUE(PagarEfecto(*company, {plus, day(7, 2), QStringLiteral("??????"), QStringLiteral("5720000000")}));
-    ASSERT_TRUE(PagarEfecto(*company, {minus, day(7, 2), QStringLiteral("000001"), QStringLiteral("5720000000")}));
+    ASSERT_TRUE(pay(*company, {plus, day(7, 2), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+    ASSERT_TRUE(pay(*company, {minus, day(7, 2), QStringLiteral("000001"), QStringLiteral("5720000000")}));
     EXPECT_EQ(entryLines(day(7, 2), QStringLiteral("000001")),
               (QStringList{"000002 4300000001 D 250.00 [] ", "000004 5720000000 H 250.00 [] ",
                            "000006 4300000001 H 250.00 [] ", "000008 5720000000 D 250.00 [] "}));
@@ -299,7 +299,7 @@ TEST_F(CarteraTest, PayingPayablesAndRefusals)
     for (const PagoEfecto& refused : {PagoEfecto{other, QDate(2023, 12, 31), {}, QStringLiteral("5720000000")},
                                       PagoEfecto{other, day(7, 2), {}, QString()},
                                       PagoEfecto{other, day(7, 2), {}, QStringLiteral("5729999999")}})
-        EXPECT_FALSE(PagarEfecto(*company, refused));
+        EXPECT_FALSE(pay(*company, refused));
     EXPECT_EQ(contents(), before);
 }
 
@@ -309,7 +309,7 @@ TEST_F(CarteraTest, AFailedPaymentKeepsNothingAndSaysSo)
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE UPDATE ON Cartera BEGIN "
                                 "SELECT RAISE(ABORT, 'disco lleno'); END"));
     const QString before = contents();
-    EXPECT_FALSE(PagarEfecto(*company, {rowId, day(7, 3), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+    EXPECT_FALSE(pay(*company, {rowId, day(7, 3), QStringLiteral("??????"), QStringLiteral("5720000000")}));
     db().Execute(QStringLiteral("DROP TRIGGER temp.injected"));
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("El cobro o pago del efecto no se ha registrado."));

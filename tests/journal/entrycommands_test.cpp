@@ -23,8 +23,8 @@ protected:
     {
         m.Load(date, QStringLiteral("??????"));
         forms.invoices.enqueue(r);
-        EXPECT_TRUE(m.Iva(0, 1, forms));
-        EXPECT_TRUE(m.BtnSaveClick(true));
+        EXPECT_TRUE(runAsking([&](const Answers& a) { return m.Iva(0, 1, forms, a); }).isDone());
+        EXPECT_TRUE(showOutcome(m.BtnSaveClick(true)));
         return m.state().asiento;
     }
     ScriptedForms forms;
@@ -47,7 +47,7 @@ TEST_F(EntryCommandsTest, DeletingAnEntryWithACashBasisInvoiceRemovesEverythingW
     db().Execute(QStringLiteral("DELETE FROM RegistroDatos"));
     m.Load(day(3, 1), asiento);
 
-    ASSERT_TRUE(m.Borrar());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Borrar(a); }).isDone());
     EXPECT_EQ(prompts.questions.mid(0, 2), (QStringList{"¿Desea eliminar completamente este asiento?", "¿Está seguro?"}));
     EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Asiento='") + asiento + QStringLiteral("' AND Fecha=")
                                                   + QString::number(45352)),
@@ -65,7 +65,7 @@ TEST_F(EntryCommandsTest, DeletingAnEntryWithACashBasisInvoiceRemovesEverythingW
     EXPECT_EQ(m.state().asiento, other);
     expectSoundBooks();
 
-    ASSERT_TRUE(m.Borrar());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Borrar(a); }).isDone());
     EXPECT_EQ(m.state().fecha, QDate(2024, 6, 15));  // nothing left: a new entry of today
     EXPECT_EQ(m.state().asiento, QStringLiteral("??????"));
 }
@@ -80,11 +80,11 @@ TEST_F(EntryCommandsTest, DeletingAnEntryDeclinedOrWithBillsKeptUnlinksThem)
     EntryModel m(*company);
     m.Load(day(3, 1), asiento);
     prompts.answers << 1;
-    EXPECT_FALSE(m.Borrar());
+    EXPECT_FALSE(runAsking([&](const Answers& a) { return m.Borrar(a); }).isDone());
     EXPECT_EQ(count(QStringLiteral("Diario")), 2);
 
     prompts.answers << 0 << 0 << 1;  // yes, sure, keep the bills
-    ASSERT_TRUE(m.Borrar());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Borrar(a); }).isDone());
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
     EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("FAsiento IS NULL AND Asiento='' AND Apunte=''")), 1);
     expectSoundBooks();
@@ -97,7 +97,7 @@ TEST_F(EntryCommandsTest, DeletingTheClosingEntryClearsItsReference)
                  {Value(QDate(2024, 12, 31)), Value(asiento)});
     EntryModel m(*company);
     m.Load(QDate(2024, 12, 31), asiento);
-    ASSERT_TRUE(m.Borrar());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Borrar(a); }).isDone());
     EXPECT_EQ(valueOf(QStringLiteral("SELECT AsientoCierre FROM Config")), QString());
     EXPECT_EQ(valueOf(QStringLiteral("SELECT AsientoPYG FROM Config")), QStringLiteral("000009"));
 }
@@ -114,9 +114,9 @@ TEST_F(EntryCommandsTest, EmptyingTheDepreciationEntryResetsItsSchedule)
                  {Value(QDate(2023, 12, 31)), Value(QDate(2024, 12, 31)), Value(asiento)});
     EntryModel m(*company);
     m.Load(QDate(2024, 12, 31), asiento);
-    ASSERT_TRUE(m.BorraLin(1, forms));
-    ASSERT_TRUE(m.BorraLin(0, forms));
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(1, forms, a); }).isDone());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(0, forms, a); }).isDone());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT AsientoAmort FROM Config")), QString());
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Acumulado FROM Inmovilizado")), QStringLiteral("10"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Asiento||'/'||Amortizado FROM Amortizaciones WHERE Periodo=2")),
@@ -136,8 +136,8 @@ TEST_F(EntryCommandsTest, CopyingAnEntryCopiesItsInvoiceUnderTheNextNumber)
     m.Load(day(3, 1), source);
     const QStringList sourceLines = storedNumbers(day(3, 1), source);
 
-    EXPECT_FALSE(m.Copiar(QDate(2025, 1, 2)));  // outside the fiscal year
-    ASSERT_TRUE(m.Copiar(day(4, 7)));
+    EXPECT_FALSE(showOutcome(m.Copiar(QDate(2025, 1, 2))));  // outside the fiscal year
+    ASSERT_TRUE(showOutcome(m.Copiar(day(4, 7))));
     EXPECT_EQ(m.state().fecha, day(4, 7));
     EXPECT_EQ(m.state().asiento, QStringLiteral("000001"));
     ASSERT_EQ(m.lineCount(), 3);
@@ -160,7 +160,7 @@ TEST_F(EntryCommandsTest, CopiedReceivedInvoiceGetsItsOwnRegisterNumber)
 {
     EntryModel m(*company);
     saveInvoiceEntry(m, invoice("S", "P-4", 10000, 2100, 12100));
-    ASSERT_TRUE(m.Copiar(day(3, 1)));
+    ASSERT_TRUE(showOutcome(m.Copiar(day(3, 1))));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||':'||Registro,' ') FROM LibroIva")),
               QStringLiteral("P-4:000001 P-4A:000002"));
     expectSoundBooks();
@@ -171,7 +171,7 @@ TEST_F(EntryCommandsTest, UnbalancedEntriesAreNotCopied)
     EntryModel m(*company);
     m.Load(day(3, 1), QStringLiteral("??????"));
     addLine(m, "6000000000", "D", 100);
-    EXPECT_FALSE(m.Copiar(day(3, 2)));
+    EXPECT_FALSE(showOutcome(m.Copiar(day(3, 2))));
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
 }
 
@@ -208,19 +208,19 @@ TEST_F(EntryCommandsTest, SearchFindsLinesInJournalOrder)
     SearchCriteria c;
     c.desdeImporte = eur(20000);
     c.contiene = QStringLiteral("ínea");  // the concept is "Línea": matched without regard to case
-    EXPECT_EQ(m.Buscar(c), std::optional<QString>(QStringLiteral("000002")));
+    EXPECT_EQ(search([&](Outcome& f) { return m.Buscar(c, f); }), std::optional<QString>(QStringLiteral("000002")));
     EXPECT_EQ(m.state().asiento, b);
-    EXPECT_EQ(m.BuscarSiguiente(QStringLiteral("000002")), std::optional<QString>(QStringLiteral("000004")));
-    EXPECT_EQ(m.BuscarSiguiente(QStringLiteral("000004")), std::optional<QString>(QStringLiteral("000002")));
+    EXPECT_EQ(search([&](Outcome& f) { return m.BuscarSiguiente(QStringLiteral("000002"), f); }), std::optional<QString>(QStringLiteral("000004")));
+    EXPECT_EQ(search([&](Outcome& f) { return m.BuscarSiguiente(QStringLiteral("000004"), f); }), std::optional<QString>(QStringLiteral("000002")));
     EXPECT_EQ(m.state().fecha, day(4, 1));
-    EXPECT_FALSE(m.BuscarSiguiente(QStringLiteral("000004")));
+    EXPECT_FALSE(search([&](Outcome& f) { return m.BuscarSiguiente(QStringLiteral("000004"), f); }));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("No se han encontrado más registros."));
 
     c = {};
     c.desdeCuenta = QStringLiteral("7");
-    EXPECT_FALSE(m.Buscar(c));
+    EXPECT_FALSE(search([&](Outcome& f) { return m.Buscar(c, f); }));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("No se ha encontrado ningún registro."));
-    EXPECT_FALSE(m.Buscar({}));  // no field: the journal's first entry
+    EXPECT_FALSE(search([&](Outcome& f) { return m.Buscar({}, f); }));  // no field: the journal's first entry
     EXPECT_EQ(m.state().asiento, a);
     EXPECT_EQ(m.state().fecha, day(3, 1));
 }
@@ -303,7 +303,7 @@ TEST_F(EntryCommandsTest, LoadFromAsientoRoundTripsEveryColumn)
     m.lines()[0].iva = loaded;
     m.lines()[0].modif = true;
     m.setModificado(true);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='LibroIva' AND Op='Upd'")), 0);
 
     TIva none;

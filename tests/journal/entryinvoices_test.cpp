@@ -12,8 +12,8 @@ protected:
     {
         m.Load(day(3, 1), QStringLiteral("??????"));
         forms.invoices.enqueue(r);
-        EXPECT_TRUE(m.Iva(m.lineCount(), 1, forms));
-        EXPECT_TRUE(m.BtnSaveClick(true));
+        EXPECT_TRUE(runAsking([&](const Answers& a) { return m.Iva(m.lineCount(), 1, forms, a); }).isDone());
+        EXPECT_TRUE(showOutcome(m.BtnSaveClick(true)));
         return m.state().asiento;
     }
     QStringList lineTexts(const EntryModel& m) const
@@ -68,12 +68,12 @@ TEST_F(EntryInvoicesTest, AcceptingAgainWithoutVatReusesTheBaseLineAndDropsTheVa
     const qint64 baseRow = m.lines().at(0).RowId;
     const qint64 invoiceRow = db().QueryValue(QStringLiteral("SELECT rowid FROM LibroIva")).toInt();
     forms.invoices.enqueue(invoice("R", "F-1", 10000, 0, 10000));
-    ASSERT_TRUE(m.Iva(1, 0, forms));  // from the VAT line: the form opens on the group's first line
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(1, 0, forms, a); }).isDone());  // from the VAT line: the form opens on the group's first line
     EXPECT_EQ(forms.invoiceRequests.last().record.RowId, invoiceRow);
     EXPECT_FALSE(forms.invoiceRequests.last().isNew);
     EXPECT_EQ(lineTexts(m), (QStringList{"000002 7000000000 H 100.00 I R ", "000004 4300000001 D 100.00 I R "}));
     ASSERT_EQ(m.state().aBorrados.size(), 1);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(m.lines().at(0).RowId, baseRow);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT IVA FROM LibroIva")), QStringLiteral("0"));
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
@@ -92,9 +92,9 @@ TEST_F(EntryInvoicesTest, EditingAGeneratedLineHandsTheGroupToTheUser)
     for (const JournalLine& l : m.lines())
         EXPECT_TRUE(l.isEditedInvoice());
     forms.invoices.enqueue(invoice("R", "F-2", 20000, 4200, 24200));
-    ASSERT_TRUE(m.Iva(0, 0, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(0, 0, forms, a); }).isDone());
     EXPECT_EQ(m.lines().at(0).Haber, eur(10000));  // lines stay; only the record is replaced
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Base FROM LibroIva")), QStringLiteral("200"));
     expectSoundBooks();
 }
@@ -109,10 +109,10 @@ TEST_F(EntryInvoicesTest, RemovingAnInvoiceDeletesItsLinesRowPaymentsAndAudits)
     ASSERT_EQ(loaded.aPagos.size(), 2);
     EXPECT_EQ(loaded.aPagos.at(1).importe, eur(6100));
 
-    ASSERT_TRUE(m.BorraLin(2, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(2, forms, a); }).isDone());
     EXPECT_EQ(m.lineCount(), 0);
     ASSERT_EQ(forms.deletionsAsked.size(), 1);
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
@@ -129,10 +129,10 @@ TEST_F(EntryInvoicesTest, RemovingAnUnsavedDuplicateNumberLeavesTheOtherEntrysIn
     EntryModel second(*company);
     second.Load(day(3, 1), QStringLiteral("??????"));
     forms.invoices.enqueue(invoice("R", "F-9", 500, 0, 500));
-    ASSERT_TRUE(second.Iva(0, 1, forms));
-    ASSERT_TRUE(second.BorraLin(0, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return second.Iva(0, 1, forms, a); }).isDone());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return second.BorraLin(0, forms, a); }).isDone());
     EXPECT_TRUE(second.state().aBorrados.isEmpty());
-    EXPECT_FALSE(second.BtnSaveClick());  // nothing left to write but the empty entry
+    EXPECT_FALSE(showOutcome(second.BtnSaveClick()));  // nothing left to write but the empty entry
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
     EXPECT_EQ(count(QStringLiteral("Diario")), 3);
 }
@@ -153,7 +153,7 @@ TEST_F(EntryInvoicesTest, RenumberingAnUnheldInvoiceMovesOnlyThatEntrysRow)
     m.Load(day(3, 1), first);  // lines 000002, 000003, 000006
     insertLine(m, 0, "6000000000", "D", 0);
     EXPECT_FALSE(m.lines().at(1).iva.has_value() && m.lines().at(1).iva->RowId == 0);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva WHERE Asiento='") + first + QLatin1Char('\'')),
               QStringLiteral("000003"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva WHERE Asiento<>'") + first + QLatin1Char('\'')),
@@ -178,16 +178,16 @@ TEST_F(EntryInvoicesTest, BillOnALineIsWrittenAndItsRemovalAsksWhatToDo)
     EXPECT_EQ(asked.record.Tipo(), QStringLiteral("P"));
     EXPECT_EQ(asked.record.amount(QStringLiteral("Importe")), eur(5000));
     EXPECT_EQ(asked.record.text(QStringLiteral("Sujeto")), QStringLiteral("5720000000"));
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(m.lines().at(1).Enlace, QStringLiteral(" C P"));
     EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("Apunte='000004'")), 1);
     expectSoundBooks();
 
     // Keep the bill but unlink it.
     prompts.answers << 0 << 1;
-    ASSERT_TRUE(m.BorraLin(1, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(1, forms, a); }).isDone());
     addLine(m, "5720000000", "H", 5000);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(count(QStringLiteral("Cartera")), 1);
     EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("FAsiento IS NULL AND Apunte=''")), 1);
     expectSoundBooks();
@@ -211,13 +211,13 @@ TEST_F(EntryInvoicesTest, BillWithItsPostingLinesAndTheMarkOfA347Toggle)
                                          "000006 4300000001 D 121.00 ICRC", "000008 4300000001 H 121.00 ",
                                          "000010 4310000000 D 121.00 "}));
     EXPECT_TRUE(m.isBalanced());
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("Apunte='000006' AND Tipo='C'")), 1);
 
     ASSERT_TRUE(m.toggle347(1));
     EXPECT_TRUE(m.lines().at(0).modif);  // the rows above in the invoice are written again too
     EXPECT_FALSE(m.lines().at(2).modif);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Ctrl347 FROM Diario WHERE Apunte='000004'")), QStringLiteral("S"));
     expectSoundBooks();
 }
@@ -229,11 +229,11 @@ TEST_F(EntryInvoicesTest, RemovingTheFirstHandEditedLineMovesTheInvoiceToTheNext
     LineCells c = m.LineasEditing(0);
     c.concepto = QStringLiteral("Base a mano");
     m.SaveLin(0, 0, c);
-    ASSERT_TRUE(m.BorraLin(0, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(0, forms, a); }).isDone());
     EXPECT_TRUE(forms.deletionsAsked.isEmpty());
     ASSERT_TRUE(m.lines().at(0).iva.has_value());
     addLine(m, "7000000000", "H", 10000);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva")), QStringLiteral("000004"));
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
     expectSoundBooks();
@@ -250,9 +250,9 @@ TEST_F(EntryInvoicesTest, RemovingALineWithItsBillDeletesTheBill)
     EntryModel m(*company);
     m.Load(day(3, 1), asiento);
     prompts.answers << 0 << 0;
-    ASSERT_TRUE(m.BorraLin(1, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(1, forms, a); }).isDone());
     addLine(m, "5720000000", "H", 5000);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(count(QStringLiteral("Cartera")), 0);
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Del' AND Tabla='Cartera' AND "
                                                                     "Registro='P,01/03/2024,D-1,1'")),

@@ -36,12 +36,12 @@ TEST_F(EntrySaveTest, InsertBeforeStoredLinesShiftsThemWithoutCollision)
     addLine(m, "6000000000", "D", 100);
     addLine(m, "5720000000", "H", 60);
     insertLine(m, 1, "5720000000", "H", 40);  // 000002, 000004, 000005
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     const QString asiento = m.state().asiento;
     EXPECT_EQ(storedNumbers(day(3, 1), asiento), (QStringList{"000002", "000004", "000005"}));
 
     insertLine(m, 1, "6000000000", "D", 0);
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(storedNumbers(day(3, 1), asiento), (QStringList{"000002", "000004", "000005", "000006"}));
     EXPECT_EQ(m.lines().at(1).Concepto, QStringLiteral("Insertada"));
     EXPECT_EQ(m.lines().at(2).Haber, eur(40));
@@ -74,7 +74,7 @@ TEST_F(EntrySaveTest, RefusesUnbalancedEntriesAndNumbersPast999999)
     m.Load(day(3, 1), QStringLiteral("??????"));
     addLine(m, "6000000000", "D", 10000);
     addLine(m, "5720000000", "H", 9999);
-    EXPECT_FALSE(m.BtnSaveClick());
+    EXPECT_FALSE(showOutcome(m.BtnSaveClick()));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("El asiento está descuadrado!"));
 
     m.lines().last().Haber = eur(10000);
@@ -82,7 +82,7 @@ TEST_F(EntrySaveTest, RefusesUnbalancedEntriesAndNumbersPast999999)
     m.lines().last().Apunte = QStringLiteral("999999");
     addLine(m, "6000000000", "D", 0);
     EXPECT_EQ(m.lines().last().Apunte, QStringLiteral("1000001"));
-    EXPECT_FALSE(m.BtnSaveClick());
+    EXPECT_FALSE(showOutcome(m.BtnSaveClick()));
     EXPECT_TRUE(m.lModificado());
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
 }
@@ -108,16 +108,16 @@ TEST_F(EntrySaveTest, SecondSaveUpdatesTheSameAuditRowWithEveryChangeSinceTheLoa
     LineCells c = m.LineasEditing(0);
     c.concepto = QStringLiteral("Compra d'oficina");
     m.SaveLin(0, 0, c);
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     EXPECT_EQ(count(QStringLiteral("RegistroDatos")), 1);
 
     addLine(m, "6000000000", "D", 250, "Portes");
     addLine(m, "5720000000", "H", 250, "Portes");
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     ScriptedForms forms;
-    ASSERT_TRUE(m.BorraLin(1, forms));  // the original credit line
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(1, forms, a); }).isDone());  // the original credit line
     addLine(m, "5720000000", "H", 10000, "Banco");
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
 
     ASSERT_EQ(count(QStringLiteral("RegistroDatos")), 1);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Op FROM RegistroDatos")), QStringLiteral("Upd"));
@@ -138,10 +138,10 @@ TEST_F(EntrySaveTest, NewEntrySavedTwiceKeepsOneNewAuditRow)
     m.Load(day(3, 1), QStringLiteral("??????"));
     addLine(m, "6000000000", "D", 700);
     addLine(m, "5720000000", "H", 700);
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     addLine(m, "6000000000", "D", 100);
     addLine(m, "5720000000", "H", 100);
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     EXPECT_EQ(count(QStringLiteral("RegistroDatos")), 1);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Op FROM RegistroDatos")), QStringLiteral("New"));
     EXPECT_EQ(count(QStringLiteral("Diario")), 4);
@@ -158,11 +158,11 @@ TEST_F(EntrySaveTest, SavingTwiceAfterRemovingALineDeletesItOnce)
     m.Load(day(3, 1), asiento);
     ScriptedForms forms;
     addLine(m, "5720000000", "H", 10000, "Nueva");
-    ASSERT_TRUE(m.BorraLin(1, forms));
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(1, forms, a); }).isDone());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     addLine(m, "6000000000", "D", 100);
     addLine(m, "5720000000", "H", 100);
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     EXPECT_EQ(count(QStringLiteral("Diario")), 6);
     EXPECT_EQ(count(QStringLiteral("Log"), QStringLiteral("Op='Del' AND Tabla='Diario'")), 1);
     expectSoundBooks();

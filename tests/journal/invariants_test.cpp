@@ -11,10 +11,10 @@ TEST_F(InvariantsTest, EachBreachIsFound)
     m.Load(day(3, 1), QStringLiteral("??????"));
     ScriptedForms forms;
     forms.invoices.enqueue(cashInvoice("K-1", {6000, 6100}));
-    ASSERT_TRUE(m.Iva(0, 1, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(0, 1, forms, a); }).isDone());
     addLine(m, "6000000000", "D", 700, "Otro gasto");
     addLine(m, "5720000000", "H", 700, "Otro gasto");
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
                                 "VALUES('P',?,'K-1','1',?,'000001','000010',7)"),
                  {Value(day(3, 1)), Value(day(3, 1))});

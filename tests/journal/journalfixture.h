@@ -3,8 +3,10 @@
 // and forms that answer from the test, for the journal engine's tests.
 
 #include "companyfixture.h"
+#include "journal/carterapago.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"
+#include "platform/prompter.h"
 
 #include <QQueue>
 #include <ostream>
@@ -16,6 +18,24 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace lodrix::test {
+
+// The windows' calls: the text of a refusal shown through the prompter.
+inline std::optional<BillLink> pay(TEMPRESA& company, const PagoEfecto& pago)
+{
+    Outcome paid;
+    std::optional<BillLink> link = PagarEfecto(company, pago, paid);
+    showOutcome(paid);
+    return link;
+}
+
+template <typename Find>
+std::optional<QString> search(Find&& find)
+{
+    Outcome found;
+    std::optional<QString> line = find(found);
+    showOutcome(found);
+    return line;
+}
 
 // Answers the invoice and bill forms with records the test queued.
 class ScriptedForms : public JournalForms {
@@ -113,7 +133,7 @@ protected:
         m.Load(date, QStringLiteral("??????"));
         addLine(m, "6000000000", "D", cents);
         addLine(m, "5720000000", "H", cents);
-        EXPECT_TRUE(m.BtnSaveClick());
+        EXPECT_TRUE(showOutcome(m.BtnSaveClick()));
         return m.state().asiento;
     }
 

@@ -23,7 +23,7 @@ protected:
         TIva r = cash ? cashInvoice(numDoc, {6050}) : invoice("S", numDoc, base, base * 21 / 100, base * 121 / 100);
         r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
         r.set(QStringLiteral("Asiento"), QString::fromUtf8(asiento));
-        EXPECT_TRUE(VatInvoiceSave(*company).Save(r));
+        EXPECT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone());
         return r;
     }
     QStringList listed(const QString& cTipo, int column = 1)

@@ -38,10 +38,10 @@ TEST_F(SaveFailureTest, AFailureAtAnyStepLeavesTablesAndModelAsTheyWere)
     m.Load(day(3, 1), QStringLiteral("??????"));
     ScriptedForms forms;
     forms.invoices.enqueue(cashInvoice("C-1", {12100}));
-    ASSERT_TRUE(m.Iva(0, 1, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(0, 1, forms, a); }).isDone());
     addLine(m, "4000000001", "D", 5000, "Pago");
     addLine(m, "5720000000", "H", 5000, "Pago");
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
                                 "VALUES('P',?,'C-1','1',?,?,'000010',50)"),
                  {Value(day(3, 1)), Value(day(3, 1)), Value(m.state().asiento)});
@@ -52,14 +52,14 @@ TEST_F(SaveFailureTest, AFailureAtAnyStepLeavesTablesAndModelAsTheyWere)
     // Changes touching every step: a removed line with its bill, an inserted
     // line that renumbers the invoice's lines, a changed line, a new invoice.
     prompts.answers << 0 << 0;
-    ASSERT_TRUE(m.BorraLin(4, forms));  // the bank line with the bill, which is deleted with it
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(4, forms, a); }).isDone());  // the bank line with the bill, which is deleted with it
     addLine(m, "5720000000", "H", 5000, "Pago por banco");
     insertLine(m, 0, "6000000000", "D", 0);
     LineCells c = m.LineasEditing(4);
     c.concepto = QStringLiteral("Pago a L'Olivar");
     m.SaveLin(4, 0, c);
     forms.invoices.enqueue(invoice("R", "V-1", 1000, 210, 1210));
-    ASSERT_TRUE(m.Iva(m.lineCount(), 1, forms));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(m.lineCount(), 1, forms, a); }).isDone());
     ASSERT_TRUE(m.isBalanced());
 
     const QString before = contents();
@@ -78,13 +78,13 @@ TEST_F(SaveFailureTest, AFailureAtAnyStepLeavesTablesAndModelAsTheyWere)
     for (const Injection& i : injections) {
         SCOPED_TRACE(std::string(i.event) + " " + i.table + " " + std::to_string(i.nth));
         injectFailure(i.event, i.table, i.nth);
-        EXPECT_FALSE(m.BtnSaveClick());
+        EXPECT_FALSE(showOutcome(m.BtnSaveClick()));
         removeFailure();
         EXPECT_EQ(contents(), before);
         EXPECT_EQ(modelText(m), modelBefore);
         EXPECT_EQ(prompts.messages.last(), QStringLiteral("El asiento no ha sido guardado."));
     }
-    ASSERT_TRUE(m.BtnSaveClick(true));
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(count(QStringLiteral("Cartera")), 0);
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 2);
     expectSoundBooks();
@@ -96,13 +96,13 @@ TEST_F(SaveFailureTest, AHeldInvoiceWhoseRowIsGoneFailsTheSave)
     m.Load(day(3, 1), QStringLiteral("??????"));
     ScriptedForms forms;
     forms.invoices.enqueue(invoice("R", "F-3", 10000, 2100, 12100));
-    ASSERT_TRUE(m.Iva(0, 1, forms));
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(0, 1, forms, a); }).isDone());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     m.lines()[0].modif = true;
     m.setModificado(true);
     db().Execute(QStringLiteral("DELETE FROM LibroIva"));
     const QString before = contents();
-    EXPECT_FALSE(m.BtnSaveClick());
+    EXPECT_FALSE(showOutcome(m.BtnSaveClick()));
     EXPECT_EQ(contents(), before);
     EXPECT_TRUE(m.lModificado());
 }
@@ -117,12 +117,12 @@ TEST_F(SaveFailureTest, ReadOnlyUserChangesNothing)
     const QString before = contents();
     EXPECT_EQ(m.EditLin(0, false, false, forms), EntryModel::EditAnswer::Refuse);
     EXPECT_FALSE(m.toggle347(0));
-    EXPECT_FALSE(m.BorraLin(0, forms));
-    EXPECT_FALSE(m.Iva(0, 0, forms));
+    EXPECT_FALSE(runAsking([&](const Answers& a) { return m.BorraLin(0, forms, a); }).isDone());
+    EXPECT_FALSE(runAsking([&](const Answers& a) { return m.Iva(0, 0, forms, a); }).isDone());
     m.setModificado(true);
-    EXPECT_FALSE(m.BtnSaveClick());
-    EXPECT_FALSE(m.Borrar());
-    EXPECT_FALSE(m.Copiar(day(4, 1)));
+    EXPECT_FALSE(showOutcome(m.BtnSaveClick()));
+    EXPECT_FALSE(runAsking([&](const Answers& a) { return m.Borrar(a); }).isDone());
+    EXPECT_FALSE(showOutcome(m.Copiar(day(4, 1))));
     EXPECT_EQ(contents(), before);
     EXPECT_TRUE(prompts.questions.isEmpty());
 }

@@ -41,7 +41,7 @@ protected:
         return valueOf(QStringLiteral("SELECT Asiento||'/'||Apunte FROM LibroIva WHERE NumDoc='")
                        + QString::fromUtf8(numDoc) + QLatin1Char('\''));
     }
-    bool save(TIva& r) { return VatInvoiceSave(*company).Save(r); }
+    bool save(TIva& r) { return runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone(); }
 };
 
 TEST_F(VatInvoiceSaveTest, NewReceivedInvoiceGetsTheNextEntryAndRegister)
@@ -133,7 +133,7 @@ TEST_F(VatInvoiceSaveTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLin
     m.Load(day(3, 1), asiento);
     addLine(m, "6810000000", "D", 1000, "Amortización");
     addLine(m, "2810000000", "H", 1000, "Amortización");
-    ASSERT_TRUE(m.BtnSaveClick());
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
                                 "VALUES('2130000001','2810000000','6810000000')"));
     db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "

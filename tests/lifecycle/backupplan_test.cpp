@@ -6,6 +6,7 @@
 #include "platform/inifile.h"
 #include "platform/mailsender.h"
 #include "platform/workdir.h"
+#include "platform/prompter.h"
 
 #include <QFile>
 #include <QThread>
@@ -110,7 +111,7 @@ TEST(BackupMail, TheArchiveGoesToTheMailProgramOrTheUserIsTold)
     RecordingPrompter prompts;
 
     qputenv("PATH", bin.path().toUtf8());
-    mailBackup(QStringLiteral("/copias/Lodrix001.zip"));
+    showOutcome(mailBackup(QStringLiteral("/copias/Lodrix001.zip")));
     for (int i = 0; i < 100 && !QFile::exists(record); ++i)
         QThread::msleep(20);
     EXPECT_EQ(QString::fromUtf8(readBytes(record)).split(u'\n', Qt::SkipEmptyParts),
@@ -119,7 +120,7 @@ TEST(BackupMail, TheArchiveGoesToTheMailProgramOrTheUserIsTold)
     EXPECT_TRUE(prompts.messages.isEmpty());
 
     qputenv("PATH", bin.file(QStringLiteral("nothing")).toUtf8());
-    mailBackup(QStringLiteral("/copias/Lodrix001.zip"));
+    showOutcome(mailBackup(QStringLiteral("/copias/Lodrix001.zip")));
     qputenv("PATH", path);
     EXPECT_EQ(prompts.messages,
               QStringList{"MAPI no está instalado en este ordenador. No se puede enviar el e-mail."});

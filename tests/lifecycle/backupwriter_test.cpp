@@ -256,7 +256,7 @@ TEST_F(Backup, ACompanyHeldElsewhereRefusesARebuildAndACodeChangeNamingIt)
 
     EMPABRIR(QStringLiteral("001"));
     ASSERT_NE(OEMPRE(), nullptr);
-    EXPECT_FALSE(OEMPRE()->changeCode(QStringLiteral("005")));
+    EXPECT_FALSE(showOutcome(OEMPRE()->changeCode(QStringLiteral("005"))));
     EXPECT_EQ(prompts.messages, QStringList{companyInUseText(QStringLiteral("001"))});
     EXPECT_TRUE(QFile::exists(file));
     ASSERT_NE(OEMPRE(), nullptr);

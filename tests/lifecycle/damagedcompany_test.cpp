@@ -7,6 +7,7 @@
 #include "lifecycle/backuprun.h"
 #include "platform/error.h"
 #include "yeargen.h"
+#include "platform/prompter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -155,19 +156,26 @@ TEST_F(DamagedCompanyTest, ABackupChecksEachCompanyAndAsksBeforeArchivingADamage
         return names;
     };
 
+    // The backup window: the checks and their questions, then the copy.
+    const auto backUp = [&](const QStringList& files, BackupProgress& progress) {
+        BackupCheck check(files);
+        for (Outcome checked = check.next(); checked.asks();)
+            checked = check.next(showOutcome(checked));
+        return HacerCopia({check.chosen(), archive, false}, progress);
+    };
     prompts.answers.enqueue(1);  // left out
     RecordingBackupProgress progress;
-    EXPECT_EQ(HacerCopia({{damaged, sound}, archive, false}, progress).outcome, BackupOutcome::Done);
+    EXPECT_EQ(backUp({damaged, sound}, progress).outcome, BackupOutcome::Done);
     EXPECT_EQ(prompts.questions, QStringList{backupDamagedText(QStringLiteral("D03"), damageReason(SQLITE_CORRUPT))});
     EXPECT_EQ(archived(), QStringList{QStringLiteral("ContaD04.db")});
 
     prompts.questions.clear();  // taken in on "yes"
-    EXPECT_EQ(HacerCopia({{damaged, sound}, archive, false}, progress).outcome, BackupOutcome::Done);
+    EXPECT_EQ(backUp({damaged, sound}, progress).outcome, BackupOutcome::Done);
     EXPECT_EQ(prompts.questions.size(), 1);
     EXPECT_EQ(archived(), (QStringList{QStringLiteral("ContaD03.db"), QStringLiteral("ContaD04.db")}));
 
     prompts.answers.enqueue(1);  // nothing left to copy
-    EXPECT_EQ(HacerCopia({{damaged}, archive, false}, progress).outcome, BackupOutcome::Cancelled);
+    EXPECT_EQ(backUp({damaged}, progress).outcome, BackupOutcome::Cancelled);
 }
 
 }  // namespace

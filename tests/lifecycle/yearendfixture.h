@@ -95,7 +95,7 @@ protected:
 // The next fiscal year's company, open beside this one with the same chart.
 inline TEMPRESA* openNextCompany()
 {
-    if (!createCompanyFile(QStringLiteral("002"), QStringLiteral("Peña y Cía"), 2025, QStringLiteral("S")))
+    if (!createCompanyFile(QStringLiteral("002"), QStringLiteral("Peña y Cía"), 2025, QStringLiteral("S")).isDone())
         return nullptr;
     EMPABRIR(QStringLiteral("002"));
     for (const auto& open : openCompanies())

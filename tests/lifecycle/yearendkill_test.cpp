@@ -55,7 +55,7 @@ protected:
                           Value(i % 2 ? 100.0 : 40.0)});
         }
         db().Execute(QStringLiteral("UPDATE Config SET Siguiente='002'"));
-        ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")));
+        ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")).isDone());
         closeAllCompanies();
         {
             TEMPRESA next;
@@ -144,7 +144,7 @@ TEST_F(YearEndKillTest, AClosingKilledAtAnyMomentLeavesWholeStepsAndARerunFinish
     if (HasFatalFailure())
         return;
     const Outcome before = outcome();
-    ASSERT_TRUE(runYearEnd(*company, choices(), {}));
+    ASSERT_TRUE(runYearEnd(*company, choices(), {}).isDone());
     closeAllCompanies();
     const Outcome done = outcome();
     ASSERT_EQ(done.entries.size(), 3);
@@ -167,7 +167,7 @@ TEST_F(YearEndKillTest, AClosingKilledAtAnyMomentLeavesWholeStepsAndARerunFinish
         }
         const Outcome killed = outcome();
         expectWholeOrNothing(killed, done, before, round);
-        ASSERT_TRUE(runYearEnd(*company, choices(), {})) << round;
+        ASSERT_TRUE(runYearEnd(*company, choices(), {}).isDone()) << round;
         closeAllCompanies();
         const Outcome rerun = outcome();
         EXPECT_EQ(rerun.entries, done.entries) << round;

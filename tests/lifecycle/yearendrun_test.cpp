@@ -12,9 +12,19 @@
 #include "reports/cuentaresultado.h"
 #include "reports/existencias.h"
 #include "yearendfixture.h"
+#include "platform/prompter.h"
 
 namespace lodrix::test {
 namespace {
+
+// The pay window's call: a refusal shown through the prompter.
+std::optional<BillLink> pay(TEMPRESA& company, const PagoEfecto& pago)
+{
+    Outcome paid;
+    std::optional<BillLink> link = PagarEfecto(company, pago, paid);
+    showOutcome(paid);
+    return link;
+}
 
 const QDate kNextFirstDay(2025, 1, 1);
 
@@ -50,7 +60,7 @@ protected:
     {
         setCreateCompanyWizard([this](TEMPRESA& c, const QString& name, int year) {
             wizardCalls << name + u' ' + QString::number(year);
-            if (!createCompanyFile(QStringLiteral("002"), name, year, QStringLiteral("S")))
+            if (!createCompanyFile(QStringLiteral("002"), name, year, QStringLiteral("S")).isDone())
                 return false;
             withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
             c.CCODIGO = QStringLiteral("002");
@@ -140,6 +150,12 @@ protected:
     {
         return {[this](const QString& t) { progress += t; }, [](TEMPRESA&) { return QList<StockEntryLine>(); }};
     }
+    // The closing window's run: the question asked, a refusal shown.
+    bool yearEnd(const YearEndChoices& choices)
+    {
+        return runAsking([&](const Answers& answers) { return runYearEnd(*company, choices, hooks(), answers); })
+            .isDone();
+    }
 
     QStringList wizardCalls;
 };
@@ -162,7 +178,7 @@ TEST_F(YearEndRunTest, TheChoicesStartFromWhatTheSettingsRowRecords)
         {"2024-12-31", "000010", "000011", "000012", "000013", false, "00001111"},  // the opening is made again
         {"2024-12-31", "000010", "000011", "000012", "000013", true, "00000011"},
     };
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")).isDone());
     for (const Case& c : cases) {
         const QString fecha = QString::fromLatin1(c.fechaCierre);
         db().Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoAmort=?,AsientoRegul=?,AsientoPYG=?,"
@@ -208,7 +224,7 @@ TEST_F(YearEndRunTest, StockAndNextCompanySettingsAreCheckedAndAProfitAndLossRer
     openingAndThreeEntries();
     const qint64 lines = count(QStringLiteral("Diario"));
     YearEndChoices choices = all();
-    EXPECT_FALSE(runYearEnd(*company, choices, hooks()));
+    EXPECT_FALSE(yearEnd(choices));
     EXPECT_EQ(prompts.messages.value(0), QStringLiteral("La subcuenta de existencias finales del subgrupo 30 (6109999999) no existe."));
     EXPECT_EQ(count(QStringLiteral("Diario")), lines);
 
@@ -245,7 +261,7 @@ TEST_F(YearEndRunTest, ANextCompanyWithoutPendingItemsStopsTheRunBeforeAnyWrite)
     const QStringList nextBefore = everything(*next->ODATABASE);
     YearEndChoices choices = all();
     choices.set(Step::NuevaEmpresa, false);
-    EXPECT_FALSE(runYearEnd(*company, choices, hooks()));
+    EXPECT_FALSE(yearEnd(choices));
     EXPECT_EQ(prompts.messages,
               QStringList{QStringLiteral("La subcuenta de partidas pendientes (5550000000) no existe en la empresa 002.")});
     EXPECT_EQ(everything(db()), closedBefore);
@@ -256,7 +272,7 @@ TEST_F(YearEndRunTest, ANextCompanyWithoutPendingItemsStopsTheRunBeforeAnyWrite)
     // With it there the same run goes through.
     withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
     prompts.messages.clear();
-    ASSERT_TRUE(runYearEnd(*company, choices, hooks()));
+    ASSERT_TRUE(yearEnd(choices));
     EXPECT_EQ(prompts.messages, QStringList());
     EXPECT_EQ(nonZeroAccounts(), QStringList());
     EXPECT_EQ(checkBookInvariants(db()), QStringList());
@@ -271,7 +287,7 @@ TEST_F(YearEndRunTest, DecliningTheRerunWarningChangesNothing)
     YearEndChoices choices;
     choices.set(Step::PerdidasGanancias, true);
     prompts.answers.enqueue(1);
-    EXPECT_FALSE(runYearEnd(*company, choices, hooks()));
+    EXPECT_FALSE(yearEnd(choices));
     EXPECT_EQ(prompts.questions.size(), 1);
     EXPECT_EQ(lastDayLines(), before);
 }
@@ -292,7 +308,7 @@ TEST_F(YearEndRunTest, AFullRunMakesTheNextCompanyAndASecondRunReplacesEverythin
     payment(db(), "R-2", 1, 5000);
     ASSERT_EQ(checkBookInvariants(db()), QStringList());
 
-    ASSERT_TRUE(runYearEnd(*company, all(), hooks()));
+    ASSERT_TRUE(yearEnd(all()));
     EXPECT_EQ(wizardCalls, QStringList({QStringLiteral("Peña y Cía 2025")}));
     EXPECT_EQ(prompts.messages, QStringList());
     EXPECT_EQ(nonZeroAccounts(), QStringList());
@@ -355,7 +371,7 @@ TEST_F(YearEndRunTest, AFullRunMakesTheNextCompanyAndASecondRunReplacesEverythin
     const YearEndChoices again = all();
     YearEndChoices rerun = again;
     rerun.set(Step::NuevaEmpresa, false);
-    ASSERT_TRUE(runYearEnd(*company, rerun, hooks()));
+    ASSERT_TRUE(yearEnd(rerun));
     EXPECT_EQ(wizardCalls.size(), 1);
     EXPECT_EQ(lastDayLines(), generated);
     EXPECT_EQ(nextState(), first);
@@ -436,7 +452,7 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
                       Value(link.asiento), Value(link.apunte)});
     }
     ASSERT_EQ(checkBookInvariants(db()), QStringList());
-    ASSERT_TRUE(runYearEnd(*company, all(), hooks()));
+    ASSERT_TRUE(yearEnd(all()));
     EMPABRIR(QStringLiteral("002"));
     TEMPRESA* next = nullptr;
     for (const auto& open : openCompanies())
@@ -456,7 +472,7 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
             n.QueryValue(QStringLiteral("SELECT rowid FROM Cartera WHERE Tipo=?"), Value(0), {Value(QString::fromLatin1(c.tipo))})
                 .toInt();
         ASSERT_NE(rowId, 0);
-        ASSERT_TRUE(PagarEfecto(*next, {rowId, QDate(2025, 1, 10), QStringLiteral("??????"), QStringLiteral("5720000000")}));
+        ASSERT_TRUE(pay(*next, {rowId, QDate(2025, 1, 10), QStringLiteral("??????"), QStringLiteral("5720000000")}));
         EXPECT_EQ(balance(c.bills), Amount());
         EXPECT_EQ(balance(c.subject), Amount());
     }
@@ -506,7 +522,7 @@ TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)
     line(QDate(2007, 3, 1), "000001", "000004", "1160000123", 0, 30000);
     line(QDate(2007, 3, 1), "000001", "000006", "1110000001", 0, 20000);
     line(QDate(2007, 3, 1), "000001", "000008", "1110000002", 0, 10000);
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Nueva"), 2008, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Nueva"), 2008, QStringLiteral("S")).isDone());
     EMPABRIR(QStringLiteral("002"));
     TEMPRESA* next = OEMPRE();
     ASSERT_EQ(next->CCODIGO, QStringLiteral("002"));
@@ -530,16 +546,16 @@ TEST_F(YearEndRunTest, TheNextCompanyIsFoundThroughItsLinkOrChosenAndClosedAtThe
 
     // No link and nothing chosen: the steps of the next company do nothing.
     ChoosingUi none(QStringLiteral("zzz"));
-    ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")));
+    ASSERT_TRUE(yearEnd(opening));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")).isDone());
     withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
-    ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
+    ASSERT_TRUE(yearEnd(opening));
     EXPECT_EQ(none.titles, QStringList(2, QStringLiteral("Seleccione empresa para el nuevo ejercicio")));
     EXPECT_EQ(configOf(db(), "Siguiente"), QString());
 
     {
         ChoosingUi chooser(QStringLiteral("002"));
-        ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
+        ASSERT_TRUE(yearEnd(opening));
         EXPECT_EQ(chooser.titles.size(), 1);
     }
     EXPECT_EQ(configOf(db(), "Siguiente"), QStringLiteral("002"));
@@ -547,7 +563,7 @@ TEST_F(YearEndRunTest, TheNextCompanyIsFoundThroughItsLinkOrChosenAndClosedAtThe
 
     // Through the link now: no question, and the opening replaced.
     ChoosingUi never(QStringLiteral("002"));
-    ASSERT_TRUE(runYearEnd(*company, opening, hooks()));
+    ASSERT_TRUE(yearEnd(opening));
     EXPECT_EQ(never.titles, QStringList());
     withCompany(QStringLiteral("002"), [](SqliteDataSource& n) {
         EXPECT_EQ(configOf(n, "Anterior"), QStringLiteral("001"));
@@ -570,7 +586,7 @@ TEST_F(YearEndRunTest, AnEntryThatFailsIsShownAndTheNextStepGoesOn)
     YearEndChoices choices;
     choices.set(Step::PerdidasGanancias, true);
     choices.set(Step::Cierre, true);
-    ASSERT_TRUE(runYearEnd(*company, choices, hooks()));
+    ASSERT_TRUE(yearEnd(choices));
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages.first().contains(QStringLiteral("disco lleno"))) << prompts.messages.first().toStdString();
     EXPECT_EQ(configOf(db(), "AsientoPYG"), QString());
@@ -582,7 +598,7 @@ TEST_F(YearEndRunTest, AnEntryThatFailsIsShownAndTheNextStepGoesOn)
 TEST_F(YearEndRunTest, ACancelledWizardLeavesTheChoiceOfAnExistingCompany)
 {
     openingAndThreeEntries();
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")).isDone());
     withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
     int asked = 0;
     setCreateCompanyWizard([&](TEMPRESA&, const QString&, int) { return ++asked, false; });
@@ -590,7 +606,7 @@ TEST_F(YearEndRunTest, ACancelledWizardLeavesTheChoiceOfAnExistingCompany)
     YearEndChoices choices;
     choices.set(Step::NuevaEmpresa, true);
     choices.set(Step::Apertura, true);
-    ASSERT_TRUE(runYearEnd(*company, choices, hooks()));
+    ASSERT_TRUE(yearEnd(choices));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(chooser.titles.size(), 1);
     EXPECT_EQ(configOf(db(), "Siguiente"), QStringLiteral("002"));
@@ -599,7 +615,7 @@ TEST_F(YearEndRunTest, ACancelledWizardLeavesTheChoiceOfAnExistingCompany)
     });
     // Without the opening, bills or invoices nothing is looked for.
     YearEndChoices none;
-    ASSERT_TRUE(runYearEnd(*company, none, hooks()));
+    ASSERT_TRUE(yearEnd(none));
     EXPECT_EQ(chooser.titles.size(), 1);
 }
 

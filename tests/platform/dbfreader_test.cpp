@@ -198,13 +198,19 @@ TEST(DbfReader, OpensFilesReadOnlyAndAsksWhileLockedElsewhere)
     EXPECT_EQ(t.open(path), DbfReader::OpenResult::Locked);
     RecordingPrompter prompts;
     prompts.answers << 0 << 1;  // retry once, then give up
-    EXPECT_FALSE(USEDBF(t, path));
+    const auto use = [&] {
+        Outcome opened = USEDBF(t, path);
+        while (opened.asks() && showOutcome(opened))
+            opened = USEDBF(t, path);
+        return opened.isDone();
+    };
+    EXPECT_FALSE(use());
     ASSERT_EQ(prompts.questions.size(), 2);
     EXPECT_EQ(prompts.questions[0], QStringLiteral("El fichero \"%1\" está en uso EXCLUSIVO por otro usuario.\r\n"
                                                    "¿Desea intentarlo de nuevo?")
                                         .arg(path));
     holder.finish();
-    EXPECT_TRUE(USEDBF(t, path));
+    EXPECT_TRUE(use());
     EXPECT_EQ(prompts.questions.size(), 2);
 }
 

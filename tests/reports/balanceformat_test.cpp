@@ -150,11 +150,14 @@ TEST(BalanceFormat, LeerBalanceTellsOfAFileItCouldNotReadWhole)
 {
     test::TestFolder folder;
     test::RecordingPrompter prompts;
-    EXPECT_TRUE(LEERBALANCE(folder.file(QStringLiteral("missing.bal"))).aCols.isEmpty());
+    Outcome read;
+    EXPECT_TRUE(LEERBALANCE(folder.file(QStringLiteral("missing.bal")), read).aCols.isEmpty());
+    showOutcome(read);
     EXPECT_TRUE(prompts.messages.isEmpty());
     const QString broken = folder.file(QStringLiteral("roto.bal"));
     ASSERT_TRUE(test::writeBytes(broken, "<BALANCE><NAME>Roto</NAME><COLUMNA>"));
-    EXPECT_EQ(LEERBALANCE(broken).cName, QStringLiteral("Roto"));
+    EXPECT_EQ(LEERBALANCE(broken, read).cName, QStringLiteral("Roto"));
+    showOutcome(read);
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Error al leer ") + broken});
 }
 

@@ -111,7 +111,7 @@ protected:
     // chart and an empty journal; nullptr when it could not be made.
     static TEMPRESA* openSecondCompany(const QString& code)
     {
-        if (!createCompanyFile(code, QStringLiteral("Segunda"), 2024, QStringLiteral("S")))
+        if (!createCompanyFile(code, QStringLiteral("Segunda"), 2024, QStringLiteral("S")).isDone())
             return nullptr;
         EMPABRIR(code);
         for (const auto& open : openCompanies())

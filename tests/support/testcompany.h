@@ -24,7 +24,7 @@ inline bool createTestCompany(const QString& code, const QString& name, int year
     auto it = folders.constFind(key);
     if (it == folders.constEnd()) {
         const QString folder = built.file(QString::number(folders.size()));
-        if (!QDir().mkpath(folder) || !createCompanyFile(code, name, year, planMarker, folder))
+        if (!QDir().mkpath(folder) || !createCompanyFile(code, name, year, planMarker, folder).isDone())
             return false;
         it = folders.insert(key, folder);
     }

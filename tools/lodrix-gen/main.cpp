@@ -136,7 +136,7 @@ int main(int argc, char* argv[])
     const QString name = parser.isSet(nameOption) ? parser.value(nameOption) : QStringLiteral("Empresa ") + code;
     installNewCompanyChart();
     const QString plan = year >= 2008 ? QStringLiteral("S") : QString();
-    if (!createCompanyFile(code, name, year, plan, folder)) {
+    if (!createCompanyFile(code, name, year, plan, folder).isDone()) {
         printError(QStringLiteral("no se ha podido crear la empresa ") + code);
         return 1;
     }

@@ -295,7 +295,7 @@ public:
         m.lines() = e.lines;
         m.recomputeTotals();
         m.setModificado(true);
-        if (!m.BtnSaveClick())
+        if (!m.BtnSaveClick().isDone())
             throw Error(QStringLiteral("LODRIX-GEN"), QStringLiteral("No se ha podido guardar un asiento del ")
                                                           + e.fecha.toString(Qt::ISODate));
     }

@@ -363,22 +363,22 @@ void TFichaSubcuentas::DomicilioBtnClick()
 
 bool TFichaSubcuentas::ValidEMail()
 {
-    return VALIDEMAIL(text(oEMail).trimmed());
+    return showOutcome(VALIDEMAIL(text(oEMail).trimmed()));
 }
 
 void TFichaSubcuentas::EMailBtnClick()
 {
-    SENDMAIL(text(oEMail).trimmed());
+    showOutcome(SENDMAIL(text(oEMail).trimmed()));
 }
 
 bool TFichaSubcuentas::ValidWeb()
 {
-    return VALIDWEB(text(oWeb).trimmed());
+    return showOutcome(VALIDWEB(text(oWeb).trimmed()));
 }
 
 void TFichaSubcuentas::WebBtnClick()
 {
-    WEBNAVIGATE(text(oWeb).trimmed());
+    showOutcome(WEBNAVIGATE(text(oWeb).trimmed()));
 }
 
 }  // namespace lodrix

@@ -117,7 +117,10 @@ Value TSubcuentas::Borrar(XEditBrowse* grid)
     }
     if (!oTable || !oEmpresa || !oEmpresa->ACCEDER())
         return {};
-    return deleteSubaccount(*oEmpresa, *oTable, cKeyFields);
+    if (!runAsking([&](const Answers& answers) { return deleteSubaccount(*oEmpresa, *oTable, cKeyFields, answers); })
+             .isDone())
+        return {};
+    return Value(true);
 }
 
 void TSubcuentas::Traspasar()

@@ -459,12 +459,12 @@ void TConfig::Save()
 
 bool TConfig::ValidEMail()
 {
-    return VALIDEMAIL(oEMail->GetValue().toText().trimmed());
+    return showOutcome(VALIDEMAIL(oEMail->GetValue().toText().trimmed()));
 }
 
 bool TConfig::ValidWeb()
 {
-    return VALIDWEB(oWeb->GetValue().toText().trimmed());
+    return showOutcome(VALIDWEB(oWeb->GetValue().toText().trimmed()));
 }
 
 void TConfig::BtnSelClick()
@@ -517,12 +517,12 @@ void TConfig::DomicilioBtnClick()
 
 void TConfig::EMailBtnClick()
 {
-    SENDMAIL(oEMail->GetValue().toText().trimmed());
+    showOutcome(SENDMAIL(oEMail->GetValue().toText().trimmed()));
 }
 
 void TConfig::WebBtnClick()
 {
-    WEBNAVIGATE(oWeb->GetValue().toText().trimmed());
+    showOutcome(WEBNAVIGATE(oWeb->GetValue().toText().trimmed()));
 }
 
 bool runSettingsDialog(TEMPRESA& company, SqliteDataset& config)

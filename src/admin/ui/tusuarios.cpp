@@ -129,7 +129,7 @@ Value TUSUARIOS::USUARIOSDELETE(XEditBrowse&)
                                      "abrir sin identificarse.\r\n¿Desea eliminarlo?"))
             || !MsgNoYes(QStringLiteral("¿Está seguro?")))
             return Value(false);
-        if (users_.removeLastUser()) {
+        if (showOutcome(users_.removeLastUser())) {
             saved_ = true;
             showRows();
             done(QDialog::Accepted);
@@ -167,7 +167,7 @@ void TUSUARIOS::EDITUSERCLICK()
 
 bool TUSUARIOS::ACEPTAR()
 {
-    if (!users_.ACEPTAR())
+    if (!showOutcome(users_.ACEPTAR()))
         return false;
     saved_ = true;
     showRows();

@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tstdform.h"
+#include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
 #include <QHash>
@@ -85,7 +86,7 @@ bool RecordFormSession::run()
         if (QWindow* window = form_->windowHandle())
             window->setTransientParent(owner_->window()->windowHandle());
     }
-    if (form_->exec() != QDialog::Accepted || !form_->Aceptar())
+    if (form_->exec() != QDialog::Accepted || !showOutcome(form_->Aceptar()))
         return false;
     savedRowId_ = table_->RowId();
     return true;

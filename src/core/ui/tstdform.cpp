@@ -4,6 +4,7 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
+#include "platform/prompter.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -149,6 +150,11 @@ void TStdForm::Readonly()
 {
     readonly_ = true;
     makeReadOnly(client());
+}
+
+bool TStdForm::askBeforeSave()
+{
+    return runAsking([this](const Answers& answers) { return gapSearch(answers); }).isDone();
 }
 
 void TStdForm::accept()

@@ -41,6 +41,8 @@ public:
     // the focus where the refusal is), so a refused value never reaches the save.
     void accept() override;
     virtual bool AcceptChecks() { return true; }
+    // Asks about a gap in the numbering when the save needs one.
+    bool askBeforeSave() override;
 
     TBtnBmp* oOk() const { return ok_; }
     TBtnBmp* oCancel() const { return cancel_; }

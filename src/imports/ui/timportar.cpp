@@ -51,7 +51,8 @@ void TImportar::OkClick()
     if (!company)
         return;
     PelvadoroImport import(*company, path, *this);
-    import.openTables();
+    for (Outcome opened = import.openTables(); opened.asks();)
+        opened = import.openTables(showOutcome(opened));
     importEnded(*company, import, import.run());
 }
 

@@ -357,7 +357,7 @@ void TDiario::SetModificado()
         return;
     }
     if (saveOnBalance_) {
-        model_->BtnSaveClick(false);
+        showOutcome(model_->BtnSaveClick(false));
         oBtnSave->setEnabled(false);
         return;
     }
@@ -414,7 +414,7 @@ void TDiario::Nuevo()
 {
     if (!model_->isBalanced())
         return;
-    if (model_->lModificado() && !model_->BtnSaveClick(false))
+    if (model_->lModificado() && !showOutcome(model_->BtnSaveClick(false)))
         return;
     Load(currentDate(), QStringLiteral("??????"));
 }
@@ -423,7 +423,7 @@ void TDiario::BtnSaveClick(bool reload)
 {
     if (!model_->isBalanced())
         return;
-    model_->BtnSaveClick(reload);
+    showOutcome(model_->BtnSaveClick(reload));
     showLines();
     if (reload)
         oFecha->setFocus();
@@ -431,7 +431,7 @@ void TDiario::BtnSaveClick(bool reload)
 
 void TDiario::Borrar()
 {
-    if (model_->Borrar())
+    if (runAsking([this](const Answers& answers) { return model_->Borrar(answers); }).isDone())
         showLines();
 }
 
@@ -444,14 +444,14 @@ void TDiario::Copiar()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    model_->Copiar(*target);
+    showOutcome(model_->Copiar(*target));
     showLines();
 }
 
 void TDiario::Iva()
 {
     const int line = qMax(0, currentLine());
-    if (model_->Iva(line, 0, *forms_)) {
+    if (runAsking([&](const Answers& answers) { return model_->Iva(line, 0, *forms_, answers); }).isDone()) {
         showLines({}, line + 1);
         SetModificado();
     }
@@ -463,7 +463,7 @@ void TDiario::newInvoice()
     const int newRecord = oLineas->nNewRecord();
     const int line = editLine(newRecord);
     oLineas->CancelEdit();
-    if (model_->Iva(line, newRecord, *forms_)) {
+    if (runAsking([&](const Answers& answers) { return model_->Iva(line, newRecord, *forms_, answers); }).isDone()) {
         showLines({}, line + 1);
         SetModificado();
     }
@@ -503,7 +503,9 @@ void TDiario::BtnBuscarClick()
     }
     c.empiezaPor = oEmpiezaPor->GetValue().toText().trimmed();
     c.contiene = oContiene->GetValue().toText().trimmed();
-    const std::optional<QString> apunte = model_->Buscar(c);
+    Outcome found;
+    const std::optional<QString> apunte = model_->Buscar(c, found);
+    showOutcome(found);
     oBtnSiguiente->setEnabled(apunte.has_value());
     showLines(apunte.value_or(QString()));
     if (apunte)
@@ -513,7 +515,10 @@ void TDiario::BtnBuscarClick()
 void TDiario::BtnSiguienteClick()
 {
     const int line = currentLine();
-    const std::optional<QString> apunte = model_->BuscarSiguiente(line >= 0 ? model_->lines().at(line).Apunte : QString());
+    Outcome found;
+    const std::optional<QString> apunte =
+        model_->BuscarSiguiente(line >= 0 ? model_->lines().at(line).Apunte : QString(), found);
+    showOutcome(found);
     oBtnSiguiente->setEnabled(apunte.has_value());
     if (apunte) {
         showLines(*apunte);
@@ -535,7 +540,7 @@ bool TDiario::Delete()
                                              Caption(), {QStringLiteral("&Sí"), QStringLiteral("&No"), QStringLiteral("&Cancelar")}, 0);
         if (answer == 2)
             return false;
-        if (answer == 0 && !model_->BtnSaveClick(false))
+        if (answer == 0 && !showOutcome(model_->BtnSaveClick(false)))
             return false;
         model_->setModificado(false);
     }
@@ -569,7 +574,7 @@ void TDiario::LineasExit()
         return;
     }
     if (model_->lModificado()) {
-        model_->BtnSaveClick(true);
+        showOutcome(model_->BtnSaveClick(true));
         showLines({}, oLineas->nRow());
     }
 }
@@ -584,7 +589,7 @@ bool TDiario::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
             Close();
         } else if (model_->isBalanced()) {
             if (model_->lModificado())
-                model_->BtnSaveClick(false);
+                showOutcome(model_->BtnSaveClick(false));
             showLines({}, oLineas->nRow());
             oFecha->setFocus();
         }
@@ -686,13 +691,19 @@ Value TDiario::EditLin(int newRecord)
 {
     const int line = editLine(newRecord);
     const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    switch (model_->EditLin(line, newRecord == 2, ctrl, *forms_)) {
+    Outcome invoice;
+    switch (model_->EditLin(line, newRecord == 2, ctrl, *forms_, &invoice)) {
     case EntryModel::EditAnswer::Refuse:
         return Value(0);
-    case EntryModel::EditAnswer::Handled:
+    case EntryModel::EditAnswer::Handled: {
+        bool first = true;
+        runAsking([&](const Answers& answers) {
+            return std::exchange(first, false) ? invoice : model_->Iva(line, 0, *forms_, answers);
+        });
         showLines({}, line + 1);
         SetModificado();
         return Value(2);
+    }
     case EntryModel::EditAnswer::Edit:
         break;
     }
@@ -751,7 +762,8 @@ Value TDiario::SaveLin(int newRecord)
 Value TDiario::BorraLin()
 {
     const int line = currentLine();
-    if (line < 0 || !model_->BorraLin(line, *forms_))
+    if (line < 0
+        || !runAsking([&](const Answers& answers) { return model_->BorraLin(line, *forms_, answers); }).isDone())
         return {};
     showLines({}, line + 1);
     SetModificado();

@@ -948,14 +948,8 @@ bool TFichaLibroIva::AcceptChecks()
     if (!Validar())
         return false;
     TIva r = SaveMem();
-    const InvoiceAccounts accounts{company_.config(QStringLiteral("IVASopor")).toText().trimmed(),
-                                   company_.config(QStringLiteral("IVAReper")).toText().trimmed(),
-                                   company_.config(QStringLiteral("IRPF")).toText().trimmed(),
-                                   company_.config(QStringLiteral("Retenciones")).toText().trimmed()};
-    if (const QString missing = missingControlAccount(r, accounts); !missing.isEmpty()) {
-        MsgStop(missing);
+    if (!showOutcome(VatInvoiceSave(company_).checkControlAccounts(r)))
         return false;
-    }
     if (!lSaveOnAccept)
         return true;
     if (!r.date(QStringLiteral("FAsiento")).isValid() || r.text(QStringLiteral("Asiento")).trimmed().isEmpty()) {
@@ -963,7 +957,7 @@ bool TFichaLibroIva::AcceptChecks()
             return false;
         r = SaveMem();
     }
-    if (!VatInvoiceSave(company_).Save(r))
+    if (!runAsking([&](const Answers& answers) { return VatInvoiceSave(company_).Save(r, answers); }).isDone())
         return false;
     record_ = r;
     nRowId = r.RowId;

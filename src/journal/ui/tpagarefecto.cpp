@@ -86,7 +86,9 @@ void TPagarEfecto::BtnOkClick()
         return;
     const PagoEfecto pago{rowId_, oFecha->GetDate(), oAsiento->GetValue().toText(),
                           oCuenta->GetValue().toText().trimmed()};
-    const auto link = PagarEfecto(*caller_.oEmpresa, pago);
+    Outcome paid;
+    const auto link = PagarEfecto(*caller_.oEmpresa, pago, paid);
+    showOutcome(paid);
     paid_ = link.has_value();
     if (link)
         oAsiento->SetValue(Value(link->asiento));

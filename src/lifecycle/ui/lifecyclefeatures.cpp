@@ -8,6 +8,7 @@
 #include "lifecycle/ui/tcrearempresa.h"
 #include "lifecycle/ui/timportarempresa.h"
 #include "lifecycle/ui/tverificar.h"
+#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -15,7 +16,7 @@ void registerLifecycleFeatures()
 {
     installBackupDialog();
     setCreateCompanyWizard(crearEmpresa);
-    registerFeature(QStringLiteral("COPIASEG"), [](TEMPRESA*) { COPIASEG(); });
+    registerFeature(QStringLiteral("COPIASEG"), [](TEMPRESA*) { showOutcome(COPIASEG()); });
     registerFeature(QStringLiteral("TCierre"), [](TEMPRESA*) { showYearEndClosing(); });
     registerFeature(QStringLiteral("IMPORTAREMPRESA"), [](TEMPRESA*) { IMPORTAREMPRESA(); });
     registerFeature(QStringLiteral("TVerificar"), [](TEMPRESA* company) { showVerification(company); });

@@ -6,6 +6,7 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/programwindows.h"
 #include "lifecycle/yearendrun.h"
+#include "platform/prompter.h"
 #include "reports/ui/texistencias.h"
 
 #include <QCoreApplication>
@@ -116,9 +117,9 @@ void TCierre::BtnSeguir1Click()
     for (int i = 0; i < oOpciones->count(); ++i)
         choices.checked[std::size_t(i)] = oOpciones->item(i)->checkState() == Qt::Checked;
     oPages1->setCurrentWidget(oPage2);
-    runYearEnd(*oEmpresa, choices,
-               {[this](const QString& text) { addProgress(text); },
-                [this](TEMPRESA& company) { return PIDEEXISTENCIAS(this, company); }});
+    const YearEndRunHooks hooks{[this](const QString& text) { addProgress(text); },
+                                [this](TEMPRESA& company) { return PIDEEXISTENCIAS(this, company); }};
+    runAsking([&](const Answers& answers) { return runYearEnd(*oEmpresa, choices, hooks, answers); });
     oBtnTerminar->setEnabled(true);
     oBtnTerminar->setDefault(true);
     oBtnTerminar->setFocus();

@@ -238,12 +238,15 @@ void TCopias::HacerCopia()
     oProgressBar1->setValue(0);
     WindowProgress progress(*this);
     const QString archive = oDestino->text().trimmed();
-    const BackupResult result = lodrix::HacerCopia({aEmpresas, archive, lAutomatica}, progress);
+    BackupCheck check(aEmpresas);
+    for (Outcome checked = check.next(); checked.asks();)
+        checked = check.next(showOutcome(checked));
+    const BackupResult result = lodrix::HacerCopia({check.chosen(), archive, lAutomatica}, progress);
     oLabel4->setText(backupResultText(result));
     copying_ = false;
     showPage(4);
     if (result.outcome == BackupOutcome::Done && oEMail->isChecked())
-        mailBackup(archive);
+        showOutcome(mailBackup(archive));
 }
 
 // Neither Esc nor the close box ends the window while it copies.

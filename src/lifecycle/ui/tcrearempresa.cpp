@@ -327,7 +327,8 @@ void TCrearEmpresa::BtnSeguir1Click()
 
 void TCrearEmpresa::fillSourceList()
 {
-    ensureModelCompanies();
+    for (const Outcome& failure : ensureModelCompanies())
+        showOutcome(failure);
     oEmpresas->clear();
     for (const SourceCompany& source : sourceCompanies(code(), smallCompany())) {
         auto* item = new QListWidgetItem(source.entry, oEmpresas);

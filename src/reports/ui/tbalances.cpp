@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/ui/tcontrols.h"
+#include "platform/prompter.h"
 #include "platform/workdir.h"
 #include "reports/ui/reportdialog.h"
 #include "reports/ui/texistencias.h"
@@ -25,12 +26,24 @@
 
 namespace lodrix {
 
+namespace {
+
+TBalance leerBalance(const QString& fileName)
+{
+    Outcome read;
+    TBalance balance = LEERBALANCE(fileName, read);
+    showOutcome(read);
+    return balance;
+}
+
+}  // namespace
+
 QList<BalanceFormatEntry> readBalanceFormats(const QString& folder)
 {
     QList<BalanceFormatEntry> formats;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*.bal")}, QDir::Files)) {
-        const TBalance b = LEERBALANCE(dir.filePath(name));
+        const TBalance b = leerBalance(dir.filePath(name));
         formats << BalanceFormatEntry{dir.filePath(name),
                                       name + QStringLiteral("  -  ") + b.cName.leftJustified(150) + b.cTipo, b.cTipo};
     }
@@ -228,7 +241,7 @@ void TBalances::Balance()
     const int row = oLista->currentRow();
     if (row < 0 || row >= shown_.size())
         return;
-    const TBalance format = LEERBALANCE(shown_.at(row).fileName);
+    const TBalance format = leerBalance(shown_.at(row).fileName);
     BalanceSheetOptions options{oDesdeFecha->GetDate(), oHastaFecha->GetDate(), comparisonCompany()};
     stockRegularization(options.second, options);
     runReportListing(*oEmpresa, balanceTitle(format, *oEmpresa, options), {},

@@ -11,6 +11,7 @@
 #include "core/ui/tcontrols.h"
 #include "platform/sqldataset.h"
 #include "whenmodal.h"
+#include "platform/prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,7 +93,7 @@ TEST_F(AccountFormsTest, ANewAccountTakesItsParentsNatureAndNeedsATitle)
     EXPECT_FALSE(form.oOk()->isEnabled());
     form.oTitulo->SetValue(Value("Retenciones"));
     EXPECT_TRUE(form.oOk()->isEnabled());
-    ASSERT_TRUE(form.Aceptar());
+    ASSERT_TRUE(showOutcome(form.Aceptar()));
     EXPECT_EQ(valueOf("SELECT Titulo||'/'||Tipo FROM Cuentas WHERE Codigo='4751'"), "Retenciones/D");
     EXPECT_EQ(count("Log", "Info='Save cuenta 4751'"), 1);
     EXPECT_EQ(count("RegistroDatos", "Op='New' AND Registro='4751'"), 1);
@@ -123,7 +124,7 @@ TEST_F(AccountFormsTest, ANewSubaccountIsExpandedTakesTheNatureAndNeverAsksAbout
     form.oTipoNIF->setCurrentIndex(1);
     form.oObservaciones->setPlainText(QStringLiteral("Pagar antes del 20"));
     form.oAvisar->setChecked(true);
-    ASSERT_TRUE(form.Aceptar());
+    ASSERT_TRUE(showOutcome(form.Aceptar()));
     EXPECT_TRUE(prompts.questions.isEmpty());
     EXPECT_EQ(valueOf("SELECT Tipo||Ctrl347||TipoNIF||Pais||Avisar||Observaciones FROM Subcuentas "
                       "WHERE Codigo='4750000009'"),
@@ -211,7 +212,7 @@ TEST_F(AccountFormsTest, ChangingThe347MarkOfAnExistingSubaccountAsksAboutItsLin
         auto& form = *dynamic_cast<TFichaSubcuentas*>(session->form());
         form.oCtrl347->setChecked(false);
         prompts.answers.enqueue(1);  // no: the lines stay
-        ASSERT_TRUE(form.Aceptar());
+        ASSERT_TRUE(showOutcome(form.Aceptar()));
         EXPECT_EQ(count("Diario", "Ctrl347='S'"), 2);
     }
     db().Execute(QStringLiteral("UPDATE Subcuentas SET Ctrl347='S'"));
@@ -219,7 +220,7 @@ TEST_F(AccountFormsTest, ChangingThe347MarkOfAnExistingSubaccountAsksAboutItsLin
         auto session = open("TFichaSubcuentas", "Subcuentas", "4300000001");
         auto& form = *dynamic_cast<TFichaSubcuentas*>(session->form());
         form.oCtrl347->setChecked(false);
-        ASSERT_TRUE(form.Aceptar());  // yes
+        ASSERT_TRUE(showOutcome(form.Aceptar()));  // yes
         EXPECT_EQ(count("Diario", "Ctrl347='S'"), 0);
         EXPECT_EQ(valueOf("SELECT Ctrl347 FROM Subcuentas WHERE Codigo='4300000001'"), "");
     }
@@ -237,7 +238,7 @@ TEST_F(AccountFormsTest, AReadOnlyUserSeesTheSubaccountWithoutChangingIt)
     EXPECT_FALSE(form.oCtrl347->isEnabled());
     EXPECT_FALSE(form.oPais->isEnabled());
     EXPECT_FALSE(form.oOk()->isEnabled());
-    EXPECT_FALSE(form.Aceptar());
+    EXPECT_FALSE(showOutcome(form.Aceptar()));
 }
 
 TEST_F(AccountFormsTest, TheMapShowsStreetTownAndPostalCode)

@@ -50,7 +50,7 @@ int create(const QString& code)
 {
     if (!waitForGo())
         return 2;
-    if (!createCompanyFile(code, QStringLiteral("Nueva"), 2024, QStringLiteral("S")))
+    if (!createCompanyFile(code, QStringLiteral("Nueva"), 2024, QStringLiteral("S")).isDone())
         return 3;
     say("done");
     return 0;

@@ -110,7 +110,7 @@ protected:
         auto form = formOn();
         form->codigo->setText(typed);
         form->titulo->setText(QStringLiteral("Nueva"));
-        if (!form->Aceptar())
+        if (!showOutcome(form->Aceptar()))
             return {};
         return table->FieldGet("Codigo").toText();
     }
@@ -180,7 +180,7 @@ TEST_F(StdFormTest, AnEditWritesOneAuditRowOfTheChangedFields)
     addSubaccounts({"5700000000"});
     auto form = formOn("5700000000");
     form->titulo->setText(QStringLiteral("Caja central"));
-    ASSERT_TRUE(form->Aceptar());
+    ASSERT_TRUE(showOutcome(form->Aceptar()));
     const auto rows = db().QueryArray(QStringLiteral("SELECT Op,Tabla,Registro,Info FROM RegistroDatos"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0].toText(), "Upd");
@@ -191,7 +191,7 @@ TEST_F(StdFormTest, AnEditWritesOneAuditRowOfTheChangedFields)
 
     // Saving again without a change writes none.
     auto again = formOn("5700000000");
-    ASSERT_TRUE(again->Aceptar());
+    ASSERT_TRUE(showOutcome(again->Aceptar()));
     EXPECT_EQ(count("RegistroDatos"), 1);
 }
 
@@ -214,7 +214,7 @@ TEST_F(StdFormTest, AFailingStatementLeavesNothingOfTheSave)
     auto form = formOn("5700000000");
     form->titulo->setText(QStringLiteral("Caja central"));
     form->extraStatement = [&] { company.SAVELOG(QStringLiteral("dentro del guardado")); };
-    EXPECT_FALSE(form->Aceptar());
+    EXPECT_FALSE(showOutcome(form->Aceptar()));
     EXPECT_EQ(count("RegistroDatos"), 0);
     EXPECT_EQ(count("Log"), 0);
     EXPECT_EQ(db().QueryValue("SELECT Titulo FROM Subcuentas").toText(), "Caja");
@@ -228,7 +228,7 @@ TEST_F(StdFormTest, AFailingStatementLeavesNothingOfTheSave)
     auto added = formOn();
     added->codigo->setText("4300000001");
     added->extraStatement = [&] { db().Execute(QStringLiteral("INSERT INTO NoSuchTable VALUES(1)")); };
-    EXPECT_FALSE(added->Aceptar());
+    EXPECT_FALSE(showOutcome(added->Aceptar()));
     EXPECT_EQ(count("Subcuentas"), 1);
     EXPECT_EQ(table->RecCount(), 0);
 }
@@ -247,12 +247,12 @@ TEST_F(StdFormTest, ACommitThatFailsLeavesTheDatasetAsTheFileIs)
 
     auto form = formOn("5700000000");
     form->titulo->setText(QStringLiteral("Caja central"));
-    EXPECT_FALSE(form->Aceptar());
+    EXPECT_FALSE(showOutcome(form->Aceptar()));
     EXPECT_EQ(table->FieldGet("Titulo").toText(), "Caja");
 
     auto added = formOn();
     added->codigo->setText("4300000001");
-    EXPECT_FALSE(added->Aceptar());
+    EXPECT_FALSE(showOutcome(added->Aceptar()));
     EXPECT_EQ(table->RecCount(), 0);
 
     reader.RollBackTrans();
@@ -268,7 +268,7 @@ TEST_F(StdFormTest, AReadOnlyUserCannotSave)
     company.LSOLOLECTURA = true;
     auto form = formOn("5700000000");
     form->titulo->setText(QStringLiteral("Otra"));
-    EXPECT_FALSE(form->Aceptar());
+    EXPECT_FALSE(showOutcome(form->Aceptar()));
     EXPECT_EQ(db().QueryValue("SELECT Titulo FROM Subcuentas").toText(), "Caja");
 }
 

@@ -7,6 +7,7 @@
 #include "imports/dataimport.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"
+#include "platform/prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ inline void expectImportedYearTakesEntries(int year)
         (c.dh == QLatin1String("D") ? c.debe : c.haber) = Amount::fromCents(5000);
         entry.SaveLin(entry.lineCount(), 1, c);
     }
-    EXPECT_TRUE(entry.BtnSaveClick());
+    EXPECT_TRUE(showOutcome(entry.BtnSaveClick()));
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), before + 4);
     const QStringList findings = checkBookInvariants(db);
     EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();

@@ -451,7 +451,7 @@ TEST_F(TDiarioTest, TheLargestAmountsShowWholeInTheirColumnsAndInTheFooter)
         m.Load(date, QStringLiteral("??????"));
         addLine(m, "6000000000", "D", c.cents);
         addLine(m, "5720000000", "H", c.cents);
-        ASSERT_TRUE(m.BtnSaveClick());
+        ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
         w = DIARIO(company, date, m.state().asiento, QStringLiteral("000002"));
         ASSERT_NE(w, nullptr);
         tabs->show();

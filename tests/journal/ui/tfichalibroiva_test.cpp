@@ -308,7 +308,7 @@ TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsReadByItsRowWithItsPayments)
     VatInvoiceSave save(*company);
     r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
     r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
-    ASSERT_TRUE(save.Save(r));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return save.Save(r, a); }).isDone());
     TFichaLibroIva form(*company, nullptr, false);
     ASSERT_TRUE(form.Load(r.RowId));
     EXPECT_EQ(amount(form.oTotalPagos), eur(7000));

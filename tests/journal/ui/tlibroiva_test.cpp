@@ -50,7 +50,7 @@ protected:
         TIva r = invoice(tipo, numDoc, base, base * 21 / 100, base * 121 / 100);
         r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
         r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
-        EXPECT_TRUE(VatInvoiceSave(*company).Save(r));
+        EXPECT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone());
         return r;
     }
     TLibroIva* open()

@@ -106,7 +106,7 @@ int yearEnd(const QString& code)
         std::fflush(stdout);
     };
     say(QStringLiteral("ready"));
-    const bool finished = runYearEnd(*company, choices, {say, {}});
+    const bool finished = runYearEnd(*company, choices, {say, {}}).isDone();
     say(finished ? QStringLiteral("done") : QStringLiteral("stopped"));
     closeAllCompanies();
     return 0;

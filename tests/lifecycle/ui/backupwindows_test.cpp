@@ -14,6 +14,7 @@
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
+#include "platform/prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,7 @@ TEST_F(BackupWindow, CompactingTheOpenCompanyRunsBesideItsConnection)
     db.Execute(QStringLiteral("DROP TABLE Relleno"));
     ASSERT_GT(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 100);
 
-    company->COMPACTAR();
+    runAsking([&](const Answers& answers) { return company->COMPACTAR(answers); });
     EXPECT_EQ(prompts.messages, QStringList{"La base de datos se ha compactado correctamente."});
     EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(), "Empresa 001");

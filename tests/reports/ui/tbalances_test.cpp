@@ -13,6 +13,7 @@
 #include "reports/ui/texistencias.h"
 #include "yeargen.h"
 #include "whenmodal.h"
+#include "platform/prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,7 +135,9 @@ TEST_F(BalancesWindowTest, AFreshFolderGetsTheStandardStatementsOnce)
     for (const QString& name : all) {
         SCOPED_TRACE(name.toStdString());
         prompts.messages.clear();
-        const TBalance format = LEERBALANCE(formats.filePath(name));
+        Outcome read;
+        const TBalance format = LEERBALANCE(formats.filePath(name), read);
+        showOutcome(read);
         EXPECT_TRUE(prompts.messages.isEmpty());
         EXPECT_FALSE(format.cName.isEmpty());
         EXPECT_TRUE(format.cTipo == u"PGC2008" || format.cTipo == u"PYM2008");

@@ -66,7 +66,7 @@ TEST_F(ReportDialogsTest, TheSummarizedJournalsLevelsAreOnScreenAndLevelThreeCan
 
 TEST_F(ReportDialogsTest, ModeNeedsAnotherCompanyAndEqualLevelsAndLeavingAnAccountPads)
 {
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("ABC"), QStringLiteral("Segunda"), 2024, QStringLiteral("S")));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("ABC"), QStringLiteral("Segunda"), 2024, QStringLiteral("S")).isDone());
     EMPABRIR(QStringLiteral("ABC"));
     TSumaSaldos dialog(nullptr, company);
     EXPECT_TRUE(dialog.oModo->isEnabled());
