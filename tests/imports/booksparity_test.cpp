@@ -3,6 +3,7 @@
 #include "imports/dataimport.h"
 #include "journal/vatinvoicecalc.h"
 #include "journal/vatinvoicesave.h"
+#include "platform/prompter.h"
 #include "lifecycle/companycopier.h"
 #include "platform/codec.h"
 #include "platform/dates.h"
@@ -105,26 +106,31 @@ protected:
                                  "Cuenta='6810000000'"));
     }
 
+    bool saveInvoice(TIva& r)
+    {
+        return runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone();
+    }
+
     // The VAT books' save on the fixture's company.
     void throughTheForm()
     {
         TIva first = formInvoice(kFirst);
-        ASSERT_TRUE(VatInvoiceSave(*company).Save(first));
+        ASSERT_TRUE(saveInvoice(first));
         EntryModel m(*company);
         m.Load(day(3, 1), first.text(QStringLiteral("Asiento")));
         addLine(m, "6810000000", "D", 1000, "Amortización");
         addLine(m, "2810000000", "H", 1000, "Amortización");
-        ASSERT_TRUE(m.BtnSaveClick());
+        ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
         addDepreciationRow(db());
         for (const InvoiceCase& c : kOthers) {
             TIva r = formInvoice(c);
-            ASSERT_TRUE(VatInvoiceSave(*company).Save(r)) << c.numDoc;
+            ASSERT_TRUE(saveInvoice(r)) << c.numDoc;
         }
         TIva grown = formInvoice(kGrown);
         grown.RowId = first.RowId;
         for (const char* kept : {"Registro", "Asiento", "Apunte"})
             grown.set(QString::fromLatin1(kept), first.get(QString::fromLatin1(kept)));
-        ASSERT_TRUE(VatInvoiceSave(*company).Save(grown));
+        ASSERT_TRUE(saveInvoice(grown));
     }
 
     // One file line: the program's own text layout, the invoice's figures on
