@@ -143,10 +143,6 @@ int main(int argc, char** argv)
     bench::countTempFileWrites();
     return bench::runCompanyBenchmarks(argc, argv, [] {
         bench::printImportSummary("table", imports, reads);
-        for (const auto& [n, m] : floors)
-            bench::printAgainstFloor(("Pelvadoro journal table of " + std::to_string(n) + " records").c_str(), m);
-        for (const auto& [n, m] : encipheredFloors)
-            bench::printAgainstFloor(
-                ("Pelvadoro journal table of " + std::to_string(n) + " records, enciphered company").c_str(), m);
+        bench::printFloors("Pelvadoro journal table", floors, encipheredFloors);
     });
 }

@@ -147,10 +147,6 @@ int main(int argc, char** argv)
     bench::countTempFileWrites();
     return bench::runCompanyBenchmarks(argc, argv, [] {
         bench::printImportSummary("dump", imports, reads);
-        for (const auto& [n, m] : floors)
-            bench::printAgainstFloor(("Quembra journal dump of " + std::to_string(n) + " records").c_str(), m);
-        for (const auto& [n, m] : encipheredFloors)
-            bench::printAgainstFloor(
-                ("Quembra journal dump of " + std::to_string(n) + " records, enciphered company").c_str(), m);
+        bench::printFloors("Quembra journal dump", floors, encipheredFloors);
     });
 }

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <memory>
 
 namespace lodrix::bench {
@@ -118,6 +119,17 @@ inline void printAgainstFloor(const char* what, const ImportAgainstFloor& m)
                 "into %lld temporary files\n",
                 what, m.seconds, m.seconds / m.floorSeconds, m.floorSeconds, (long long)m.temp.writes,
                 (long long)m.temp.bytes, (long long)m.temp.files);
+}
+
+// One line per size and kind of company: "<what> of N records[, enciphered
+// company]: ..." against its floor.
+inline void printFloors(const std::string& what, const std::map<int, ImportAgainstFloor>& plain,
+                        const std::map<int, ImportAgainstFloor>& enciphered)
+{
+    for (const auto& [n, m] : plain)
+        printAgainstFloor((what + " of " + std::to_string(n) + " records").c_str(), m);
+    for (const auto& [n, m] : enciphered)
+        printAgainstFloor((what + " of " + std::to_string(n) + " records, enciphered company").c_str(), m);
 }
 
 // One line a size measured both ways: `source` names what was read.

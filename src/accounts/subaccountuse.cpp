@@ -57,11 +57,8 @@ Outcome deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& 
     try {
         if (subaccountUses(*company.ODATABASE, code).any())
             return Outcome::refused(kInUse);
-        const std::optional<bool> yes = answers.of(question);
-        if (!yes)
-            return Outcome::confirm(question, false);
-        if (!*yes)
-            return Outcome::refused();
+        if (std::optional<Outcome> stop = untilYes(answers, question, false))
+            return *stop;
     } catch (const Error& e) {
         reportSqlError(e);
         rows.Refresh();

@@ -82,11 +82,8 @@ Outcome CHECKCOPIASEG(const Answers& answers)
     case BackupReminderAction::Ask: break;
     }
     const QString question = backupQuestion(reminder.text);
-    const std::optional<bool> yes = answers.of(question);
-    if (!yes)
-        return Outcome::confirm(question, true);
-    if (!*yes)
-        return Outcome::refused();
+    if (std::optional<Outcome> stop = untilYes(answers, question, true))
+        return *stop;
     const Outcome run = COPIASEG();
     return Outcome::done(run.text(), run.box());
 }

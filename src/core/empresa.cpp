@@ -488,11 +488,8 @@ Outcome TEMPRESA::COMPACTAR(const Answers& answers)
     if (!LOPENED || !ACCEDER(QStringLiteral("Compactar")))
         return Outcome::refused();
     const QString question = QStringLiteral("¿Desea compactar la base de datos de la empresa ") + CCODIGO + QStringLiteral("?");
-    const std::optional<bool> yes = answers.of(question);
-    if (!yes)
-        return Outcome::confirm(question, false);
-    if (!*yes)
-        return Outcome::refused();
+    if (std::optional<Outcome> stop = untilYes(answers, question, false))
+        return *stop;
     SAVELOG(QStringLiteral("Compactar la base de datos"));
     companyUi().showCompaction(true);
     bool done = false;
@@ -637,11 +634,8 @@ Outcome TEMPRESA::USUARIOS(const Answers& answers)
              {QStringLiteral("La empresa no tiene usuarios. Si los crea, será necesario identificarse "
                              "para abrirla.\r\n¿Desea continuar?"),
               QStringLiteral("¿Está seguro?")}) {
-            const std::optional<bool> yes = answers.of(question);
-            if (!yes)
-                return Outcome::confirm(question, false);
-            if (!*yes)
-                return Outcome::refused();
+            if (std::optional<Outcome> stop = untilYes(answers, question, false))
+                return *stop;
         }
     }
     if (!ACCEDER(QStringLiteral("Usuarios")))

@@ -241,11 +241,8 @@ Outcome deleteCompany(const QString& code, const Answers& answers)
 {
     for (const QString& question : {QStringLiteral("¿Desea borrar la empresa ") + code + QStringLiteral("?"),
                                     QStringLiteral("Se borrarán todos sus datos y no se podrán recuperar.\r\n¿Está seguro?")}) {
-        const std::optional<bool> yes = answers.of(question);
-        if (!yes)
-            return Outcome::confirm(question, false);
-        if (!*yes)
-            return Outcome::refused();
+        if (std::optional<Outcome> stop = untilYes(answers, question, false))
+            return *stop;
     }
     QFile::remove(companyFile(code));
     return Outcome::done();

@@ -79,7 +79,9 @@ ImportedEntryPoster::ImportedEntryPoster(TEMPRESA& company, ImportLayout layout,
                                          ImportMonitor& monitor)
     : company_(company), db_(*company.ODATABASE), layout_(layout), errors_(errors), monitor_(monitor)
 {
-    accounts_ = company_.settings().invoiceAccounts;
+    const CompanySettings settings = company_.settings();
+    accounts_ = settings.invoiceAccounts;
+    partPend_ = settings.partPend;
 }
 
 void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
@@ -526,15 +528,14 @@ void ImportedEntryPoster::balance(const EntryRef& entry, int errorLine)
     const Amount haber = summed ? sumHaber_ : Amount::fromValue(sums.value(1));
     if (debe == haber)
         return;
-    const QString partPend = company_.settings().partPend;
-    if (partPend.isEmpty())
+    if (partPend_.isEmpty())
         throw Error(kSubsystem, QStringLiteral("Falta la subcuenta PartPend en la configuración de la empresa: el "
                                                "asiento descuadrado no puede cuadrarse."));
     const bool credit = debe > haber;
     const QString dh = credit ? QStringLiteral("H") : QStringLiteral("D");
-    ensureSubaccount(partPend, dh, {}, errorLine);
+    ensureSubaccount(partPend_, dh, {}, errorLine);
     const qint64 apunte = sums.value(2).toText().toLongLong() + 2;
-    insertLine(entry, apunte, partPend, dh, QStringLiteral("¡Descuadre!"), credit ? Amount() : haber - debe,
+    insertLine(entry, apunte, partPend_, dh, QStringLiteral("¡Descuadre!"), credit ? Amount() : haber - debe,
                credit ? debe - haber : Amount(), {}, {}, {});
     if (entry == entry_)
         trackGroup({}, {}, apunte);

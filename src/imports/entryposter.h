@@ -85,6 +85,7 @@ private:
     ImportErrorRows& errors_;
     ImportMonitor& monitor_;
     InvoiceAccounts accounts_;
+    QString partPend_;  // the account that balances an unbalanced entry
     QHash<QString, QString> marks_;  // subaccounts known to exist -> Ctrl347
 
     // The entry being posted.

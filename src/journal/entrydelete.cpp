@@ -55,11 +55,8 @@ Outcome EntryModel::Borrar(const Answers& answers)
     if (s_.aApuntes.isEmpty() || !company_.ACCEDER(QStringLiteral("Diario")))
         return Outcome::refused();
     for (const QString& question : {QStringLiteral("¿Desea eliminar completamente este asiento?"), QStringLiteral("¿Está seguro?")}) {
-        const std::optional<bool> yes = answers.of(question);
-        if (!yes)
-            return Outcome::confirm(question, false);
-        if (!*yes)
-            return Outcome::refused();
+        if (std::optional<Outcome> stop = untilYes(answers, question, false))
+            return *stop;
     }
     SqliteDataSource& db = *company_.ODATABASE;
     bool deleted = false;

@@ -409,14 +409,7 @@ Outcome EntryModel::BorraLin(int row, JournalForms& forms, const Answers& answer
         deletion.reset();
     if (row >= lineCount() || !company_.ACCEDER(QStringLiteral("Diario")))
         return Outcome::refused();
-    const auto ask = [&](const QString& question) -> std::optional<Outcome> {
-        const std::optional<bool> yes = answers.of(question);
-        if (!yes)
-            return Outcome::confirm(question, false);
-        if (!*yes)
-            return Outcome::refused();
-        return std::nullopt;
-    };
+    const auto ask = [&](const QString& question) { return untilYes(answers, question, false); };
     JournalLine& l = s_.aApuntes[row];
     const int first = groupStart(row);
     const int last = groupEnd(row);

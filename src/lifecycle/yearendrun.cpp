@@ -96,11 +96,8 @@ Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearE
     if (const QString problem = closing.checkSettings(steps); !problem.isEmpty())
         return Outcome::refused(problem);
     if (const QString warning = closing.rerunWarning(steps); !warning.isEmpty()) {
-        const std::optional<bool> yes = answers.of(warning);
-        if (!yes)
-            return Outcome::confirm(warning, false);
-        if (!*yes)
-            return Outcome::refused();
+        if (std::optional<Outcome> stop = untilYes(answers, warning, false))
+            return *stop;
     }
 
     bool finished = true;

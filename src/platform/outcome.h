@@ -78,4 +78,17 @@ private:
     bool defaultYes_ = false;
 };
 
+// What stands in the way of going on until the question is answered "Sí":
+// the question itself while unanswered, a silent refusal after "No";
+// nothing once the answer is yes.
+inline std::optional<Outcome> untilYes(const Answers& answers, const QString& question, bool defaultYes)
+{
+    const std::optional<bool> yes = answers.of(question);
+    if (!yes)
+        return Outcome::confirm(question, defaultYes);
+    if (!*yes)
+        return Outcome::refused();
+    return std::nullopt;
+}
+
 }  // namespace lodrix
