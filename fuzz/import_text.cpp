@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     assembler.drop(entry);
     for (const lodrix::ImportedLine& l : entry)
         if (l.iva)
-            check(!l.iva->NumDoc().isEmpty() && !l.iva->text(QStringLiteral("CliProv")).isEmpty(),
+            check(!l.iva->numDoc.isEmpty() && !l.iva->cliProv.isEmpty(),
                   "an incomplete invoice left on its line");
     return 0;
 }

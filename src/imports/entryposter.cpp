@@ -1,12 +1,8 @@
 #include "imports/entryposter.h"
 
-#include "core/compararcampos.h"
 #include "core/empresa.h"
-#include "journal/linenumbers.h"
-#include "journal/vatregister.h"
 #include "platform/dates.h"
 #include "platform/error.h"
-#include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
 
 #include <QScopeGuard>
@@ -25,24 +21,40 @@ const QString kUnbalanced =
 
 // The columns of the VAT book row that an imported invoice sets; the others
 // of a stored row (its register number, cash-basis payments...) are kept.
-const QStringList kInvoiceColumns = {
-    QStringLiteral("Tipo"),     QStringLiteral("Libro"),     QStringLiteral("Inversion"),
-    QStringLiteral("Intracomun"), QStringLiteral("IGIC"),    QStringLiteral("ISP"),
-    QStringLiteral("ClaveFactura"), QStringLiteral("ClaveRegimen"), QStringLiteral("Fecha"),
-    QStringLiteral("NumDoc"),   QStringLiteral("CliProv"),   QStringLiteral("VentComp"),
-    QStringLiteral("FAsiento"), QStringLiteral("Asiento"),   QStringLiteral("Apunte"),
-    QStringLiteral("Concepto"), QStringLiteral("Base"),      QStringLiteral("IVA"),
-    QStringLiteral("Recargo"),  QStringLiteral("TipoIRPF"),  QStringLiteral("BaseIRPF"),
-    QStringLiteral("IRPF"),     QStringLiteral("TotalFact"),
-};
-
-QStringList vatLineColumns()
+void takeImportedColumns(books::Invoice& stored, const books::Invoice& imported)
 {
-    QStringList names;
-    for (int n = 1; n <= 5; ++n)
-        for (const char* f : {"Base", "TipoIva", "TipoRec", "Iva", "Rec"})
-            names << QString::fromLatin1(f) + QString::number(n);
-    return names;
+    stored.tipo = imported.tipo;
+    stored.libro = imported.libro;
+    stored.inversion = imported.inversion;
+    stored.intracomun = imported.intracomun;
+    stored.igic = imported.igic;
+    stored.isp = imported.isp;
+    stored.claveFactura = imported.claveFactura;
+    stored.claveRegimen = imported.claveRegimen;
+    stored.fecha = imported.fecha;
+    stored.numDoc = imported.numDoc;
+    stored.cliProv = imported.cliProv;
+    stored.ventComp = imported.ventComp;
+    stored.fAsiento = imported.fAsiento;
+    stored.asiento = imported.asiento;
+    stored.apunte = imported.apunte;
+    stored.concepto = imported.concepto;
+    stored.base = imported.base;
+    stored.iva = imported.iva;
+    stored.recargo = imported.recargo;
+    stored.tipoIrpf = imported.tipoIrpf;
+    stored.baseIrpf = imported.baseIrpf;
+    stored.irpf = imported.irpf;
+    stored.totalFact = imported.totalFact;
+    stored.rates = imported.rates;
+}
+
+// Until the invoice lines take books::Invoice.
+TIva asRecord(const books::Invoice& invoice)
+{
+    TIva record;
+    takeInvoice(record, invoice);
+    return record;
 }
 
 QString opposite(const QString& dh)
@@ -77,7 +89,12 @@ QString changedFields(const QStringList& names, const QStringList& before, const
 
 ImportedEntryPoster::ImportedEntryPoster(TEMPRESA& company, ImportLayout layout, ImportErrorRows& errors,
                                          ImportMonitor& monitor)
-    : company_(company), db_(*company.ODATABASE), layout_(layout), errors_(errors), monitor_(monitor)
+    : company_(company),
+      db_(*company.ODATABASE),
+      books_(company, QStringLiteral("*")),
+      layout_(layout),
+      errors_(errors),
+      monitor_(monitor)
 {
     const CompanySettings settings = company_.settings();
     accounts_ = settings.invoiceAccounts;
@@ -99,7 +116,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
     // a date's highest number is read once.
     auto highest = highestEntry_.find(fecha);
     if (highest == highestEntry_.end())
-        highest = highestEntry_.insert(fecha, nextEntryNumber(db_, fecha).toLongLong() - 1);
+        highest = highestEntry_.insert(fecha, books_.nextEntryNumber(fecha).toLongLong() - 1);
     const qint64 number = *highest + 1;
     if (number > kMaxLineNumber)
         throw Error(kSubsystem, QStringLiteral("La fecha ") + dateToText(fecha)
@@ -134,7 +151,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
         // split them: it goes in as a line of its own.
         if (const QString key = groupKey(enlace, l.numDoc); key != lastGroup_ && closedGroups_.contains(key))
             enlace.clear();
-        insertLine(entry_, next_, l.cuenta, l.dh, l.concepto, l.debe, l.haber, {}, enlace, l.numDoc);
+        writeLine(entry_, next_, l.cuenta, l.dh, l.concepto, l.debe, l.haber, {}, enlace, l.numDoc);
         sumDebe_ += l.debe;
         sumHaber_ += l.haber;
         trackGroup(enlace, l.numDoc, next_);
@@ -172,15 +189,15 @@ bool ImportedEntryPoster::quembraInvoicePosted(const ImportedLines& lines, int f
     for (const ImportedLine& l : lines) {
         if (!l.iva)
             continue;
-        const TIva& invoice = *l.iva;
-        const QString key = invoice.Tipo().toUpper() + QLatin1Char('|') + dateToText(invoice.Fecha())
-                            + QLatin1Char('|') + invoice.NumDoc();
+        const books::Invoice& invoice = *l.iva;
+        const QString key = invoice.tipo.toUpper() + QLatin1Char('|') + dateToText(invoice.fecha) + QLatin1Char('|')
+                            + invoice.numDoc;
         EntryRef where;
         qint64 apunte = 0;
         if (seen.contains(key) || findInvoice(invoice, where, apunte) != 0) {
             errors_ << ImportErrorRow{l.fileLine > 0 ? l.fileLine : firstLine,
-                                      QStringLiteral("La factura ") + invoice.Tipo().toUpper() + QLatin1Char(' ')
-                                          + dateToText(invoice.Fecha()) + QLatin1Char(' ') + invoice.NumDoc()
+                                      QStringLiteral("La factura ") + invoice.tipo.toUpper() + QLatin1Char(' ')
+                                          + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc
                                           + QStringLiteral(" ya estaba contabilizada y no se ha importado."),
                                       true};
             posted = true;
@@ -190,18 +207,18 @@ bool ImportedEntryPoster::quembraInvoicePosted(const ImportedLines& lines, int f
     return posted;
 }
 
-qint64 ImportedEntryPoster::findInvoice(const TIva& invoice, EntryRef& entry, qint64& apunte)
+qint64 ImportedEntryPoster::findInvoice(const books::Invoice& invoice, EntryRef& entry, qint64& apunte)
 {
     const QString sql =
         QStringLiteral("SELECT rowid,FAsiento,Asiento,Apunte FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?");
-    const QString tipo = invoice.Tipo().toUpper();
-    ValueList params = {Value(tipo), Value(invoice.Fecha()), Value(invoice.NumDoc())};
+    const QString tipo = invoice.tipo.toUpper();
+    ValueList params = {Value(tipo), Value(invoice.fecha), Value(invoice.numDoc)};
     Row r = db_.QueryRow(sql, params);
     // A received invoice posted in another entry is the same one only when
     // it comes from the same supplier.
     if (!r.isEmpty() && tipo == QLatin1String("S")
         && (r.at(1).toDate() != entry_.fecha || r.at(2).toText() != entry_.asiento))
-        r = db_.QueryRow(sql + QStringLiteral(" AND CliProv=?"), params << Value(invoice.text(QStringLiteral("CliProv"))));
+        r = db_.QueryRow(sql + QStringLiteral(" AND CliProv=?"), params << Value(invoice.cliProv));
     if (r.isEmpty())
         return 0;
     entry = {r.at(1).toDate(), r.at(2).toText()};
@@ -212,12 +229,11 @@ qint64 ImportedEntryPoster::findInvoice(const TIva& invoice, EntryRef& entry, qi
 int ImportedEntryPoster::postInvoice(const ImportedLines& lines, int i, int firstLine)
 {
     const ImportedLine& l = lines.at(i);
-    TIva& invoice = *l.iva;
+    books::Invoice& invoice = *l.iva;
     const int errorLine = l.fileLine > 0 ? l.fileLine : firstLine;
     const bool lowerCase = l.lowerCaseType();
-    const QString tipo = invoice.Tipo().toUpper();
-    const QString mark = ensureSubaccount(invoice.text(QStringLiteral("CliProv")), opposite(l.dh),
-                                          QStringLiteral("S"), errorLine);
+    const QString tipo = invoice.tipo.toUpper();
+    const QString mark = ensureSubaccount(invoice.cliProv, opposite(l.dh), QStringLiteral("S"), errorLine);
 
     // A lower-case invoice takes the file's lines up to the one with its number.
     int last = i;
@@ -225,7 +241,7 @@ int ImportedEntryPoster::postInvoice(const ImportedLines& lines, int i, int firs
         for (int j = i; j < lines.size(); ++j) {
             if (j > i && lines.at(j).iva)
                 break;
-            if (lines.at(j).numDoc == invoice.NumDoc()) {
+            if (lines.at(j).numDoc == invoice.numDoc) {
                 last = j;
                 break;
             }
@@ -239,23 +255,23 @@ int ImportedEntryPoster::postInvoice(const ImportedLines& lines, int i, int firs
     const bool inJournal = rowId != 0 && where.fecha.isValid() && !where.asiento.trimmed().isEmpty();
     if (rowId != 0)
         errors_ << ImportErrorRow{errorLine,
-                                  QStringLiteral("La factura ") + tipo + QLatin1Char(' ') + dateToText(invoice.Fecha())
-                                      + QLatin1Char(' ') + invoice.NumDoc()
+                                  QStringLiteral("La factura ") + tipo + QLatin1Char(' ') + dateToText(invoice.fecha)
+                                      + QLatin1Char(' ') + invoice.numDoc
                                       + QStringLiteral(" ya estaba contabilizada y ha sido sustituida."),
                                   true};
     if (inJournal) {
         switchRewrittenEntry(where);
         const qint64 first = rewriteLines(out, invoice, lowerCase, where, apunte);
-        invoice.set(QStringLiteral("FAsiento"), Value(where.fecha));
-        invoice.set(QStringLiteral("Asiento"), Value(where.asiento));
-        invoice.set(QStringLiteral("Apunte"), Value(sixDigits(first)));
+        invoice.fAsiento = where.fecha;
+        invoice.asiento = where.asiento;
+        invoice.apunte = sixDigits(first);
     } else {
-        invoice.set(QStringLiteral("FAsiento"), Value(entry_.fecha));
-        invoice.set(QStringLiteral("Asiento"), Value(entry_.asiento));
+        invoice.fAsiento = entry_.fecha;
+        invoice.asiento = entry_.asiento;
         const qint64 first = appendLines(out, invoice, lowerCase);
-        invoice.set(QStringLiteral("Apunte"), Value(lineNumber(entry_.fecha, entry_.asiento, first)));
+        invoice.apunte = lineNumber(entry_.fecha, entry_.asiento, first);
         if (rowId == 0 && tipo == QLatin1String("S"))
-            invoice.set(QStringLiteral("Registro"), nextRegistro(db_));
+            invoice.registro = books_.nextRegistro();
     }
     writeInvoiceRow(invoice, rowId);
     return last;
@@ -266,16 +282,14 @@ QList<ImportedEntryPoster::OutLine> ImportedEntryPoster::invoiceJournalLines(con
                                                                               int errorLine)
 {
     using K = InvoiceLine::Kind;
-    const TIva& invoice = *lines.at(i).iva;
-    const QString concepto = invoice.text(QStringLiteral("Concepto"));
+    const books::Invoice& invoice = *lines.at(i).iva;
+    const QString& concepto = invoice.concepto;
     // The customer or supplier line carries the base plus the VAT (none under
     // reverse charge), so a total written in the file never unbalances it.
-    TIva posted = invoice;
-    const Amount vat = invoice.amount(QStringLiteral("IVA")) + invoice.amount(QStringLiteral("Recargo"));
+    TIva posted = asRecord(invoice);
+    const Amount vat = invoice.iva + invoice.recargo;
     posted.set(QStringLiteral("TotalFact"),
-               (invoice.amount(QStringLiteral("Base")) + (isReverseCharge(invoice) ? Amount() : vat)
-                - invoice.amount(QStringLiteral("IRPF")))
-                   .toValue());
+               (invoice.base + (isReverseCharge(posted) ? Amount() : vat) - invoice.irpf).toValue());
     const QList<InvoiceLine> generated = invoiceLines(posted, accounts_);
 
     QList<OutLine> out;
@@ -310,18 +324,18 @@ QList<ImportedEntryPoster::OutLine> ImportedEntryPoster::invoiceJournalLines(con
     return out;
 }
 
-qint64 ImportedEntryPoster::appendLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase)
+qint64 ImportedEntryPoster::appendLines(const QList<OutLine>& out, const books::Invoice& invoice, bool lowerCase)
 {
-    const QString enlace = kindOf(lowerCase) + QLatin1Char(' ') + invoice.Tipo().toUpper() + QLatin1Char(' ');
+    const QString enlace = kindOf(lowerCase) + QLatin1Char(' ') + invoice.tipo.toUpper() + QLatin1Char(' ');
     // Lines of the file that went before with its type and number are the
     // invoice's first ones.
-    qint64 first = groupKey(enlace, invoice.NumDoc()) == lastGroup_ ? groupStart_ : next_;
+    qint64 first = groupKey(enlace, invoice.numDoc) == lastGroup_ ? groupStart_ : next_;
     for (const OutLine& o : out) {
         const bool debe = o.dh == QLatin1String("D");
-        insertLine(entry_, next_, o.cuenta, o.dh, o.concepto, debe ? o.importe : Amount(),
-                   debe ? Amount() : o.importe, o.ctrl347, enlace, invoice.NumDoc());
+        writeLine(entry_, next_, o.cuenta, o.dh, o.concepto, debe ? o.importe : Amount(),
+                  debe ? Amount() : o.importe, o.ctrl347, enlace, invoice.numDoc);
         (debe ? sumDebe_ : sumHaber_) += o.importe;
-        trackGroup(enlace, invoice.NumDoc(), next_);
+        trackGroup(enlace, invoice.numDoc, next_);
         next_ += 2;
     }
     return first;
@@ -345,20 +359,20 @@ void ImportedEntryPoster::trackGroup(const QString& enlace, const QString& numDo
     groupStart_ = apunte;
 }
 
-qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase,
+qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const books::Invoice& invoice, bool lowerCase,
                                          const EntryRef& entry, qint64 apunte)
 {
-    const QString tipo = invoice.Tipo().toUpper();
-    const QString numDoc = invoice.NumDoc();
+    const QString tipo = invoice.tipo.toUpper();
+    const QString numDoc = invoice.numDoc;
     QList<StoredLine> stored;
     Statement st(db_,
-                 QStringLiteral("SELECT rowid,Apunte,Cuenta,DH,Concepto,Debe,Haber,Enlace,NumDoc FROM Diario "
+                 QStringLiteral("SELECT rowid,Apunte,Cuenta,DH,Concepto,Debe,Haber,Enlace,NumDoc,Punteo FROM Diario "
                                 "WHERE Fecha=? AND Asiento=? ORDER BY Apunte"),
                  {Value(entry.fecha), Value(entry.asiento)});
     while (st.step())
         stored << StoredLine{st.value(0).toInt(), st.value(1).toText().toLongLong(), st.value(2).toText(),
                              st.value(3).toText(), st.value(4).toText(), st.value(7).toText(), st.value(8).toText(),
-                             Amount::fromValue(st.value(5)), Amount::fromValue(st.value(6))};
+                             st.value(9).toText(), Amount::fromValue(st.value(5)), Amount::fromValue(st.value(6))};
     const auto ofInvoice = [&](const StoredLine& s) {
         return s.numDoc == numDoc && s.enlace.mid(2, 1).toUpper() == tipo;
     };
@@ -392,14 +406,11 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& 
     }
     lineNumber(entry.fecha, entry.asiento, prev);
 
-    const ValueList where = {Value(entry.fecha), Value(entry.asiento)};
     for (qsizetype s = n; s < k; ++s) {
         const StoredLine& gone = stored.at(b + s);
-        db_.Execute(QStringLiteral("DELETE FROM Diario WHERE rowid=?"), {Value(gone.rowId)});
+        books_.deleteLine(gone.rowId);
         if (gone.enlace.mid(1, 1) == QLatin1String("C"))
-            db_.Execute(QStringLiteral("UPDATE Cartera SET FAsiento=NULL,Asiento='',Apunte='' WHERE FAsiento=? AND "
-                                       "Asiento=? AND Apunte=?"),
-                        ValueList(where) << Value(sixDigits(gone.apunte)));
+            books_.unlinkBills(entry, sixDigits(gone.apunte));
         changes_ += QStringLiteral("Borrado: ") + gone.cuenta + QLatin1Char(',') + gone.dh + QLatin1Char(',')
                     + gone.concepto + QLatin1Char(',') + gone.debe.toText() + QLatin1Char(',') + gone.haber.toText()
                     + kLineEnd;
@@ -407,10 +418,7 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& 
     // From the last line down, so a row pointing at a line is never taken
     // for one already moved onto its old number.
     for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-        const QString from = sixDigits(it->first.apunte);
-        const QString to = sixDigits(it->second);
-        db_.Execute(QStringLiteral("UPDATE Diario SET Apunte=? WHERE rowid=?"), {Value(to), Value(it->first.rowId)});
-        moveLinePointers(db_, entry.fecha, entry.asiento, from, to);
+        books_.renumberLine(entry, it->first.rowId, sixDigits(it->first.apunte), sixDigits(it->second));
     }
 
     static const QStringList kCompared = {QStringLiteral("Cuenta"), QStringLiteral("DH"), QStringLiteral("Concepto"),
@@ -430,14 +438,11 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& 
             {o.cuenta, o.dh, o.concepto.left(50), d.toText(), h.toText()});
         if (!change.isEmpty())
             changes_ += change + kLineEnd;
-        if (s < k) {
-            db_.Execute(QStringLiteral("UPDATE Diario SET Cuenta=?,DH=?,Concepto=?,Debe=?,Haber=?,Ctrl347=?,Enlace=?,"
-                                       "NumDoc=? WHERE rowid=?"),
-                        {Value(o.cuenta), Value(o.dh), Value(o.concepto.left(50)), d.toValue(), h.toValue(),
-                         Value(o.ctrl347), Value(enlace), Value(numDoc.left(25)), Value(before.rowId)});
-        } else {
-            insertLine(entry, numbers.at(s), o.cuenta, o.dh, o.concepto, d, h, o.ctrl347, enlace, numDoc);
-        }
+        if (s < k)
+            writeLine(entry, before.apunte, o.cuenta, o.dh, o.concepto, d, h, o.ctrl347, enlace, numDoc, before.rowId,
+                      before.punteo);
+        else
+            writeLine(entry, numbers.at(s), o.cuenta, o.dh, o.concepto, d, h, o.ctrl347, enlace, numDoc);
     }
 
     if (entry == entry_) {
@@ -449,58 +454,36 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const TIva& 
     return numbers.isEmpty() ? apunte : numbers.first();
 }
 
-void ImportedEntryPoster::writeInvoiceRow(TIva& invoice, qint64 rowId)
+void ImportedEntryPoster::writeInvoiceRow(books::Invoice& invoice, qint64 rowId)
 {
-    const QString tipo = invoice.Tipo().toUpper();
-    QString libro = invoice.text(QStringLiteral("Libro")).trimmed().toUpper();
+    const QString tipo = invoice.tipo.toUpper();
+    QString libro = invoice.libro.trimmed().toUpper();
     if (libro.isEmpty())
         libro = tipo == QLatin1String("S") ? QStringLiteral("R") : QStringLiteral("E");
     const auto in = [&](const char* letters) { return QString::fromLatin1(letters).contains(libro); };
     const QString yes = QStringLiteral("S");
-    invoice.set(QStringLiteral("Tipo"), tipo);
-    invoice.set(QStringLiteral("Libro"), libro);
-    invoice.set(QStringLiteral("Inversion"), in("IJ") ? yes : QString());
-    invoice.set(QStringLiteral("Intracomun"), libro == QLatin1String("U") ? yes : QString());
-    invoice.set(QStringLiteral("IGIC"), in("FJS") ? yes : QString());
-    if (invoice.text(QStringLiteral("ClaveFactura")).trimmed().isEmpty())
-        invoice.set(QStringLiteral("ClaveFactura"), QStringLiteral("F1"));
-    if (invoice.text(QStringLiteral("ClaveRegimen")).trimmed().isEmpty())
-        invoice.set(QStringLiteral("ClaveRegimen"), libro == QLatin1String("U") ? QStringLiteral("09")
-                                                    : in("FJS")                  ? QStringLiteral("08")
-                                                                                 : QStringLiteral("01"));
-    const QString key = tipo + QLatin1Char(',') + dateToText(invoice.Fecha()) + QLatin1Char(',') + invoice.NumDoc();
-
-    const RecordFields& fields = TIva::fieldTable();
+    invoice.tipo = tipo;
+    invoice.libro = libro;
+    invoice.inversion = in("IJ") ? yes : QString();
+    invoice.intracomun = libro == QLatin1String("U") ? yes : QString();
+    invoice.igic = in("FJS") ? yes : QString();
+    if (invoice.claveFactura.trimmed().isEmpty())
+        invoice.claveFactura = QStringLiteral("F1");
+    if (invoice.claveRegimen.trimmed().isEmpty())
+        invoice.claveRegimen = libro == QLatin1String("U") ? QStringLiteral("09")
+                               : in("FJS")                  ? QStringLiteral("08")
+                                                            : QStringLiteral("01");
     if (rowId == 0) {
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        db_.Execute(QStringLiteral("INSERT INTO LibroIva(") + fields.columnList() + QStringLiteral(") VALUES(")
-                        + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                    invoice.values());
-        invoice.RowId = db_.LastInsertRowId();
-        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("LibroIva*"), key, {});
+        invoice.rowId = 0;
+        books_.writeInvoice(invoice);
         return;
     }
-    auto ds = db_.Query(QStringLiteral("SELECT ") + fields.columnList() + QStringLiteral(" FROM LibroIva WHERE rowid=?"),
-                        {Value(rowId)});
-    if (!ds->lOpen())
-        ds->Open();
-    ds->GoTop();
-    ds->FastEdit();
-    static const QStringList kWritten = kInvoiceColumns + vatLineColumns();
-    for (const QString& name : kWritten) {
-        const Value value = invoice.get(name);
-        const Value stored = ds->FieldGet(name);
-        if (stored == value || (stored.isNil() && value.isEmpty()))
-            continue;
-        ds->FieldPut(name, value);
-    }
-    const QString changes = COMPARARCAMPOS(*ds);
-    ds->FastUpdate();
-    invoice.RowId = rowId;
-    if (!changes.isEmpty())
-        company_.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("LibroIva*"), key, changes);
+    std::optional<books::Invoice> stored = books_.invoice(rowId);
+    if (!stored)
+        throw Error(kSubsystem, QStringLiteral("El registro de LibroIva que se iba a modificar ya no existe."));
+    takeImportedColumns(*stored, invoice);
+    books_.writeInvoice(*stored);
+    invoice.rowId = rowId;
 }
 
 void ImportedEntryPoster::switchRewrittenEntry(const std::optional<EntryRef>& entry)
@@ -535,8 +518,8 @@ void ImportedEntryPoster::balance(const EntryRef& entry, int errorLine)
     const QString dh = credit ? QStringLiteral("H") : QStringLiteral("D");
     ensureSubaccount(partPend_, dh, {}, errorLine);
     const qint64 apunte = sums.value(2).toText().toLongLong() + 2;
-    insertLine(entry, apunte, partPend_, dh, QStringLiteral("¡Descuadre!"), credit ? Amount() : haber - debe,
-               credit ? debe - haber : Amount(), {}, {}, {});
+    writeLine(entry, apunte, partPend_, dh, QStringLiteral("¡Descuadre!"), credit ? Amount() : haber - debe,
+              credit ? debe - haber : Amount(), {}, {}, {});
     if (entry == entry_)
         trackGroup({}, {}, apunte);
     errors_ << ImportErrorRow{errorLine, kUnbalanced, false};
@@ -562,15 +545,20 @@ QString ImportedEntryPoster::ensureSubaccount(const QString& code, const QString
     return *marks_.insert(code, ctrl347);
 }
 
-void ImportedEntryPoster::insertLine(const EntryRef& entry, qint64 apunte, const QString& cuenta, const QString& dh,
-                                     const QString& concepto, Amount debe, Amount haber, const QString& ctrl347,
-                                     const QString& enlace, const QString& numDoc)
+void ImportedEntryPoster::writeLine(const EntryRef& entry, qint64 apunte, const QString& cuenta, const QString& dh,
+                                    const QString& concepto, Amount debe, Amount haber, const QString& ctrl347,
+                                    const QString& enlace, const QString& numDoc, qint64 rowId, const QString& punteo)
 {
-    db_.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Enlace,"
-                               "NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
-                {Value(entry.fecha), Value(entry.asiento), Value(lineNumber(entry.fecha, entry.asiento, apunte)),
-                 Value(cuenta), Value(dh), Value(concepto.left(50)), debe.toValue(), haber.toValue(), Value(ctrl347),
-                 Value(enlace), Value(numDoc.left(25))});
+    books::Line line;
+    line.rowId = rowId;
+    line.apunte = lineNumber(entry.fecha, entry.asiento, apunte);
+    line.cuenta = cuenta;
+    line.concepto = concepto.left(50);
+    line.debe = debe;
+    line.haber = haber;
+    line.enlace = enlace;
+    line.numDoc = numDoc.left(25);
+    books_.writeLineAsRead(entry, line, {dh, punteo, ctrl347});
 }
 
 }  // namespace lodrix

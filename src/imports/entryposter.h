@@ -5,6 +5,7 @@
 // inside the import's transaction and never commits.
 
 #include "imports/importline.h"
+#include "journal/books/books.h"
 #include "journal/invoicelines.h"
 
 #include <QHash>
@@ -32,11 +33,7 @@ public:
     int postedEntries() const { return posted_; }
 
 private:
-    struct EntryRef {
-        QDate fecha;
-        QString asiento;
-        bool operator==(const EntryRef&) const = default;
-    };
+    using EntryRef = books::EntryKey;
     // A journal line to write: what the invoice or the file gives it.
     struct OutLine {
         QString cuenta;
@@ -48,39 +45,41 @@ private:
     struct StoredLine {
         qint64 rowId = 0;
         qint64 apunte = 0;
-        QString cuenta, dh, concepto, enlace, numDoc;
+        QString cuenta, dh, concepto, enlace, numDoc, punteo;
         Amount debe, haber;
     };
 
     int postInvoice(const ImportedLines& lines, int i, int firstLine);
     bool quembraInvoicePosted(const ImportedLines& lines, int firstLine);
     // The row of the invoice already in the VAT book, 0 when there is none.
-    qint64 findInvoice(const TIva& invoice, EntryRef& entry, qint64& apunte);
+    qint64 findInvoice(const books::Invoice& invoice, EntryRef& entry, qint64& apunte);
     QList<OutLine> invoiceJournalLines(const ImportedLines& lines, int i, int last, const QString& cliProvMark,
                                        int errorLine);
     // Returns the number of the invoice's first line.
-    qint64 appendLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase);
+    qint64 appendLines(const QList<OutLine>& out, const books::Invoice& invoice, bool lowerCase);
     // The invoice group a line's link and number put it in ("" for none),
     // and the groups of the entry's lines so far.
     static QString groupKey(const QString& enlace, const QString& numDoc);
     void trackGroup(const QString& enlace, const QString& numDoc, qint64 apunte);
     // Returns the number of the invoice's first line.
-    qint64 rewriteLines(const QList<OutLine>& out, const TIva& invoice, bool lowerCase, const EntryRef& entry,
+    qint64 rewriteLines(const QList<OutLine>& out, const books::Invoice& invoice, bool lowerCase, const EntryRef& entry,
                         qint64 apunte);
-    void writeInvoiceRow(TIva& invoice, qint64 rowId);
+    void writeInvoiceRow(books::Invoice& invoice, qint64 rowId);
     // Audits the changes of the entry rewritten so far before another one.
     void switchRewrittenEntry(const std::optional<EntryRef>& entry);
     void balance(const EntryRef& entry, int errorLine);
     // The subaccount's 347 mark; created with a title of question marks and
     // the side and mark given when it does not exist.
     QString ensureSubaccount(const QString& code, const QString& tipo, const QString& ctrl347, int errorLine);
-    void insertLine(const EntryRef& entry, qint64 apunte, const QString& cuenta, const QString& dh,
-                    const QString& concepto, Amount debe, Amount haber, const QString& ctrl347,
-                    const QString& enlace, const QString& numDoc);
+    // Writes the line under its number (a new one), or over the stored line `rowId`.
+    void writeLine(const EntryRef& entry, qint64 apunte, const QString& cuenta, const QString& dh,
+                   const QString& concepto, Amount debe, Amount haber, const QString& ctrl347,
+                   const QString& enlace, const QString& numDoc, qint64 rowId = 0, const QString& punteo = noTick());
     void checkCancel(int counted);
 
     TEMPRESA& company_;
     SqliteDataSource& db_;
+    books::Books books_;
     ImportLayout layout_;
     ImportErrorRows& errors_;
     ImportMonitor& monitor_;

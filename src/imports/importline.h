@@ -3,7 +3,7 @@
 // per accepted line, the error rows shown at the end, and the window's side
 // of a long import (status texts and the cancel button).
 
-#include "journal/records.h"
+#include "journal/books/bookrecords.h"
 #include "platform/amount.h"
 
 #include <QDate>
@@ -28,7 +28,7 @@ struct ImportedLine {
     QString tipo;
     QString numDoc;
     // The invoice opened on this line; the reader may still be completing it.
-    std::shared_ptr<TIva> iva;
+    std::shared_ptr<books::Invoice> iva;
     // False: the invoice's VAT, customer and withholding lines are not
     // generated (the file gives them).
     std::optional<bool> generate;

@@ -8,9 +8,12 @@ namespace {
 
 const QString kYes = QStringLiteral("S");
 
-void setAmount(TIva& invoice, const QString& name, Amount amount)
+// Until isReverseCharge takes books::Invoice.
+bool reverseCharge(const books::Invoice& invoice)
 {
-    invoice.set(name, amount.toValue());
+    TIva record;
+    takeInvoice(record, invoice);
+    return isReverseCharge(record);
 }
 
 // The VAT lines' columns, the sums and the withholding; the total leaves the
@@ -20,31 +23,26 @@ struct VatFigures {
     double tipoIva = 0, tipoRec = 0;
 };
 
-void setFigures(TIva& invoice, const QList<VatFigures>& lines, double tipoIrpf, std::optional<Amount> irpfGiven,
-                std::optional<Amount> totalGiven, bool vatOutOfTotal)
+void setFigures(books::Invoice& invoice, const QList<VatFigures>& lines, double tipoIrpf,
+                std::optional<Amount> irpfGiven, std::optional<Amount> totalGiven, bool vatOutOfTotal)
 {
     Amount base, iva, rec;
-    for (int n = 1; n <= 5; ++n) {
-        const VatFigures v = n <= lines.size() ? lines.at(n - 1) : VatFigures{};
-        const QString s = QString::number(n);
-        setAmount(invoice, QStringLiteral("Base") + s, v.base);
-        invoice.set(QStringLiteral("TipoIva") + s, Value(v.tipoIva));
-        invoice.set(QStringLiteral("TipoRec") + s, Value(v.tipoRec));
-        setAmount(invoice, QStringLiteral("Iva") + s, v.iva);
-        setAmount(invoice, QStringLiteral("Rec") + s, v.rec);
+    for (int n = 0; n < books::kRateLines; ++n) {
+        const VatFigures v = n < lines.size() ? lines.at(n) : VatFigures{};
+        invoice.rates[n] = {v.base, Amount::fromDouble(v.tipoIva), Amount::fromDouble(v.tipoRec), v.iva, v.rec};
         base += v.base;
         iva += v.iva;
         rec += v.rec;
     }
     const Amount irpf = irpfGiven ? *irpfGiven : base.percent(tipoIrpf);
-    setAmount(invoice, QStringLiteral("Base"), base);
-    setAmount(invoice, QStringLiteral("IVA"), iva);
-    setAmount(invoice, QStringLiteral("Recargo"), rec);
-    invoice.set(QStringLiteral("TipoIRPF"), Value(tipoIrpf));
-    setAmount(invoice, QStringLiteral("BaseIRPF"), tipoIrpf != 0 ? base : Amount());
-    setAmount(invoice, QStringLiteral("IRPF"), irpf);
+    invoice.base = base;
+    invoice.iva = iva;
+    invoice.recargo = rec;
+    invoice.tipoIrpf = Amount::fromDouble(tipoIrpf);
+    invoice.baseIrpf = tipoIrpf != 0 ? base : Amount();
+    invoice.irpf = irpf;
     const Amount total = base + (vatOutOfTotal ? Amount() : iva + rec) - irpf;
-    setAmount(invoice, QStringLiteral("TotalFact"), totalGiven ? *totalGiven : total);
+    invoice.totalFact = totalGiven ? *totalGiven : total;
 }
 
 }  // namespace
@@ -61,17 +59,17 @@ QString regimeOfBook(const QString& libro)
 void InvoiceAssembler::open(ImportedLine& line, const QString& libro, const QString& claveFactura,
                             const QString& claveRegimen, const QDate& fecha, const QString& ventComp)
 {
-    open_ = std::make_shared<TIva>();
-    TIva& r = *open_;
-    r.set(QStringLiteral("Tipo"), line.tipo.toUpper());
-    r.set(QStringLiteral("Libro"), libro);
-    r.set(QStringLiteral("Intracomun"), libro == QLatin1String("U") ? kYes : QString());
-    r.set(QStringLiteral("ClaveFactura"), claveFactura);
-    r.set(QStringLiteral("ClaveRegimen"), claveRegimen);
-    r.set(QStringLiteral("Fecha"), Value(fecha));
-    r.set(QStringLiteral("FAsiento"), Value(line.fecha));
-    r.set(QStringLiteral("Asiento"), line.asiento);
-    r.set(QStringLiteral("VentComp"), ventComp);
+    open_ = std::make_shared<books::Invoice>();
+    books::Invoice& r = *open_;
+    r.tipo = line.tipo.toUpper();
+    r.libro = libro;
+    r.intracomun = libro == QLatin1String("U") ? kYes : QString();
+    r.claveFactura = claveFactura;
+    r.claveRegimen = claveRegimen;
+    r.fecha = fecha;
+    r.fAsiento = line.fecha;
+    r.asiento = line.asiento;
+    r.ventComp = ventComp;
     line.iva = open_;
 }
 
@@ -99,14 +97,12 @@ void InvoiceAssembler::addText(ParsedTextLine parsed, ImportedLines& entry, Impo
                 const ImportedLine& e = entry.at(j);
                 if (e.iva && e.tipo.toUpper() == type && e.numDoc == l.numDoc) {
                     open_ = e.iva;
-                    for (int n = 1; n <= 5 && before.size() < 4; ++n) {
-                        const QString s = QString::number(n);
-                        const Amount base = open_->amount(QStringLiteral("Base") + s);
-                        if (!base.isZero())
-                            before << VatFigures{base, open_->amount(QStringLiteral("Iva") + s),
-                                                 open_->amount(QStringLiteral("Rec") + s),
-                                                 open_->get(QStringLiteral("TipoIva") + s).toNumber(),
-                                                 open_->get(QStringLiteral("TipoRec") + s).toNumber()};
+                    for (const books::RateLine& rate : open_->rates) {
+                        if (before.size() >= 4)
+                            break;
+                        if (!rate.base.isZero())
+                            before << VatFigures{rate.base, rate.iva, rate.rec, rate.tipoIva.toDouble(),
+                                                 rate.tipoRec.toDouble()};
                     }
                     break;
                 }
@@ -118,10 +114,10 @@ void InvoiceAssembler::addText(ParsedTextLine parsed, ImportedLines& entry, Impo
     }
 
     if (open_ && !l.numDoc.isEmpty() && !parsed.cliProv.trimmed().isEmpty()) {
-        TIva& r = *open_;
-        r.set(QStringLiteral("NumDoc"), l.numDoc);
-        r.set(QStringLiteral("CliProv"), parsed.cliProv);
-        r.set(QStringLiteral("Concepto"), l.concepto);
+        books::Invoice& r = *open_;
+        r.numDoc = l.numDoc;
+        r.cliProv = parsed.cliProv;
+        r.concepto = l.concepto;
         QList<VatFigures> figures = before;
         for (const TextVatLine& v : std::as_const(parsed.vat)) {
             VatFigures f{v.base, v.base.percent(v.tipoIva), v.base.percent(v.tipoRec), v.tipoIva, v.tipoRec};
@@ -130,7 +126,7 @@ void InvoiceAssembler::addText(ParsedTextLine parsed, ImportedLines& entry, Impo
                 f.iva = v.ivaRec;
             figures << f;
         }
-        setFigures(r, figures.mid(0, 5), parsed.tipoIrpf, std::nullopt, std::nullopt, isReverseCharge(r));
+        setFigures(r, figures.mid(0, 5), parsed.tipoIrpf, std::nullopt, std::nullopt, reverseCharge(r));
         open_.reset();
     }
     entry << l;
@@ -152,16 +148,16 @@ void InvoiceAssembler::addJson(ParsedJsonLine parsed, ImportedLines& entry)
     if (!open_)
         open(l, parsed.libro, parsed.claveFactura, parsed.claveRegimen, parsed.fecha, parsed.ventComp);
     if (parsed.hasLineas) {
-        TIva& r = *open_;
-        r.set(QStringLiteral("NumDoc"), l.numDoc);
-        r.set(QStringLiteral("CliProv"), parsed.cliProv);
-        r.set(QStringLiteral("Concepto"), parsed.concepto);
+        books::Invoice& r = *open_;
+        r.numDoc = l.numDoc;
+        r.cliProv = parsed.cliProv;
+        r.concepto = parsed.concepto;
         if (parsed.isp)
-            r.set(QStringLiteral("ISP"), kYes);
+            r.isp = kYes;
         if (parsed.intracomunitaria) {
-            r.set(QStringLiteral("Intracomun"), kYes);
-            r.set(QStringLiteral("Libro"), QStringLiteral("U"));
-            r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("09"));
+            r.intracomun = kYes;
+            r.libro = QStringLiteral("U");
+            r.claveRegimen = QStringLiteral("09");
         }
         QList<VatFigures> figures;
         for (const JsonVatLine& v : std::as_const(parsed.lineas))

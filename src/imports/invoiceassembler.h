@@ -30,7 +30,7 @@ private:
               const QDate& fecha, const QString& ventComp);
 
     SequenceLookup lookup_;
-    std::shared_ptr<TIva> open_;
+    std::shared_ptr<books::Invoice> open_;
 };
 
 // The regime key a VAT book letter gives.

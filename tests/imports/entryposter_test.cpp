@@ -8,14 +8,14 @@ namespace {
 class EntryPosterTest : public ImportFixture {
 protected:
     // An invoice of 1 March with one VAT line at 21 % (and IRPF at `irpfRate`).
-    static TIva importedInvoice(const char* tipo, const char* numDoc, qint64 base, qint64 irpfRate = 0)
+    static books::Invoice importedInvoice(const char* tipo, const char* numDoc, qint64 base, qint64 irpfRate = 0)
     {
         const Amount b = Amount::fromCents(base);
         const Amount vat = b.percent(21);
         const Amount irpf = b.percent(double(irpfRate));
-        TIva r = invoice(tipo, numDoc, base, vat.cents(), (b + vat - irpf).cents(), irpf.cents());
-        r.set(QStringLiteral("TipoIRPF"), Value(double(irpfRate)));
-        r.set(QStringLiteral("BaseIRPF"), (irpfRate ? b : Amount()).toValue());
+        books::Invoice r = typedInvoice(tipo, numDoc, base, vat.cents(), (b + vat - irpf).cents(), irpf.cents());
+        r.tipoIrpf = Amount::fromCents(irpfRate * 100);
+        r.baseIrpf = irpfRate ? b : Amount();
         return r;
     }
     static QStringList lines(std::initializer_list<const char*> texts)
@@ -44,18 +44,18 @@ TEST_F(EntryPosterTest, GeneratedInvoiceLines)
 {
     struct Case {
         const char* name;
-        TIva invoice;
+        books::Invoice invoice;
         QStringList expected;
     };
-    TIva withIrpf = importedInvoice("R", "V-2", 10000, 15);
-    TIva reverse = importedInvoice("S", "C-1", 10000);
-    reverse.set(QStringLiteral("ISP"), QStringLiteral("S"));
-    reverse.set(QStringLiteral("TotalFact"), Amount::fromCents(10000).toValue());
-    TIva creditNote = importedInvoice("R", "V-3", -10000);
-    TIva wrongTotal = importedInvoice("S", "C-2", 10000);
-    wrongTotal.set(QStringLiteral("TotalFact"), Value(999.99));
-    TIva issuedIntra = importedInvoice("R", "V-4", 10000);
-    issuedIntra.set(QStringLiteral("Libro"), QStringLiteral("U"));
+    books::Invoice withIrpf = importedInvoice("R", "V-2", 10000, 15);
+    books::Invoice reverse = importedInvoice("S", "C-1", 10000);
+    reverse.isp = QStringLiteral("S");
+    reverse.totalFact = Amount::fromCents(10000);
+    books::Invoice creditNote = importedInvoice("R", "V-3", -10000);
+    books::Invoice wrongTotal = importedInvoice("S", "C-2", 10000);
+    wrongTotal.totalFact = Amount::fromCents(99999);
+    books::Invoice issuedIntra = importedInvoice("R", "V-4", 10000);
+    issuedIntra.libro = QStringLiteral("U");
     const QList<Case> cases = {
         {"issued", importedInvoice("R", "V-1", 10000),
          lines({"7000000000 H 100.00", "4770000000 H 21.00", "4300000001 D 121.00"})},
@@ -80,11 +80,11 @@ TEST_F(EntryPosterTest, GeneratedInvoiceLines)
         const Row row = db().QueryRow(QStringLiteral("SELECT d.Asiento,d.Apunte,d.Enlace FROM LibroIva l JOIN Diario d ON "
                                                      "d.Fecha=l.FAsiento AND d.Asiento=l.Asiento AND "
                                                      "d.Apunte=l.Apunte WHERE l.NumDoc=?"),
-                                      {Value(c.invoice.NumDoc())});
+                                      {Value(c.invoice.numDoc)});
         ASSERT_EQ(row.size(), 3);
         EXPECT_EQ(row.at(0).toText(), asiento);
         EXPECT_EQ(row.at(1).toText(), QStringLiteral("000002"));
-        EXPECT_EQ(row.at(2).toText(), QStringLiteral("I ") + c.invoice.Tipo() + QLatin1Char(' '));
+        EXPECT_EQ(row.at(2).toText(), QStringLiteral("I ") + c.invoice.tipo + QLatin1Char(' '));
         expectSoundBooks();
     }
     // The customer line carries the customer's 347 mark; the book's columns.
@@ -106,7 +106,7 @@ TEST_F(EntryPosterTest, LowerCaseInvoicesPostTheFileLines)
 {
     // The file's own lines, up to the one with the number; with the flag
     // false nothing is generated, without it the VAT and supplier lines are.
-    TIva given = importedInvoice("S", "C-1", 10000);
+    books::Invoice given = importedInvoice("S", "C-1", 10000);
     ImportedLine first = invoiceLine(given, "D", true);
     first.debe = eur(10000);
     first.numDoc.clear();
@@ -122,10 +122,10 @@ TEST_F(EntryPosterTest, LowerCaseInvoicesPostTheFileLines)
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Enlace||'|'||NumDoc,';') FROM Diario")),
               QStringLiteral("i S |C-1;i S |C-1;i S |C-1"));
 
-    TIva generated = importedInvoice("S", "C-2", 20000);
+    books::Invoice generated = importedInvoice("S", "C-2", 20000);
     ImportedLine purchase1 = line(day(3, 2), "6000000000", "D", 25000);
     purchase1.tipo = QStringLiteral("s");
-    purchase1.iva = std::make_shared<TIva>(generated);
+    purchase1.iva = std::make_shared<books::Invoice>(generated);
     ImportedLine purchase2 = line(day(3, 2), "6000000000", "D", -5000);  // a negative debit is a credit
     purchase2.tipo = QStringLiteral("s");
     purchase2.numDoc = QStringLiteral("C-2");
@@ -137,8 +137,8 @@ TEST_F(EntryPosterTest, LowerCaseInvoicesPostTheFileLines)
 
 TEST_F(EntryPosterTest, MissingSubaccountsAreCreated)
 {
-    TIva r = importedInvoice("R", "V-1", 10000);
-    r.set(QStringLiteral("CliProv"), QStringLiteral("4300000099"));
+    books::Invoice r = importedInvoice("R", "V-1", 10000);
+    r.cliProv = QStringLiteral("4300000099");
     ImportedLine sale = invoiceLine(r);
     sale.fileLine = 3;
     post({{line(day(3, 1), "5720000077", "D", 100), line(day(3, 1), "7000000000", "H", 100)}, {sale}});
@@ -190,14 +190,14 @@ TEST_F(EntryPosterTest, PostingTheSameFileTwiceReplacesInvoicesInPlace)
 
 TEST_F(EntryPosterTest, AGrowingInvoiceMovesTheNextInvoiceOfItsEntry)
 {
-    TIva a = importedInvoice("S", "C-1", 10000);
-    TIva b = importedInvoice("S", "C-2", 20000);
+    books::Invoice a = importedInvoice("S", "C-1", 10000);
+    books::Invoice b = importedInvoice("S", "C-2", 20000);
     post({{invoiceLine(a, "D"), invoiceLine(b, "D")}});
     ASSERT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva WHERE NumDoc='C-2'")), QStringLiteral("000008"));
 
     // Reverse charge and withholding: 3 lines become 6.
-    TIva grown = importedInvoice("S", "C-1", 10000, 15);
-    grown.set(QStringLiteral("ISP"), QStringLiteral("S"));
+    books::Invoice grown = importedInvoice("S", "C-1", 10000, 15);
+    grown.isp = QStringLiteral("S");
     post({{invoiceLine(grown, "D")}});
     EXPECT_EQ(entryLines(day(3, 1), QStringLiteral("000001")),
               lines({"6000000000 D 100.00", "4720000000 D 21.00", "4770000000 H 21.00", "4000000001 H 100.00",
@@ -247,7 +247,7 @@ TEST_F(EntryPosterTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLine)
 
 TEST_F(EntryPosterTest, QuembraInvoicesAlreadyPostedLeaveTheirEntryOut)
 {
-    TIva a = importedInvoice("S", "C-1", 10000);
+    books::Invoice a = importedInvoice("S", "C-1", 10000);
     ImportedLine purchase = invoiceLine(a, "D", true);
     purchase.debe = eur(10000);
     post({{purchase, line(day(3, 1), "4000000001", "H", 10000)}}, ImportLayout::Quembra);
@@ -271,7 +271,7 @@ TEST_F(EntryPosterTest, WhatFailsTheFile)
         QList<ImportedLines> file;
         const char* message;
     };
-    TIva a = importedInvoice("R", "V-1", 10000);
+    books::Invoice a = importedInvoice("R", "V-1", 10000);
     const QList<Case> cases = {
         {"no IVAReper", "UPDATE Config SET IVAReper=''", {{invoiceLine(a)}},
          "Falta la subcuenta IVAReper en la configuración de la empresa: la factura no puede contabilizarse."},

@@ -55,15 +55,22 @@ protected:
         return l;
     }
 
-    // The line of an invoice: its type and number, and the invoice attached.
-    static ImportedLine invoiceLine(const TIva& invoice, const char* dh = "H", bool lowerCase = false)
+    // The journal fixture's invoice as the imports carry it (until that one is typed).
+    static books::Invoice typedInvoice(const char* tipo, const char* numDoc, qint64 base, qint64 iva, qint64 total,
+                                       qint64 irpf = 0)
     {
-        ImportedLine l = line(invoice.Fecha(), "", dh, 0);
-        l.cuenta = invoice.text(QStringLiteral("VentComp"));
-        l.concepto = invoice.text(QStringLiteral("Concepto"));
-        l.tipo = lowerCase ? invoice.Tipo().toLower() : invoice.Tipo();
-        l.numDoc = invoice.NumDoc();
-        l.iva = std::make_shared<TIva>(invoice);
+        return toInvoice(invoice(tipo, numDoc, base, iva, total, irpf));
+    }
+
+    // The line of an invoice: its type and number, and the invoice attached.
+    static ImportedLine invoiceLine(const books::Invoice& invoice, const char* dh = "H", bool lowerCase = false)
+    {
+        ImportedLine l = line(invoice.fecha, "", dh, 0);
+        l.cuenta = invoice.ventComp;
+        l.concepto = invoice.concepto;
+        l.tipo = lowerCase ? invoice.tipo.toLower() : invoice.tipo;
+        l.numDoc = invoice.numDoc;
+        l.iva = std::make_shared<books::Invoice>(invoice);
         return l;
     }
 

@@ -242,13 +242,12 @@ TEST(InvoiceAssembly, TextInvoiceIsCompletedByItsLine)
                       entry, own.layout);
     ASSERT_EQ(entry.size(), 1);
     ASSERT_TRUE(entry.first().iva);
-    const TIva& r = *entry.first().iva;
+    const books::Invoice& r = *entry.first().iva;
     EXPECT_FALSE(assembler.hasOpenInvoice());
-    EXPECT_EQ(QStringList({r.Tipo(), r.text("Libro"), r.text("Intracomun"), r.text("ClaveRegimen"), r.NumDoc(),
-                           r.text("CliProv"), r.text("VentComp")}),
+    EXPECT_EQ(QStringList({r.tipo, r.libro, r.intracomun, r.claveRegimen, r.numDoc, r.cliProv, r.ventComp}),
               QStringList({"S", "U", "S", "09", "C-1", "4000000001", "6000000000"}));
-    EXPECT_EQ(r.amount("IVA"), Amount::fromCents(2101));
-    EXPECT_EQ(r.amount("TotalFact"), Amount::fromCents(10000));
+    EXPECT_EQ(r.iva, Amount::fromCents(2101));
+    EXPECT_EQ(r.totalFact, Amount::fromCents(10000));
 
     // An invoice never completed is dropped from its line.
     assembler.addText(*parseJournalTextLine(QStringLiteral("01/03/2024;1;7000000000;H;Venta;100;R"), own), entry,
@@ -274,10 +273,10 @@ TEST(InvoiceAssembly, QuembraInvoicesReopenAndNumber)
     ASSERT_EQ(entry.size(), 4);
     ASSERT_TRUE(entry.at(0).iva);
     EXPECT_FALSE(entry.at(1).iva);
-    const TIva& r = *entry.at(0).iva;
-    EXPECT_EQ(r.amount("Base"), Amount::fromCents(15000));
-    EXPECT_EQ(r.amount("IVA"), Amount::fromCents(2600));
-    EXPECT_EQ(r.amount("Base2"), Amount::fromCents(5000));
+    const books::Invoice& r = *entry.at(0).iva;
+    EXPECT_EQ(r.base, Amount::fromCents(15000));
+    EXPECT_EQ(r.iva, Amount::fromCents(2600));
+    EXPECT_EQ(r.rates[1].base, Amount::fromCents(5000));
     // Numbers made from the date: after the VAT book's, then the entry's.
     EXPECT_EQ(entry.at(2).numDoc, QStringLiteral("15032024-5"));
     EXPECT_EQ(entry.at(3).numDoc, QStringLiteral("15032024-6"));
@@ -298,12 +297,11 @@ TEST(InvoiceAssembly, JsonInvoices)
     EXPECT_EQ(entry.at(1).tipo, QStringLiteral("s"));
     EXPECT_FALSE(entry.at(1).generate.has_value());
     ASSERT_TRUE(entry.at(0).iva);
-    const TIva& r = *entry.at(0).iva;
-    EXPECT_EQ(QStringList({r.NumDoc(), r.text("CliProv"), r.text("ISP"), r.text("VentComp")}),
-              QStringList({"C-1", "4000000001", "S", "6000000000"}));
-    EXPECT_EQ(r.amount("IVA"), Amount::fromCents(3149));
-    EXPECT_EQ(r.amount("IRPF"), Amount::fromCents(2250));
-    EXPECT_EQ(r.amount("TotalFact"), Amount::fromCents(12750));  // 150 - 22.50, the VAT left out
+    const books::Invoice& r = *entry.at(0).iva;
+    EXPECT_EQ(QStringList({r.numDoc, r.cliProv, r.isp, r.ventComp}), QStringList({"C-1", "4000000001", "S", "6000000000"}));
+    EXPECT_EQ(r.iva, Amount::fromCents(3149));
+    EXPECT_EQ(r.irpf, Amount::fromCents(2250));
+    EXPECT_EQ(r.totalFact, Amount::fromCents(12750));  // 150 - 22.50, the VAT left out
 
     // A lower-case "Tipo" with its lines: the file's lines only.
     add(R"({"Fecha":"2024-03-02","Subcuenta":"7000000000","Concepto":"Venta","Haber":100,"Factura":{"Tipo":"r","Numero":"V-1","Lineas":[]}})");

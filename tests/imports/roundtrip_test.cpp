@@ -37,23 +37,20 @@ protected:
     }
 
     // The invoices by the line they point at.
-    QHash<QString, TIva> invoicesByLine()
+    QHash<QString, books::Invoice> invoicesByLine()
     {
-        QHash<QString, TIva> invoices;
-        const RecordFields& fields = TIva::fieldTable();
-        for (const Row& r : db().QueryArray(QStringLiteral("SELECT ") + fields.columnList()
-                                            + QStringLiteral(" FROM LibroIva"))) {
-            TIva invoice;
-            invoice.setValues(r);
-            invoices.insert(dateToText(invoice.date(QStringLiteral("FAsiento"))) + invoice.text(QStringLiteral("Asiento"))
-                                + invoice.text(QStringLiteral("Apunte")),
-                            invoice);
+        QHash<QString, books::Invoice> invoices;
+        const books::ColumnMap<books::Invoice>& map = books::invoiceColumns();
+        for (const Row& r : db().QueryArray(QStringLiteral("SELECT ") + map.list() + QStringLiteral(" FROM LibroIva"))) {
+            books::Invoice invoice;
+            map.read(invoice, r);
+            invoices.insert(dateToText(invoice.fAsiento) + invoice.asiento + invoice.apunte, invoice);
         }
         return invoices;
     }
 
-    static QString number(const Value& v) { return Amount::fromValue(v).toFixed(); }
-    static QString rate(const Value& v) { return QString::number(v.toNumber()); }
+    static QString number(Amount a) { return a.toFixed(); }
+    static QString rate(Amount a) { return QString::number(a.toDouble()); }
 
     QString subaccountText()
     {
@@ -73,7 +70,7 @@ protected:
     // invoice points at, with the invoice's figures.
     QString journalText()
     {
-        const QHash<QString, TIva> invoices = invoicesByLine();
+        const QHash<QString, books::Invoice> invoices = invoicesByLine();
         QString text;
         for (const Line& l : journal()) {
             const auto it = invoices.constFind(dateToText(l.fecha) + l.asiento + l.apunte);
@@ -81,17 +78,13 @@ protected:
                 continue;
             QStringList f = {dateToText(l.fecha), l.asiento, l.cuenta, l.dh, l.concepto, l.importe.toFixed()};
             if (it != invoices.constEnd()) {
-                const TIva& r = *it;
-                const QString libro = r.text(QStringLiteral("Intracomun")) == QLatin1String("S")
-                                          ? QStringLiteral("U")
-                                          : r.text(QStringLiteral("Libro"));
-                f << r.Tipo() + libro << r.NumDoc() << r.text(QStringLiteral("CliProv"));
-                for (int n = 1; n <= 5; ++n) {
-                    const QString s = QString::number(n);
-                    f << number(r.get(QStringLiteral("Base") + s)) << rate(r.get(QStringLiteral("TipoIva") + s))
-                      << rate(r.get(QStringLiteral("TipoRec") + s))
-                      << (r.amount(QStringLiteral("Iva") + s) + r.amount(QStringLiteral("Rec") + s)).toFixed()
-                      << (n == 1 ? rate(r.get(QStringLiteral("TipoIRPF"))) : QString()) << QString();
+                const books::Invoice& r = *it;
+                const QString libro = r.intracomun == QLatin1String("S") ? QStringLiteral("U") : r.libro;
+                f << r.tipo + libro << r.numDoc << r.cliProv;
+                for (int n = 0; n < books::kRateLines; ++n) {
+                    const books::RateLine& v = r.rates[n];
+                    f << number(v.base) << rate(v.tipoIva) << rate(v.tipoRec) << (v.iva + v.rec).toFixed()
+                      << (n == 0 ? rate(r.tipoIrpf) : QString()) << QString();
                 }
             }
             text += f.join(QLatin1Char(';')) + QStringLiteral("\r\n");
@@ -101,7 +94,7 @@ protected:
 
     QByteArray journalJson()
     {
-        const QHash<QString, TIva> invoices = invoicesByLine();
+        const QHash<QString, books::Invoice> invoices = invoicesByLine();
         QJsonArray elements;
         for (const Line& l : journal()) {
             const auto it = invoices.constFind(dateToText(l.fecha) + l.asiento + l.apunte);
@@ -114,32 +107,31 @@ protected:
                           {l.dh == QLatin1String("D") ? QStringLiteral("Debe") : QStringLiteral("Haber"),
                            l.importe.toDouble()}};
             if (it != invoices.constEnd()) {
-                const TIva& r = *it;
+                const books::Invoice& r = *it;
                 QJsonArray lineas;
-                for (int n = 1; n <= 5; ++n) {
-                    const QString s = QString::number(n);
-                    if (r.amount(QStringLiteral("Base") + s).isZero())
+                for (const books::RateLine& v : r.rates) {
+                    if (v.base.isZero())
                         continue;
-                    lineas << QJsonObject{{QStringLiteral("Base"), r.get(QStringLiteral("Base") + s).toNumber()},
-                                          {QStringLiteral("TipoIva"), r.get(QStringLiteral("TipoIva") + s).toNumber()},
-                                          {QStringLiteral("TipoRec"), r.get(QStringLiteral("TipoRec") + s).toNumber()},
-                                          {QStringLiteral("Iva"), r.get(QStringLiteral("Iva") + s).toNumber()},
-                                          {QStringLiteral("Rec"), r.get(QStringLiteral("Rec") + s).toNumber()}};
+                    lineas << QJsonObject{{QStringLiteral("Base"), v.base.toDouble()},
+                                          {QStringLiteral("TipoIva"), v.tipoIva.toDouble()},
+                                          {QStringLiteral("TipoRec"), v.tipoRec.toDouble()},
+                                          {QStringLiteral("Iva"), v.iva.toDouble()},
+                                          {QStringLiteral("Rec"), v.rec.toDouble()}};
                 }
                 o.insert(QStringLiteral("Factura"),
-                         QJsonObject{{QStringLiteral("Tipo"), r.Tipo()},
-                                     {QStringLiteral("Numero"), r.NumDoc()},
-                                     {QStringLiteral("Libro"), r.text(QStringLiteral("Libro"))},
-                                     {QStringLiteral("ClaveRegimen"), r.text(QStringLiteral("ClaveRegimen"))},
-                                     {QStringLiteral("Fecha"), r.Fecha().toString(Qt::ISODate)},
-                                     {QStringLiteral("Subcuenta"), r.text(QStringLiteral("VentComp"))},
-                                     {QStringLiteral("Sujeto"), r.text(QStringLiteral("CliProv"))},
-                                     {QStringLiteral("Concepto"), r.text(QStringLiteral("Concepto"))},
-                                     {QStringLiteral("Intracomunitaria"), r.text(QStringLiteral("Intracomun")) == QLatin1String("S")},
-                                     {QStringLiteral("ISP"), r.text(QStringLiteral("ISP")) == QLatin1String("S")},
-                                     {QStringLiteral("TipoIRPF"), r.get(QStringLiteral("TipoIRPF")).toNumber()},
-                                     {QStringLiteral("IRPF"), r.get(QStringLiteral("IRPF")).toNumber()},
-                                     {QStringLiteral("Total"), r.get(QStringLiteral("TotalFact")).toNumber()},
+                         QJsonObject{{QStringLiteral("Tipo"), r.tipo},
+                                     {QStringLiteral("Numero"), r.numDoc},
+                                     {QStringLiteral("Libro"), r.libro},
+                                     {QStringLiteral("ClaveRegimen"), r.claveRegimen},
+                                     {QStringLiteral("Fecha"), r.fecha.toString(Qt::ISODate)},
+                                     {QStringLiteral("Subcuenta"), r.ventComp},
+                                     {QStringLiteral("Sujeto"), r.cliProv},
+                                     {QStringLiteral("Concepto"), r.concepto},
+                                     {QStringLiteral("Intracomunitaria"), r.intracomun == QLatin1String("S")},
+                                     {QStringLiteral("ISP"), r.isp == QLatin1String("S")},
+                                     {QStringLiteral("TipoIRPF"), r.tipoIrpf.toDouble()},
+                                     {QStringLiteral("IRPF"), r.irpf.toDouble()},
+                                     {QStringLiteral("Total"), r.totalFact.toDouble()},
                                      {QStringLiteral("Lineas"), lineas}});
             }
             elements << o;

@@ -248,5 +248,39 @@ TEST_F(BooksTest, RewriteEntryRefusesAnotherEntrysRecords)
     EXPECT_TRUE(books().invoice(foreign.rowId));
 }
 
+// --- The imports: lines written with the codes their file gave
+// The side, tick and mark go in as given, on a new line and on a rewritten
+// one; a renumbered line takes its invoice along.
+TEST_F(BooksTest, ImportedLinesKeepTheirCodesAndTheirPointers)
+{
+    const EntryKey key{day(3, 1), QStringLiteral("000001")};
+    Line first = line("6000000000", Side::Debit, 100, "000002");
+    Line second = line("5720000000", Side::Credit, 100, "000004");
+    books().writeLineAsRead(key, first, {QStringLiteral("D"), QStringLiteral("*"), QString()});
+    books().writeLineAsRead(key, second, {QStringLiteral("H"), QStringLiteral(" "), QStringLiteral("N")});
+    EXPECT_NE(first.rowId, 0);
+    const auto codes = [&] {
+        return valueOf(QStringLiteral("SELECT group_concat(Apunte||DH||Punteo||'['||Ctrl347||']',';') FROM (SELECT * "
+                                      "FROM Diario ORDER BY Apunte)"));
+    };
+    EXPECT_EQ(codes(), QStringLiteral("000002D*[];000004H [N]"));
+
+    second.concepto = QStringLiteral("Otra");
+    books().writeLineAsRead(key, second, {QStringLiteral("H"), QStringLiteral(" "), QString()});
+    EXPECT_EQ(codes(), QStringLiteral("000002D*[];000004H []"));
+    EXPECT_EQ(books().lines(key).at(1).concepto, QStringLiteral("Otra"));
+
+    Invoice v = receivedInvoice("F-1");
+    books().placeInvoice(v, key, QStringLiteral("000004"));
+    books().renumberLine(key, second.rowId, QStringLiteral("000004"), QStringLiteral("000006"));
+    EXPECT_EQ(codes(), QStringLiteral("000002D*[];000006H []"));
+    EXPECT_EQ(books().invoice(v.rowId)->apunte, QStringLiteral("000006"));
+
+    Line gone = line("5720000000", Side::Credit, 1, "000008");
+    gone.rowId = 999999;
+    EXPECT_THROW(books().writeLineAsRead(key, gone, {QStringLiteral("H"), QStringLiteral(" "), QString()}), Error);
+    books().requireBalanced(key);
+}
+
 }  // namespace
 }  // namespace lodrix::test

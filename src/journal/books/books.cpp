@@ -568,4 +568,40 @@ void Books::unpostDepreciation(const EntryKey& key)
                 entryValues(key));
 }
 
+// --- The imports: lines written with the codes their file gave
+
+void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
+{
+    const ColumnMap<Line>& map = lineColumns();
+    ValueList values = map.values(line);
+    static const QStringList names = map.names();
+    values[names.indexOf(QStringLiteral("DH"))] = Value(codes.dh);
+    values[names.indexOf(QStringLiteral("Punteo"))] = Value(codes.punteo);
+    values[names.indexOf(QStringLiteral("Ctrl347"))] = Value(codes.ctrl347);
+    if (line.rowId == 0) {
+        static const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
+                                      + QStringLiteral(") VALUES(?,?") + QStringLiteral(",?").repeated(map.size())
+                                      + QLatin1Char(')');
+        db_.Execute(insert, entryValues(key) + values);
+        line.rowId = db_.LastInsertRowId();
+        return;
+    }
+    static const QString update = [&] {
+        QStringList sets;
+        for (const QString& name : names)
+            sets << name + QStringLiteral("=?");
+        return QStringLiteral("UPDATE Diario SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?");
+    }();
+    db_.Execute(update, values << Value(line.rowId));
+    if (db_.Changes() != 1)
+        throw Error(kSubsystem, QStringLiteral("El apunte ") + line.apunte
+                                    + QStringLiteral(" ya no existe: otro usuario ha modificado el asiento."));
+}
+
+void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to)
+{
+    db_.Execute(QStringLiteral("UPDATE Diario SET Apunte=? WHERE rowid=?"), {Value(to), Value(rowId)});
+    moveLinePointers(key, from, to);
+}
+
 }  // namespace lodrix::books

@@ -187,6 +187,22 @@ private:
     std::unique_ptr<AuditSink> ownAudit_;
     AuditSink& audit_;
     QString auditMark_;
+
+public:
+    // --- The imports: lines written with the codes their file gave
+    // The side, tick and 347 mark as an imported file gives them (an empty
+    // mark, a subaccount's own "N", another product's codes), which a typed
+    // line would store as "D"/"H", " " and "S"/" ".
+    struct LineCodes {
+        QString dh;
+        QString punteo;
+        QString ctrl347;
+    };
+    // Inserts the line under its own number, or rewrites the stored one
+    // (row id set) whole, with those codes. The line gets its row id.
+    void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
+    // Gives the stored line another number; what hangs on it moves along.
+    void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
 };
 
 // "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.
