@@ -4,6 +4,7 @@
 #include "core/ratelists.h"
 #include "core/utilfuncs.h"
 #include "imports/textfields.h"
+#include "journal/books/books.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
@@ -458,6 +459,8 @@ void PelvadoroImport::diario(Table& t)
         return;
     }
     const QString notImported = QStringLiteral(" No se ha importado este asiento.");
+    books::NoAudit audit;
+    books::Books books(*company_.ODATABASE, audit);
     while (lSeguir && t.reader.next()) {
         tick(t);
         if (!read(r))
@@ -469,22 +472,27 @@ void PelvadoroImport::diario(Table& t)
                      &t);
             continue;
         }
-        LODRIX_RECORD_GUARD(t, {
-            company_.ODATABASE->Execute(
-                QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,"
-                               "Ctrl347,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {Value(r.fecha), Value(t.plain("ASIENTO")), Value(t.plain("APUNTE")), Value(t.plain("CUENTA")),
-                 Value(t.plain("D_H")), Value(t.text("CONCEPTO")), r.debe.toValue(), r.haber.toValue(),
-                 Value(t.stored("PUNTEO")), Value(t.plain("ENLACE")),
-                 Value(t.plain("CTRL500") == QLatin1String("5") ? QStringLiteral("S") : QStringLiteral(" ")),
-                 Value(t.plain("NUMDOC"))});
-        })
+        books::Line line;
+        line.apunte = t.plain("APUNTE");
+        line.cuenta = t.plain("CUENTA");
+        line.concepto = t.text("CONCEPTO");
+        line.debe = r.debe;
+        line.haber = r.haber;
+        line.enlace = t.plain("ENLACE");
+        line.numDoc = t.plain("NUMDOC");
+        // The side, tick and mark as the file holds them.
+        const books::Books::LineCodes codes{
+            t.plain("D_H"), t.stored("PUNTEO"),
+            t.plain("CTRL500") == QLatin1String("5") ? QStringLiteral("S") : QStringLiteral(" ")};
+        LODRIX_RECORD_GUARD(t, { books.writeLineAsRead({r.fecha, t.plain("ASIENTO")}, line, codes); })
     }
 }
 
 void PelvadoroImport::libroIva(Table& t)
 {
     PelvadoroInvoiceAssembler assembler;
+    books::NoAudit audit;
+    books::Books books(*company_.ODATABASE, audit);
     auto write = [&](const std::optional<PelvadoroInvoiceAssembler::Invoice>& invoice) {
         if (!invoice)
             return;
@@ -500,7 +508,7 @@ void PelvadoroImport::libroIva(Table& t)
                             t.place(recno), {});
             return;
         }
-        LODRIX_RECORD_GUARD(t, { writeInvoice(*invoice, t); })
+        LODRIX_RECORD_GUARD(t, { writeInvoice(*invoice, t, books); })
     };
     while (lSeguir && t.reader.next()) {
         tick(t);
@@ -527,7 +535,7 @@ void PelvadoroImport::libroIva(Table& t)
         write(assembler.finish());
 }
 
-void PelvadoroImport::writeInvoice(const PelvadoroInvoiceAssembler::Invoice& invoice, Table& t)
+void PelvadoroImport::writeInvoice(const PelvadoroInvoiceAssembler::Invoice& invoice, Table& t, books::Books& books)
 {
     const PelvadoroVatRecord& h = invoice.first;
     if (invoice.dropped > 0)
@@ -535,71 +543,51 @@ void PelvadoroImport::writeInvoice(const PelvadoroInvoiceAssembler::Invoice& inv
                                 "cinco primeras.")
                      .arg(h.tipo, h.numDoc, h.fecha.toString(QStringLiteral("dd/MM/yyyy"))),
                  &t);
-    SqliteDataSource& db = *company_.ODATABASE;
-    QStringList lineColumns;
-    for (int n = 1; n <= kMaxLines; ++n)
-        for (const char* c : {"Base", "TipoIva", "TipoRec", "Iva", "Rec"})
-            lineColumns << QString::fromLatin1(c) + QString::number(n);
-    const ValueList key{Value(h.tipo), Value(h.fecha), Value(h.numDoc)};
-    const QList<Row> found = db.QueryArray(QStringLiteral("SELECT rowid,TipoIRPF,") + lineColumns.join(QLatin1Char(','))
-                                               + QStringLiteral(" FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?"),
-                                           key);
+    const Value found = company_.ODATABASE->QueryValue(
+        QStringLiteral("SELECT rowid FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?"), {},
+        {Value(h.tipo), Value(h.fecha), Value(h.numDoc)});
+    std::optional<books::Invoice> stored = found.isNil() ? std::nullopt : books.invoice(found.toInt());
     QList<PelvadoroVatLine> existing;
     double existingIrpf = 0;
-    if (!found.isEmpty()) {
-        const Row& row = found.first();
-        existingIrpf = row.value(1).toNumber();
-        for (int n = 0; n < kMaxLines; ++n) {
-            const int at = 2 + n * 5;
-            existing << PelvadoroVatLine{Amount::fromValue(row.value(at)), row.value(at + 1).toNumber(),
-                                         row.value(at + 2).toNumber(), Amount::fromValue(row.value(at + 3)),
-                                         Amount::fromValue(row.value(at + 4))};
-        }
+    if (stored) {
+        existingIrpf = stored->tipoIrpf.toDouble();
+        for (const books::RateLine& l : stored->rates)
+            existing << PelvadoroVatLine{l.base, l.tipoIva.toDouble(), l.tipoRec.toDouble(), l.iva, l.rec};
     }
     const PelvadoroInvoiceTotals sums = pelvadoroInvoiceTotals(existing, existingIrpf, invoice.lines, invoice.tipoIrpf);
-    ValueList lineValues;
-    for (int n = 0; n < kMaxLines; ++n) {
+    books::Invoice written;
+    if (stored) {
+        written = *stored;
+    } else {
+        written.tipo = h.tipo;
+        written.fecha = h.fecha;
+        written.numDoc = h.numDoc;
+        written.libro = h.tipo == QLatin1String("S") ? QStringLiteral("R") : QStringLiteral("E");
+        written.registro = h.registro;
+        written.cliProv = h.cliProv;
+        written.ventComp = h.ventComp;
+        written.fAsiento = h.fAsiento;
+        written.asiento = h.asiento;
+        written.apunte = h.apunte;
+        written.concepto = h.concepto;
+    }
+    for (int n = 0; n < books::kRateLines; ++n) {
         const PelvadoroVatLine l = n < sums.lines.size() ? sums.lines[n] : PelvadoroVatLine();
-        lineValues << l.base.toValue() << Value(l.tipoIva) << Value(l.tipoRec) << l.iva.toValue() << l.rec.toValue();
+        written.rates[n] = {l.base, Amount::fromDouble(l.tipoIva), Amount::fromDouble(l.tipoRec), l.iva, l.rec};
     }
-    const ValueList totals{sums.base.toValue(), sums.iva.toValue(), sums.recargo.toValue(), Value(sums.tipoIrpf),
-                           sums.irpf.toValue(), sums.total.toValue()};
-    if (found.isEmpty()) {
-        ValueList values = key;
-        values << Value(h.tipo == QLatin1String("S") ? QStringLiteral("R") : QStringLiteral("E")) << Value(h.registro)
-               << Value(h.cliProv) << Value(h.ventComp) << dateValue(h.fAsiento) << Value(h.asiento)
-               << Value(h.apunte) << Value(h.concepto);
-        values += lineValues;
-        values += totals;
-        QStringList columns{QStringLiteral("Tipo"),     QStringLiteral("Fecha"),    QStringLiteral("NumDoc"),
-                            QStringLiteral("Libro"),    QStringLiteral("Registro"), QStringLiteral("CliProv"),
-                            QStringLiteral("VentComp"), QStringLiteral("FAsiento"), QStringLiteral("Asiento"),
-                            QStringLiteral("Apunte"),   QStringLiteral("Concepto")};
-        columns += lineColumns;
-        columns << QStringLiteral("Base") << QStringLiteral("IVA") << QStringLiteral("Recargo")
-                << QStringLiteral("TipoIRPF") << QStringLiteral("IRPF") << QStringLiteral("TotalFact");
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        db.Execute(QStringLiteral("INSERT INTO LibroIva(") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(")
-                       + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                   values);
-        return;
-    }
-    QStringList sets;
-    for (const QString& c : lineColumns)
-        sets << c + QStringLiteral("=?");
-    for (const char* c : {"Base", "IVA", "Recargo", "TipoIRPF", "IRPF", "TotalFact"})
-        sets << QString::fromLatin1(c) + QStringLiteral("=?");
-    ValueList values = lineValues;
-    values += totals;
-    values << found.first().value(0);
-    db.Execute(QStringLiteral("UPDATE LibroIva SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"),
-               values);
+    written.base = sums.base;
+    written.iva = sums.iva;
+    written.recargo = sums.recargo;
+    written.tipoIrpf = Amount::fromDouble(sums.tipoIrpf);
+    written.irpf = sums.irpf;
+    written.totalFact = sums.total;
+    books.writeInvoice(written);
 }
 
 void PelvadoroImport::cartera(Table& t)
 {
+    books::NoAudit audit;
+    books::Books books(*company_.ODATABASE, audit);
     while (lSeguir && t.reader.next()) {
         tick(t);
         const QString tipo = t.plain("TIPO");
@@ -611,23 +599,29 @@ void PelvadoroImport::cartera(Table& t)
         if (nEfecto.isEmpty())
             nEfecto = QString::number(t.reader.recordNumber());
         QString problem;
-        const Amount importe = t.amount("IMPORTE", problem);
+        books::Bill bill;
+        bill.importe = t.amount("IMPORTE", problem);
         if (!problem.isEmpty()) {
             addError(problem + QStringLiteral(" No se ha importado este efecto."), &t);
             continue;
         }
-        LODRIX_RECORD_GUARD(t, {
-            company_.ODATABASE->Execute(
-                QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
-                               "Importe,Estado,FAsiento,Asiento,Apunte,Pagado,NRemesa,PRemesa) "
-                               "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {Value(tipo), Value(fecha), Value(numDoc), Value(nEfecto), dateValue(t.date("VTO")),
-                 Value(t.plain("TIPOEFEC")), Value(t.plain("SUJETO")), Value(t.plain("BANCO")),
-                 Value(t.text("CONCEPTO")), importe.toValue(), Value(t.plain("ESTADO")),
-                 dateValue(t.date("FASIENTO")), Value(t.plain("ASIENTO")), Value(t.plain("APUNTE")),
-                 Value(t.plain("PAGADO")), Value(t.plain("REMESA")),
-                 Value(fecha.toString(QStringLiteral("dd/MM/yyyy")).right(2))});
-        })
+        bill.tipo = tipo;
+        bill.fecha = fecha;
+        bill.numDoc = numDoc;
+        bill.nEfecto = nEfecto;
+        bill.vto = t.date("VTO");
+        bill.tipoEfecto = t.plain("TIPOEFEC");
+        bill.sujeto = t.plain("SUJETO");
+        bill.banco = t.plain("BANCO");
+        bill.concepto = t.text("CONCEPTO");
+        bill.estado = t.plain("ESTADO");
+        bill.fAsiento = t.date("FASIENTO");
+        bill.asiento = t.plain("ASIENTO");
+        bill.apunte = t.plain("APUNTE");
+        bill.pagado = t.plain("PAGADO");
+        bill.nRemesa = t.plain("REMESA");
+        bill.pRemesa = fecha.toString(QStringLiteral("dd/MM/yyyy")).right(2);
+        LODRIX_RECORD_GUARD(t, { books.writeBill(bill); })
     }
 }
 

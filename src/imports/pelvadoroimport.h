@@ -18,6 +18,10 @@
 
 namespace lodrix {
 
+namespace books {
+class Books;
+}
+
 class TEMPRESA;
 
 // One record of the VAT book table, as far as the invoice assembly needs it.
@@ -127,7 +131,7 @@ private:
     void libroIva(Table& t);
     void cartera(Table& t);
     void tablas(Table& t);
-    void writeInvoice(const PelvadoroInvoiceAssembler::Invoice& invoice, Table& t);
+    void writeInvoice(const PelvadoroInvoiceAssembler::Invoice& invoice, Table& t, books::Books& books);
     void addError(const QString& description, const Table* t, const QString& statement = {});
     void tick(Table& t);
 
