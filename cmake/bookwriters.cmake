@@ -16,7 +16,6 @@ set(LODRIX_BOOK_TABLE_BUILDERS src/core/crearficheros.cpp)
 set(LODRIX_BOOK_WRITERS_TO_MOVE
     src/accounts/ctrl347marks.cpp
     src/assets/assetstore.cpp
-    src/imports/quembraimport.cpp
     src/lifecycle/companycopier.cpp
     src/lifecycle/verifierbooks.cpp
     src/lifecycle/yearendcarryover.cpp

@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/tsqlitedatasource.h"
 #include "core/utilfuncs.h"
+#include "journal/books/books.h"
 #include "platform/commandrunner.h"
 #include "platform/error.h"
 
@@ -276,20 +277,23 @@ void QuembraImporter::subcuentas()
 
 void QuembraImporter::diario()
 {
-    readDump(QuembraTable::Apunte, [this](QByteArrayView record, QString& why) {
+    books::NoAudit audit;
+    books::Books books(*company_.ODATABASE, audit);
+    readDump(QuembraTable::Apunte, [&](QByteArrayView record, QString& why) {
         const auto a = decodeQuembraApunte(record, convert_, &why);
         if (!a)
             return false;
         const bool debe = a->dh == QLatin1String("D");
-        LODRIX_RECORD_GUARD({
-            company_.ODATABASE->Execute(
-                QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,"
-                               "Ctrl347,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {Value(a->fecha), Value(sixDigits(a->asiento)), Value(sixDigits(a->apunte)), Value(a->cuenta),
-                 Value(a->dh), Value(a->concepto), (debe ? a->importe : Amount()).toValue(),
-                 (debe ? Amount() : a->importe).toValue(), Value(a->punteo), Value(QString()),
-                 Value(a->ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")), Value(QString())});
-        })
+        books::Line line;
+        line.apunte = sixDigits(a->apunte);
+        line.cuenta = a->cuenta;
+        line.concepto = a->concepto;
+        line.debe = debe ? a->importe : Amount();
+        line.haber = debe ? Amount() : a->importe;
+        line.enlace.clear();
+        // The side and tick as the dump holds them.
+        const books::Books::LineCodes codes{a->dh, a->punteo, a->ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")};
+        LODRIX_RECORD_GUARD({ books.writeLineAsRead({a->fecha, sixDigits(a->asiento)}, line, codes); })
         return true;
     });
 }
@@ -298,6 +302,8 @@ void QuembraImporter::libroIva()
 {
     QSet<QString> taken;  // type + number of the invoices imported so far
     int registro = 0;
+    books::NoAudit audit;
+    books::Books books(*company_.ODATABASE, audit);
     readDump(QuembraTable::Dativa, [&](QByteArrayView record, QString& why) {
         const auto v = decodeQuembraIva(record, convert_, &why);
         if (!v)
@@ -317,19 +323,24 @@ void QuembraImporter::libroIva()
         const bool received = v->tipo == QLatin1String("S");
         const QString asiento = sixDigits(v->asiento);
         const QString apunte = sixDigits(v->apunte);
+        books::Invoice invoice;
+        invoice.tipo = v->tipo;
+        invoice.libro = received ? QStringLiteral("R") : QStringLiteral("E");
+        invoice.fecha = v->fecha;
+        invoice.numDoc = numDoc;
+        invoice.registro = received ? sixDigits(registro + 1) : QString();
+        invoice.cliProv = v->cliProv;
+        invoice.ventComp = v->ventComp;
+        invoice.concepto = v->concepto;
+        invoice.rates[0] = {v->base, Amount::fromDouble(v->tipoIva), Amount::fromDouble(v->tipoRec), iva, rec};
+        invoice.base = v->base;
+        invoice.iva = iva;
+        invoice.recargo = rec;
+        invoice.totalFact = v->base + iva + rec;
+        const books::EntryKey entry{v->fecha, asiento};
         LODRIX_RECORD_GUARD({
-            SqliteDataSource& db = *company_.ODATABASE;
-            db.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Libro,Fecha,FAsiento,NumDoc,Registro,CliProv,VentComp,"
-                                      "Asiento,Apunte,Concepto,Base1,TipoIva1,TipoRec1,Iva1,Rec1,Base,IVA,Recargo,"
-                                      "TipoIRPF,IRPF,TotalFact) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,?)"),
-                       {Value(v->tipo), Value(received ? QStringLiteral("R") : QStringLiteral("E")), Value(v->fecha),
-                        Value(v->fecha), Value(numDoc), Value(received ? sixDigits(registro + 1) : QString()),
-                        Value(v->cliProv), Value(v->ventComp), Value(asiento), Value(apunte), Value(v->concepto),
-                        v->base.toValue(), Value(v->tipoIva), Value(v->tipoRec), iva.toValue(), rec.toValue(),
-                        v->base.toValue(), iva.toValue(), rec.toValue(), (v->base + iva + rec).toValue()});
-            db.Execute(QStringLiteral("UPDATE Diario SET Enlace=?,NumDoc=? WHERE Fecha=? AND Asiento=? AND Apunte=?"),
-                       {Value(QStringLiteral("i ") + v->tipo + u' '), Value(numDoc), Value(v->fecha), Value(asiento),
-                        Value(apunte)});
+            books.placeInvoice(invoice, entry, apunte);
+            books.setLink(entry, apunte, QStringLiteral("i ") + v->tipo + u' ', numDoc);
             taken.insert(v->tipo + u'|' + numDoc);
             if (received)
                 ++registro;
@@ -341,20 +352,27 @@ void QuembraImporter::libroIva()
 void QuembraImporter::cartera()
 {
     qint64 counter = 0;
+    books::NoAudit audit;
+    books::Books books(*company_.ODATABASE, audit);
     readDump(QuembraTable::Cartef, [&](QByteArrayView record, QString& why) {
         const auto bill = decodeQuembraEfecto(record, convert_, &why);
         if (!bill)
             return false;
         const QString number = QString::number(++counter);
-        LODRIX_RECORD_GUARD({
-            company_.ODATABASE->Execute(
-                QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
-                               "Importe,Estado,FAsiento,Asiento,Apunte,Pagado,NRemesa,PRemesa) "
-                               "VALUES(?,?,?,?,?,?,?,?,?,?,?,NULL,'','','','','')"),
-                {Value(bill->tipo), Value(bill->fecha), Value(number), Value(number), Value(bill->vto),
-                 Value(bill->tipoEfecto), Value(bill->sujeto), Value(bill->banco), Value(bill->concepto),
-                 bill->importe.toValue(), Value(bill->estado)});
-        })
+        // Not posted: no entry, no line.
+        books::Bill b;
+        b.tipo = bill->tipo;
+        b.fecha = bill->fecha;
+        b.numDoc = number;
+        b.nEfecto = number;
+        b.vto = bill->vto;
+        b.tipoEfecto = bill->tipoEfecto;
+        b.sujeto = bill->sujeto;
+        b.banco = bill->banco;
+        b.concepto = bill->concepto;
+        b.importe = bill->importe;
+        b.estado = bill->estado;
+        LODRIX_RECORD_GUARD({ books.writeBill(b); })
         return true;
     });
 }
