@@ -14,7 +14,6 @@ set(LODRIX_BOOK_TABLE_BUILDERS src/core/crearficheros.cpp)
 # it moves, and a file listed here that no longer writes stops the build, so
 # the list only shrinks.
 set(LODRIX_BOOK_WRITERS_TO_MOVE
-    src/assets/assetstore.cpp
     src/imports/entryposter.cpp
     src/imports/pelvadoroimport.cpp
     src/imports/quembraimport.cpp
