@@ -17,8 +17,7 @@ set(LODRIX_BOOK_WRITERS_TO_MOVE
     src/imports/entryposter.cpp
     src/imports/pelvadoroimport.cpp
     src/imports/quembraimport.cpp
-    src/lifecycle/companycopier.cpp
-    src/lifecycle/verifierbooks.cpp)
+    src/lifecycle/companycopier.cpp)
 
 
 # Whether the text writes a book table: INSERT [OR ...] INTO, REPLACE INTO,
