@@ -16,8 +16,7 @@ set(LODRIX_BOOK_TABLE_BUILDERS src/core/crearficheros.cpp)
 set(LODRIX_BOOK_WRITERS_TO_MOVE
     src/imports/entryposter.cpp
     src/imports/pelvadoroimport.cpp
-    src/imports/quembraimport.cpp
-    src/lifecycle/companycopier.cpp)
+    src/imports/quembraimport.cpp)
 
 
 # Whether the text writes a book table: INSERT [OR ...] INTO, REPLACE INTO,
