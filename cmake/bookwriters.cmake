@@ -13,13 +13,7 @@ set(LODRIX_BOOK_TABLE_BUILDERS src/core/crearficheros.cpp)
 # Writers still to be moved onto the books folder: each leaves the list as
 # it moves, and a file listed here that no longer writes stops the build, so
 # the list only shrinks.
-set(LODRIX_BOOK_WRITERS_TO_MOVE
-    src/accounts/ctrl347marks.cpp
-    src/assets/assetstore.cpp
-    src/lifecycle/companycopier.cpp
-    src/lifecycle/verifierbooks.cpp
-    src/lifecycle/yearendcarryover.cpp
-    src/lifecycle/yearendentry.cpp)
+set(LODRIX_BOOK_WRITERS_TO_MOVE)
 
 
 # Whether the text writes a book table: INSERT [OR ...] INTO, REPLACE INTO,

@@ -1,5 +1,6 @@
 #include "accounts/ctrl347marks.h"
 
+#include "journal/books/books.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {
@@ -25,11 +26,12 @@ const QString kTotalLines = QStringLiteral(
 
 void updateJournal347Marks(SqliteDataSource& db, const QString& code, bool marked)
 {
-    db.Execute(QStringLiteral("UPDATE Diario SET Ctrl347=' ' WHERE Cuenta=?"), {Value(code)});
+    QList<qint64> totalLines;
     if (marked)
-        db.Execute(QStringLiteral("UPDATE Diario SET Ctrl347='S' WHERE RowId IN (") + kTotalLines
-                       + QStringLiteral(")"),
-                   {Value(code)});
+        for (const Row& r : db.QueryArray(kTotalLines, {Value(code)}))
+            totalLines << r.value(0).toInt();
+    books::NoAudit noAudit;
+    books::Books(db, noAudit).set347Marks(code, totalLines);
 }
 
 }  // namespace lodrix

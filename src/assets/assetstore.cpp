@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
@@ -23,20 +24,11 @@ Schedule loadSchedule(SqliteDataSource& db, const QString& assetCode)
 
 void writeSchedule(SqliteDataSource& db, const QString& assetCode, const Schedule& schedule)
 {
-    for (qsizetype i = 0; i < schedule.size(); ++i) {
-        const ScheduleRow& row = schedule[i];
-        const Value period(int(i + 1));
-        // A period the year-end posted keeps its date and quota too.
-        db.Execute(QStringLiteral("UPDATE Amortizaciones SET Fecha=?,Cuota=? WHERE CtaInmovilizado=? AND Periodo=? "
-                                  "AND IfNull(Amortizado,0)=0"),
-                   {Value(row.fecha), row.cuota.toValue(), Value(assetCode), period});
-        db.Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Cuota) SELECT ?,?,?,? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo=?)"),
-                   {Value(assetCode), period, Value(row.fecha), row.cuota.toValue(), Value(assetCode), period});
-    }
-    db.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo>=? "
-                              "AND IfNull(Amortizado,0)=0"),
-               {Value(assetCode), Value(int(schedule.size() + 1))});
+    QList<books::Books::ScheduledQuota> quotas;
+    for (const ScheduleRow& row : schedule)
+        quotas << books::Books::ScheduledQuota{row.fecha, row.cuota};
+    books::NoAudit noAudit;
+    books::Books(db, noAudit).writeDepreciationSchedule(assetCode, quotas);
 }
 
 void createMissingSubaccounts(SqliteDataSource& db, const QList<NewSubaccount>& subaccounts)
@@ -83,7 +75,8 @@ bool deleteAsset(TEMPRESA& company, SqliteDataset& rows, const QString& keyField
     const QString code = rows.FieldGet(QStringLiteral("CtaInmovilizado")).toText();
     const bool deleted = writeTransaction(*company.ODATABASE, [&] {
         company.SAVELOG(QStringLiteral("Borrar inmovilizado") + code);
-        company.ODATABASE->Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=?"), {Value(code)});
+        books::NoAudit noAudit;
+        books::Books(*company.ODATABASE, noAudit).deleteDepreciationSchedule(code);
         company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields), fieldValuesText(rows));
         rows.Delete();
     });

@@ -6,6 +6,7 @@
 #include "core/empresas.h"
 #include "core/schema.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "listing/listingsink.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
@@ -74,11 +75,6 @@ Value money(const Value& v)
 QString charAt(const QString& text, int i)
 {
     return i < text.size() ? QString(text[i]) : QStringLiteral(" ");
-}
-
-QString zeroFilled(qint64 number)
-{
-    return QString::number(number).rightJustified(6, QLatin1Char('0'));
 }
 
 // A row that could not be converted: its code has no conversion row.
@@ -207,6 +203,9 @@ struct CompanyCopier::Run {
     TEMPRESA& destination;
     SqliteDataSource& dst;
     SqliteDataSource& src;
+    // The copied rows are the source's: the destination's audit keeps none of them.
+    books::NoAudit noAudit;
+    books::Books books{dst, noAudit};
     Progress& progress;
     const CopyRequest& request;
     QString partPend;
@@ -420,6 +419,19 @@ struct CompanyCopier::Run {
         return columns;
     }
 
+    // The typed column of each of them; none for "FechaOper", which the
+    // invoice does not hold.
+    static const QList<const books::BookColumn<books::Invoice>*>& invoiceBookColumns()
+    {
+        static const QList<const books::BookColumn<books::Invoice>*> columns = [] {
+            QList<const books::BookColumn<books::Invoice>*> c;
+            for (const QString& name : invoiceColumns())
+                c << books::invoiceColumns().column(name);
+            return c;
+        }();
+        return columns;
+    }
+
     void copyInvoice(const Row& line, const QString& newEntry)
     {
         const QStringList& columns = invoiceColumns();
@@ -442,19 +454,20 @@ struct CompanyCopier::Run {
                 values[3] = Value(QString());
             } else {
                 const Value highest = dst.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva"));
-                values[3] = Value(zeroFilled(highest.toText().trimmed().toLongLong() + 1));
+                values[3] = Value(sixDigits(highest.toText().trimmed().toLongLong() + 1));
             }
             values[4] = Value(convertOrThrow(values[4].toText()));
             values[5] = Value(convertOrThrow(values[5].toText()));
             values[7] = Value(newEntry);
-            // Amounts and rates from "Base" to "Rec5" with 2 decimals.
-            static const qsizetype firstAmount = columns.indexOf(QStringLiteral("Base"));
-            static const qsizetype pastAmounts = columns.indexOf(QStringLiteral("TipoOper"));
-            for (qsizetype i = firstAmount; i < pastAmounts; ++i)
-                values[i] = money(values[i]);
-            static const qsizetype plazo = columns.indexOf(QStringLiteral("PlazoOper"));
-            values[plazo] = Value(values[plazo].toInt());
-            dst.Execute(insertStatement(QStringLiteral("LibroIva"), columns), values);
+            books::Invoice copied;
+            QDate fechaOper;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                if (const books::BookColumn<books::Invoice>* column = invoiceBookColumns().at(i))
+                    column->set(copied, values[i]);
+                else
+                    fechaOper = values[i].toDate();
+            }
+            books.insertCopiedInvoice(copied, fechaOper);
         }
     }
 
@@ -466,8 +479,7 @@ struct CompanyCopier::Run {
                        .toInt()
                    == 0)
             return kZeroEntry;
-        const Value highest = dst.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {}, {Value(date)});
-        return zeroFilled(highest.toText().trimmed().toLongLong() + 1);
+        return books.nextEntryNumber(date);
     }
 
     void importarDiario()
@@ -484,8 +496,6 @@ struct CompanyCopier::Run {
                        QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,Ctrl347,NumDoc "
                                       "FROM Diario ORDER BY Fecha,Asiento,Apunte"),
                        {});
-        const QString insertLine = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,"
-                                                  "Enlace,Ctrl347,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
         QDate entryDate;
         QString entrySource;
         QString entryTarget;
@@ -544,9 +554,17 @@ struct CompanyCopier::Run {
                     const QString link = enlace.trimmed().isEmpty()
                                              ? enlace
                                              : charAt(enlace, 0) + QLatin1Char(' ') + charAt(enlace, 2) + QLatin1Char(' ');
-                    dst.Execute(insertLine, {line[0], Value(entryTarget), line[2], Value(convertOrThrow(line[3].toText())), line[4],
-                                             line[5], money(line[6]), money(line[7]), Value(line[8].toText().left(1)),
-                                             Value(link), line[10], line[11]});
+                    books::Line copied;
+                    copied.apunte = line[2].toText();
+                    copied.cuenta = convertOrThrow(line[3].toText());
+                    copied.side = sideFromCode(line[4].toText());
+                    copied.concepto = line[5].toText();
+                    copied.debe = Amount::fromValue(line[6]);
+                    copied.haber = Amount::fromValue(line[7]);
+                    copied.tick = line[8].toText().left(1);
+                    copied.enlace = link;
+                    copied.numDoc = numDoc;
+                    books.copyLine({date, entryTarget}, copied, line[10].toText());
                     if (enlace.startsWith(QLatin1Char('I'), Qt::CaseInsensitive) && !numDoc.trimmed().isEmpty()) {
                         const QString key = QString::number(date.toJulianDay()) + QLatin1Char('|') + entry + QLatin1Char('|')
                                             + charAt(enlace, 2) + QLatin1Char('|') + numDoc;
@@ -577,15 +595,36 @@ struct CompanyCopier::Run {
                                "FROM Cartera ORDER BY Tipo,Fecha,Numdoc,NEfecto"),
                 [&](const Row& r, qint64 position) {
                     guarded(QStringLiteral("Cartera"), position, [&] {
-                        const Value sujeto(convertOrThrow(r[6].toText()));
-                        const Value banco(convertOrThrow(r[7].toText()));
-                        dst.Execute(QStringLiteral("UPDATE Cartera SET Vto=?,TipoEfecto=?,Sujeto=?,Banco=?,Concepto=?,Importe=?,"
-                                                   "Estado=?,Pagado=? WHERE Tipo=? AND Fecha=? AND Numdoc=? AND NEfecto=?"),
-                                    {r[4], r[5], sujeto, banco, r[8], money(r[9]), r[10], r[11], r[0], r[1], r[2], r[3]});
-                        if (dst.Changes() == 0)
-                            dst.Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,Numdoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,"
-                                                       "Concepto,Importe,Estado,Pagado) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                                        {r[0], r[1], r[2], r[3], r[4], r[5], sujeto, banco, r[8], money(r[9]), r[10], r[11]});
+                        const QString sujeto = convertOrThrow(r[6].toText());
+                        const QString banco = convertOrThrow(r[7].toText());
+                        // The bill's line and remittance stay the destination's.
+                        auto copyInto = [&](books::Bill& bill) {
+                            bill.vto = r[4].toDate();
+                            bill.tipoEfecto = r[5].toText();
+                            bill.sujeto = sujeto;
+                            bill.banco = banco;
+                            bill.concepto = r[8].toText();
+                            bill.importe = Amount::fromValue(r[9]);
+                            bill.estado = r[10].toText();
+                            bill.pagado = r[11].toText();
+                        };
+                        const QList<Row> stored = dst.QueryArray(
+                            QStringLiteral("SELECT rowid FROM Cartera WHERE Tipo=? AND Fecha=? AND Numdoc=? AND NEfecto=?"),
+                            {r[0], r[1], r[2], r[3]});
+                        for (const Row& id : stored) {
+                            std::optional<books::Bill> bill = books.bill(id.value(0).toInt());
+                            copyInto(*bill);
+                            books.writeBill(*bill);
+                        }
+                        if (stored.isEmpty()) {
+                            books::Bill bill;
+                            bill.tipo = r[0].toText();
+                            bill.fecha = r[1].toDate();
+                            bill.numDoc = r[2].toText();
+                            bill.nEfecto = r[3].toText();
+                            copyInto(bill);
+                            books.writeBill(bill);
+                        }
                     });
                 });
         end();
@@ -611,19 +650,15 @@ struct CompanyCopier::Run {
                         if (dst.Changes() == 0)
                             dst.Execute(insertStatement(QStringLiteral("Inmovilizado"), QStringList{QStringLiteral("CtaInmovilizado")} + columns),
                                         ValueList{Value(code)} + values);
-                        qint64 lastPeriod = 0;
-                        const QList<Row> schedule = src.QueryArray(
-                            QStringLiteral("SELECT Periodo,Fecha,Asiento,Apunte,Cuota,Amortizado FROM Amortizaciones "
-                                           "WHERE CtaInmovilizado=? ORDER BY Periodo"),
-                            {r[0]});
-                        for (const Row& s : schedule) {
-                            dst.Execute(QStringLiteral("INSERT OR REPLACE INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,"
-                                                       "Apunte,Cuota,Amortizado) VALUES(?,?,?,?,?,?,?)"),
-                                        {Value(code), s[0], s[1], s[2], s[3], s[4], s[5]});
-                            lastPeriod = s[0].toInt();
-                        }
-                        dst.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo>?"),
-                                    {Value(code), Value(lastPeriod)});
+                        QList<books::Books::CopiedPeriod> periods;
+                        for (const Row& s : src.QueryArray(
+                                 QStringLiteral("SELECT Periodo,Fecha,Asiento,Apunte,Cuota,Amortizado FROM Amortizaciones "
+                                                "WHERE CtaInmovilizado=? ORDER BY Periodo"),
+                                 {r[0]}))
+                            periods << books::Books::CopiedPeriod{{code, int(s[0].toInt()), s[1].toDate(), s[2].toText(),
+                                                                   s[3].toText(), Amount::fromValue(s[5])},
+                                                                  Amount::fromValue(s[4])};
+                        books.copyDepreciationSchedule(code, periods);
                     });
                 });
         end();

@@ -4,6 +4,7 @@
 
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/invoicelines.h"
 #include "journal/recorddeletes.h"
 #include "journal/records.h"
@@ -14,12 +15,21 @@
 #include "platform/sqlitedatasource.h"
 
 #include <array>
+#include <optional>
 
 namespace lodrix {
 
 namespace {
 
-constexpr int kRateLines = 5;
+using books::kRateLines;
+
+// until invoicelines takes books::Invoice
+bool reverseCharge(const books::Invoice& invoice)
+{
+    TIva record;
+    takeInvoice(record, invoice);
+    return isReverseCharge(record);
+}
 
 QString yyyymmdd(const QDate& date)
 {
@@ -144,19 +154,22 @@ void Verifier::unbalancedEntries()
                 throw Error(QStringLiteral("VERIFICAR"), QStringLiteral("No existe la subcuenta de partidas pendientes"));
             // The balancing line is numbered after the entry's last, as the
             // line number is part of the journal's key.
-            const qint64 last = db_.QueryValue(QStringLiteral("SELECT Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?"),
-                                               Value(QString()), {Value(e.fecha), Value(e.asiento)})
-                                    .toText()
-                                    .toLongLong();
-            if (last + 2 > 999999)
+            books::NoAudit noAudit;
+            books::Books books(db_, noAudit);
+            const books::EntryKey key{e.fecha, e.asiento};
+            books::Line line;
+            line.apunte = books.appendedLineNumber(key);
+            if (!isValidLineNumber(line.apunte))
                 throw Error(QStringLiteral("VERIFICAR"), QStringLiteral("No quedan números de apunte en el asiento"));
             const Amount difference = e.debe - e.haber;
             const bool credit = difference > Amount();
-            db_.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo) "
-                                       "VALUES(?,?,?,?,?,'DESCUADRE',?,?,' ')"),
-                        {Value(e.fecha), Value(e.asiento), Value(QStringLiteral("%1").arg(last + 2, 6, 10, QLatin1Char('0'))),
-                         Value(partPend), Value(credit ? QStringLiteral("H") : QStringLiteral("D")),
-                         (credit ? Amount() : difference.abs()).toValue(), (credit ? difference : Amount()).toValue()});
+            line.cuenta = partPend;
+            line.side = credit ? Side::Credit : Side::Debit;
+            line.concepto = QStringLiteral("DESCUADRE");
+            line.debe = credit ? Amount() : difference.abs();
+            line.haber = credit ? difference : Amount();
+            QList<books::Line> lines = {line};
+            books.insertGeneratedLines(key, lines);
         })) {
         case Mode::Corrected:
             add(head + QStringLiteral(" estaba descuadrado y ha sido corregido con un apunte provisional a la subcuenta ")
@@ -315,7 +328,8 @@ void Verifier::invoiceLinks()
             continue;
         }
         switch (correct([&] {
-            db_.Execute(QStringLiteral("UPDATE LibroIva SET Apunte=? WHERE rowid=?"), {Value(l.anchor), Value(l.rowId)});
+            books::NoAudit noAudit;
+            books::Books(db_, noAudit).pointInvoice(l.rowId, l.anchor);
         })) {
         case Mode::Corrected:
             add(text + QStringLiteral(" no estaba correctamente enlazada con el diario y ha sido corregida"), reference);
@@ -369,11 +383,13 @@ void Verifier::calculationErrors()
              }
              if (!deviations(f).any)
                  return;
-             TIva keys;
-             keys.set(QStringLiteral("Tipo"), s.value(1));
-             for (int c = 8; c < firstLine; ++c)
-                 keys.set(columns.at(c), s.value(c));
-             i.reverseCharge = isReverseCharge(keys);
+             books::Invoice keys;
+             keys.tipo = s.value(1).toText();
+             keys.isp = s.value(8).toText();
+             keys.claveOper = s.value(9).toText();
+             keys.intracomun = s.value(10).toText();
+             keys.claveRegimen = s.value(11).toText();
+             i.reverseCharge = reverseCharge(keys);
              invoices << i;
          });
     for (const Invoice& i : invoices) {
@@ -384,9 +400,12 @@ void Verifier::calculationErrors()
         switch (correct([&] {
             InvoiceFigures f = i.figures;
             const Deviations d = deviations(f);
+            books::NoAudit noAudit;
+            books::Books books(db_, noAudit);
+            std::optional<books::Invoice> invoice = books.invoice(i.rowId);
+            if (!invoice)
+                return;
             Amount base, iva, rec;
-            QStringList sets;
-            ValueList values;
             for (int n = 0; n < kRateLines; ++n) {
                 if (d.iva[n])
                     f.ivas[n] = f.bases[n].percent(f.tiposIva[n].toDouble());
@@ -395,16 +414,15 @@ void Verifier::calculationErrors()
                 base += f.bases[n];
                 iva += f.ivas[n];
                 rec += f.recs[n];
-                sets << numbered("Iva", n) + QStringLiteral("=?") << numbered("Rec", n) + QStringLiteral("=?");
-                values << f.ivas[n].toValue() << f.recs[n].toValue();
+                invoice->rates[n].iva = f.ivas[n];
+                invoice->rates[n].rec = f.recs[n];
             }
             // A reverse-charge invoice leaves its VAT out of its total.
-            const Amount total = base + (i.reverseCharge ? Amount() : iva + rec) - f.irpf;
-            sets << QStringLiteral("Base=?") << QStringLiteral("IVA=?") << QStringLiteral("Recargo=?")
-                 << QStringLiteral("TotalFact=?");
-            values << base.toValue() << iva.toValue() << rec.toValue() << total.toValue() << Value(i.rowId);
-            db_.Execute(QStringLiteral("UPDATE LibroIva SET ") + sets.join(u',') + QStringLiteral(" WHERE rowid=?"),
-                        values);
+            invoice->base = base;
+            invoice->iva = iva;
+            invoice->recargo = rec;
+            invoice->totalFact = base + (i.reverseCharge ? Amount() : iva + rec) - f.irpf;
+            inWriteTransaction(db_, [&] { books.writeInvoice(*invoice); });
         })) {
         case Mode::Corrected:
             add(text + QStringLiteral(" tenía errores de cálculo y ha sido corregida"), reference);

@@ -2,88 +2,96 @@
 
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/carteraposting.h"
+#include "journal/records.h"
 #include "platform/amount.h"
 #include "platform/sqlitedatasource.h"
 
-#include <QHash>
+#include <QMap>
+
+#include <optional>
 
 namespace lodrix {
 
 namespace {
 
-// The four key columns first.
-const QStringList kBillColumns = {
-    QStringLiteral("Tipo"),     QStringLiteral("Fecha"),   QStringLiteral("NumDoc"),  QStringLiteral("NEfecto"),
-    QStringLiteral("Vto"),      QStringLiteral("TipoEfecto"), QStringLiteral("Sujeto"), QStringLiteral("Banco"),
-    QStringLiteral("Concepto"), QStringLiteral("Importe"), QStringLiteral("Estado"),  QStringLiteral("FAsiento"),
-    QStringLiteral("Asiento"),  QStringLiteral("Apunte"),   QStringLiteral("CtaEfectos"),
-};
-constexpr int kBillKey = 4;
-
-const QString kInvoiceKey = QStringLiteral("Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?");
-
-QString placeholders(qsizetype n)
+// Every row of the table the condition (and its order) picks, typed.
+template <class Record>
+QList<Record> readAll(SqliteDataSource& db, const books::ColumnMap<Record>& map, const QString& condition)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(u',');
+    QList<Record> records;
+    for (const Row& r : db.QueryArray(map.selectStatement(condition))) {
+        Record record;
+        record.rowId = r.value(0).toInt();
+        map.read(record, r, 1);
+        records << record;
+    }
+    return records;
 }
 
-QString assignments(const QStringList& columns)
+// until carteraposting takes books::Bill
+QString billsSubaccountOf(TEMPRESA& company, const books::Bill& bill)
 {
-    QStringList set;
-    for (const QString& c : columns)
-        set << c + QStringLiteral("=?");
-    return set.join(u',');
-}
-
-ValueList keyOf(const Row& row, int size)
-{
-    ValueList key;
-    for (int i = 0; i < size; ++i)
-        key << row.value(i);
-    return key;
+    TEfecto record;
+    takeBill(record, bill);
+    return postedBillsSubaccount(company, record);
 }
 
 // A bill's line stays in this year's journal: a bill posted to the bills
 // account with "Generar asiento" takes the subaccount it sits on with it, so
-// that the next company collects or pays it there.
-ValueList carriedBill(TEMPRESA& company, const Row& row)
+// that the next company collects or pays it there. The rest of `into` (its
+// payment and remittance) is the next company's own.
+void carryBill(TEMPRESA& company, const books::Bill& bill, books::Bill& into)
 {
-    ValueList values;
-    TEfecto bill;
-    for (qsizetype i = 0; i < kBillColumns.size(); ++i) {
-        values << row.value(int(i));
-        bill.set(kBillColumns.at(i), row.value(int(i)));
-    }
-    const qsizetype held = kBillColumns.indexOf(QStringLiteral("CtaEfectos"));
-    if (values.at(held).toText().trimmed().isEmpty())
-        values[held] = Value(postedBillsSubaccount(company, bill));
-    return values;
+    into.tipo = bill.tipo;
+    into.fecha = bill.fecha;
+    into.numDoc = bill.numDoc;
+    into.nEfecto = bill.nEfecto;
+    into.vto = bill.vto;
+    into.tipoEfecto = bill.tipoEfecto;
+    into.sujeto = bill.sujeto;
+    into.banco = bill.banco;
+    into.concepto = bill.concepto;
+    into.importe = bill.importe;
+    into.estado = bill.estado;
+    into.fAsiento = bill.fAsiento;
+    into.asiento = bill.asiento;
+    into.apunte = bill.apunte;
+    into.ctaEfectos = bill.ctaEfectos.trimmed().isEmpty() ? billsSubaccountOf(company, bill) : bill.ctaEfectos;
 }
 
-ValueList valuesOf(const Row& row, qsizetype count)
+// An invoice's payments by their line number.
+QMap<int, books::Payment> paymentsByLine(SqliteDataSource& db, const books::InvoiceKey& key)
 {
-    ValueList values;
-    for (qsizetype i = 0; i < count; ++i)
-        values << row.value(int(i));
-    return values;
+    const books::ColumnMap<books::Payment>& map = books::paymentColumns();
+    QMap<int, books::Payment> payments;
+    for (const Row& r : db.QueryArray(QStringLiteral("SELECT Linea,") + map.list()
+                                          + QStringLiteral(" FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND "
+                                                           "Registro=?"),
+                                      {Value(key.tipo), Value(key.fecha), Value(key.numDoc), Value(key.registro)})) {
+        books::Payment p;
+        map.read(p, r, 1);
+        payments.insert(int(r.value(0).toInt()), p);
+    }
+    return payments;
 }
 
-// Every column of LibroIva but CSV, the key first: the receipt code belongs
-// to the company that sent the invoice to the tax agency.
-QStringList invoiceColumns(SqliteDataSource& db)
+// The payments the next company keeps: each carried one takes the place of
+// the one of its line number, the next company's others stay.
+QList<books::Payment> carriedPayments(const QMap<int, books::Payment>& carried, QMap<int, books::Payment> there)
 {
-    QStringList columns = {QStringLiteral("Tipo"), QStringLiteral("Fecha"), QStringLiteral("NumDoc"),
-                           QStringLiteral("Registro")};
-    for (const Row& r : db.QueryArray(QStringLiteral("PRAGMA table_info(LibroIva)"))) {
-        const QString name = r.value(1).toText();
-        if (!columns.contains(name, Qt::CaseInsensitive) && name.compare(QLatin1String("CSV"), Qt::CaseInsensitive) != 0)
-            columns << name;
-    }
-    return columns;
+    for (auto p = carried.begin(); p != carried.end(); ++p)
+        there.insert(p.key(), p.value());
+    return there.values();
+}
+
+QList<qint64> rowIds(SqliteDataSource& db, const QString& sql, const ValueList& key)
+{
+    QList<qint64> ids;
+    for (const Row& r : db.QueryArray(sql, key))
+        ids << r.value(0).toInt();
+    return ids;
 }
 
 }  // namespace
@@ -94,31 +102,39 @@ int YearEndClosing::carryOverBills(TEMPRESA& next)
         return -1;
     next.SAVELOG(QStringLiteral("Traspasar efectos pendientes en cartera"));
     say(QStringLiteral("Traspasar efectos pendientes en cartera..."));
-    const QString columns = kBillColumns.join(u',');
-    const QList<Row> bills = db_.QueryArray(QStringLiteral("SELECT ") + columns
-                                            + QStringLiteral(",Pagado FROM Cartera ORDER BY Tipo,Fecha,NumDoc,NEfecto"));
-    const QString key = QStringLiteral(" WHERE Tipo=? AND Fecha=? AND NumDoc=? AND NEfecto=?");
+    const QList<books::Bill> bills =
+        readAll(db_, books::billColumns(), QStringLiteral("1 ORDER BY Tipo,Fecha,NumDoc,NEfecto"));
     SqliteDataSource& n = *next.ODATABASE;
+    // The carried rows are the previous year's, not the next company's own writes.
+    books::NoAudit noAudit;
+    books::Books nextBooks(n, noAudit);
     int changed = 0;
     inWriteTransaction(n, [&] {
-        for (const Row& bill : bills) {
-            const ValueList billKey = keyOf(bill, kBillKey);
-            const Row there = n.QueryRow(QStringLiteral("SELECT Pagado FROM Cartera") + key, billKey);
-            const bool paid = bill.value(int(kBillColumns.size())).toText() == u"S";
+        for (const books::Bill& bill : bills) {
+            const QList<qint64> ids =
+                rowIds(n, QStringLiteral("SELECT rowid FROM Cartera WHERE Tipo=? AND Fecha=? AND NumDoc=? AND NEfecto=?"),
+                       {Value(bill.tipo), Value(bill.fecha), Value(bill.numDoc), Value(bill.nEfecto)});
+            const std::optional<books::Bill> there = ids.isEmpty() ? std::nullopt : nextBooks.bill(ids.first());
+            const bool paid = bill.pagado == u"S";
             // A bill the next company has paid is its own business from then on.
-            if (!there.isEmpty() && there.value(0).toText() == u"S")
+            if (there && there->pagado == u"S")
                 continue;
-            if (there.isEmpty() && paid)
+            if (!there && paid)
                 continue;
-            if (paid)
-                n.Execute(QStringLiteral("DELETE FROM Cartera") + key, billKey);
-            else if (there.isEmpty())
-                n.Execute(QStringLiteral("INSERT INTO Cartera(") + columns + QStringLiteral(") VALUES(")
-                              + placeholders(kBillColumns.size()) + u')',
-                          carriedBill(company_, bill));
-            else
-                n.Execute(QStringLiteral("UPDATE Cartera SET ") + assignments(kBillColumns) + key,
-                          carriedBill(company_, bill) + billKey);
+            if (paid) {
+                for (const qint64 id : ids)
+                    nextBooks.deleteBill(id);
+            } else if (!there) {
+                books::Bill carried;
+                carryBill(company_, bill, carried);
+                nextBooks.writeBill(carried);
+            } else {
+                for (const qint64 id : ids) {
+                    books::Bill carried = *nextBooks.bill(id);
+                    carryBill(company_, bill, carried);
+                    nextBooks.writeBill(carried);
+                }
+            }
             ++changed;
         }
     });
@@ -131,41 +147,48 @@ int YearEndClosing::carryOverCashInvoices(TEMPRESA& next)
         return -1;
     next.SAVELOG(QStringLiteral("Traspasar facturas de 'criterio de caja' pendientes"));
     say(QStringLiteral("Traspasar facturas de 'criterio de caja' pendientes..."));
-    const QStringList columns = invoiceColumns(db_);
-    const int total = int(columns.indexOf(QStringLiteral("TotalFact")));
-    const QList<Row> invoices = db_.QueryArray(
-        QStringLiteral("SELECT ") + columns.join(u',')
-        + QStringLiteral(" FROM LibroIva WHERE ClaveRegimen='07' OR (Length(ClaveOper)=1 AND "
-                         "InStr('Z12345678',ClaveOper)>0) ORDER BY Tipo,Fecha,NumDoc,Registro"));
-    const QString payments = QStringLiteral("Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta");
+    // Every column but the receipt code, which belongs to the company that
+    // sent the invoice to the tax agency.
+    const books::ColumnMap<books::Invoice>& map = books::invoiceColumns();
+    struct Carried {
+        books::Invoice invoice;
+        QDate fechaOper;
+    };
+    QList<Carried> invoices;
+    for (const Row& r : db_.QueryArray(
+             QStringLiteral("SELECT rowid,") + map.list()
+             + QStringLiteral(",FechaOper FROM LibroIva WHERE ClaveRegimen='07' OR (Length(ClaveOper)=1 AND "
+                              "InStr('Z12345678',ClaveOper)>0) ORDER BY Tipo,Fecha,NumDoc,Registro"))) {
+        Carried c;
+        map.read(c.invoice, r, 1);
+        c.fechaOper = r.value(map.size() + 1).toDate();
+        invoices << c;
+    }
     SqliteDataSource& n = *next.ODATABASE;
+    books::NoAudit noAudit;
+    books::Books nextBooks(n, noAudit);
     int changed = 0;
     inWriteTransaction(n, [&] {
-        for (const Row& invoice : invoices) {
-            const ValueList key = keyOf(invoice, 4);
-            const QList<Row> paidRows = db_.QueryArray(
-                QStringLiteral("SELECT ") + payments + QStringLiteral(" FROM PagosIva WHERE ") + kInvoiceKey, key);
+        for (Carried& c : invoices) {
+            books::Invoice& invoice = c.invoice;
+            const QMap<int, books::Payment> carried = paymentsByLine(db_, invoice.key());
             Amount paid;
-            for (const Row& p : paidRows)
-                paid += Amount::fromValue(p.value(6));
-            const bool pending = (paid - Amount::fromValue(invoice.value(total))).abs() > Amount::fromCents(1);
+            for (const books::Payment& p : carried)
+                paid += p.importe;
+            const bool pending = (paid - invoice.totalFact).abs() > Amount::fromCents(1);
             if (!pending) {
-                n.Execute(QStringLiteral("DELETE FROM PagosIva WHERE ") + kInvoiceKey, key);
-                n.Execute(QStringLiteral("DELETE FROM LibroIva WHERE ") + kInvoiceKey, key);
-                changed += n.Changes();
+                changed += nextBooks.deleteInvoices(invoice.key());
                 continue;
             }
-            const ValueList values = valuesOf(invoice, columns.size());
-            n.Execute(QStringLiteral("UPDATE LibroIva SET ") + assignments(columns) + QStringLiteral(" WHERE ") + kInvoiceKey,
-                      values + key);
-            if (n.Changes() == 0)
-                n.Execute(QStringLiteral("INSERT INTO LibroIva(") + columns.join(u',') + QStringLiteral(") VALUES(")
-                              + placeholders(columns.size()) + u')',
-                          values);
-            for (const Row& p : paidRows)
-                n.Execute(QStringLiteral("REPLACE INTO PagosIva(") + payments + QStringLiteral(") VALUES(")
-                              + placeholders(9) + u')',
-                          valuesOf(p, 9));
+            const QList<qint64> ids =
+                rowIds(n, QStringLiteral("SELECT rowid FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"),
+                       {Value(invoice.tipo), Value(invoice.fecha), Value(invoice.numDoc), Value(invoice.registro)});
+            for (const qint64 id : ids.isEmpty() ? QList<qint64>{0} : ids) {
+                invoice.rowId = id;
+                invoice.payments = carriedPayments(carried, paymentsByLine(n, invoice.key()));
+                nextBooks.writeInvoice(invoice);
+                nextBooks.setOperationDate(invoice.rowId, c.fechaOper);
+            }
             ++changed;
         }
     });

@@ -1,7 +1,6 @@
 #include "lifecycle/yearendentry.h"
 
-#include "journal/linenumbers.h"
-#include "platform/sqlitedatasource.h"
+#include "journal/books/books.h"
 #include "reports/journalsums.h"
 
 namespace lodrix {
@@ -31,12 +30,19 @@ QList<SubaccountBalance> nonZeroBalances(const QList<SubaccountSums>& sums)
 
 void insertEntryLines(SqliteDataSource& db, const QDate& fecha, const QString& asiento, const YearEndLines& lines)
 {
-    const QString sql = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "
-                                       "VALUES(?,?,?,?,?,?,?,?)");
-    qint64 apunte = 0;
-    for (const YearEndLine& l : lines)
-        db.Execute(sql, {Value(fecha), Value(asiento), Value(sixDigits(apunte += 2)), Value(l.cuenta), Value(l.dh),
-                         Value(l.concepto.left(50)), l.debe.toValue(), l.haber.toValue()});
+    QList<books::Line> entry;
+    for (const YearEndLine& l : lines) {
+        books::Line line;
+        line.cuenta = l.cuenta;
+        line.side = sideFromCode(l.dh);
+        line.concepto = l.concepto.left(50);
+        line.debe = l.debe;
+        line.haber = l.haber;
+        entry << line;
+    }
+    // The year-end's entries keep no audit of their lines, only of the entry.
+    books::NoAudit noAudit;
+    books::Books(db, noAudit).insertGeneratedLines({fecha, asiento}, entry);
 }
 
 }  // namespace lodrix

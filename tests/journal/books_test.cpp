@@ -280,6 +280,71 @@ TEST_F(BooksTest, ImportedLinesKeepTheirCodesAndTheirPointers)
     gone.rowId = 999999;
     EXPECT_THROW(books().writeLineAsRead(key, gone, {QStringLiteral("H"), QStringLiteral(" "), QString()}), Error);
     books().requireBalanced(key);
+// --- For the year-end, the company copy, the 347 marks and the depreciation schedule
+
+// The generated lines keep the table's defaults in the columns they do not
+// write (an empty 347 mark, where a posted line has a blank one) and are
+// not refused unbalanced; a copied line keeps the 347 mark and the tick it
+// had, empty or not.
+TEST_F(BooksTest, GeneratedAndCopiedLinesKeepTheMarksTheyHad)
+{
+    const EntryKey key{day(12, 31), QStringLiteral("000001")};
+    QList<Line> generated = {line("1290000000", Side::Debit, 100), line("5720000000", Side::Credit, 99)};
+    books().insertGeneratedLines(key, generated);
+    EXPECT_EQ(generated.at(1).apunte, QStringLiteral("000004"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat('['||Ctrl347||Punteo||Enlace||NumDoc||']') FROM Diario")),
+              QStringLiteral("[ ],[ ]"));
+    EXPECT_THROW(books().requireBalanced(key), Error);
+
+    Line copied = line("5720000000", Side::Credit, 1, "000006");
+    copied.tick = QString();
+    books().copyLine(key, copied, QString());
+    Line marked = line("4300000001", Side::Debit, 0, "000008");
+    books().copyLine(key, marked, QStringLiteral("S"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Apunte||'['||Ctrl347||Punteo||']') FROM Diario WHERE "
+                                     "Apunte>'000004'")),
+              QStringLiteral("000006[],000008[S ]"));
+    books().requireBalanced(key);
+    expectSoundBooks();
+}
+
+// The 347 marks of a subaccount: all blank, then the lines given marked;
+// other subaccounts' marks stay.
+TEST_F(BooksTest, Set347MarksBlanksTheSubaccountAndMarksTheLinesGiven)
+{
+    QList<Line> lines = {line("4300000001", Side::Debit, 100), line("4300000001", Side::Debit, 100),
+                         line("4000000001", Side::Credit, 200)};
+    for (Line& l : lines)
+        l.ctrl347 = true;
+    Entry e{{day(3, 1), {}}, lines};
+    books().postEntry(e);
+    books().set347Marks(QStringLiteral("4300000001"), {e.lines.at(1).rowId});
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Ctrl347,'|') FROM (SELECT Ctrl347 FROM Diario ORDER BY Apunte)")),
+              QStringLiteral(" |S|S"));
+}
+
+// The asset window rewrites the periods not posted yet; the copy writes
+// the schedule as the source has it; deleting the asset takes it all.
+TEST_F(BooksTest, DepreciationScheduleKeepsItsPostedPeriods)
+{
+    const QString asset = QStringLiteral("2130000001");
+    const Amount hundred = Amount::fromCents(10000);
+    books().writeDepreciationSchedule(asset, {{day(6, 30), hundred}, {day(12, 31), hundred}, {day(12, 31), hundred}});
+    books().pointDepreciation({asset, 1, day(6, 30), QStringLiteral("000001"), QStringLiteral("000002"), hundred});
+    books().writeDepreciationSchedule(asset, {{day(7, 31), Amount::fromCents(5000)}});
+    const QString schedule = QStringLiteral("SELECT group_concat(Periodo||':'||Cuota||':'||IfNull(Apunte,'-'),' ') FROM "
+                                            "(SELECT * FROM Amortizaciones ORDER BY Periodo)");
+    EXPECT_EQ(valueOf(schedule), QStringLiteral("1:100:000002"));
+
+    books().copyDepreciationSchedule(asset, {{{asset, 1, day(6, 30), {}, {}, Amount()}, Amount::fromCents(2500)},
+                                             {{asset, 2, day(12, 31), {}, {}, Amount()}, Amount::fromCents(2500)}});
+    // A period with no pointer copied stays without one (NULL).
+    EXPECT_EQ(valueOf(schedule), QStringLiteral("1:25:- 2:25:-"));
+    books().copyDepreciationSchedule(asset, {});
+    EXPECT_EQ(count(QStringLiteral("Amortizaciones")), 0);
+    books().writeDepreciationSchedule(asset, {{day(6, 30), hundred}});
+    books().deleteDepreciationSchedule(asset);
+    EXPECT_EQ(count(QStringLiteral("Amortizaciones")), 0);
 }
 
 }  // namespace

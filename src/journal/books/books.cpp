@@ -602,6 +602,122 @@ void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from,
 {
     db_.Execute(QStringLiteral("UPDATE Diario SET Apunte=? WHERE rowid=?"), {Value(to), Value(rowId)});
     moveLinePointers(key, from, to);
+// --- For the year-end, the company copy, the 347 marks and the depreciation schedule
+
+void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines)
+{
+    QString previous;
+    for (Line& l : lines) {
+        if (l.apunte.isEmpty())
+            l.apunte = previous.isEmpty() ? firstLineNumber() : nextLineNumber(previous, 2);
+        if (!isValidLineNumber(l.apunte))
+            throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
+        previous = l.apunte;
+    }
+    for (Line& l : lines) {
+        db_.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "
+                                   "VALUES(?,?,?,?,?,?,?,?)"),
+                    entryValues(key) << Value(l.apunte) << Value(l.cuenta) << Value(sideCode(l.side)) << Value(l.concepto)
+                                     << l.debe.toValue() << l.haber.toValue());
+        l.rowId = db_.LastInsertRowId();
+    }
+}
+
+void Books::pointInvoice(qint64 invoiceRowId, const QString& apunte)
+{
+    db_.Execute(QStringLiteral("UPDATE LibroIva SET Apunte=? WHERE rowid=?"), {Value(apunte), Value(invoiceRowId)});
+}
+
+int Books::deleteInvoices(const InvoiceKey& key)
+{
+    const QList<Row> rows =
+        db_.QueryArray(QStringLiteral("SELECT rowid FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"),
+                       keyValues(key));
+    for (const Row& r : rows)
+        deleteInvoice(r.value(0).toInt());
+    db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"),
+                keyValues(key));
+    return int(rows.size());
+}
+
+void Books::setOperationDate(qint64 invoiceRowId, const QDate& fechaOper)
+{
+    db_.Execute(QStringLiteral("UPDATE LibroIva SET FechaOper=? WHERE rowid=?"), {Value(fechaOper), Value(invoiceRowId)});
+}
+
+void Books::set347Marks(const QString& cuenta, const QList<qint64>& markedLines)
+{
+    db_.Execute(QStringLiteral("UPDATE Diario SET Ctrl347=? WHERE Cuenta=?"), {Value(mark347Code(false)), Value(cuenta)});
+    for (const qint64 rowId : markedLines)
+        set347Mark(rowId, true);
+}
+
+void Books::writeDepreciationSchedule(const QString& asset, const QList<ScheduledQuota>& quotas)
+{
+    for (qsizetype i = 0; i < quotas.size(); ++i) {
+        const ScheduledQuota& q = quotas.at(i);
+        const Value period(int(i + 1));
+        db_.Execute(QStringLiteral("UPDATE Amortizaciones SET Fecha=?,Cuota=? WHERE CtaInmovilizado=? AND Periodo=? "
+                                   "AND IfNull(Amortizado,0)=0"),
+                    {Value(q.fecha), q.cuota.toValue(), Value(asset), period});
+        db_.Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Cuota) SELECT ?,?,?,? "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo=?)"),
+                    {Value(asset), period, Value(q.fecha), q.cuota.toValue(), Value(asset), period});
+    }
+    db_.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo>=? "
+                               "AND IfNull(Amortizado,0)=0"),
+                {Value(asset), Value(int(quotas.size() + 1))});
+}
+
+void Books::deleteDepreciationSchedule(const QString& asset)
+{
+    db_.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=?"), {Value(asset)});
+}
+
+void Books::copyLine(const EntryKey& key, Line& line, const QString& stored347)
+{
+    static const QString sql = [] {
+        const ColumnMap<Line>& map = lineColumns();
+        return QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")
+               + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
+    }();
+    static const qsizetype mark = lineColumns().names().indexOf(QStringLiteral("Ctrl347"));
+    ValueList values = lineColumns().values(line);
+    values[mark] = Value(stored347);
+    db_.Execute(sql, entryValues(key) + values);
+    line.rowId = db_.LastInsertRowId();
+}
+
+void Books::insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper)
+{
+    static const QString sql = [] {
+        const ColumnMap<Invoice>& map = invoiceColumns();
+        return QStringLiteral("INSERT INTO LibroIva(") + map.list() + QStringLiteral(",FechaOper) VALUES(?")
+               + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
+    }();
+    db_.Execute(sql, invoiceColumns().values(invoice) << Value(fechaOper));
+    invoice.rowId = db_.LastInsertRowId();
+    audit(QStringLiteral("New"), invoiceColumns().table(), invoiceAuditKey(invoice), {});
+}
+
+// A period never posted may hold no pointer at all (NULL), which the copy keeps.
+static Value textOrNull(const QString& text)
+{
+    return text.isNull() ? Value() : Value(text);
+}
+
+void Books::copyDepreciationSchedule(const QString& asset, const QList<CopiedPeriod>& periods)
+{
+    int last = 0;
+    for (const CopiedPeriod& p : periods) {
+        db_.Execute(QStringLiteral("INSERT OR REPLACE INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,"
+                                   "Cuota,Amortizado) VALUES(?,?,?,?,?,?,?)"),
+                    {Value(asset), Value(p.row.period), Value(p.row.fecha), textOrNull(p.row.asiento),
+                     textOrNull(p.row.apunte), p.cuota.toValue(), p.row.amortizado.toValue()});
+        last = p.row.period;
+    }
+    db_.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=? AND Periodo>?"),
+                {Value(asset), Value(last)});
 }
 
 }  // namespace lodrix::books

@@ -203,6 +203,53 @@ public:
     void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
     // Gives the stored line another number; what hangs on it moves along.
     void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
+    // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
+public:
+    // Stores lines the program generates (the year-end's entries, the
+    // verification's balancing line) under the numbers they hold, those
+    // without one numbered as postEntry() numbers them, with only account,
+    // side, text and amounts: the 347 mark, tick, link and document keep the
+    // table's defaults, as those lines have always had them. Not refused
+    // when the entry does not balance: the year-end carries the balances as
+    // the books give them. The lines get their numbers and row ids.
+    void insertGeneratedLines(const EntryKey& key, QList<Line>& lines);
+    // An invoice pointed at its entry's line again (the verification's correction).
+    void pointInvoice(qint64 invoiceRowId, const QString& apunte);
+    // Deletes every invoice of the key (as deleteInvoice()) and whatever
+    // payments stay stored under it; the number of invoices deleted.
+    int deleteInvoices(const InvoiceKey& key);
+    // The date of the operation, which the invoice's own form does not write.
+    void setOperationDate(qint64 invoiceRowId, const QDate& fechaOper);
+    // The 347 marks of a subaccount's lines after its own mark changed: every
+    // line of it blank, then the lines given (by row id) marked.
+    void set347Marks(const QString& cuenta, const QList<qint64>& markedLines);
+    // One period of an asset's depreciation schedule.
+    struct ScheduledQuota {
+        QDate fecha;
+        Amount cuota;
+    };
+    // Writes the asset's schedule, periods numbered from 1: a period not
+    // posted yet takes its date and quota, a missing one is added, those not
+    // posted past the last go. A posted period keeps its date and quota too.
+    void writeDepreciationSchedule(const QString& asset, const QList<ScheduledQuota>& quotas);
+    // Deletes the asset's whole schedule, posted periods too.
+    void deleteDepreciationSchedule(const QString& asset);
+    // A line copied from another company's journal into the entry, under
+    // the number it holds, with its 347 mark as stored there (blank, empty
+    // or "S"). The line gets its row id.
+    void copyLine(const EntryKey& key, Line& line, const QString& stored347);
+    // An invoice copied from another company, inserted as it is ("New")
+    // with its operation date; its payments are not copied.
+    void insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper);
+    // One period of a depreciation schedule copied from another company.
+    struct CopiedPeriod {
+        DepreciationPointer row;
+        Amount cuota;
+    };
+    // The asset's schedule becomes the copied periods (in period order):
+    // each written over the one of its number, those past the last deleted.
+    // A null pointer text is stored NULL, as the source holds it.
+    void copyDepreciationSchedule(const QString& asset, const QList<CopiedPeriod>& periods);
 };
 
 // "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.
