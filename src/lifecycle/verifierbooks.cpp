@@ -422,7 +422,7 @@ void Verifier::calculationErrors()
             invoice->iva = iva;
             invoice->recargo = rec;
             invoice->totalFact = base + (i.reverseCharge ? Amount() : iva + rec) - f.irpf;
-            inWriteTransaction(db_, [&] { books.writeInvoice(*invoice); });
+            books.writeInvoiceFigures(*invoice);
         })) {
         case Mode::Corrected:
             add(text + QStringLiteral(" tenía errores de cálculo y ha sido corregida"), reference);

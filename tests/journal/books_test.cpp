@@ -347,5 +347,21 @@ TEST_F(BooksTest, DepreciationScheduleKeepsItsPostedPeriods)
     EXPECT_EQ(count(QStringLiteral("Amortizaciones")), 0);
 }
 
+// The verification's recalculation writes the figures and leaves the
+// payments as they are stored, line numbers and all.
+TEST_F(BooksTest, InvoiceFiguresLeaveThePaymentsAsTheyAre)
+{
+    const EntryKey key = storedEntry({line("6000000000", Side::Debit, 11120), line("4000000001", Side::Credit, 11120)});
+    Invoice v = receivedInvoice("F-1");
+    books().placeInvoice(v, key, QStringLiteral("000002"));
+    db().Execute(QStringLiteral("UPDATE PagosIva SET Linea=3 WHERE Linea=2"));
+    v.iva = v.rates[0].iva = Amount::fromCents(2000);
+    v.payments.clear();
+    books().writeInvoiceFigures(v);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT IVA||'|'||Iva1 FROM LibroIva")), QStringLiteral("20|20"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Linea) FROM (SELECT Linea FROM PagosIva ORDER BY Linea)")),
+              QStringLiteral("1,3"));
+}
+
 }  // namespace
 }  // namespace lodrix::test

@@ -720,4 +720,9 @@ void Books::copyDepreciationSchedule(const QString& asset, const QList<CopiedPer
                 {Value(asset), Value(last)});
 }
 
+void Books::writeInvoiceFigures(Invoice& invoice)
+{
+    writeRecord(invoiceColumns(), invoice, invoiceAuditKey(invoice));
+}
+
 }  // namespace lodrix::books

@@ -250,6 +250,9 @@ public:
     // each written over the one of its number, those past the last deleted.
     // A null pointer text is stored NULL, as the source holds it.
     void copyDepreciationSchedule(const QString& asset, const QList<CopiedPeriod>& periods);
+    // Writes the stored invoice's changed columns as writeInvoice() does,
+    // its payments left as they are (the verification's recalculated figures).
+    void writeInvoiceFigures(Invoice& invoice);
 };
 
 // "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.
