@@ -49,10 +49,11 @@ void takeImportedColumns(books::Invoice& stored, const books::Invoice& imported)
     stored.rates = imported.rates;
 }
 
-// Until the invoice lines take books::Invoice.
-TIva asRecord(const books::Invoice& invoice)
+// Until the invoice lines take books::Invoice. The record is reused: every
+// one of its columns is taken from the invoice.
+const TIva& asRecord(const books::Invoice& invoice)
 {
-    TIva record;
+    thread_local TIva record;
     takeInvoice(record, invoice);
     return record;
 }

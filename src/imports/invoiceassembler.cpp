@@ -8,10 +8,11 @@ namespace {
 
 const QString kYes = QStringLiteral("S");
 
-// Until isReverseCharge takes books::Invoice.
+// Until isReverseCharge takes books::Invoice. The record is reused: every
+// one of its columns is taken from the invoice.
 bool reverseCharge(const books::Invoice& invoice)
 {
-    TIva record;
+    thread_local TIva record;
     takeInvoice(record, invoice);
     return isReverseCharge(record);
 }

@@ -573,26 +573,35 @@ void Books::unpostDepreciation(const EntryKey& key)
 void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
 {
     const ColumnMap<Line>& map = lineColumns();
-    ValueList values = map.values(line);
-    static const QStringList names = map.names();
-    values[names.indexOf(QStringLiteral("DH"))] = Value(codes.dh);
-    values[names.indexOf(QStringLiteral("Punteo"))] = Value(codes.punteo);
-    values[names.indexOf(QStringLiteral("Ctrl347"))] = Value(codes.ctrl347);
-    if (line.rowId == 0) {
-        static const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
-                                      + QStringLiteral(") VALUES(?,?") + QStringLiteral(",?").repeated(map.size())
-                                      + QLatin1Char(')');
-        db_.Execute(insert, entryValues(key) + values);
+    static const qsizetype dh = map.names().indexOf(QStringLiteral("DH"));
+    static const qsizetype punteo = map.names().indexOf(QStringLiteral("Punteo"));
+    static const qsizetype ctrl347 = map.names().indexOf(QStringLiteral("Ctrl347"));
+    // An insert binds the entry key first, an update the row id last.
+    const bool insert = line.rowId == 0;
+    ValueList values;
+    values.reserve(map.size() + 2);
+    if (insert)
+        values << Value(key.fecha) << Value(key.asiento);
+    for (qsizetype i = 0; i < map.size(); ++i)
+        values << (i == dh        ? Value(codes.dh)
+                   : i == punteo  ? Value(codes.punteo)
+                   : i == ctrl347 ? Value(codes.ctrl347)
+                                  : map.columns().at(i).get(line));
+    if (insert) {
+        static const QString statement = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
+                                         + QStringLiteral(") VALUES(?,?") + QStringLiteral(",?").repeated(map.size())
+                                         + QLatin1Char(')');
+        db_.Execute(statement, values);
         line.rowId = db_.LastInsertRowId();
         return;
     }
-    static const QString update = [&] {
+    static const QString statement = [&] {
         QStringList sets;
-        for (const QString& name : names)
+        for (const QString& name : map.names())
             sets << name + QStringLiteral("=?");
         return QStringLiteral("UPDATE Diario SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?");
     }();
-    db_.Execute(update, values << Value(line.rowId));
+    db_.Execute(statement, values << Value(line.rowId));
     if (db_.Changes() != 1)
         throw Error(kSubsystem, QStringLiteral("El apunte ") + line.apunte
                                     + QStringLiteral(" ya no existe: otro usuario ha modificado el asiento."));
