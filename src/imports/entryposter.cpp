@@ -273,10 +273,10 @@ QList<ImportedEntryPoster::OutLine> ImportedEntryPoster::invoiceJournalLines(con
     TIva posted = invoice;
     const Amount vat = invoice.amount(QStringLiteral("IVA")) + invoice.amount(QStringLiteral("Recargo"));
     posted.set(QStringLiteral("TotalFact"),
-               (invoice.amount(QStringLiteral("Base")) + (isReverseCharge(invoice) ? Amount() : vat)
+               (invoice.amount(QStringLiteral("Base")) + (isReverseCharge(toInvoice(invoice)) ? Amount() : vat)
                 - invoice.amount(QStringLiteral("IRPF")))
                    .toValue());
-    const QList<InvoiceLine> generated = invoiceLines(posted, accounts_);
+    const QList<InvoiceLine> generated = invoiceLines(toInvoice(posted), accounts_);
 
     QList<OutLine> out;
     bool generate = true;
@@ -298,7 +298,7 @@ QList<ImportedEntryPoster::OutLine> ImportedEntryPoster::invoiceJournalLines(con
     if (layout_ != ImportLayout::Own || !generate)
         return out;
 
-    if (const QString missing = missingControlAccount(posted, accounts_); !missing.isEmpty())
+    if (const QString missing = missingControlAccount(toInvoice(posted), accounts_); !missing.isEmpty())
         throw Error(kSubsystem, missing);
     for (const InvoiceLine& g : generated) {
         if (g.kind == K::Base || (g.kind == K::Total && g.importe.isZero()))

@@ -130,7 +130,7 @@ void InvoiceAssembler::addText(ParsedTextLine parsed, ImportedLines& entry, Impo
                 f.iva = v.ivaRec;
             figures << f;
         }
-        setFigures(r, figures.mid(0, 5), parsed.tipoIrpf, std::nullopt, std::nullopt, isReverseCharge(r));
+        setFigures(r, figures.mid(0, 5), parsed.tipoIrpf, std::nullopt, std::nullopt, isReverseCharge(toInvoice(r)));
         open_.reset();
     }
     entry << l;

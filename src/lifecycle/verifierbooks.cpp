@@ -373,7 +373,7 @@ void Verifier::calculationErrors()
              keys.set(QStringLiteral("Tipo"), s.value(1));
              for (int c = 8; c < firstLine; ++c)
                  keys.set(columns.at(c), s.value(c));
-             i.reverseCharge = isReverseCharge(keys);
+             i.reverseCharge = isReverseCharge(toInvoice(keys));
              invoices << i;
          });
     for (const Invoice& i : invoices) {

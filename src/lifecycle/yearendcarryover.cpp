@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/transactionguard.h"
 #include "journal/carteraposting.h"
+#include "journal/records.h"
 #include "platform/amount.h"
 #include "platform/sqlitedatasource.h"
 
@@ -60,7 +61,7 @@ ValueList carriedBill(TEMPRESA& company, const Row& row)
     }
     const qsizetype held = kBillColumns.indexOf(QStringLiteral("CtaEfectos"));
     if (values.at(held).toText().trimmed().isEmpty())
-        values[held] = Value(postedBillsSubaccount(company, bill));
+        values[held] = Value(postedBillsSubaccount(company, toBill(bill)));
     return values;
 }
 

@@ -13,7 +13,8 @@ protected:
         const Amount b = Amount::fromCents(base);
         const Amount vat = b.percent(21);
         const Amount irpf = b.percent(double(irpfRate));
-        TIva r = invoice(tipo, numDoc, base, vat.cents(), (b + vat - irpf).cents(), irpf.cents());
+        TIva r;
+        takeInvoice(r, invoice(tipo, numDoc, base, vat.cents(), (b + vat - irpf).cents(), irpf.cents()));
         r.set(QStringLiteral("TipoIRPF"), Value(double(irpfRate)));
         r.set(QStringLiteral("BaseIRPF"), (irpfRate ? b : Amount()).toValue());
         return r;

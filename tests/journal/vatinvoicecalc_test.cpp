@@ -119,32 +119,32 @@ TEST(CalcularTest, RatesAreCheckedAgainstTheCompanyLists)
 
 TEST(CalcularTest, DerivedColumnsOfTheRecord)
 {
-    TIva r;
-    r.set(QStringLiteral("Tipo"), QStringLiteral("S"));
-    r.set(QStringLiteral("Intracomun"), QStringLiteral("S"));
-    r.set(QStringLiteral("ClaveOper"), QStringLiteral("Z"));
+    books::Invoice r;
+    r.tipo = QStringLiteral("S");
+    r.intracomun = QStringLiteral("S");
+    r.claveOper = QStringLiteral("Z");
     VatAmounts a;
     a.lines[0] = {eur(100000), eur(2100), eur(21000), {}, {}};
     a.tipoIrpf = eur(1500);
     a.baseIrpf = eur(100000);
     putAmounts(r, a);
     deriveInvoiceColumns(r);
-    EXPECT_EQ(r.amount(QStringLiteral("Base")), eur(100000));
-    EXPECT_EQ(r.amount(QStringLiteral("IVA")), eur(21000));
-    EXPECT_EQ(r.amount(QStringLiteral("IRPF")), eur(15000));
-    EXPECT_EQ(r.amount(QStringLiteral("TotalFact")), eur(85000));  // reverse charge: no VAT in the total
-    EXPECT_EQ(r.text(QStringLiteral("CriterioCaja")), QStringLiteral("S"));
-    EXPECT_EQ(r.text(QStringLiteral("Libro")), QStringLiteral("U"));
+    EXPECT_EQ(r.base, eur(100000));
+    EXPECT_EQ(r.iva, eur(21000));
+    EXPECT_EQ(r.irpf, eur(15000));
+    EXPECT_EQ(r.totalFact, eur(85000));  // reverse charge: no VAT in the total
+    EXPECT_EQ(r.criterioCaja, QStringLiteral("S"));
+    EXPECT_EQ(r.libro, QStringLiteral("U"));
     EXPECT_EQ(amountsOf(r).lines[0], a.lines[0]);
 
-    r.set(QStringLiteral("Tipo"), QStringLiteral("R"));
-    r.set(QStringLiteral("Intracomun"), QString());
-    r.set(QStringLiteral("ClaveOper"), QStringLiteral(" "));
-    r.set(QStringLiteral("IGIC"), QStringLiteral("S"));
+    r.tipo = QStringLiteral("R");
+    r.intracomun = QString();
+    r.claveOper = QStringLiteral(" ");
+    r.igic = QStringLiteral("S");
     deriveInvoiceColumns(r);
-    EXPECT_EQ(r.amount(QStringLiteral("TotalFact")), eur(106000));
-    EXPECT_EQ(r.text(QStringLiteral("CriterioCaja")), QString());
-    EXPECT_EQ(r.text(QStringLiteral("Libro")), QStringLiteral("F"));
+    EXPECT_EQ(r.totalFact, eur(106000));
+    EXPECT_EQ(r.criterioCaja, QString());
+    EXPECT_EQ(r.libro, QStringLiteral("F"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "journal/carterapago.h"
 #include "journal/carteraposting.h"
 #include "journal/invariants.h"
+#include "journal/records.h"
 #include "lifecycle/yearendnext.h"
 #include "lifecycle/yearendrun.h"
 #include "reports/cuentaresultado.h"
@@ -444,7 +445,8 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
         bill.set(QStringLiteral("Sujeto"), QString::fromLatin1(c.subject));
         bill.set(QStringLiteral("Concepto"), QStringLiteral("Letra L-1"));
         bill.set(QStringLiteral("Importe"), Amount::fromCents(c.cents).toValue());
-        const BillLink link = SaveDiario(*company, bill, day(11, 2), QStringLiteral("??????"));
+        books::Bill typed = toBill(bill);
+        const BillLink link = SaveDiario(*company, typed, day(11, 2), QStringLiteral("??????"));
         db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,"
                                     "FAsiento,Asiento,Apunte) VALUES(?,?,'L-1','1',?,?,'Letra L-1',?,?,?,?)"),
                      {Value(QString::fromLatin1(c.tipo)), Value(day(11, 1)), Value(QDate(2025, 2, 1)),

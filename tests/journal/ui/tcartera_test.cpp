@@ -128,9 +128,9 @@ TEST_F(TCarteraTest, ANewBillPostedThroughGenerarAsiento)
     w->oLineas->Append();
     QApplication::processEvents();
     ASSERT_EQ(count(QStringLiteral("Cartera")), 1);
-    const TEfecto bill = loadBill(db(), db().QueryValue(QStringLiteral("SELECT rowid FROM Cartera")).toInt());
-    EXPECT_EQ(bill.text(QStringLiteral("Asiento")), QStringLiteral("000001"));
-    EXPECT_EQ(bill.text(QStringLiteral("Apunte")), QStringLiteral("000002"));
+    const books::Bill bill = loadBill(db(), db().QueryValue(QStringLiteral("SELECT rowid FROM Cartera")).toInt());
+    EXPECT_EQ(bill.asiento, QStringLiteral("000001"));
+    EXPECT_EQ(bill.apunte, QStringLiteral("000002"));
     EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Asiento='000001'")), 2);
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='New'")), 1);
     EXPECT_EQ(docs(*w), QStringList{"F-500"});
@@ -155,7 +155,7 @@ TEST_F(TCarteraTest, DuplicateBillIsRefusedWhenTheKeyIsLeft)
 TEST_F(TCarteraTest, ABillFromTheJournalKeepsItsRemittanceAndNeverAsksToPostWhenStored)
 {
     const qint64 rowId = addBill("P", "F-2", 300, day(4, 1));
-    const TEfecto stored = loadBill(db(), rowId);
+    const books::Bill stored = loadBill(db(), rowId);
     whenModal<TFichaCartera>([](TFichaCartera& f) {
         EXPECT_FALSE(f.oNumDoc->isEnabled());
         f.oConcepto->SetValue(Value(QStringLiteral("Cambiado")));
@@ -164,9 +164,9 @@ TEST_F(TCarteraTest, ABillFromTheJournalKeepsItsRemittanceAndNeverAsksToPostWhen
     const auto answer = editBillInForm(*company, {stored, false}, nullptr);
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->generarAsiento);
-    EXPECT_EQ(answer->record.text(QStringLiteral("NRemesa")), QStringLiteral("R-7"));
-    EXPECT_EQ(answer->record.text(QStringLiteral("Concepto")), QStringLiteral("Cambiado"));
-    EXPECT_EQ(answer->record.RowId, rowId);
+    EXPECT_EQ(answer->record.nRemesa, QStringLiteral("R-7"));
+    EXPECT_EQ(answer->record.concepto, QStringLiteral("Cambiado"));
+    EXPECT_EQ(answer->record.rowId, rowId);
 }
 
 TEST_F(TCarteraTest, RemovingThePaidMarkFromTheJournalHandsBackThePendingBill)
@@ -180,7 +180,7 @@ TEST_F(TCarteraTest, RemovingThePaidMarkFromTheJournalHandsBackThePendingBill)
     f.QuitarPagado();
     EXPECT_TRUE(f.oPagado->isHidden());
     EXPECT_EQ(f.result(), QDialog::Accepted);
-    EXPECT_EQ(f.SaveMem().text(QStringLiteral("Pagado")), QString());
+    EXPECT_EQ(f.SaveMem().pagado, QString());
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Pagado FROM Cartera")), QString());
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='Upd'")), 1);
 }
@@ -191,11 +191,11 @@ TEST_F(TCarteraTest, TheJournalWindowOpensTheBillFormOnANewBillOfItsLine)
     forms.company = company;
     BillRequest request;
     request.isNew = true;
-    request.record.set(QStringLiteral("Tipo"), Value(QStringLiteral("P")));
-    request.record.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
-    request.record.set(QStringLiteral("Asiento"), Value(QStringLiteral("000001")));
-    request.record.set(QStringLiteral("Apunte"), Value(QStringLiteral("000002")));
-    request.record.set(QStringLiteral("Sujeto"), Value(QStringLiteral("4000000001")));
+    request.record.tipo = QStringLiteral("P");
+    request.record.fAsiento = day(3, 1);
+    request.record.asiento = QStringLiteral("000001");
+    request.record.apunte = QStringLiteral("000002");
+    request.record.sujeto = QStringLiteral("4000000001");
     whenModal<TFichaCartera>([](TFichaCartera& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Cartera a pagar"));
         EXPECT_EQ(f.oNombreSujeto->text(), QStringLiteral("Proveedor L'Olivar"));
