@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace lodrix;
@@ -134,6 +135,55 @@ TEST_F(TCarteraTest, ANewBillPostedThroughGenerarAsiento)
     EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Asiento='000001'")), 2);
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='New'")), 1);
     EXPECT_EQ(docs(*w), QStringList{"F-500"});
+}
+
+// The form writes the columns it edits, as the list always wrote them: a
+// stored bill keeps its paid mark and remittance, a new one leaves them
+// unset, and the audit row names the kind, date and bill number.
+TEST_F(TCarteraTest, TheFormSavesTheColumnsItEditsWithTheAuditOfTheList)
+{
+    addBill("C", "F-7", 300, day(4, 1), "S");
+    TCartera* w = open();
+    QTest::mouseClick(w->oCobrar, Qt::LeftButton);
+    w->oPendientes->setChecked(false);
+    whenModal<TFichaCartera>([](TFichaCartera& f) {
+        f.oConcepto->SetValue(Value(QStringLiteral("Cambiado")));
+        f.oImporte->SetValue(Value(350.0));
+        f.oOk()->click();
+    });
+    w->oTable->GoTo(1);
+    w->oLineas->Edit();
+    QApplication::processEvents();
+    whenModal<TFichaCartera>([](TFichaCartera& f) {
+        f.oFecha->SetDate(QDate(2024, 5, 2));
+        f.oNumDoc->SetValue(Value(QStringLiteral("F-501")));
+        f.oNEfecto->SetValue(Value(QStringLiteral("1")));
+        f.oSujeto->SetValue(Value(QStringLiteral("4300000001")));
+        f.oConcepto->SetValue(Value(QStringLiteral("Factura F-501")));
+        f.oImporte->SetValue(Value(20.0));
+        f.updateOk();
+        whenModal<TForm>([](TForm& d) { d.reject(); });  // "No generar"
+        f.oOk()->click();
+    });
+    w->oLineas->Append();
+    QApplication::processEvents();
+    const QString columns = QStringLiteral("Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,Importe,"
+                                           "Estado,FAsiento,Asiento,Apunte,Pagado,NRemesa,PRemesa,CtaEfectos");
+    const auto row = [&](const char* numDoc) {
+        return valueOf(QStringLiteral("SELECT ") + QStringList(columns.split(u',')).replaceInStrings(
+                                                         QRegularExpression(QStringLiteral("^(.*)$")),
+                                                         QStringLiteral("quote(\\1)")).join(QStringLiteral("||'|'||"))
+                       + QStringLiteral(" FROM Cartera WHERE NumDoc='") + QString::fromLatin1(numDoc)
+                       + QLatin1Char('\''));
+    };
+    EXPECT_EQ(row("F-7"), QStringLiteral("'C'|45352|'F-7'|'1'|45383|'R'|'4300000001'|'5720000000'|'Cambiado'|350|''|NULL|"
+                                         "''|''|'S'|'R-7'|''|''"));
+    EXPECT_EQ(row("F-501"), QStringLiteral("'C'|45414|'F-501'|'1'|NULL|'R'|'4300000001'|''|'Factura F-501'|20|''|NULL|''|"
+                                           "''|''|''|''|''"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Op||' '||Tabla||' '||Registro||' '||Coalesce(Info,''),'#') "
+                                     "FROM RegistroDatos WHERE Tabla LIKE 'Cartera%'")),
+              QStringLiteral("Upd Cartera C,01/03/2024,1 Concepto: Efecto -> Cambiado\r\nImporte: 3 -> 350#"
+                             "New Cartera C,02/05/2024,1 "));
 }
 
 TEST_F(TCarteraTest, DuplicateBillIsRefusedWhenTheKeyIsLeft)
