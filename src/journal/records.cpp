@@ -1,11 +1,9 @@
 #include "journal/records.h"
 
-#include "core/empresa.h"
 #include "core/schema.h"
 #include "journal/books/bookcolumns.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/sqlitedatasource.h"
 
 namespace lodrix {
 
@@ -79,31 +77,6 @@ void FieldRecord::set(const QString& name, const Value& value)
     values_[i] = value;
 }
 
-bool FieldRecord::loadFromJournalLine(SqliteDataSource& db, const QDate& fAsiento, const QString& asiento,
-                                      const QString& apunte)
-{
-    return loadWhere(db, QStringLiteral("FAsiento=? AND Asiento=? AND Apunte=?"),
-                     {Value(fAsiento), Value(asiento), Value(apunte)});
-}
-
-bool FieldRecord::loadRow(SqliteDataSource& db, qint64 rowId)
-{
-    return loadWhere(db, QStringLiteral("rowid=?"), {Value(rowId)});
-}
-
-bool FieldRecord::loadWhere(SqliteDataSource& db, const QString& condition, const ValueList& params)
-{
-    const Row r = db.QueryRow(QStringLiteral("SELECT rowid,") + fields_->columnList() + QStringLiteral(" FROM ")
-                                  + fields_->table() + QStringLiteral(" WHERE ") + condition
-                                  + QStringLiteral(" LIMIT 1"),
-                              params);
-    if (r.isEmpty())
-        return false;
-    RowId = r.value(0).toInt();
-    setValues(r, 1);
-    return true;
-}
-
 void FieldRecord::setValues(const Row& row, int first)
 {
     for (int i = 0; i < values_.size(); ++i) {
@@ -130,35 +103,7 @@ const RecordFields& TIva::fieldTable()
     return fields;
 }
 
-bool TIva::isCashBasis() const
-{
-    return isCashBasisKeys(text(QStringLiteral("ClaveRegimen")), text(QStringLiteral("ClaveOper")));
-}
-
-TIva& TIva::LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte)
-{
-    if (loadFromJournalLine(*company.ODATABASE, fAsiento, asiento, apunte))
-        loadPagos(*company.ODATABASE);
-    return *this;
-}
-
-void TIva::loadPagos(SqliteDataSource& db)
-{
-    aPagos.clear();
-    const QList<Row> rows =
-        db.QueryArray(QStringLiteral("SELECT FechaPago,Importe,MedioPago,Cuenta FROM PagosIva WHERE Tipo=? AND "
-                                     "Fecha=? AND NumDoc=? AND Registro=? ORDER BY Linea"),
-                      {Value(Tipo()), Value(Fecha()), Value(NumDoc()), Value(Registro())});
-    for (const Row& r : rows)
-        aPagos.append({r.value(0).toDate(), Amount::fromValue(r.value(1)), r.value(2).toText(), r.value(3).toText()});
-}
-
 TEfecto::TEfecto() : FieldRecord(fieldTable()) {}
-
-bool TEfecto::LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte)
-{
-    return loadFromJournalLine(*company.ODATABASE, fAsiento, asiento, apunte);
-}
 
 const RecordFields& TEfecto::fieldTable()
 {

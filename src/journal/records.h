@@ -1,8 +1,8 @@
 #pragma once
-// The invoice (TIva) and bill (TEfecto) records that travel between the
-// journal and the invoice and bill forms without touching the database. Each
-// holds one value per column of its table, described by one field table, so
-// loading, writing and comparing are loops over that table.
+// The invoice (TIva) and bill (TEfecto) records by column name, as the
+// imports and the year-end still hold them; the journal holds books::Invoice
+// and books::Bill. Each holds one value per column of its table, described by
+// one field table.
 
 #include "journal/books/bookrecords.h"
 #include "platform/amount.h"
@@ -14,9 +14,6 @@
 #include <QString>
 
 namespace lodrix {
-
-class SqliteDataSource;
-class TEMPRESA;
 
 struct RecordField {
     QString name;
@@ -56,21 +53,12 @@ public:
     const QList<Value>& values() const { return values_; }
     // Takes the values of a row read with fields().columnList(), from `first` on.
     void setValues(const Row& row, int first = 0);
-    // Reads the row of fields().table() that points at the journal line;
-    // false, the record unchanged, when there is none.
-    bool loadFromJournalLine(SqliteDataSource& db, const QDate& fAsiento, const QString& asiento,
-                             const QString& apunte);
-    // Reads the row with that row id; false, the record unchanged, when gone.
-    bool loadRow(SqliteDataSource& db, qint64 rowId);
 
     qint64 RowId = 0;  // 0: not stored yet
 
     bool operator==(const FieldRecord& other) const;
 
 private:
-    // The condition is code's own text; its values are bound.
-    bool loadWhere(SqliteDataSource& db, const QString& condition, const ValueList& params);
-
     const RecordFields* fields_;
     QList<Value> values_;
 };
@@ -87,14 +75,6 @@ public:
     QString NumDoc() const { return text(QStringLiteral("NumDoc")); }
     QString Registro() const { return text(QStringLiteral("Registro")); }
     bool isReceived() const { return Tipo().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
-    // Regime key "07" or operation key "Z", "1".."8".
-    bool isCashBasis() const;
-
-    // Fills the record from the invoice that points at the journal line;
-    // keeps the defaults (RowId 0) when there is none.
-    TIva& LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte);
-    // The payments stored for the record's key, in Linea order.
-    void loadPagos(SqliteDataSource& db);
 
     QList<PagoIva> aPagos;
 
@@ -113,10 +93,6 @@ public:
     QDate Fecha() const { return date(QStringLiteral("Fecha")); }
     QString NumDoc() const { return text(QStringLiteral("NumDoc")); }
     QString NEfecto() const { return text(QStringLiteral("NEfecto")); }
-
-    // Fills the record from the bill that points at the journal line; false,
-    // the defaults kept (RowId 0), when there is none.
-    bool LoadFromAsiento(TEMPRESA& company, const QDate& fAsiento, const QString& asiento, const QString& apunte);
 };
 
 // The typed values of the books for the records above, and back (the

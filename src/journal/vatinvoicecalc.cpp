@@ -99,15 +99,7 @@ VatCalcResult Calcular(VatAmounts& a, VatFieldRef left, Amount before, bool reve
 VatAmounts amountsOf(const books::Invoice& invoice)
 {
     VatAmounts a;
-    for (int i = 0; i < books::kRateLines; ++i) {
-        VatRateLine& l = a.lines[i];
-        const books::RateLine& r = invoice.rates[i];
-        l.base = r.base;
-        l.tipoIva = r.tipoIva;
-        l.iva = r.iva;
-        l.tipoRec = r.tipoRec;
-        l.rec = r.rec;
-    }
+    a.lines = invoice.rates;
     a.tipoIrpf = invoice.tipoIrpf;
     a.baseIrpf = invoice.baseIrpf;
     a.irpf = invoice.irpf;
@@ -117,15 +109,7 @@ VatAmounts amountsOf(const books::Invoice& invoice)
 
 void putAmounts(books::Invoice& invoice, const VatAmounts& a)
 {
-    for (int i = 0; i < books::kRateLines; ++i) {
-        const VatRateLine& l = a.lines.at(i);
-        books::RateLine& r = invoice.rates[i];
-        r.base = l.base;
-        r.tipoIva = l.tipoIva;
-        r.iva = l.iva;
-        r.tipoRec = l.tipoRec;
-        r.rec = l.rec;
-    }
+    invoice.rates = a.lines;
     invoice.tipoIrpf = a.tipoIrpf;
     invoice.baseIrpf = a.baseIrpf;
     invoice.irpf = a.irpf;

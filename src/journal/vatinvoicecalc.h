@@ -10,17 +10,10 @@
 
 namespace lodrix {
 
-struct VatRateLine {
-    Amount base;
-    Amount tipoIva;
-    Amount iva;
-    Amount tipoRec;
-    Amount rec;
-    bool operator==(const VatRateLine&) const = default;
-};
+using VatRateLine = books::RateLine;
 
 struct VatAmounts {
-    std::array<VatRateLine, 5> lines;
+    std::array<VatRateLine, books::kRateLines> lines;
     Amount tipoIrpf;
     Amount baseIrpf;
     Amount irpf;

@@ -672,7 +672,11 @@ VatAmounts TFichaLibroIva::shownAmounts() const
     VatAmounts a;
     for (int i = 0; i < 5; ++i) {
         const RateLineEdits& e = oLines.at(i);
-        a.lines[i] = {amountIn(e.base), amountIn(e.tipoIva), amountIn(e.iva), amountIn(e.tipoRec), amountIn(e.rec)};
+        a.lines[i] = {.base = amountIn(e.base),
+                      .tipoIva = amountIn(e.tipoIva),
+                      .tipoRec = amountIn(e.tipoRec),
+                      .iva = amountIn(e.iva),
+                      .rec = amountIn(e.rec)};
     }
     a.tipoIrpf = amountIn(oTipoIRPF);
     a.baseIrpf = amountIn(oBaseIRPF);
