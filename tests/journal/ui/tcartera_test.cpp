@@ -143,6 +143,7 @@ TEST_F(TCarteraTest, ANewBillPostedThroughGenerarAsiento)
 TEST_F(TCarteraTest, TheFormSavesTheColumnsItEditsWithTheAuditOfTheList)
 {
     addBill("C", "F-7", 300, day(4, 1), "S");
+    db().Execute(QStringLiteral("UPDATE Cartera SET Banco=NULL"));  // as a bill of another program may come
     TCartera* w = open();
     QTest::mouseClick(w->oCobrar, Qt::LeftButton);
     w->oPendientes->setChecked(false);
@@ -176,13 +177,14 @@ TEST_F(TCarteraTest, TheFormSavesTheColumnsItEditsWithTheAuditOfTheList)
                        + QStringLiteral(" FROM Cartera WHERE NumDoc='") + QString::fromLatin1(numDoc)
                        + QLatin1Char('\''));
     };
-    EXPECT_EQ(row("F-7"), QStringLiteral("'C'|45352|'F-7'|'1'|45383|'R'|'4300000001'|'5720000000'|'Cambiado'|350|''|NULL|"
+    EXPECT_EQ(row("F-7"), QStringLiteral("'C'|45352|'F-7'|'1'|45383|'R'|'4300000001'|''|'Cambiado'|350|''|NULL|"
                                          "''|''|'S'|'R-7'|''|''"));
     EXPECT_EQ(row("F-501"), QStringLiteral("'C'|45414|'F-501'|'1'|NULL|'R'|'4300000001'|''|'Factura F-501'|20|''|NULL|''|"
                                            "''|''|''|''|''"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Op||' '||Tabla||' '||Registro||' '||Coalesce(Info,''),'#') "
                                      "FROM RegistroDatos WHERE Tabla LIKE 'Cartera%'")),
-              QStringLiteral("Upd Cartera C,01/03/2024,1 Concepto: Efecto -> Cambiado\r\nImporte: 3 -> 350#"
+              QStringLiteral("Upd Cartera C,01/03/2024,1 Banco: NIL -> \r\nConcepto: Efecto -> Cambiado\r\n"
+                             "Importe: 3 -> 350#"
                              "New Cartera C,02/05/2024,1 "));
 }
 
