@@ -359,7 +359,7 @@ private:
         b.fAsiento = fecha;
         b.asiento = asiento;
         b.apunte = apunte;
-        db_.Execute(books::billColumns().insertStatement(), books::billColumns().values(b));
+        db_.Execute(billInsert_, books::billColumns().values(b));
     }
 
     void writeInvoice(books::Invoice& r, const QDate& fecha, const QString& asiento, const QString& apunte)
@@ -369,7 +369,7 @@ private:
         r.fAsiento = fecha;
         r.asiento = asiento;
         r.apunte = apunte;
-        db_.Execute(books::invoiceColumns().insertStatement(), books::invoiceColumns().values(r));
+        db_.Execute(invoiceInsert_, books::invoiceColumns().values(r));
         for (int i = 0; i < r.payments.size(); ++i)
             db_.Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,"
                                        "MedioPago,Cuenta) VALUES(?,?,?,?,?,?,?,?,?)"),
@@ -381,6 +381,8 @@ private:
     SqliteDataSource& db_;
     QHash<QDate, qint64> lastNumber_;
     qint64 registro_ = 0;
+    const QString invoiceInsert_ = books::invoiceColumns().insertStatement();
+    const QString billInsert_ = books::billColumns().insertStatement();
 };
 
 template <class Writer>
