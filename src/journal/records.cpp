@@ -113,12 +113,32 @@ const RecordFields& TEfecto::fieldTable()
 
 namespace {
 
+// Where each column of the map sits in the record's fields: looked up once,
+// as the imports convert every invoice they post.
+template <class Record>
+const QList<int>& positionsOf(const books::ColumnMap<Record>& map, const RecordFields& fields)
+{
+    static const QList<int> positions = [&] {
+        QList<int> found;
+        for (const books::BookColumn<Record>& c : map.columns()) {
+            const int i = fields.position(c.name);
+            if (i < 0)
+                throw Error(QStringLiteral("JOURNAL"), QStringLiteral("Campo inexistente: ") + fields.table()
+                                                           + QStringLiteral(".") + c.name);
+            found << i;
+        }
+        return found;
+    }();
+    return positions;
+}
+
 template <class Record>
 Record typed(const books::ColumnMap<Record>& map, const FieldRecord& fields)
 {
+    const QList<int>& positions = positionsOf(map, fields.fields());
     Record record;
-    for (const books::BookColumn<Record>& c : map.columns())
-        c.set(record, fields.get(c.name));
+    for (int k = 0; k < map.size(); ++k)
+        map.columns().at(k).set(record, fields.values().at(positions.at(k)));
     record.rowId = fields.RowId;
     return record;
 }
@@ -126,8 +146,9 @@ Record typed(const books::ColumnMap<Record>& map, const FieldRecord& fields)
 template <class Record>
 void untyped(const books::ColumnMap<Record>& map, const Record& record, FieldRecord& fields)
 {
-    for (const books::BookColumn<Record>& c : map.columns())
-        fields.set(c.name, c.get(record));
+    const QList<int>& positions = positionsOf(map, fields.fields());
+    for (int k = 0; k < map.size(); ++k)
+        fields.setAt(positions.at(k), map.columns().at(k).get(record));
     fields.RowId = record.rowId;
 }
 

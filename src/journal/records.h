@@ -51,6 +51,8 @@ public:
     Amount amount(const QString& name) const { return Amount::fromValue(get(name)); }
     QDate date(const QString& name) const { return get(name).toDate(); }
     const QList<Value>& values() const { return values_; }
+    // By 0-based position in fields().
+    void setAt(int position, const Value& value) { values_[position] = value; }
     // Takes the values of a row read with fields().columnList(), from `first` on.
     void setValues(const Row& row, int first = 0);
 
