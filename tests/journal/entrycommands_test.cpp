@@ -284,7 +284,7 @@ TEST_F(EntryCommandsTest, NewRowProposalsAndValidators)
     EXPECT_FALSE(EntryModel::ValidLinea(cells));
 }
 
-TEST_F(EntryCommandsTest, LoadFromAsientoRoundTripsEveryColumn)
+TEST_F(EntryCommandsTest, TheInvoiceReadAtItsLineRoundTripsEveryColumn)
 {
     books::Invoice r = invoice("S", "RT-1", 10000, 2100, 12100, 1500);
     for (const auto& [field, value] : std::initializer_list<std::pair<const char*, Value>>{
