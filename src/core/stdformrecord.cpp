@@ -88,6 +88,12 @@ bool StdFormRecord::saveInTransaction()
     bool written = false;
     try {
         const bool committed = inWriteTransactionOrRollBack(*oEmpresa()->ODATABASE, [&] {
+            if (savesOwnRow()) {
+                if (!Save())
+                    return WriteEnd::RollBack;
+                written = true;
+                return WriteEnd::Commit;
+            }
             if (lNewRecord())
                 oTable()->FastAddNew();
             else

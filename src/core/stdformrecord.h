@@ -75,11 +75,17 @@ public:
     // The audit row of the save, when the caller keeps the audit.
     void RegistrarCambios();
     QString KeyValues() const;
+    // A form whose row only another owner may write (a bill, which the
+    // books write) stores it in its Save() itself and names the row id it
+    // took: the dataset then writes nothing, nor an audit row of its own.
+    virtual bool savesOwnRow() const { return false; }
+    qint64 ownRowId() const { return ownRowId_; }
 
 protected:
     // A message shown once the save's transaction has ended.
     void alertAfterSave(const QString& text) { alerts_ << text; }
     void bindField(FieldBinding binding) { bindings_ << std::move(binding); }
+    void setOwnRowId(qint64 rowId) { ownRowId_ = rowId; }
     // Shows every bound field of oTable in its control.
     void showBoundFields() const;
 
@@ -94,6 +100,7 @@ private:
 
     bool gapSearch_ = false;
     QStringList alerts_;
+    qint64 ownRowId_ = 0;
 };
 
 }  // namespace lodrix

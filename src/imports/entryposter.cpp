@@ -49,15 +49,6 @@ void takeImportedColumns(books::Invoice& stored, const books::Invoice& imported)
     stored.rates = imported.rates;
 }
 
-// Until the invoice lines take books::Invoice. The record is reused: every
-// one of its columns is taken from the invoice.
-const TIva& asRecord(const books::Invoice& invoice)
-{
-    thread_local TIva record;
-    takeInvoice(record, invoice);
-    return record;
-}
-
 QString opposite(const QString& dh)
 {
     return dh == QLatin1String("D") ? QStringLiteral("H") : QStringLiteral("D");
@@ -287,10 +278,9 @@ QList<ImportedEntryPoster::OutLine> ImportedEntryPoster::invoiceJournalLines(con
     const QString& concepto = invoice.concepto;
     // The customer or supplier line carries the base plus the VAT (none under
     // reverse charge), so a total written in the file never unbalances it.
-    TIva posted = asRecord(invoice);
+    books::Invoice posted = invoice;
     const Amount vat = invoice.iva + invoice.recargo;
-    posted.set(QStringLiteral("TotalFact"),
-               (invoice.base + (isReverseCharge(posted) ? Amount() : vat) - invoice.irpf).toValue());
+    posted.totalFact = invoice.base + (isReverseCharge(posted) ? Amount() : vat) - invoice.irpf;
     const QList<InvoiceLine> generated = invoiceLines(posted, accounts_);
 
     QList<OutLine> out;

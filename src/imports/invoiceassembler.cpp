@@ -8,15 +8,6 @@ namespace {
 
 const QString kYes = QStringLiteral("S");
 
-// Until isReverseCharge takes books::Invoice. The record is reused: every
-// one of its columns is taken from the invoice.
-bool reverseCharge(const books::Invoice& invoice)
-{
-    thread_local TIva record;
-    takeInvoice(record, invoice);
-    return isReverseCharge(record);
-}
-
 // The VAT lines' columns, the sums and the withholding; the total leaves the
 // VAT out under reverse charge.
 struct VatFigures {
@@ -127,7 +118,7 @@ void InvoiceAssembler::addText(ParsedTextLine parsed, ImportedLines& entry, Impo
                 f.iva = v.ivaRec;
             figures << f;
         }
-        setFigures(r, figures.mid(0, 5), parsed.tipoIrpf, std::nullopt, std::nullopt, reverseCharge(r));
+        setFigures(r, figures.mid(0, 5), parsed.tipoIrpf, std::nullopt, std::nullopt, isReverseCharge(r));
         open_.reset();
     }
     entry << l;

@@ -6,6 +6,7 @@
 #include "journal/books/books.h"
 #include "journal/carteraposting.h"
 #include "journal/recorddeletes.h"
+#include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
@@ -16,28 +17,28 @@ namespace lodrix {
 
 namespace {
 
-QString billKeyText(const TEfecto& bill)
+QString billKeyText(const books::Bill& bill)
 {
-    return bill.Tipo() + QLatin1Char(',') + dateToText(bill.Fecha()) + QLatin1Char(',') + bill.NumDoc()
-           + QLatin1Char(',') + bill.NEfecto();
+    return bill.tipo + QLatin1Char(',') + dateToText(bill.fecha) + QLatin1Char(',') + bill.numDoc
+           + QLatin1Char(',') + bill.nEfecto;
 }
 
-QString billLogText(const TEfecto& bill)
+QString billLogText(const books::Bill& bill)
 {
-    return bill.Tipo() + QLatin1Char(' ') + dateToText(bill.Fecha()) + QLatin1Char(' ') + bill.NumDoc();
+    return bill.tipo + QLatin1Char(' ') + dateToText(bill.fecha) + QLatin1Char(' ') + bill.numDoc;
 }
 
 // Clears places 2 and 4 of the link of the line the bill points at, when
 // that line carries a bill of the same kind: a line re-used by another
 // posting keeps its own mark.
-void unmarkJournalLine(books::Books& books, const TEfecto& bill)
+void unmarkJournalLine(books::Books& books, const books::Bill& bill)
 {
-    const QDate fAsiento = bill.date(QStringLiteral("FAsiento"));
-    const QString asiento = bill.text(QStringLiteral("Asiento")).trimmed();
-    const QString apunte = bill.text(QStringLiteral("Apunte")).trimmed();
+    const QDate fAsiento = bill.fAsiento;
+    const QString asiento = bill.asiento.trimmed();
+    const QString apunte = bill.apunte.trimmed();
     if (!fAsiento.isValid() || asiento.isEmpty() || apunte.isEmpty())
         return;
-    books.clearBillMark({fAsiento, asiento}, apunte, bill.Tipo().left(1));
+    books.clearBillMark({fAsiento, asiento}, apunte, bill.tipo.left(1));
 }
 
 }  // namespace
@@ -100,11 +101,13 @@ SqlCondition carteraSearchCondition(const CarteraSearchFields& f)
     return {parts.join(QStringLiteral(" AND ")), params};
 }
 
-TEfecto loadBill(SqliteDataSource& db, qint64 rowId)
+books::Bill loadBill(SqliteDataSource& db, qint64 rowId)
 {
-    TEfecto bill;
-    bill.loadRow(db, rowId);
-    return bill;
+    if (std::optional<books::Bill> stored = books::readBill(db, rowId))
+        return *stored;
+    books::Bill none;
+    none.fecha = currentDate();
+    return none;
 }
 
 bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, const QString& numDoc,
@@ -121,10 +124,10 @@ bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId)
     LODRIX_PROCEDURE();
     SqliteDataSource& db = *company.ODATABASE;
     return writeTransaction(db, [&] {
-        const TEfecto bill = loadBill(db, rowId);
+        const books::Bill bill = loadBill(db, rowId);
         company.SAVELOG(QStringLiteral("Borrar cartera ") + billLogText(bill));
         books::Books gate(company);
-        if (bill.RowId != 0)
+        if (bill.rowId != 0)
             unmarkJournalLine(gate, bill);
         gate.deleteBill(rowId);
     });
@@ -137,13 +140,13 @@ bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
         return false;
     SqliteDataSource& db = *company.ODATABASE;
     return writeTransaction(db, [&] {
-        const TEfecto bill = loadBill(db, rowId);
-        if (bill.RowId == 0)
+        const books::Bill bill = loadBill(db, rowId);
+        if (bill.rowId == 0)
             throw Error(QStringLiteral("CARTERA"), QStringLiteral("El efecto ya no existe."));
         company.SAVELOG(QStringLiteral("Quitar marca de pagado ") + billLogText(bill));
         books::Books(company).setBillPaid(rowId, false);
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Cartera"), billKeyText(bill),
-                          QStringLiteral("Pagado: ") + bill.text(QStringLiteral("Pagado")) + QStringLiteral(" -> "));
+                          QStringLiteral("Pagado: ") + bill.pagado + QStringLiteral(" -> "));
     });
 }
 

@@ -4,7 +4,7 @@
 // mark of its journal line, and removing the paid mark.
 
 #include "accounts/listsearch.h"
-#include "journal/records.h"
+#include "journal/books/bookrecords.h"
 
 #include <QDate>
 #include <QString>
@@ -34,8 +34,9 @@ struct CarteraSearchFields {
 // The filled fields only, joined with " AND ", over the Cartera table.
 SqlCondition carteraSearchCondition(const CarteraSearchFields& fields);
 
-// The bill stored under that key, RowId 0 when none.
-TEfecto loadBill(SqliteDataSource& db, qint64 rowId);
+// The bill stored under that row id; when none, rowId 0 and dated today as a
+// new bill is.
+books::Bill loadBill(SqliteDataSource& db, qint64 rowId);
 // Whether another bill than `exceptRowId` has that kind, date, document
 // number and bill number.
 bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, const QString& numDoc,

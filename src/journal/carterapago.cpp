@@ -20,12 +20,12 @@ QDate proposedPaymentDate(const TEMPRESA& company, const QDate& vto)
     return std::clamp(wanted, company.DFECHA, company.DFECHAFIN);
 }
 
-QString paymentRefusal(TEMPRESA& company, const TEfecto& bill, const PagoEfecto& pago)
+QString paymentRefusal(TEMPRESA& company, const books::Bill& bill, const PagoEfecto& pago)
 {
-    if (bill.RowId == 0)
+    if (bill.rowId == 0)
         return QStringLiteral("El efecto ya no existe.");
-    if (bill.text(QStringLiteral("Pagado")) == QLatin1String("S"))
-        return bill.Tipo() == QLatin1String("C") ? QStringLiteral("Este efecto ya está cobrado.")
+    if (bill.pagado == QLatin1String("S"))
+        return bill.tipo == QLatin1String("C") ? QStringLiteral("Este efecto ya está cobrado.")
                                                  : QStringLiteral("Este efecto ya está pagado.");
     return billPostingRefusal(company, pago.fecha, pago.cuenta);
 }
@@ -39,7 +39,7 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago, O
     std::optional<BillLink> link;
     const bool written = writeTransaction(db, [&] {
         // Read inside the transaction: another workstation may have paid it meanwhile.
-        const TEfecto bill = loadBill(db, pago.billRowId);
+        const books::Bill bill = loadBill(db, pago.billRowId);
         refusal = paymentRefusal(company, bill, pago);
         if (refusal.isEmpty()) {
             company.SAVELOG(QStringLiteral("Cobrar/pagar efecto"));

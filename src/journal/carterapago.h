@@ -22,7 +22,7 @@ struct PagoEfecto {
 QDate proposedPaymentDate(const TEMPRESA& company, const QDate& vto);
 
 // Why the bill cannot be paid that way; empty when it can.
-QString paymentRefusal(TEMPRESA& company, const TEfecto& bill, const PagoEfecto& pago);
+QString paymentRefusal(TEMPRESA& company, const books::Bill& bill, const PagoEfecto& pago);
 
 // Posts the payment and marks the bill paid; none when not done, `paid`
 // then refused with the text to show (a database error is reported and

@@ -62,13 +62,13 @@ QString billPostingRefusal(TEMPRESA& company, const QDate& fecha, const QString&
     return {};
 }
 
-BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fecha, const QString& asiento,
+BillLink appendBillLines(TEMPRESA& company, const books::Bill& bill, const QDate& fecha, const QString& asiento,
                          const QString& counterpart, bool markBill, const QString& subjectAccount)
 {
     if (const QString why = billPostingRefusal(company, fecha, counterpart); !why.isEmpty())
         throw Error(kSubsystem, why);
     const QString subject =
-        subjectAccount.trimmed().isEmpty() ? bill.text(QStringLiteral("Sujeto")).trimmed() : subjectAccount.trimmed();
+        subjectAccount.trimmed().isEmpty() ? bill.sujeto.trimmed() : subjectAccount.trimmed();
     if (subject.isEmpty())
         throw Error(kSubsystem, QStringLiteral("El efecto no tiene sujeto."));
     books::Books gate(company);
@@ -83,12 +83,12 @@ BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fe
     if (!isValidLineNumber(second))
         throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
 
-    const QString tipo = bill.Tipo();
-    const Amount importe = bill.amount(QStringLiteral("Importe"));
+    const QString tipo = bill.tipo;
+    const Amount importe = bill.importe;
     const bool debe = subjectOnDebit(tipo, importe);
-    const QString concepto = bill.text(QStringLiteral("Concepto")).left(50);
+    const QString concepto = bill.concepto.left(50);
     const PostedLine first{subject, debe, markBill ? QStringLiteral(" C ") + tipo.left(1) : QString(),
-                           markBill ? bill.NumDoc() : QString()};
+                           markBill ? bill.numDoc : QString()};
     appendLine(gate, link, first, concepto, importe.abs());
     appendLine(gate, link, {counterpart.trimmed(), !debe, {}, {}}, concepto, importe.abs());
     return link;
@@ -105,12 +105,12 @@ QString billMarkCondition()
     return QStringLiteral("Substr(Enlace,2,1)='C' AND Substr(Enlace,4,1)=?");
 }
 
-QString postedBillsSubaccount(SqliteDataSource& db, const TEfecto& bill, const QString& billsAccountCode)
+QString postedBillsSubaccount(SqliteDataSource& db, const books::Bill& bill, const QString& billsAccountCode)
 {
-    const QDate fAsiento = bill.date(QStringLiteral("FAsiento"));
-    const QString asiento = bill.text(QStringLiteral("Asiento")).trimmed();
-    const QString apunte = bill.text(QStringLiteral("Apunte")).trimmed();
-    const QString tipo = bill.Tipo().left(1);
+    const QDate fAsiento = bill.fAsiento;
+    const QString asiento = bill.asiento.trimmed();
+    const QString apunte = bill.apunte.trimmed();
+    const QString tipo = bill.tipo.left(1);
     // The bills account's group: a subaccount moved within it since (to the
     // discounted or unpaid bills, say) is still the one the bill sits on.
     const QString group = billsAccountCode.trimmed().left(3);
@@ -123,7 +123,7 @@ QString postedBillsSubaccount(SqliteDataSource& db, const TEfecto& bill, const Q
             .toInt()
         == 0)
         return {};
-    const Amount importe = bill.amount(QStringLiteral("Importe"));
+    const Amount importe = bill.importe;
     const QString billsSide = subjectOnDebit(tipo, importe) ? QStringLiteral("H") : QStringLiteral("D");
     const QList<Row> candidates = db.QueryArray(
         QStringLiteral("SELECT Cuenta,Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=? AND Apunte>? AND "
@@ -137,23 +137,23 @@ QString postedBillsSubaccount(SqliteDataSource& db, const TEfecto& bill, const Q
     return {};
 }
 
-QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill)
+QString postedBillsSubaccount(TEMPRESA& company, const books::Bill& bill)
 {
     // A bill carried over from the previous fiscal year points at its line
     // there: the year-end wrote down the subaccount it found on the way.
-    const QString kept = bill.text(QStringLiteral("CtaEfectos")).trimmed();
+    const QString kept = bill.ctaEfectos.trimmed();
     if (!kept.isEmpty())
         return kept;
-    return postedBillsSubaccount(*company.ODATABASE, bill, billsAccount(company, bill.Tipo().left(1)));
+    return postedBillsSubaccount(*company.ODATABASE, bill, billsAccount(company, bill.tipo.left(1)));
 }
 
-BillLink SaveDiario(TEMPRESA& company, TEfecto& bill, const QDate& fAsiento, const QString& nAsiento)
+BillLink SaveDiario(TEMPRESA& company, books::Bill& bill, const QDate& fAsiento, const QString& nAsiento)
 {
     company.SAVELOG(QStringLiteral("Generar asiento de cartera ") + dateToText(fAsiento) + QLatin1Char(' ') + nAsiento);
-    const BillLink link = appendBillLines(company, bill, fAsiento, nAsiento, billsAccount(company, bill.Tipo()), true);
-    bill.set(QStringLiteral("FAsiento"), Value(link.fecha));
-    bill.set(QStringLiteral("Asiento"), Value(link.asiento));
-    bill.set(QStringLiteral("Apunte"), Value(link.apunte));
+    const BillLink link = appendBillLines(company, bill, fAsiento, nAsiento, billsAccount(company, bill.tipo), true);
+    bill.fAsiento = link.fecha;
+    bill.asiento = link.asiento;
+    bill.apunte = link.apunte;
     return link;
 }
 

@@ -4,13 +4,14 @@
 // posted from its form, a bank or cash subaccount when it is paid or
 // collected), appended to an entry of the fiscal year.
 
-#include "journal/records.h"
+#include "journal/books/bookrecords.h"
 
 #include <QDate>
 #include <QString>
 
 namespace lodrix {
 
+class SqliteDataSource;
 class TEMPRESA;
 
 // Where a bill's first line went.
@@ -37,7 +38,7 @@ QString billPostingRefusal(TEMPRESA& company, const QDate& fecha, const QString&
 // link, and its document number. `subjectAccount` stands in for the bill's
 // subject on the first line when given. Throws Error when refused or on a
 // database error.
-BillLink appendBillLines(TEMPRESA& company, const TEfecto& bill, const QDate& fecha, const QString& asiento,
+BillLink appendBillLines(TEMPRESA& company, const books::Bill& bill, const QDate& fecha, const QString& asiento,
                          const QString& counterpart, bool markBill, const QString& subjectAccount = {});
 
 // The condition on Diario that a line carries a bill of the kind bound to its
@@ -52,11 +53,11 @@ QString billMarkCondition();
 // a bill never posted so. A bill carried over from the previous fiscal year
 // keeps the subaccount in `CtaEfectos`, since its line is in that year's
 // journal.
-QString postedBillsSubaccount(TEMPRESA& company, const TEfecto& bill);
+QString postedBillsSubaccount(TEMPRESA& company, const books::Bill& bill);
 
 // The search above in the journal of `db`, with the bills account of the
 // bill's kind given (`EfCobrar` or `EfPagar` of that journal's company).
-QString postedBillsSubaccount(SqliteDataSource& db, const TEfecto& bill, const QString& billsAccountCode);
+QString postedBillsSubaccount(SqliteDataSource& db, const books::Bill& bill, const QString& billsAccountCode);
 
 // The counterpart of a bill posted from its form: `EfPagar` for "P",
 // `EfCobrar` for "C".
@@ -64,6 +65,6 @@ QString billsAccount(const TEMPRESA& company, const QString& tipo);
 
 // Posts a bill of the portfolio in the journal (its form's "Generar asiento")
 // inside the caller's transaction; the bill takes the link of its first line.
-BillLink SaveDiario(TEMPRESA& company, TEfecto& bill, const QDate& fAsiento, const QString& nAsiento);
+BillLink SaveDiario(TEMPRESA& company, books::Bill& bill, const QDate& fAsiento, const QString& nAsiento);
 
 }  // namespace lodrix

@@ -37,11 +37,11 @@ Outcome EntryModel::Copiar(const QDate& target)
             if (!l.iva)
                 holdStoredInvoice(i);
             if (l.iva) {
-                l.iva->RowId = 0;
-                l.iva->set(QStringLiteral("NumDoc"), newNumDoc);
+                l.iva->rowId = 0;
+                l.iva->numDoc = newNumDoc;
                 // A copy is another invoice: a received one takes its own register number.
                 if (l.iva->isReceived())
-                    l.iva->set(QStringLiteral("Registro"), QString());
+                    l.iva->registro = QString();
             }
         } else {
             l.iva.reset();

@@ -3,6 +3,7 @@
 #include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
+#include "journal/books/books.h"
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"
 #include "platform/error.h"
@@ -194,7 +195,7 @@ void EntryModel::Renumerar(int nPos, int nModo)
                 if (!l.iva)
                     holdStoredInvoice(i);
                 if (l.iva)
-                    l.iva->set(QStringLiteral("Apunte"), l.Apunte);
+                    l.iva->apunte = l.Apunte;
             }
         }
         lines[nPos].Apunte = taken;
@@ -208,10 +209,9 @@ void EntryModel::holdStoredInvoice(int row)
     JournalLine& l = s_.aApuntes[row];
     if (l.ApunteCargado.isEmpty())
         return;
-    TIva stored;
-    stored.LoadFromAsiento(company_, s_.fecha, s_.asiento, l.ApunteCargado);
-    if (stored.RowId != 0)
-        l.iva = stored;
+    if (std::optional<books::Invoice> stored =
+            books::readInvoiceAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, l.ApunteCargado))
+        l.iva = std::move(stored);
 }
 
 int EntryModel::groupStart(int row) const
@@ -380,21 +380,19 @@ void EntryModel::billOfRemovedLine(const JournalLine& line, RemovedLine& removed
         return;
     }
     if (*yes) {
-        TEfecto stored;
-        if (stored.LoadFromAsiento(company_, s_.fecha, s_.asiento, line.ApunteCargado))
-            removed.efecto = stored;
+        removed.efecto = books::readBillAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, line.ApunteCargado);
     } else {
         removed.clearBillLink = true;
     }
 }
 
-void EntryModel::removeLine(int row, std::optional<TIva> iva)
+void EntryModel::removeLine(int row, std::optional<books::Invoice> iva)
 {
     const JournalLine& l = s_.aApuntes.at(row);
     RemovedLine removed{l.RowId, l.ApunteCargado, std::move(iva), {}, false};
     billOfRemovedLine(l, removed);
-    const bool stored = removed.rowId != 0 || (removed.iva && removed.iva->RowId != 0)
-                        || (removed.efecto && removed.efecto->RowId != 0);
+    const bool stored = removed.rowId != 0 || (removed.iva && removed.iva->rowId != 0)
+                        || (removed.efecto && removed.efecto->rowId != 0);
     if (stored)
         s_.aBorrados.append(removed);
     s_.aApuntes.removeAt(row);
@@ -404,7 +402,7 @@ void EntryModel::removeLine(int row, std::optional<TIva> iva)
 Outcome EntryModel::BorraLin(int row, JournalForms& forms, const Answers& answers)
 {
     // The invoice form's answer stays only while a question about the same removal is out.
-    std::optional<std::optional<TIva>> deletion = std::exchange(invoiceDeletion_, std::nullopt);
+    std::optional<std::optional<books::Invoice>> deletion = std::exchange(invoiceDeletion_, std::nullopt);
     if (answers.isEmpty())
         deletion.reset();
     if (row >= lineCount() || !company_.ACCEDER(QStringLiteral("Diario")))
@@ -434,7 +432,7 @@ Outcome EntryModel::BorraLin(int row, JournalForms& forms, const Answers& answer
             JournalLine& next = s_.aApuntes[row + 1];
             if (removed.iva) {
                 next.iva = removed.iva;
-                next.iva->set(QStringLiteral("Apunte"), next.Apunte);
+                next.iva->apunte = next.Apunte;
             }
             next.modif = true;
             removeLine(row, std::nullopt);
@@ -444,7 +442,7 @@ Outcome EntryModel::BorraLin(int row, JournalForms& forms, const Answers& answer
     }
     if (!s_.aApuntes.at(first).iva)
         holdStoredInvoice(first);
-    std::optional<TIva> toDelete;
+    std::optional<books::Invoice> toDelete;
     if (!s_.aApuntes.at(first).iva) {
         if (std::optional<Outcome> stop = ask(kInvoiceMissing))
             return *stop;
@@ -486,7 +484,7 @@ bool EntryModel::toggle347(int row)
 Outcome EntryModel::Iva(int row, int mode, JournalForms& forms, const Answers& answers)
 {
     // The form's answer stays only while the question about its placing is out.
-    std::optional<TIva> typed = std::exchange(typedInvoice_, std::nullopt);
+    std::optional<books::Invoice> typed = std::exchange(typedInvoice_, std::nullopt);
     if (answers.isEmpty())
         typed.reset();
     if (!company_.ACCEDER(QStringLiteral("Diario")))
@@ -499,23 +497,27 @@ Outcome EntryModel::Iva(int row, int mode, JournalForms& forms, const Answers& a
     if (at && at->iva) {
         request.record = *at->iva;
     } else {
+        std::optional<books::Invoice> stored;
         if (at && !at->ApunteCargado.isEmpty())
-            request.record.LoadFromAsiento(company_, s_.fecha, s_.asiento, at->ApunteCargado);
-        if (request.record.RowId == 0) {
+            stored = books::readInvoiceAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, at->ApunteCargado);
+        if (stored) {
+            request.record = std::move(*stored);
+        } else {
             request.isNew = true;
-            request.record.set(QStringLiteral("Fecha"), Value(s_.fecha));
-            request.record.set(QStringLiteral("FAsiento"), Value(s_.fecha));
-            request.record.set(QStringLiteral("Asiento"), Value(s_.asiento));
+            books::Invoice& r = request.record;
+            r.fecha = s_.fecha;
+            r.fAsiento = s_.fecha;
+            r.asiento = s_.asiento;
             if (at) {
-                request.record.set(QStringLiteral("Apunte"), Value(at->Apunte));
+                r.apunte = at->Apunte;
                 if (at->isInvoiceLine()) {
-                    request.record.set(QStringLiteral("Tipo"), Value(QString(at->bookType())));
-                    request.record.set(QStringLiteral("NumDoc"), Value(at->NumDoc));
+                    r.tipo = QString(at->bookType());
+                    r.numDoc = at->NumDoc;
                 }
             }
         }
     }
-    const std::optional<TIva> answer = typed ? typed : forms.editInvoice(request);
+    const std::optional<books::Invoice> answer = typed ? typed : forms.editInvoice(request);
     if (!answer)
         return Outcome::refused();
     Outcome placed = asking(answers, [&] {
@@ -528,7 +530,7 @@ Outcome EntryModel::Iva(int row, int mode, JournalForms& forms, const Answers& a
     return placed;
 }
 
-void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)
+void EntryModel::placeInvoice(int p, int mode, const books::Invoice& invoice)
 {
     if (mode == 0 && p < lineCount() && s_.aApuntes.at(p).isEditedInvoice()) {
         s_.aApuntes[p].iva = invoice;
@@ -536,8 +538,8 @@ void EntryModel::placeInvoice(int p, int mode, const TIva& invoice)
         return;
     }
     const InvoiceAccounts accounts = company_.settings().invoiceAccounts;
-    const QString tipo = invoice.Tipo();
-    const QString numDoc = invoice.NumDoc();
+    const QString tipo = invoice.tipo;
+    const QString numDoc = invoice.numDoc;
     p = std::min(p, lineCount());
     const int first = p;
     for (const InvoiceLine& g : invoiceLines(invoice, accounts)) {
@@ -568,43 +570,47 @@ bool EntryModel::Cartera(int row, JournalForms& forms)
     if (l.efecto) {
         request.record = *l.efecto;
     } else {
-        if (l.ApunteCargado.isEmpty()
-            || !request.record.LoadFromAsiento(company_, s_.fecha, s_.asiento, l.ApunteCargado)) {
+        std::optional<books::Bill> stored;
+        if (!l.ApunteCargado.isEmpty())
+            stored = books::readBillAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, l.ApunteCargado);
+        if (stored) {
+            request.record = *stored;
+        } else {
             request.isNew = true;
-            TEfecto& b = request.record;
-            b.set(QStringLiteral("Tipo"), Value(l.side == Side::Debit ? QStringLiteral("C") : QStringLiteral("P")));
-            b.set(QStringLiteral("Fecha"), Value(s_.fecha));
-            b.set(QStringLiteral("FAsiento"), Value(s_.fecha));
-            b.set(QStringLiteral("Asiento"), Value(s_.asiento));
-            b.set(QStringLiteral("Apunte"), Value(l.Apunte));
-            b.set(QStringLiteral("NumDoc"), Value(l.NumDoc));
-            b.set(QStringLiteral("Sujeto"), Value(l.Cuenta));
-            b.set(QStringLiteral("Concepto"), Value(l.Concepto));
-            b.set(QStringLiteral("Importe"), l.amount().toValue());
+            books::Bill& b = request.record;
+            b.tipo = l.side == Side::Debit ? QStringLiteral("C") : QStringLiteral("P");
+            b.fecha = s_.fecha;
+            b.fAsiento = s_.fecha;
+            b.asiento = s_.asiento;
+            b.apunte = l.Apunte;
+            b.numDoc = l.NumDoc;
+            b.sujeto = l.Cuenta;
+            b.concepto = l.Concepto;
+            b.importe = l.amount();
         }
     }
     const std::optional<BillAnswer> answer = forms.editBill(request);
     if (!answer)
         return false;
-    const TEfecto& bill = answer->record;
+    const books::Bill& bill = answer->record;
     l.efecto = bill;
-    l.Enlace = QString(l.invoiceKind()) + kBillMark + l.bookType() + bill.Tipo().left(1);
+    l.Enlace = QString(l.invoiceKind()) + kBillMark + l.bookType() + bill.tipo.left(1);
     l.modif = true;
     markGroupChanged(row);
     if (answer->generarAsiento) {
-        const bool payable = bill.Tipo() == QLatin1String("P");
-        const Amount importe = bill.amount(QStringLiteral("Importe"));
+        const bool payable = bill.tipo == QLatin1String("P");
+        const Amount importe = bill.importe;
         const bool subjectDebe = payable == (importe >= Amount());
         const CompanySettings settings = company_.settings();
         const QString counterpart = payable ? settings.efPagar : settings.efCobrar;
-        const QStringList accounts = {bill.text(QStringLiteral("Sujeto")), counterpart};
+        const QStringList accounts = {bill.sujeto, counterpart};
         for (int k = 0; k < 2; ++k) {
             const int pos = row + 1 + k;
             s_.aApuntes.insert(pos, JournalLine());
             JournalLine& n = s_.aApuntes[pos];
             const bool debe = k == 0 ? subjectDebe : !subjectDebe;
             n.Cuenta = accounts.at(k);
-            n.Concepto = bill.text(QStringLiteral("Concepto")).left(50);
+            n.Concepto = bill.concepto.left(50);
             n.side = debe ? Side::Debit : Side::Credit;
             n.Debe = debe ? importe.abs() : Amount();
             n.Haber = debe ? Amount() : importe.abs();

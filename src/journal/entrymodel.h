@@ -113,7 +113,7 @@ public:
     // lines, else after the last line; an invoice edited by hand in the
     // journal ("i") keeps its lines and only its record is held. Asks, as
     // Iva does, about the bill of a line it takes out.
-    Outcome placeInvoiceOfBook(const TIva& invoice, const Answers& answers);
+    Outcome placeInvoiceOfBook(const books::Invoice& invoice, const Answers& answers);
 
     // The bill of an existing row (task, key "C").
     bool Cartera(int row, JournalForms& forms);
@@ -157,11 +157,11 @@ private:
     // it removes needs a question answered first, the edit is undone and
     // the question returned.
     Outcome asking(const Answers& answers, const std::function<Outcome()>& edit);
-    void placeInvoiceOfBook(const TIva& invoice);
-    void removeLine(int row, std::optional<TIva> iva);
+    void placeInvoiceOfBook(const books::Invoice& invoice);
+    void removeLine(int row, std::optional<books::Invoice> iva);
     void markGroupChanged(int row);
     QString subaccountTitle(const QString& code, bool* ctrl347 = nullptr) const;
-    void placeInvoice(int p, int mode, const TIva& invoice);
+    void placeInvoice(int p, int mode, const books::Invoice& invoice);
     void holdStoredInvoice(int row);
     int groupStart(int row) const;
     int groupEnd(int row) const;
@@ -173,8 +173,8 @@ private:
     SearchCondition cBuscar_;
     const Answers* answers_ = nullptr;   // while an edit runs asking
     std::optional<Outcome> question_;    // the first question it needs
-    std::optional<TIva> typedInvoice_;   // Iva's form answer, while a question about it is out
-    std::optional<std::optional<TIva>> invoiceDeletion_;   // BorraLin's, likewise
+    std::optional<books::Invoice> typedInvoice_;   // Iva's form answer, while a question about it is out
+    std::optional<std::optional<books::Invoice>> invoiceDeletion_;   // BorraLin's, likewise
     Amount nDebe_;
     Amount nHaber_;
 };

@@ -107,7 +107,7 @@ void EntrySave::writeLines()
 {
     QList<books::LineRemoval> removed;
     for (const RemovedLine& r : std::as_const(s_.aBorrados))
-        removed << books::LineRemoval{r.rowId, r.apunte, r.iva ? r.iva->RowId : 0, r.efecto ? r.efecto->RowId : 0,
+        removed << books::LineRemoval{r.rowId, r.apunte, r.iva ? r.iva->rowId : 0, r.efecto ? r.efecto->rowId : 0,
                                       r.clearBillLink};
     QList<books::LineChange> changes;
     QList<JournalLine*> written;
@@ -138,9 +138,7 @@ void EntrySave::writeInvoices()
 
 void EntrySave::writeInvoice(JournalLine& line)
 {
-    books::Invoice invoice = toInvoice(*line.iva);
-    books_->placeInvoice(invoice, {s_.fecha, s_.asiento}, line.Apunte);
-    takeInvoice(*line.iva, invoice);
+    books_->placeInvoice(*line.iva, {s_.fecha, s_.asiento}, line.Apunte);
 }
 
 void EntrySave::writeBills()
@@ -157,9 +155,7 @@ void EntrySave::writeBills()
 
 void EntrySave::writeBill(JournalLine& line)
 {
-    books::Bill bill = toBill(*line.efecto);
-    books_->placeBill(bill, {s_.fecha, s_.asiento}, line.Apunte);
-    takeBill(*line.efecto, bill);
+    books_->placeBill(*line.efecto, {s_.fecha, s_.asiento}, line.Apunte);
 }
 
 Outcome EntryModel::BtnSaveClick(bool reload)

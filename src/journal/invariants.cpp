@@ -188,22 +188,22 @@ void checkPaidBillsSettleTheirSubaccount(SqliteDataSource& db, QStringList& find
         return;
     const QList<Row> bills = db.QueryArray(QStringLiteral("SELECT rowid FROM Cartera WHERE Pagado='S'"));
     for (const Row& r : bills) {
-        const TEfecto bill = loadBill(db, r.value(0).toInt());
-        const QString tipo = bill.Tipo().left(1);
-        QString holder = bill.text(QStringLiteral("CtaEfectos")).trimmed();
+        const books::Bill bill = loadBill(db, r.value(0).toInt());
+        const QString tipo = bill.tipo.left(1);
+        QString holder = bill.ctaEfectos.trimmed();
         if (holder.isEmpty())
             holder = postedBillsSubaccount(db, bill, accounts.value(tipo == QLatin1String("P") ? 1 : 0).toText());
         if (holder.isEmpty())
             continue;
-        const Amount importe = bill.amount(QStringLiteral("Importe"));
+        const Amount importe = bill.importe;
         const bool debe = subjectOnDebit(tipo, importe);
         const Value settled = db.QueryValue(
             QStringLiteral("SELECT Count(*) FROM Diario WHERE Cuenta=? AND DH=? AND ") +
                 (debe ? QStringLiteral("Round(Debe,2)=?") : QStringLiteral("Round(Haber,2)=?")),
             Value(0), {Value(holder), Value(debe ? QStringLiteral("D") : QStringLiteral("H")), importe.abs().toValue()});
         if (settled.toInt() == 0)
-            findings << QStringLiteral("Efecto ") + tipo + QLatin1Char(' ') + dateToText(bill.Fecha()) + QLatin1Char(' ')
-                            + bill.NumDoc() + QLatin1Char(' ') + bill.NEfecto()
+            findings << QStringLiteral("Efecto ") + tipo + QLatin1Char(' ') + dateToText(bill.fecha) + QLatin1Char(' ')
+                            + bill.numDoc + QLatin1Char(' ') + bill.nEfecto
                             + QStringLiteral(": está pagado, pero ningún apunte salda la subcuenta ") + holder
                             + QStringLiteral(" que lo recoge.");
     }

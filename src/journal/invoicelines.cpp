@@ -17,27 +17,24 @@ InvoiceLine line(InvoiceLine::Kind kind, const QString& cuenta, bool received, b
 
 }  // namespace
 
-bool isReverseCharge(const TIva& invoice)
+bool isReverseCharge(const books::Invoice& invoice)
 {
-    const auto is = [&](const char* field, const char* value) {
-        return invoice.text(QString::fromLatin1(field)) == QLatin1String(value);
-    };
-    return is("ISP", "S") || is("ClaveOper", "I")
-        || (invoice.isReceived() && (is("Intracomun", "S") || is("ClaveRegimen", "09")));
+    return invoice.isp == QLatin1String("S") || invoice.claveOper == QLatin1String("I")
+        || (invoice.isReceived()
+            && (invoice.intracomun == QLatin1String("S") || invoice.claveRegimen == QLatin1String("09")));
 }
 
-QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& accounts)
+QList<InvoiceLine> invoiceLines(const books::Invoice& invoice, const InvoiceAccounts& accounts)
 {
     using K = InvoiceLine::Kind;
     const bool received = invoice.isReceived();
-    const QString cliProv = invoice.text(QStringLiteral("CliProv"));
-    const Amount vat = invoice.amount(QStringLiteral("IVA")) + invoice.amount(QStringLiteral("Recargo"));
-    const Amount irpf = invoice.amount(QStringLiteral("IRPF"));
-    const Amount total = invoice.amount(QStringLiteral("TotalFact")) + irpf;
+    const QString& cliProv = invoice.cliProv;
+    const Amount vat = invoice.iva + invoice.recargo;
+    const Amount irpf = invoice.irpf;
+    const Amount total = invoice.totalFact + irpf;
 
     QList<InvoiceLine> lines;
-    lines << line(K::Base, invoice.text(QStringLiteral("VentComp")), received, true,
-                  invoice.amount(QStringLiteral("Base")));
+    lines << line(K::Base, invoice.ventComp, received, true, invoice.base);
     if (!vat.isZero()) {
         lines << line(K::Iva, received ? accounts.ivaSopor : accounts.ivaReper, received, true, vat);
         if (isReverseCharge(invoice))
@@ -52,7 +49,7 @@ QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& acco
     return lines;
 }
 
-QString missingControlAccount(const TIva& invoice, const InvoiceAccounts& accounts)
+QString missingControlAccount(const books::Invoice& invoice, const InvoiceAccounts& accounts)
 {
     using K = InvoiceLine::Kind;
     const bool received = invoice.isReceived();
@@ -70,15 +67,15 @@ QString missingControlAccount(const TIva& invoice, const InvoiceAccounts& accoun
     return {};
 }
 
-void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const TIva& invoice)
+void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const books::Invoice& invoice)
 {
     line.Cuenta = generated.cuenta;
     line.side = generated.debe ? Side::Debit : Side::Credit;
     line.Debe = generated.debe ? generated.importe : Amount();
     line.Haber = generated.debe ? Amount() : generated.importe;
-    line.Concepto = invoice.text(QStringLiteral("Concepto")).left(50);
-    line.NumDoc = invoice.NumDoc();
-    line.Enlace = QString(kGeneratedInvoice) + line.link(LinkPart::BillMark) + invoice.Tipo().left(1) + line.billType();
+    line.Concepto = invoice.concepto.left(50);
+    line.NumDoc = invoice.numDoc;
+    line.Enlace = QString(kGeneratedInvoice) + line.link(LinkPart::BillMark) + invoice.tipo.left(1) + line.billType();
 }
 
 }  // namespace lodrix

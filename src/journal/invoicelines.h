@@ -5,7 +5,6 @@
 
 #include "core/companysettings.h"
 #include "journal/journalline.h"
-#include "journal/records.h"
 
 #include <QList>
 
@@ -21,19 +20,19 @@ struct InvoiceLine {
 
 // Reverse charge: ISP, operation key "I", or a received intra-EU or regime
 // "09" invoice. Its VAT is posted twice, as input and as output VAT.
-bool isReverseCharge(const TIva& invoice);
+bool isReverseCharge(const books::Invoice& invoice);
 
 // Every line takes its side from the sign of its own amount, so credit notes
 // (negative amounts) and withholding always balance.
-QList<InvoiceLine> invoiceLines(const TIva& invoice, const InvoiceAccounts& accounts);
+QList<InvoiceLine> invoiceLines(const books::Invoice& invoice, const InvoiceAccounts& accounts);
 
 // The message naming the control subaccount setting a line of the invoice
 // needs and the settings row leaves empty; empty when none is missing.
-QString missingControlAccount(const TIva& invoice, const InvoiceAccounts& accounts);
+QString missingControlAccount(const books::Invoice& invoice, const InvoiceAccounts& accounts);
 
 // Puts a generated line into a journal line: subaccount, side and amount, the
 // invoice's concept and number, and the link "I" + the line's own bill mark
 // + the book type + its own bill type (a bill on a reused line survives).
-void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const TIva& invoice);
+void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const books::Invoice& invoice);
 
 }  // namespace lodrix

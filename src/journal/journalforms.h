@@ -3,24 +3,24 @@
 // modally on a record, they hand back a record instead of saving. The
 // journal window answers with the real forms, tests with their own.
 
-#include "journal/records.h"
+#include "journal/books/bookrecords.h"
 
 #include <optional>
 
 namespace lodrix {
 
 struct InvoiceRequest {
-    TIva record;         // the held, stored or new invoice shown
+    books::Invoice record;  // the held, stored or new invoice shown
     bool isNew = false;  // no invoice yet: the form starts a new one
 };
 
 struct BillRequest {
-    TEfecto record;
+    books::Bill record;
     bool isNew = false;
 };
 
 struct BillAnswer {
-    TEfecto record;
+    books::Bill record;
     bool generarAsiento = false;  // "Generar asiento": add the two posting lines
 };
 
@@ -28,10 +28,10 @@ class JournalForms {
 public:
     virtual ~JournalForms() = default;
     // None when the form is cancelled.
-    virtual std::optional<TIva> editInvoice(const InvoiceRequest& request) = 0;
+    virtual std::optional<books::Invoice> editInvoice(const InvoiceRequest& request) = 0;
     virtual std::optional<BillAnswer> editBill(const BillRequest& request) = 0;
     // The invoice form in deletion mode: the record to delete once confirmed.
-    virtual std::optional<TIva> confirmInvoiceDeletion(const TIva& invoice) = 0;
+    virtual std::optional<books::Invoice> confirmInvoiceDeletion(const books::Invoice& invoice) = 0;
 };
 
 }  // namespace lodrix

@@ -4,7 +4,6 @@
 
 #include "journal/books/bookcodes.h"
 #include "journal/books/bookrecords.h"
-#include "journal/records.h"
 
 #include <optional>
 
@@ -25,8 +24,8 @@ struct JournalLine {
     qint64 RowId = 0;       // 0: not stored yet
     QString Titulo;
 
-    std::optional<TIva> iva;        // held on the first line of an invoice group
-    std::optional<TEfecto> efecto;  // the bill that hangs on this line
+    std::optional<books::Invoice> iva;  // held on the first line of an invoice group
+    std::optional<books::Bill> efecto;  // the bill that hangs on this line
     bool modif = false;
     bool borrado = false;  // in the audit snapshot: reported removed already
 
@@ -53,8 +52,8 @@ struct JournalLine {
 struct RemovedLine {
     qint64 rowId = 0;
     QString apunte;  // its stored number
-    std::optional<TIva> iva;
-    std::optional<TEfecto> efecto;
+    std::optional<books::Invoice> iva;
+    std::optional<books::Bill> efecto;
     bool clearBillLink = false;  // its bill stays in the portfolio, unlinked
 };
 

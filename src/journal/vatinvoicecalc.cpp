@@ -62,11 +62,6 @@ VatCalcResult checkRate(const VatAmounts& a, VatFieldRef left, const VatRateList
     return {};
 }
 
-QString numbered(const char* name, int i)
-{
-    return QString::fromLatin1(name) + QString::number(i + 1);
-}
-
 }  // namespace
 
 Amount VatAmounts::sumBases() const
@@ -101,41 +96,27 @@ VatCalcResult Calcular(VatAmounts& a, VatFieldRef left, Amount before, bool reve
     return checkRate(a, left, rates);
 }
 
-VatAmounts amountsOf(const TIva& invoice)
+VatAmounts amountsOf(const books::Invoice& invoice)
 {
     VatAmounts a;
-    for (int i = 0; i < 5; ++i) {
-        VatRateLine& l = a.lines[i];
-        l.base = invoice.amount(numbered("Base", i));
-        l.tipoIva = invoice.amount(numbered("TipoIva", i));
-        l.iva = invoice.amount(numbered("Iva", i));
-        l.tipoRec = invoice.amount(numbered("TipoRec", i));
-        l.rec = invoice.amount(numbered("Rec", i));
-    }
-    a.tipoIrpf = invoice.amount(QStringLiteral("TipoIRPF"));
-    a.baseIrpf = invoice.amount(QStringLiteral("BaseIRPF"));
-    a.irpf = invoice.amount(QStringLiteral("IRPF"));
-    a.total = invoice.amount(QStringLiteral("TotalFact"));
+    a.lines = invoice.rates;
+    a.tipoIrpf = invoice.tipoIrpf;
+    a.baseIrpf = invoice.baseIrpf;
+    a.irpf = invoice.irpf;
+    a.total = invoice.totalFact;
     return a;
 }
 
-void putAmounts(TIva& invoice, const VatAmounts& a)
+void putAmounts(books::Invoice& invoice, const VatAmounts& a)
 {
-    for (int i = 0; i < 5; ++i) {
-        const VatRateLine& l = a.lines.at(i);
-        invoice.set(numbered("Base", i), l.base.toValue());
-        invoice.set(numbered("TipoIva", i), l.tipoIva.toValue());
-        invoice.set(numbered("Iva", i), l.iva.toValue());
-        invoice.set(numbered("TipoRec", i), l.tipoRec.toValue());
-        invoice.set(numbered("Rec", i), l.rec.toValue());
-    }
-    invoice.set(QStringLiteral("TipoIRPF"), a.tipoIrpf.toValue());
-    invoice.set(QStringLiteral("BaseIRPF"), a.baseIrpf.toValue());
-    invoice.set(QStringLiteral("IRPF"), a.irpf.toValue());
-    invoice.set(QStringLiteral("TotalFact"), a.total.toValue());
+    invoice.rates = a.lines;
+    invoice.tipoIrpf = a.tipoIrpf;
+    invoice.baseIrpf = a.baseIrpf;
+    invoice.irpf = a.irpf;
+    invoice.totalFact = a.total;
 }
 
-void deriveInvoiceColumns(TIva& invoice)
+void deriveInvoiceColumns(books::Invoice& invoice)
 {
     const VatAmounts a = amountsOf(invoice);
     Amount iva;
@@ -146,16 +127,16 @@ void deriveInvoiceColumns(TIva& invoice)
     }
     const Amount base = a.sumBases();
     const Amount irpf = percentOf(a.baseIrpf, a.tipoIrpf);
-    invoice.set(QStringLiteral("Base"), base.toValue());
-    invoice.set(QStringLiteral("IVA"), iva.toValue());
-    invoice.set(QStringLiteral("Recargo"), rec.toValue());
-    invoice.set(QStringLiteral("IRPF"), irpf.toValue());
-    invoice.set(QStringLiteral("TotalFact"), (base + (isReverseCharge(invoice) ? Amount() : iva + rec) - irpf).toValue());
-    invoice.set(QStringLiteral("CriterioCaja"), invoice.isCashBasis() ? QStringLiteral("S") : QString());
-    const bool intra = invoice.text(QStringLiteral("Intracomun")) == QLatin1String("S");
-    const bool igic = invoice.text(QStringLiteral("IGIC")) == QLatin1String("S");
+    invoice.base = base;
+    invoice.iva = iva;
+    invoice.recargo = rec;
+    invoice.irpf = irpf;
+    invoice.totalFact = base + (isReverseCharge(invoice) ? Amount() : iva + rec) - irpf;
+    invoice.criterioCaja = invoice.isCashBasis() ? QStringLiteral("S") : QString();
+    const bool intra = invoice.intracomun == QLatin1String("S");
+    const bool igic = invoice.igic == QLatin1String("S");
     const char* libro = intra ? "U" : invoice.isReceived() ? (igic ? "S" : "R") : (igic ? "F" : "E");
-    invoice.set(QStringLiteral("Libro"), QString::fromLatin1(libro));
+    invoice.libro = QString::fromLatin1(libro);
 }
 
 }  // namespace lodrix

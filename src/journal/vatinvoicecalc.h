@@ -4,23 +4,16 @@
 // user leaves a field, and the derived columns its save stores. Rates are
 // held as amounts too (21 % is 21.00), so everything stays in whole cents.
 
-#include "journal/records.h"
+#include "journal/books/bookrecords.h"
 
 #include <array>
 
 namespace lodrix {
 
-struct VatRateLine {
-    Amount base;
-    Amount tipoIva;
-    Amount iva;
-    Amount tipoRec;
-    Amount rec;
-    bool operator==(const VatRateLine&) const = default;
-};
+using VatRateLine = books::RateLine;
 
 struct VatAmounts {
-    std::array<VatRateLine, 5> lines;
+    std::array<VatRateLine, books::kRateLines> lines;
     Amount tipoIrpf;
     Amount baseIrpf;
     Amount irpf;
@@ -60,11 +53,11 @@ VatCalcResult Calcular(VatAmounts& a, VatFieldRef left, Amount before, bool reve
 // Whether the 5-character form of the rate (" 4.00", "21.00") is in the list.
 bool rateInList(const QString& list, Amount rate);
 
-VatAmounts amountsOf(const TIva& invoice);
-void putAmounts(TIva& invoice, const VatAmounts& a);
+VatAmounts amountsOf(const books::Invoice& invoice);
+void putAmounts(books::Invoice& invoice, const VatAmounts& a);
 
 // Base, IVA, Recargo, IRPF, TotalFact, CriterioCaja and Libro from the
 // record's lines and keys; never typed.
-void deriveInvoiceColumns(TIva& invoice);
+void deriveInvoiceColumns(books::Invoice& invoice);
 
 }  // namespace lodrix

@@ -22,14 +22,14 @@ InvoiceAccounts controlAccounts(const TEMPRESA& company)
     return company.settings().invoiceAccounts;
 }
 
-bool ofInvoice(const JournalLine& l, const TIva& invoice, bool generatedOnly)
+bool ofInvoice(const JournalLine& l, const books::Invoice& invoice, bool generatedOnly)
 {
-    return (generatedOnly ? l.isGenerated() : l.isInvoiceLine()) && l.bookType() == invoice.Tipo().left(1)
-           && l.NumDoc == invoice.NumDoc();
+    return (generatedOnly ? l.isGenerated() : l.isInvoiceLine()) && l.bookType() == invoice.tipo.left(1)
+           && l.NumDoc == invoice.numDoc;
 }
 
 // The first line of each run of lines of the invoice's book and number.
-QStringList groupStarts(const QList<JournalLine>& lines, const TIva& invoice)
+QStringList groupStarts(const QList<JournalLine>& lines, const books::Invoice& invoice)
 {
     QStringList starts;
     for (int i = 0; i < lines.size(); ++i)
@@ -38,9 +38,9 @@ QStringList groupStarts(const QList<JournalLine>& lines, const TIva& invoice)
     return starts;
 }
 
-QString entryNumber(const TIva& invoice)
+QString entryNumber(const books::Invoice& invoice)
 {
-    const QString asiento = invoice.text(QStringLiteral("Asiento"));
+    const QString& asiento = invoice.asiento;
     return isNewEntryNumber(asiento) ? QStringLiteral("??????") : asiento;
 }
 
@@ -70,7 +70,7 @@ bool isNewEntryNumber(const QString& asiento)
     return asiento.trimmed().toLongLong() == 0;
 }
 
-Outcome EntryModel::placeInvoiceOfBook(const TIva& invoice, const Answers& answers)
+Outcome EntryModel::placeInvoiceOfBook(const books::Invoice& invoice, const Answers& answers)
 {
     return asking(answers, [&] {
         placeInvoiceOfBook(invoice);
@@ -78,7 +78,7 @@ Outcome EntryModel::placeInvoiceOfBook(const TIva& invoice, const Answers& answe
     });
 }
 
-void EntryModel::placeInvoiceOfBook(const TIva& invoice)
+void EntryModel::placeInvoiceOfBook(const books::Invoice& invoice)
 {
     int first = -1;
     for (int i = 0; i < lineCount() && first < 0; ++i)
@@ -99,14 +99,14 @@ void EntryModel::placeInvoiceOfBook(const TIva& invoice)
 
 VatInvoiceSave::VatInvoiceSave(TEMPRESA& company) : company_(company) {}
 
-Outcome VatInvoiceSave::checkControlAccounts(const TIva& invoice) const
+Outcome VatInvoiceSave::checkControlAccounts(const books::Invoice& invoice) const
 {
     if (const QString missing = missingControlAccount(invoice, controlAccounts(company_)); !missing.isEmpty())
         return Outcome::refused(missing);
     return Outcome::done();
 }
 
-QString VatInvoiceSave::refusal(const TIva& invoice) const
+QString VatInvoiceSave::refusal(const books::Invoice& invoice) const
 {
     if (const Outcome accounts = checkControlAccounts(invoice); !accounts.isDone())
         return accounts.text();
@@ -114,33 +114,33 @@ QString VatInvoiceSave::refusal(const TIva& invoice) const
     if (asiento.startsWith(QLatin1Char('?')))
         return {};
     EntryModel entry(company_);
-    entry.Load(invoice.date(QStringLiteral("FAsiento")), asiento);
+    entry.Load(invoice.fAsiento, asiento);
     const QStringList starts = groupStarts(entry.lines(), invoice);
     const bool ownGroupOnly =
         starts.isEmpty()
-        || (invoice.RowId != 0 && starts == QStringList{invoice.text(QStringLiteral("Apunte"))});
+        || (invoice.rowId != 0 && starts == QStringList{invoice.apunte});
     if (!ownGroupOnly)
         return QStringLiteral("El asiento ") + asiento
-               + QStringLiteral(" ya contiene otra factura del mismo libro con el número ") + invoice.NumDoc()
+               + QStringLiteral(" ya contiene otra factura del mismo libro con el número ") + invoice.numDoc
                + QLatin1Char('.');
     return {};
 }
 
-Outcome VatInvoiceSave::Save(TIva& invoice, const Answers& answers)
+Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers)
 {
     deriveInvoiceColumns(invoice);
     if (const QString why = refusal(invoice); !why.isEmpty())
         return Outcome::refused(why);
     EntryModel entry(company_);
-    entry.Load(invoice.date(QStringLiteral("FAsiento")), entryNumber(invoice));
+    entry.Load(invoice.fAsiento, entryNumber(invoice));
     if (Outcome placed = entry.placeInvoiceOfBook(invoice, answers); !placed.isDone())
         return placed;
     if (const QString why = EntrySave::refusal(entry.state()); !why.isEmpty())
         return Outcome::refused(why);
     SqliteDataSource& db = *company_.ODATABASE;
     const bool saved = writeTransaction(db, [&] {
-        company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.Tipo() + QLatin1Char(' ')
-                         + dateToText(invoice.Fecha()) + QLatin1Char(' ') + invoice.NumDoc());
+        company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
+                         + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc);
         SaveDiario(invoice, entry);
     });
     if (!saved)
@@ -148,20 +148,20 @@ Outcome VatInvoiceSave::Save(TIva& invoice, const Answers& answers)
     return Outcome::done();
 }
 
-void VatInvoiceSave::SaveDiario(TIva& invoice, EntryModel& entry)
+void VatInvoiceSave::SaveDiario(books::Invoice& invoice, EntryModel& entry)
 {
     EntryState& state = entry.state();
     EntrySave save(company_, state);
     save.write();
     requireBalancedEntry(*company_.ODATABASE, state.fecha, state.asiento);
     for (const JournalLine& l : std::as_const(state.aApuntes))
-        if (l.iva && l.iva->Tipo() == invoice.Tipo() && l.iva->NumDoc() == invoice.NumDoc()) {
-            const QList<PagoIva> pagos = invoice.aPagos;
+        if (l.iva && l.iva->tipo == invoice.tipo && l.iva->numDoc == invoice.numDoc) {
+            const QList<books::Payment> pagos = invoice.payments;
             invoice = *l.iva;
-            invoice.aPagos = pagos;
+            invoice.payments = pagos;
             return;
         }
-    throw Error(kSubsystem, QStringLiteral("La factura ") + invoice.NumDoc()
+    throw Error(kSubsystem, QStringLiteral("La factura ") + invoice.numDoc
                                 + QStringLiteral(" no ha quedado guardada en el asiento."));
 }
 

@@ -4,7 +4,7 @@
 // in its entry and the entry's other lines renumbered around them, all in
 // one transaction.
 
-#include "journal/records.h"
+#include "journal/books/bookrecords.h"
 #include "platform/outcome.h"
 
 #include <QDate>
@@ -20,20 +20,20 @@ public:
 
     // Refused, with the text to show, when a control subaccount the invoice
     // needs is empty in the settings.
-    Outcome checkControlAccounts(const TIva& invoice) const;
+    Outcome checkControlAccounts(const books::Invoice& invoice) const;
     // Why the invoice cannot be saved ("" when it can): an empty control
     // subaccount, or another invoice of the same book and number in the entry.
-    QString refusal(const TIva& invoice) const;
+    QString refusal(const books::Invoice& invoice) const;
 
     // The whole save; the invoice gets its row id, register number, entry
     // number and first line. Refused, with the reason, when nothing was
     // stored; asks first about the bill of a generated line it takes out.
     // A provisional register number must come empty.
-    Outcome Save(TIva& invoice, const Answers& answers);
+    Outcome Save(books::Invoice& invoice, const Answers& answers);
 
 private:
     // Writes inside the caller's transaction; throws on any error.
-    void SaveDiario(TIva& invoice, EntryModel& entry);
+    void SaveDiario(books::Invoice& invoice, EntryModel& entry);
 
     TEMPRESA& company_;
 };

@@ -7,7 +7,6 @@
 #include "journal/books/books.h"
 #include "journal/invoicelines.h"
 #include "journal/recorddeletes.h"
-#include "journal/records.h"
 #include "platform/amount.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -22,14 +21,6 @@ namespace lodrix {
 namespace {
 
 using books::kRateLines;
-
-// until invoicelines takes books::Invoice
-bool reverseCharge(const books::Invoice& invoice)
-{
-    TIva record;
-    takeInvoice(record, invoice);
-    return isReverseCharge(record);
-}
 
 QString yyyymmdd(const QDate& date)
 {
@@ -389,7 +380,7 @@ void Verifier::calculationErrors()
              keys.claveOper = s.value(9).toText();
              keys.intracomun = s.value(10).toText();
              keys.claveRegimen = s.value(11).toText();
-             i.reverseCharge = reverseCharge(keys);
+             i.reverseCharge = isReverseCharge(keys);
              invoices << i;
          });
     for (const Invoice& i : invoices) {

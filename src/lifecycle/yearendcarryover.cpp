@@ -4,7 +4,6 @@
 #include "core/transactionguard.h"
 #include "journal/books/books.h"
 #include "journal/carteraposting.h"
-#include "journal/records.h"
 #include "platform/amount.h"
 #include "platform/sqlitedatasource.h"
 
@@ -30,14 +29,6 @@ QList<Record> readAll(SqliteDataSource& db, const books::ColumnMap<Record>& map,
     return records;
 }
 
-// until carteraposting takes books::Bill
-QString billsSubaccountOf(TEMPRESA& company, const books::Bill& bill)
-{
-    TEfecto record;
-    takeBill(record, bill);
-    return postedBillsSubaccount(company, record);
-}
-
 // A bill's line stays in this year's journal: a bill posted to the bills
 // account with "Generar asiento" takes the subaccount it sits on with it, so
 // that the next company collects or pays it there. The rest of `into` (its
@@ -58,7 +49,7 @@ void carryBill(TEMPRESA& company, const books::Bill& bill, books::Bill& into)
     into.fAsiento = bill.fAsiento;
     into.asiento = bill.asiento;
     into.apunte = bill.apunte;
-    into.ctaEfectos = bill.ctaEfectos.trimmed().isEmpty() ? billsSubaccountOf(company, bill) : bill.ctaEfectos;
+    into.ctaEfectos = bill.ctaEfectos.trimmed().isEmpty() ? postedBillsSubaccount(company, bill) : bill.ctaEfectos;
 }
 
 // An invoice's payments by their line number.

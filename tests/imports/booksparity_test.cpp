@@ -41,7 +41,7 @@ const QList<InvoiceCase> kOthers{
     {"R", "V-2", -5000, 0, 0},                 // credit note
     {"S", "C-3", 10000, 0, 0, false, true},    // cash basis, paid in two parts
 };
-const QList<PagoIva> kPayments{{QDate(2024, 3, 2), Amount::fromCents(6050), QStringLiteral("T"), QStringLiteral("Banco")},
+const QList<books::Payment> kPayments{{QDate(2024, 3, 2), Amount::fromCents(6050), QStringLiteral("T"), QStringLiteral("Banco")},
                                {QDate(2024, 3, 3), Amount::fromCents(6050), QStringLiteral("T"), QStringLiteral("Banco")}};
 
 class BooksParityTest : public ImportFixture {
@@ -56,20 +56,20 @@ protected:
     }
 
     // The invoice as the VAT books' form hands it to its save.
-    static TIva formInvoice(const InvoiceCase& c)
+    static books::Invoice formInvoice(const InvoiceCase& c)
     {
-        TIva r = invoice(c.tipo, c.numDoc, c.base, 0, 0);
-        r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
-        r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
-        r.set(QStringLiteral("ClaveFactura"), QStringLiteral("F1"));
-        r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("01"));
+        books::Invoice r = invoice(c.tipo, c.numDoc, c.base, 0, 0);
+        r.fAsiento = day(3, 1);
+        r.asiento = QStringLiteral("??????");
+        r.claveFactura = QStringLiteral("F1");
+        r.claveRegimen = QStringLiteral("01");
         if (c.intra) {
-            r.set(QStringLiteral("Intracomun"), QStringLiteral("S"));
-            r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("09"));
+            r.intracomun = QStringLiteral("S");
+            r.claveRegimen = QStringLiteral("09");
         }
         if (c.cashBasis) {
-            r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
-            r.aPagos = kPayments;
+            r.claveRegimen = QStringLiteral("07");
+            r.payments = kPayments;
         }
         VatAmounts a = amountsOf(r);
         a.lines[0].tipoRec = Amount::fromCents(c.tipoRec);
@@ -106,7 +106,7 @@ protected:
                                  "Cuenta='6810000000'"));
     }
 
-    bool saveInvoice(TIva& r)
+    bool saveInvoice(books::Invoice& r)
     {
         return runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone();
     }
@@ -114,43 +114,44 @@ protected:
     // The VAT books' save on the fixture's company.
     void throughTheForm()
     {
-        TIva first = formInvoice(kFirst);
+        books::Invoice first = formInvoice(kFirst);
         ASSERT_TRUE(saveInvoice(first));
         EntryModel m(*company);
-        m.Load(day(3, 1), first.text(QStringLiteral("Asiento")));
+        m.Load(day(3, 1), first.asiento);
         addLine(m, "6810000000", "D", 1000, "Amortización");
         addLine(m, "2810000000", "H", 1000, "Amortización");
         ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
         addDepreciationRow(db());
         for (const InvoiceCase& c : kOthers) {
-            TIva r = formInvoice(c);
+            books::Invoice r = formInvoice(c);
             ASSERT_TRUE(saveInvoice(r)) << c.numDoc;
         }
-        TIva grown = formInvoice(kGrown);
-        grown.RowId = first.RowId;
-        for (const char* kept : {"Registro", "Asiento", "Apunte"})
-            grown.set(QString::fromLatin1(kept), first.get(QString::fromLatin1(kept)));
+        books::Invoice grown = formInvoice(kGrown);
+        grown.rowId = first.rowId;
+        grown.registro = first.registro;
+        grown.asiento = first.asiento;
+        grown.apunte = first.apunte;
         ASSERT_TRUE(saveInvoice(grown));
     }
 
     // One file line: the program's own text layout, the invoice's figures on
     // its first line.
     static QString textLine(const QString& asiento, const char* cuenta, const char* dh, qint64 cents,
-                            const QString& concepto, const TIva* r = nullptr)
+                            const QString& concepto, const books::Invoice* r = nullptr)
     {
         QStringList f{dateToText(day(3, 1)), asiento, QString::fromLatin1(cuenta), QString::fromLatin1(dh), concepto,
                       Amount::fromCents(cents).toFixed()};
         if (r) {
-            f << r->Tipo() + r->text(QStringLiteral("Libro")) << r->NumDoc() << r->text(QStringLiteral("CliProv"));
-            f << r->amount(QStringLiteral("Base1")).toFixed() << QStringLiteral("21")
-              << QString::number(r->get(QStringLiteral("TipoRec1")).toNumber())
-              << (r->amount(QStringLiteral("Iva1")) + r->amount(QStringLiteral("Rec1"))).toFixed()
-              << QString::number(r->get(QStringLiteral("TipoIRPF")).toNumber()) << QString();
+            f << r->tipo + r->libro << r->numDoc << r->cliProv;
+            f << r->rates[0].base.toFixed() << QStringLiteral("21")
+              << QString::number(r->rates[0].tipoRec.toDouble())
+              << (r->rates[0].iva + r->rates[0].rec).toFixed()
+              << QString::number(r->tipoIrpf.toDouble()) << QString();
         }
         return f.join(u';') + QStringLiteral("\r\n");
     }
     static QJsonObject jsonLine(const QString& asiento, const char* cuenta, const char* dh, qint64 cents,
-                                const QString& concepto, const TIva* r = nullptr)
+                                const QString& concepto, const books::Invoice* r = nullptr)
     {
         QJsonObject o{{QStringLiteral("Fecha"), day(3, 1).toString(Qt::ISODate)},
                       {QStringLiteral("Asiento"), asiento},
@@ -159,24 +160,24 @@ protected:
                       {QString::fromLatin1(dh) == QLatin1String("D") ? QStringLiteral("Debe") : QStringLiteral("Haber"),
                        Amount::fromCents(cents).toDouble()}};
         if (r) {
-            const QJsonArray lineas{QJsonObject{{QStringLiteral("Base"), r->get(QStringLiteral("Base1")).toNumber()},
+            const QJsonArray lineas{QJsonObject{{QStringLiteral("Base"), r->rates[0].base.toDouble()},
                                                 {QStringLiteral("TipoIva"), 21},
-                                                {QStringLiteral("TipoRec"), r->get(QStringLiteral("TipoRec1")).toNumber()},
-                                                {QStringLiteral("Iva"), r->get(QStringLiteral("Iva1")).toNumber()},
-                                                {QStringLiteral("Rec"), r->get(QStringLiteral("Rec1")).toNumber()}}};
+                                                {QStringLiteral("TipoRec"), r->rates[0].tipoRec.toDouble()},
+                                                {QStringLiteral("Iva"), r->rates[0].iva.toDouble()},
+                                                {QStringLiteral("Rec"), r->rates[0].rec.toDouble()}}};
             o.insert(QStringLiteral("Factura"),
-                     QJsonObject{{QStringLiteral("Tipo"), r->Tipo()},
-                                 {QStringLiteral("Numero"), r->NumDoc()},
-                                 {QStringLiteral("Libro"), r->text(QStringLiteral("Libro"))},
-                                 {QStringLiteral("ClaveRegimen"), r->text(QStringLiteral("ClaveRegimen"))},
-                                 {QStringLiteral("Fecha"), r->Fecha().toString(Qt::ISODate)},
-                                 {QStringLiteral("Subcuenta"), r->text(QStringLiteral("VentComp"))},
-                                 {QStringLiteral("Sujeto"), r->text(QStringLiteral("CliProv"))},
-                                 {QStringLiteral("Concepto"), r->text(QStringLiteral("Concepto"))},
-                                 {QStringLiteral("Intracomunitaria"), r->text(QStringLiteral("Intracomun")) == u"S"},
-                                 {QStringLiteral("TipoIRPF"), r->get(QStringLiteral("TipoIRPF")).toNumber()},
-                                 {QStringLiteral("IRPF"), r->get(QStringLiteral("IRPF")).toNumber()},
-                                 {QStringLiteral("Total"), r->get(QStringLiteral("TotalFact")).toNumber()},
+                     QJsonObject{{QStringLiteral("Tipo"), r->tipo},
+                                 {QStringLiteral("Numero"), r->numDoc},
+                                 {QStringLiteral("Libro"), r->libro},
+                                 {QStringLiteral("ClaveRegimen"), r->claveRegimen},
+                                 {QStringLiteral("Fecha"), r->fecha.toString(Qt::ISODate)},
+                                 {QStringLiteral("Subcuenta"), r->ventComp},
+                                 {QStringLiteral("Sujeto"), r->cliProv},
+                                 {QStringLiteral("Concepto"), r->concepto},
+                                 {QStringLiteral("Intracomunitaria"), r->intracomun == u"S"},
+                                 {QStringLiteral("TipoIRPF"), r->tipoIrpf.toDouble()},
+                                 {QStringLiteral("IRPF"), r->irpf.toDouble()},
+                                 {QStringLiteral("Total"), r->totalFact.toDouble()},
                                  {QStringLiteral("Lineas"), lineas}});
         }
         return o;
@@ -198,11 +199,11 @@ protected:
             int n = 0;
             for (const auto& [c, depreciation] : file) {
                 const QString asiento = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
-                const TIva r = formInvoice(*c);
-                const qint64 base = r.amount(QStringLiteral("Base")).cents();
+                const books::Invoice r = formInvoice(*c);
+                const qint64 base = r.base.cents();
                 const char* side = (r.isReceived() == (base > 0)) ? "D" : "H";
                 const qint64 amount = base < 0 ? -base : base;
-                const QString concepto = r.text(QStringLiteral("Concepto"));
+                const QString concepto = r.concepto;
                 if (json)
                     elements << jsonLine(asiento, c->numDoc[0] == 'C' ? "6000000000" : "7000000000", side, amount,
                                          concepto, &r);

@@ -13,7 +13,7 @@ protected:
         const Amount b = Amount::fromCents(base);
         const Amount vat = b.percent(21);
         const Amount irpf = b.percent(double(irpfRate));
-        books::Invoice r = typedInvoice(tipo, numDoc, base, vat.cents(), (b + vat - irpf).cents(), irpf.cents());
+        books::Invoice r = invoice(tipo, numDoc, base, vat.cents(), (b + vat - irpf).cents(), irpf.cents());
         r.tipoIrpf = Amount::fromCents(irpfRate * 100);
         r.baseIrpf = irpfRate ? b : Amount();
         return r;

@@ -55,13 +55,6 @@ protected:
         return l;
     }
 
-    // The journal fixture's invoice as the imports carry it (until that one is typed).
-    static books::Invoice typedInvoice(const char* tipo, const char* numDoc, qint64 base, qint64 iva, qint64 total,
-                                       qint64 irpf = 0)
-    {
-        return toInvoice(invoice(tipo, numDoc, base, iva, total, irpf));
-    }
-
     // The line of an invoice: its type and number, and the invoice attached.
     static ImportedLine invoiceLine(const books::Invoice& invoice, const char* dh = "H", bool lowerCase = false)
     {

@@ -280,6 +280,8 @@ TEST_F(BooksTest, ImportedLinesKeepTheirCodesAndTheirPointers)
     gone.rowId = 999999;
     EXPECT_THROW(books().writeLineAsRead(key, gone, {QStringLiteral("H"), QStringLiteral(" "), QString()}), Error);
     books().requireBalanced(key);
+}
+
 // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
 
 // The generated lines keep the table's defaults in the columns they do not
@@ -361,6 +363,53 @@ TEST_F(BooksTest, InvoiceFiguresLeaveThePaymentsAsTheyAre)
     EXPECT_EQ(valueOf(QStringLiteral("SELECT IVA||'|'||Iva1 FROM LibroIva")), QStringLiteral("20|20"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Linea) FROM (SELECT Linea FROM PagosIva ORDER BY Linea)")),
               QStringLiteral("1,3"));
+}
+
+// --- The readers and the bill form's save
+
+// The readers give what the gate reads, and nothing for a row that is gone.
+TEST_F(BooksTest, ReadersGiveTheStoredInvoiceAndBill)
+{
+    const EntryKey key = storedEntry({line("6000000000", Side::Debit, 11120), line("4000000001", Side::Credit, 11120)});
+    Invoice v = receivedInvoice("F-1");
+    books().placeInvoice(v, key, QStringLiteral("000002"));
+    Bill b;
+    b.tipo = QStringLiteral("P");
+    b.fecha = day(3, 1);
+    b.numDoc = QStringLiteral("F-1");
+    b.nEfecto = QStringLiteral("1");
+    b.importe = Amount::fromCents(11120);
+    books().placeBill(b, key, QStringLiteral("000004"));
+    EXPECT_EQ(readInvoice(db(), v.rowId), v);
+    EXPECT_EQ(readInvoiceAt(db(), key, QStringLiteral("000002")), v);
+    EXPECT_EQ(readBill(db(), b.rowId), b);
+    EXPECT_EQ(readBillAt(db(), key, QStringLiteral("000004")), b);
+    EXPECT_FALSE(readInvoice(db(), v.rowId + 1));
+    EXPECT_FALSE(readInvoiceAt(db(), key, QStringLiteral("000004")));
+    EXPECT_FALSE(readBill(db(), b.rowId + 1));
+    EXPECT_FALSE(readBillAt(db(), key, QStringLiteral("000002")));
+}
+
+// Only the named columns are written; an empty text over NULL is a change,
+// as the form's list always counted it; a name the map lacks writes nothing.
+TEST_F(BooksTest, BillColumnsWriteOnlyTheirColumnsAndRefuseAnUnknownName)
+{
+    Bill b;
+    b.tipo = QStringLiteral("C");
+    b.fecha = day(3, 1);
+    b.nEfecto = QStringLiteral("1");
+    b.pagado = QStringLiteral("S");
+    books().writeBillColumns(b, {QStringLiteral("Tipo"), QStringLiteral("Fecha"), QStringLiteral("NEfecto")},
+                             QStringLiteral("C,01/03/2024,1"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT quote(Pagado)||quote(Vto) FROM Cartera")), QStringLiteral("''NULL"));
+    db().Execute(QStringLiteral("UPDATE Cartera SET Banco=NULL"));
+    b.concepto = QStringLiteral("Letra");
+    books().writeBillColumns(b, {QStringLiteral("Banco"), QStringLiteral("Concepto"), QStringLiteral("Vto")},
+                             QStringLiteral("C,01/03/2024,1"));
+    EXPECT_EQ(audit.rows, (QList<AuditRow>{{"New", "Cartera", "C,01/03/2024,1", ""},
+                                           {"Upd", "Cartera", "C,01/03/2024,1", "Banco: NIL -> \r\nConcepto:  -> Letra"}}));
+    EXPECT_THROW(books().writeBillColumns(b, {QStringLiteral("Concepto"), QStringLiteral("Sujetos")}, {}), Error);
+    EXPECT_EQ(audit.rows.size(), 2);
 }
 
 }  // namespace

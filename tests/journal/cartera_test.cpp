@@ -36,11 +36,10 @@ protected:
     {
         const qint64 rowId = addBill(tipo, numDoc, cents, {}, "", sujeto);
         TransactionGuard transaction(db());
-        TEfecto bill = loadBill(db(), rowId);
+        books::Bill bill = loadBill(db(), rowId);
         SaveDiario(*company, bill, date, asiento);
         db().Execute(QStringLiteral("UPDATE Cartera SET FAsiento=?,Asiento=?,Apunte=? WHERE rowid=?"),
-                     {bill.get(QStringLiteral("FAsiento")), bill.get(QStringLiteral("Asiento")),
-                      bill.get(QStringLiteral("Apunte")), Value(rowId)});
+                     {Value(bill.fAsiento), Value(bill.asiento), Value(bill.apunte), Value(rowId)});
         transaction.commit();
         return rowId;
     }
@@ -153,10 +152,10 @@ TEST_F(CarteraTest, ReceivablePostedOnAnEmptyDateMakesEntryOneAndLinksItsFirstLi
     const qint64 rowId = postNewBill("C", "F-500", 50000, day(6, 10));
     EXPECT_EQ(entryLines(day(6, 10), QStringLiteral("000001")),
               (QStringList{"000002 4300000001 H 500.00 [ C C] F-500", "000004 4310000000 D 500.00 [] "}));
-    const TEfecto bill = loadBill(db(), rowId);
-    EXPECT_EQ(bill.date(QStringLiteral("FAsiento")), day(6, 10));
-    EXPECT_EQ(bill.text(QStringLiteral("Asiento")), QStringLiteral("000001"));
-    EXPECT_EQ(bill.text(QStringLiteral("Apunte")), QStringLiteral("000002"));
+    const books::Bill bill = loadBill(db(), rowId);
+    EXPECT_EQ(bill.fAsiento, day(6, 10));
+    EXPECT_EQ(bill.asiento, QStringLiteral("000001"));
+    EXPECT_EQ(bill.apunte, QStringLiteral("000002"));
 }
 
 TEST_F(CarteraTest, PayableSidesFollowTheSignOfTheAmount)
@@ -190,7 +189,7 @@ TEST_F(CarteraTest, PostingIntoAnExistingEntryAppendsAfterItsLastLine)
 TEST_F(CarteraTest, PostingIsRefusedOutsideTheYearOrWithoutBillsAccount)
 {
     const qint64 rowId = addBill("C", "F-9", 100);
-    TEfecto bill = loadBill(db(), rowId);
+    books::Bill bill = loadBill(db(), rowId);
     EXPECT_THROW(SaveDiario(*company, bill, QDate(2025, 1, 1), QStringLiteral("??????")), Error);
     db().Execute(QStringLiteral("UPDATE Config SET EfCobrar=''"));
     company->OCONFIG->Refresh();
@@ -267,13 +266,13 @@ TEST_F(CarteraTest, ABillPostedFromAJournalLineIsCollectedAgainstItsBillsSubacco
     ScriptedForms forms;
     BillAnswer answer;
     answer.generarAsiento = true;
-    answer.record.set(QStringLiteral("Tipo"), QStringLiteral("C"));
-    answer.record.set(QStringLiteral("Fecha"), Value(day(5, 1)));
-    answer.record.set(QStringLiteral("NumDoc"), QStringLiteral("F-30"));
-    answer.record.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
-    answer.record.set(QStringLiteral("Sujeto"), QStringLiteral("4300000001"));
-    answer.record.set(QStringLiteral("Concepto"), QStringLiteral("Letra F-30"));
-    answer.record.set(QStringLiteral("Importe"), eur(12100).toValue());
+    answer.record.tipo = QStringLiteral("C");
+    answer.record.fecha = day(5, 1);
+    answer.record.numDoc = QStringLiteral("F-30");
+    answer.record.nEfecto = QStringLiteral("1");
+    answer.record.sujeto = QStringLiteral("4300000001");
+    answer.record.concepto = QStringLiteral("Letra F-30");
+    answer.record.importe = eur(12100);
     forms.bills.enqueue(answer);
     ASSERT_TRUE(m.Cartera(0, forms));
     ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));

@@ -19,7 +19,7 @@ protected:
         setClockForTesting({});
         JournalFixture::TearDown();
     }
-    QString saveInvoiceEntry(EntryModel& m, const TIva& r, const QDate& date = QDate(2024, 3, 1))
+    QString saveInvoiceEntry(EntryModel& m, const books::Invoice& r, const QDate& date = QDate(2024, 3, 1))
     {
         m.Load(date, QStringLiteral("??????"));
         forms.invoices.enqueue(r);
@@ -40,7 +40,7 @@ TEST(NextDocumentNumber, LettersFollowOn)
 
 TEST_F(EntryCommandsTest, DeletingAnEntryWithACashBasisInvoiceRemovesEverythingWithAudit)
 {
-    const TIva cash = cashInvoice("CB-1", {12100});
+    const books::Invoice cash = cashInvoice("CB-1", {12100});
     EntryModel m(*company);
     const QString asiento = saveInvoiceEntry(m, cash);
     const QString other = saveSimpleEntry(day(3, 2), 500);
@@ -126,7 +126,7 @@ TEST_F(EntryCommandsTest, EmptyingTheDepreciationEntryResetsItsSchedule)
 
 TEST_F(EntryCommandsTest, CopyingAnEntryCopiesItsInvoiceUnderTheNextNumber)
 {
-    TIva issued = invoice("R", "F-12", 10000, 2100, 12100);
+    books::Invoice issued = invoice("R", "F-12", 10000, 2100, 12100);
     EntryModel m(*company);
     const QString source = saveInvoiceEntry(m, issued);
     db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
@@ -284,32 +284,32 @@ TEST_F(EntryCommandsTest, NewRowProposalsAndValidators)
     EXPECT_FALSE(EntryModel::ValidLinea(cells));
 }
 
-TEST_F(EntryCommandsTest, LoadFromAsientoRoundTripsEveryColumn)
+TEST_F(EntryCommandsTest, TheInvoiceReadAtItsLineRoundTripsEveryColumn)
 {
-    TIva r = invoice("S", "RT-1", 10000, 2100, 12100, 1500);
+    books::Invoice r = invoice("S", "RT-1", 10000, 2100, 12100, 1500);
     for (const auto& [field, value] : std::initializer_list<std::pair<const char*, Value>>{
              {"ClaveFactura", Value("F1")}, {"ClaveRegimen", Value("01")}, {"BaseIRPF", Value(100.0)},
              {"TipoIRPF", Value(15)}, {"TipoFacRectif", Value("I")}, {"NumfacRectif", Value("R-9")},
              {"FechaFacRectif", Value(QDate(2024, 2, 2))}, {"BaseFacRectif", Value(5.5)}})
-        r.set(QString::fromLatin1(field), value);
-    r.set(QStringLiteral("TotalFact"), eur(10600).toValue());
+        books::invoiceColumns().column(QString::fromLatin1(field))->set(r, value);
+    r.totalFact = eur(10600);
     EntryModel m(*company);
     const QString asiento = saveInvoiceEntry(m, r);
-    TIva loaded;
-    loaded.LoadFromAsiento(*company, day(3, 1), asiento, QStringLiteral("000002"));
-    ASSERT_NE(loaded.RowId, 0);
-    EXPECT_EQ(loaded.text(QStringLiteral("NumfacRectif")), QStringLiteral("R-9"));
-    EXPECT_TRUE(loaded.aPagos.isEmpty());
+    books::Invoice loaded =
+        books::readInvoiceAt(db(), {day(3, 1), asiento}, QStringLiteral("000002")).value_or(books::Invoice());
+    ASSERT_NE(loaded.rowId, 0);
+    EXPECT_EQ(loaded.numFacRectif, QStringLiteral("R-9"));
+    EXPECT_TRUE(loaded.payments.isEmpty());
     m.lines()[0].iva = loaded;
     m.lines()[0].modif = true;
     m.setModificado(true);
     ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='LibroIva' AND Op='Upd'")), 0);
 
-    TIva none;
-    none.LoadFromAsiento(*company, day(3, 1), asiento, QStringLiteral("000004"));
-    EXPECT_EQ(none.RowId, 0);
-    EXPECT_EQ(none.NumDoc(), QString());
+    const books::Invoice none =
+        books::readInvoiceAt(db(), {day(3, 1), asiento}, QStringLiteral("000004")).value_or(books::Invoice());
+    EXPECT_EQ(none.rowId, 0);
+    EXPECT_EQ(none.numDoc, QString());
 }
 
 }  // namespace

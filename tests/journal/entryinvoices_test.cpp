@@ -8,7 +8,7 @@ namespace {
 class EntryInvoicesTest : public JournalFixture {
 protected:
     // A new entry of 1 March holding the invoice, saved.
-    QString saveInvoiceEntry(const TIva& r, EntryModel& m)
+    QString saveInvoiceEntry(const books::Invoice& r, EntryModel& m)
     {
         m.Load(day(3, 1), QStringLiteral("??????"));
         forms.invoices.enqueue(r);
@@ -69,7 +69,7 @@ TEST_F(EntryInvoicesTest, AcceptingAgainWithoutVatReusesTheBaseLineAndDropsTheVa
     const qint64 invoiceRow = db().QueryValue(QStringLiteral("SELECT rowid FROM LibroIva")).toInt();
     forms.invoices.enqueue(invoice("R", "F-1", 10000, 0, 10000));
     ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(1, 0, forms, a); }).isDone());  // from the VAT line: the form opens on the group's first line
-    EXPECT_EQ(forms.invoiceRequests.last().record.RowId, invoiceRow);
+    EXPECT_EQ(forms.invoiceRequests.last().record.rowId, invoiceRow);
     EXPECT_FALSE(forms.invoiceRequests.last().isNew);
     EXPECT_EQ(lineTexts(m), (QStringList{"000002 7000000000 H 100.00 I R ", "000004 4300000001 D 100.00 I R "}));
     ASSERT_EQ(m.state().aBorrados.size(), 1);
@@ -104,10 +104,10 @@ TEST_F(EntryInvoicesTest, RemovingAnInvoiceDeletesItsLinesRowPaymentsAndAudits)
     EntryModel m(*company);
     saveInvoiceEntry(cashInvoice("CAJA-1", {6000, 6100}), m);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 2);
-    TIva loaded;
-    loaded.LoadFromAsiento(*company, day(3, 1), m.state().asiento, QStringLiteral("000002"));
-    ASSERT_EQ(loaded.aPagos.size(), 2);
-    EXPECT_EQ(loaded.aPagos.at(1).importe, eur(6100));
+    const books::Invoice loaded = books::readInvoiceAt(db(), {day(3, 1), m.state().asiento}, QStringLiteral("000002"))
+                                      .value_or(books::Invoice());
+    ASSERT_EQ(loaded.payments.size(), 2);
+    EXPECT_EQ(loaded.payments.at(1).importe, eur(6100));
 
     ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(2, forms, a); }).isDone());
     EXPECT_EQ(m.lineCount(), 0);
@@ -142,8 +142,8 @@ TEST_F(EntryInvoicesTest, RenumberingAnUnheldInvoiceMovesOnlyThatEntrysRow)
     EntryModel a(*company);
     const QString first = saveInvoiceEntry(invoice("R", "F-5", 10000, 2100, 12100), a);
     EntryModel b(*company);
-    TIva other = invoice("R", "F-5", 10000, 2100, 12100);  // another entry of the date, same number
-    other.set(QStringLiteral("Fecha"), day(2, 28));
+    books::Invoice other = invoice("R", "F-5", 10000, 2100, 12100);  // another entry of the date, same number
+    other.fecha = day(2, 28);
     saveInvoiceEntry(other, b);
 
     EntryModel m(*company);
@@ -152,7 +152,7 @@ TEST_F(EntryInvoicesTest, RenumberingAnUnheldInvoiceMovesOnlyThatEntrysRow)
                  {Value(first)});
     m.Load(day(3, 1), first);  // lines 000002, 000003, 000006
     insertLine(m, 0, "6000000000", "D", 0);
-    EXPECT_FALSE(m.lines().at(1).iva.has_value() && m.lines().at(1).iva->RowId == 0);
+    EXPECT_FALSE(m.lines().at(1).iva.has_value() && m.lines().at(1).iva->rowId == 0);
     ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM LibroIva WHERE Asiento='") + first + QLatin1Char('\'')),
               QStringLiteral("000003"));
@@ -167,17 +167,17 @@ TEST_F(EntryInvoicesTest, BillOnALineIsWrittenAndItsRemovalAsksWhatToDo)
     EntryModel m(*company);
     m.Load(day(3, 1), asiento);
     BillAnswer answer;
-    answer.record.set(QStringLiteral("Tipo"), QStringLiteral("P"));
-    answer.record.set(QStringLiteral("NumDoc"), QStringLiteral("D-1"));
-    answer.record.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
-    answer.record.set(QStringLiteral("Importe"), eur(5000).toValue());
+    answer.record.tipo = QStringLiteral("P");
+    answer.record.numDoc = QStringLiteral("D-1");
+    answer.record.nEfecto = QStringLiteral("1");
+    answer.record.importe = eur(5000);
     forms.bills.enqueue(answer);
     ASSERT_TRUE(m.Cartera(1, forms));  // credit line of 50.00: a payable bill is proposed
     const BillRequest& asked = forms.billRequests.last();
     EXPECT_TRUE(asked.isNew);
-    EXPECT_EQ(asked.record.Tipo(), QStringLiteral("P"));
-    EXPECT_EQ(asked.record.amount(QStringLiteral("Importe")), eur(5000));
-    EXPECT_EQ(asked.record.text(QStringLiteral("Sujeto")), QStringLiteral("5720000000"));
+    EXPECT_EQ(asked.record.tipo, QStringLiteral("P"));
+    EXPECT_EQ(asked.record.importe, eur(5000));
+    EXPECT_EQ(asked.record.sujeto, QStringLiteral("5720000000"));
     ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
     EXPECT_EQ(m.lines().at(1).Enlace, QStringLiteral(" C P"));
     EXPECT_EQ(count(QStringLiteral("Cartera"), QStringLiteral("Apunte='000004'")), 1);
@@ -199,12 +199,12 @@ TEST_F(EntryInvoicesTest, BillWithItsPostingLinesAndTheMarkOfA347Toggle)
     saveInvoiceEntry(invoice("R", "F-30", 10000, 2100, 12100), m);
     BillAnswer answer;
     answer.generarAsiento = true;
-    answer.record.set(QStringLiteral("Tipo"), QStringLiteral("C"));
-    answer.record.set(QStringLiteral("NumDoc"), QStringLiteral("F-30"));
-    answer.record.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
-    answer.record.set(QStringLiteral("Sujeto"), QStringLiteral("4300000001"));
-    answer.record.set(QStringLiteral("Concepto"), QStringLiteral("Letra F-30"));
-    answer.record.set(QStringLiteral("Importe"), eur(12100).toValue());
+    answer.record.tipo = QStringLiteral("C");
+    answer.record.numDoc = QStringLiteral("F-30");
+    answer.record.nEfecto = QStringLiteral("1");
+    answer.record.sujeto = QStringLiteral("4300000001");
+    answer.record.concepto = QStringLiteral("Letra F-30");
+    answer.record.importe = eur(12100);
     forms.bills.enqueue(answer);
     ASSERT_TRUE(m.Cartera(2, forms));  // the customer's total line
     EXPECT_EQ(lineTexts(m), (QStringList{"000002 7000000000 H 100.00 I R ", "000004 4770000000 H 21.00 I R ",

@@ -25,17 +25,17 @@ struct Case {
 const InvoiceAccounts kAccounts{QStringLiteral("472"), QStringLiteral("477"), QStringLiteral("4751"),
                                 QStringLiteral("473")};
 
-TIva make(const Case& c)
+books::Invoice make(const Case& c)
 {
-    TIva r;
-    r.set(QStringLiteral("Tipo"), QString::fromLatin1(c.tipo));
-    r.set(QStringLiteral("CliProv"), QStringLiteral("cliprov"));
-    r.set(QStringLiteral("VentComp"), QStringLiteral("ventcomp"));
-    r.set(QStringLiteral("Base"), Amount::fromCents(c.base).toValue());
-    r.set(QStringLiteral("IVA"), Amount::fromCents(c.iva).toValue());
-    r.set(QStringLiteral("TotalFact"), Amount::fromCents(c.total).toValue());
-    r.set(QStringLiteral("IRPF"), Amount::fromCents(c.irpf).toValue());
-    r.set(QStringLiteral("Intracomun"), QString::fromLatin1(c.intracomun));
+    books::Invoice r;
+    r.tipo = QString::fromLatin1(c.tipo);
+    r.cliProv = QStringLiteral("cliprov");
+    r.ventComp = QStringLiteral("ventcomp");
+    r.base = Amount::fromCents(c.base);
+    r.iva = Amount::fromCents(c.iva);
+    r.totalFact = Amount::fromCents(c.total);
+    r.irpf = Amount::fromCents(c.irpf);
+    r.intracomun = QString::fromLatin1(c.intracomun);
     return r;
 }
 
@@ -92,19 +92,19 @@ TEST(InvoiceLines, TableOfInvoices)
 
 TEST(InvoiceLines, ReverseChargeKinds)
 {
-    TIva issued;
-    issued.set(QStringLiteral("Tipo"), QStringLiteral("R"));
-    issued.set(QStringLiteral("Intracomun"), QStringLiteral("S"));
+    books::Invoice issued;
+    issued.tipo = QStringLiteral("R");
+    issued.intracomun = QStringLiteral("S");
     EXPECT_FALSE(isReverseCharge(issued));  // an issued intra-EU delivery is exempt, not self-assessed
-    issued.set(QStringLiteral("ISP"), QStringLiteral("S"));
+    issued.isp = QStringLiteral("S");
     EXPECT_TRUE(isReverseCharge(issued));
-    TIva received;
-    received.set(QStringLiteral("Tipo"), QStringLiteral("S"));
-    received.set(QStringLiteral("ClaveRegimen"), QStringLiteral("09"));
+    books::Invoice received;
+    received.tipo = QStringLiteral("S");
+    received.claveRegimen = QStringLiteral("09");
     EXPECT_TRUE(isReverseCharge(received));
-    TIva key;
-    key.set(QStringLiteral("Tipo"), QStringLiteral("R"));
-    key.set(QStringLiteral("ClaveOper"), QStringLiteral("I"));
+    books::Invoice key;
+    key.tipo = QStringLiteral("R");
+    key.claveOper = QStringLiteral("I");
     EXPECT_TRUE(isReverseCharge(key));
 }
 

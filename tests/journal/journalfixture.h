@@ -3,6 +3,7 @@
 // and forms that answer from the test, for the journal engine's tests.
 
 #include "companyfixture.h"
+#include "journal/books/books.h"
 #include "journal/carterapago.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"
@@ -40,16 +41,16 @@ std::optional<QString> search(Find&& find)
 // Answers the invoice and bill forms with records the test queued.
 class ScriptedForms : public JournalForms {
 public:
-    std::optional<TIva> editInvoice(const InvoiceRequest& request) override
+    std::optional<books::Invoice> editInvoice(const InvoiceRequest& request) override
     {
         invoiceRequests << request;
         if (invoices.isEmpty())
             return std::nullopt;
         // The form edits the record it was shown: a stored invoice keeps its row.
-        TIva answer = invoices.dequeue();
-        if (!request.isNew && answer.RowId == 0) {
-            answer.RowId = request.record.RowId;
-            answer.set(QStringLiteral("Registro"), request.record.Registro());
+        books::Invoice answer = invoices.dequeue();
+        if (!request.isNew && answer.rowId == 0) {
+            answer.rowId = request.record.rowId;
+            answer.registro = request.record.registro;
         }
         return answer;
     }
@@ -58,7 +59,7 @@ public:
         billRequests << request;
         return bills.isEmpty() ? std::nullopt : std::optional<BillAnswer>(bills.dequeue());
     }
-    std::optional<TIva> confirmInvoiceDeletion(const TIva& invoice) override
+    std::optional<books::Invoice> confirmInvoiceDeletion(const books::Invoice& invoice) override
     {
         deletionsAsked << invoice;
         if (!confirmDeletion)
@@ -66,12 +67,12 @@ public:
         return invoice;
     }
 
-    QQueue<TIva> invoices;
+    QQueue<books::Invoice> invoices;
     QQueue<BillAnswer> bills;
     bool confirmDeletion = true;
     QList<InvoiceRequest> invoiceRequests;
     QList<BillRequest> billRequests;
-    QList<TIva> deletionsAsked;
+    QList<books::Invoice> deletionsAsked;
 };
 
 class JournalFixture : public CompanyFixture {
@@ -178,35 +179,35 @@ protected:
         EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();
     }
 
-    static TIva invoice(const char* tipo, const char* numDoc, qint64 base, qint64 iva, qint64 total,
+    static books::Invoice invoice(const char* tipo, const char* numDoc, qint64 base, qint64 iva, qint64 total,
                         qint64 irpf = 0)
     {
-        TIva r;
+        books::Invoice r;
         const bool received = QString::fromUtf8(tipo) == QLatin1String("S");
-        r.set(QStringLiteral("Tipo"), QString::fromUtf8(tipo));
-        r.set(QStringLiteral("Fecha"), QDate(2024, 3, 1));
-        r.set(QStringLiteral("NumDoc"), QString::fromUtf8(numDoc));
-        r.set(QStringLiteral("CliProv"), received ? QStringLiteral("4000000001") : QStringLiteral("4300000001"));
-        r.set(QStringLiteral("VentComp"), received ? QStringLiteral("6000000000") : QStringLiteral("7000000000"));
-        r.set(QStringLiteral("Concepto"), QStringLiteral("Factura ") + QString::fromUtf8(numDoc));
-        r.set(QStringLiteral("Base"), Amount::fromCents(base).toValue());
-        r.set(QStringLiteral("Base1"), Amount::fromCents(base).toValue());
-        r.set(QStringLiteral("TipoIva1"), Value(21));
-        r.set(QStringLiteral("IVA"), Amount::fromCents(iva).toValue());
-        r.set(QStringLiteral("Iva1"), Amount::fromCents(iva).toValue());
-        r.set(QStringLiteral("IRPF"), Amount::fromCents(irpf).toValue());
-        r.set(QStringLiteral("TotalFact"), Amount::fromCents(total).toValue());
+        r.tipo = QString::fromUtf8(tipo);
+        r.fecha = QDate(2024, 3, 1);
+        r.numDoc = QString::fromUtf8(numDoc);
+        r.cliProv = received ? QStringLiteral("4000000001") : QStringLiteral("4300000001");
+        r.ventComp = received ? QStringLiteral("6000000000") : QStringLiteral("7000000000");
+        r.concepto = QStringLiteral("Factura ") + QString::fromUtf8(numDoc);
+        r.base = Amount::fromCents(base);
+        r.rates[0].base = Amount::fromCents(base);
+        r.rates[0].tipoIva = Amount::fromCents(2100);
+        r.iva = Amount::fromCents(iva);
+        r.rates[0].iva = Amount::fromCents(iva);
+        r.irpf = Amount::fromCents(irpf);
+        r.totalFact = Amount::fromCents(total);
         return r;
     }
 
     // A received cash-basis invoice of 100.00 + 21.00, paid in parts from
     // 2 March on, one a day.
-    static TIva cashInvoice(const char* numDoc, const QList<qint64>& paymentCents)
+    static books::Invoice cashInvoice(const char* numDoc, const QList<qint64>& paymentCents)
     {
-        TIva r = invoice("S", numDoc, 10000, 2100, 12100);
-        r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
+        books::Invoice r = invoice("S", numDoc, 10000, 2100, 12100);
+        r.claveRegimen = QStringLiteral("07");
         for (int i = 0; i < paymentCents.size(); ++i)
-            r.aPagos << PagoIva{QDate(2024, 3, 2 + i), Amount::fromCents(paymentCents.at(i)), QStringLiteral("T"),
+            r.payments << books::Payment{QDate(2024, 3, 2 + i), Amount::fromCents(paymentCents.at(i)), QStringLiteral("T"),
                                 QStringLiteral("Banco")};
         return r;
     }

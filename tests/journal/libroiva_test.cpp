@@ -18,11 +18,11 @@ class LibroIvaTest : public JournalFixture {
 protected:
     // A received invoice of `base` at 21 % saved with its generated lines
     // into entry `asiento` of 1 March.
-    TIva saveInvoice(const char* numDoc, qint64 base, const char* asiento = "??????", bool cash = false)
+    books::Invoice saveInvoice(const char* numDoc, qint64 base, const char* asiento = "??????", bool cash = false)
     {
-        TIva r = cash ? cashInvoice(numDoc, {6050}) : invoice("S", numDoc, base, base * 21 / 100, base * 121 / 100);
-        r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
-        r.set(QStringLiteral("Asiento"), QString::fromUtf8(asiento));
+        books::Invoice r = cash ? cashInvoice(numDoc, {6050}) : invoice("S", numDoc, base, base * 21 / 100, base * 121 / 100);
+        r.fAsiento = day(3, 1);
+        r.asiento = QString::fromUtf8(asiento);
         EXPECT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone());
         return r;
     }
@@ -93,11 +93,11 @@ TEST_F(LibroIvaTest, BorrarRemovesItsLinesPaymentsAndRowWithOneAudit)
     const QString asiento = saveSimpleEntry(day(3, 1), 5000);
     const int before = diarioLines();
     const QStringList own = storedNumbers(day(3, 1), asiento);
-    TIva r = saveInvoice("F-1", 0, qPrintable(asiento), true);
+    books::Invoice r = saveInvoice("F-1", 0, qPrintable(asiento), true);
     ASSERT_EQ(count(QStringLiteral("PagosIva")), 1);
     // Hand-edited lines go too; the entry's own lines keep their numbers.
     db().Execute(QStringLiteral("UPDATE Diario SET Enlace='i S ' WHERE NumDoc='F-1' AND Cuenta='4720000000'"));
-        ASSERT_EQ(Borrar(*company, r.RowId), BorrarResult::Done);
+        ASSERT_EQ(Borrar(*company, r.rowId), BorrarResult::Done);
     EXPECT_EQ(diarioLines(), before);
     EXPECT_EQ(storedNumbers(day(3, 1), asiento), own);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
@@ -111,17 +111,17 @@ TEST_F(LibroIvaTest, BorrarRemovesItsLinesPaymentsAndRowWithOneAudit)
 
 TEST_F(LibroIvaTest, AFailedBorrarLeavesEverythingInPlace)
 {
-    TIva r = saveInvoice("F-1", 0, "??????", true);
+    books::Invoice r = saveInvoice("F-1", 0, "??????", true);
     const int lines = diarioLines();
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE DELETE ON LibroIva BEGIN "
                                 "SELECT RAISE(ABORT, 'disco lleno'); END"));
-    EXPECT_EQ(Borrar(*company, r.RowId), BorrarResult::Failed);
+    EXPECT_EQ(Borrar(*company, r.rowId), BorrarResult::Failed);
     db().Execute(QStringLiteral("DROP TRIGGER temp.injected"));
     EXPECT_EQ(diarioLines(), lines);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 1);
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Del'")), 0);
-    EXPECT_EQ(Borrar(*company, r.RowId + 100), BorrarResult::Failed);
+    EXPECT_EQ(Borrar(*company, r.rowId + 100), BorrarResult::Failed);
     expectSoundBooks();
 }
 

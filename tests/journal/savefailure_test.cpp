@@ -26,7 +26,7 @@ protected:
         for (const JournalLine& l : m.lines())
             t += QLatin1Char(' ') + l.Apunte + QLatin1Char(':') + QString::number(l.RowId) + QLatin1Char(':')
                  + (l.modif ? QLatin1Char('*') : QLatin1Char('.')) + QLatin1Char(':')
-                 + (l.iva ? QString::number(l.iva->RowId) + l.iva->Registro() : QStringLiteral("-"));
+                 + (l.iva ? QString::number(l.iva->rowId) + l.iva->registro : QStringLiteral("-"));
         return t;
     }
 };

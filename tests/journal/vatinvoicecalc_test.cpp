@@ -37,7 +37,7 @@ TEST(CalcularTest, AmountsOfTheFirstRateLine)
     };
     for (const CalcCase& c : cases) {
         VatAmounts a;
-        a.lines[0] = {eur(c.base), eur(c.rate), eur(c.typedIva), {}, {}};
+        a.lines[0] = {.base = eur(c.base), .tipoIva = eur(c.rate), .iva = eur(c.typedIva)};
         a.total = eur(c.typedTotal);
         const VatCalcResult r = Calcular(a, {c.left, 0}, Amount(), c.reverseCharge, kRates);
         EXPECT_TRUE(r.accepted) << c.name;
@@ -50,8 +50,8 @@ TEST(CalcularTest, AmountsOfTheFirstRateLine)
 TEST(CalcularTest, SurchargeAndSeveralLinesAddUp)
 {
     VatAmounts a;
-    a.lines[0] = {eur(10000), eur(2100), {}, eur(520), {}};
-    a.lines[1] = {eur(5000), eur(1000), {}, {}, {}};
+    a.lines[0] = {.base = eur(10000), .tipoIva = eur(2100), .tipoRec = eur(520)};
+    a.lines[1] = {.base = eur(5000), .tipoIva = eur(1000)};
     Calcular(a, {VatField::Base, 1}, Amount(), false, kRates);
     EXPECT_EQ(a.lines[0].rec, eur(520));
     EXPECT_EQ(a.lines[1].iva, eur(500));
@@ -61,8 +61,8 @@ TEST(CalcularTest, SurchargeAndSeveralLinesAddUp)
 TEST(CalcularTest, WithholdingBaseFollowsTheBasesUntilTypedByHand)
 {
     VatAmounts a;
-    a.lines[0] = {eur(50000), eur(2100), {}, {}, {}};
-    a.lines[1] = {eur(50000), eur(2100), {}, {}, {}};
+    a.lines[0] = {.base = eur(50000), .tipoIva = eur(2100)};
+    a.lines[1] = {.base = eur(50000), .tipoIva = eur(2100)};
     a.tipoIrpf = eur(1500);
     Calcular(a, {VatField::TipoIrpf, 0}, Amount(), false, kRates);
     EXPECT_EQ(a.baseIrpf, eur(100000));
@@ -119,32 +119,32 @@ TEST(CalcularTest, RatesAreCheckedAgainstTheCompanyLists)
 
 TEST(CalcularTest, DerivedColumnsOfTheRecord)
 {
-    TIva r;
-    r.set(QStringLiteral("Tipo"), QStringLiteral("S"));
-    r.set(QStringLiteral("Intracomun"), QStringLiteral("S"));
-    r.set(QStringLiteral("ClaveOper"), QStringLiteral("Z"));
+    books::Invoice r;
+    r.tipo = QStringLiteral("S");
+    r.intracomun = QStringLiteral("S");
+    r.claveOper = QStringLiteral("Z");
     VatAmounts a;
-    a.lines[0] = {eur(100000), eur(2100), eur(21000), {}, {}};
+    a.lines[0] = {.base = eur(100000), .tipoIva = eur(2100), .iva = eur(21000)};
     a.tipoIrpf = eur(1500);
     a.baseIrpf = eur(100000);
     putAmounts(r, a);
     deriveInvoiceColumns(r);
-    EXPECT_EQ(r.amount(QStringLiteral("Base")), eur(100000));
-    EXPECT_EQ(r.amount(QStringLiteral("IVA")), eur(21000));
-    EXPECT_EQ(r.amount(QStringLiteral("IRPF")), eur(15000));
-    EXPECT_EQ(r.amount(QStringLiteral("TotalFact")), eur(85000));  // reverse charge: no VAT in the total
-    EXPECT_EQ(r.text(QStringLiteral("CriterioCaja")), QStringLiteral("S"));
-    EXPECT_EQ(r.text(QStringLiteral("Libro")), QStringLiteral("U"));
+    EXPECT_EQ(r.base, eur(100000));
+    EXPECT_EQ(r.iva, eur(21000));
+    EXPECT_EQ(r.irpf, eur(15000));
+    EXPECT_EQ(r.totalFact, eur(85000));  // reverse charge: no VAT in the total
+    EXPECT_EQ(r.criterioCaja, QStringLiteral("S"));
+    EXPECT_EQ(r.libro, QStringLiteral("U"));
     EXPECT_EQ(amountsOf(r).lines[0], a.lines[0]);
 
-    r.set(QStringLiteral("Tipo"), QStringLiteral("R"));
-    r.set(QStringLiteral("Intracomun"), QString());
-    r.set(QStringLiteral("ClaveOper"), QStringLiteral(" "));
-    r.set(QStringLiteral("IGIC"), QStringLiteral("S"));
+    r.tipo = QStringLiteral("R");
+    r.intracomun = QString();
+    r.claveOper = QStringLiteral(" ");
+    r.igic = QStringLiteral("S");
     deriveInvoiceColumns(r);
-    EXPECT_EQ(r.amount(QStringLiteral("TotalFact")), eur(106000));
-    EXPECT_EQ(r.text(QStringLiteral("CriterioCaja")), QString());
-    EXPECT_EQ(r.text(QStringLiteral("Libro")), QStringLiteral("F"));
+    EXPECT_EQ(r.totalFact, eur(106000));
+    EXPECT_EQ(r.criterioCaja, QString());
+    EXPECT_EQ(r.libro, QStringLiteral("F"));
 }
 
 }  // namespace

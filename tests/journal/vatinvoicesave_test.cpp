@@ -11,12 +11,12 @@ class VatInvoiceSaveTest : public JournalFixture {
 protected:
     // A received (or issued) invoice of the base at 21 % for entry `asiento`
     // of 1 March, with the amounts as the form computes them.
-    static TIva bookInvoice(const char* tipo, const char* numDoc, qint64 base, const char* asiento = "??????",
+    static books::Invoice bookInvoice(const char* tipo, const char* numDoc, qint64 base, const char* asiento = "??????",
                             qint64 tipoIrpf = 0)
     {
-        TIva r = invoice(tipo, numDoc, base, 0, 0);
-        r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
-        r.set(QStringLiteral("Asiento"), QString::fromUtf8(asiento));
+        books::Invoice r = invoice(tipo, numDoc, base, 0, 0);
+        r.fAsiento = day(3, 1);
+        r.asiento = QString::fromUtf8(asiento);
         VatAmounts a = amountsOf(r);
         a.tipoIrpf = Amount::fromCents(tipoIrpf);
         a.baseIrpf = tipoIrpf ? a.sumBases() : Amount();
@@ -41,17 +41,17 @@ protected:
         return valueOf(QStringLiteral("SELECT Asiento||'/'||Apunte FROM LibroIva WHERE NumDoc='")
                        + QString::fromUtf8(numDoc) + QLatin1Char('\''));
     }
-    bool save(TIva& r) { return runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone(); }
+    bool save(books::Invoice& r) { return runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone(); }
 };
 
 TEST_F(VatInvoiceSaveTest, NewReceivedInvoiceGetsTheNextEntryAndRegister)
 {
     for (int i = 0; i < 4; ++i)
         saveSimpleEntry(day(3, 1), 1000);
-    TIva r = bookInvoice("S", "F-1", 100000);
+    books::Invoice r = bookInvoice("S", "F-1", 100000);
     ASSERT_TRUE(save(r));
-    EXPECT_EQ(r.text(QStringLiteral("Asiento")), QStringLiteral("000005"));
-    EXPECT_EQ(r.Registro(), QStringLiteral("000001"));
+    EXPECT_EQ(r.asiento, QStringLiteral("000005"));
+    EXPECT_EQ(r.registro, QStringLiteral("000001"));
     EXPECT_EQ(entryLines(QStringLiteral("000005")),
               (QStringList{"000002 6000000000 D 1000.00 F-1", "000004 4720000000 D 210.00 F-1",
                            "000006 4000000001 H 1210.00 F-1"}));
@@ -63,19 +63,19 @@ TEST_F(VatInvoiceSaveTest, NewReceivedInvoiceGetsTheNextEntryAndRegister)
 
 TEST_F(VatInvoiceSaveTest, WithholdingWritesABalancedEntryAndRemovingItDropsItsTwoLines)
 {
-    TIva r = bookInvoice("S", "F-2", 100000, "??????", 1500);
+    books::Invoice r = bookInvoice("S", "F-2", 100000, "??????", 1500);
     ASSERT_TRUE(save(r));
-    const QString asiento = r.text(QStringLiteral("Asiento"));
+    const QString asiento = r.asiento;
     EXPECT_EQ(entryLines(asiento),
               (QStringList{"000002 6000000000 D 1000.00 F-2", "000004 4720000000 D 210.00 F-2",
                            "000006 4000000001 H 1210.00 F-2", "000008 4751000000 H 150.00 F-2",
                            "000010 4000000001 D 150.00 F-2"}));
     expectSoundBooks();
 
-    TIva again = bookInvoice("S", "F-2", 100000, qPrintable(asiento));
-    again.RowId = r.RowId;
-    again.set(QStringLiteral("Registro"), r.Registro());
-    again.set(QStringLiteral("Apunte"), r.text(QStringLiteral("Apunte")));
+    books::Invoice again = bookInvoice("S", "F-2", 100000, qPrintable(asiento));
+    again.rowId = r.rowId;
+    again.registro = r.registro;
+    again.apunte = r.apunte;
     ASSERT_TRUE(save(again));
     EXPECT_EQ(entryLines(asiento), (QStringList{"000002 6000000000 D 1000.00 F-2", "000004 4720000000 D 210.00 F-2",
                                                 "000006 4000000001 H 1210.00 F-2"}));
@@ -85,10 +85,10 @@ TEST_F(VatInvoiceSaveTest, WithholdingWritesABalancedEntryAndRemovingItDropsItsT
 
 TEST_F(VatInvoiceSaveTest, AddingWithholdingMovesTheNextInvoiceAndItsPointers)
 {
-    TIva first = bookInvoice("S", "F-3", 100000);
+    books::Invoice first = bookInvoice("S", "F-3", 100000);
     ASSERT_TRUE(save(first));
-    const QString asiento = first.text(QStringLiteral("Asiento"));
-    TIva second = bookInvoice("R", "V-1", 50000, qPrintable(asiento));
+    const QString asiento = first.asiento;
+    books::Invoice second = bookInvoice("R", "V-1", 50000, qPrintable(asiento));
     ASSERT_TRUE(save(second));
     EXPECT_EQ(pointer("V-1"), asiento + QStringLiteral("/000008"));
     // A bill and a depreciation row on the second invoice's lines.
@@ -104,10 +104,10 @@ TEST_F(VatInvoiceSaveTest, AddingWithholdingMovesTheNextInvoiceAndItsPointers)
                                 "FROM Diario WHERE Asiento=? AND Apunte='000010'"),
                  {Value(asiento)});
 
-    TIva withIrpf = bookInvoice("S", "F-3", 100000, qPrintable(asiento), 1500);
-    withIrpf.RowId = first.RowId;
-    withIrpf.set(QStringLiteral("Registro"), first.Registro());
-    withIrpf.set(QStringLiteral("Apunte"), first.text(QStringLiteral("Apunte")));
+    books::Invoice withIrpf = bookInvoice("S", "F-3", 100000, qPrintable(asiento), 1500);
+    withIrpf.rowId = first.rowId;
+    withIrpf.registro = first.registro;
+    withIrpf.apunte = first.apunte;
     ASSERT_TRUE(save(withIrpf));
 
     const QStringList lines = entryLines(asiento);
@@ -124,9 +124,9 @@ TEST_F(VatInvoiceSaveTest, AddingWithholdingMovesTheNextInvoiceAndItsPointers)
 // invoice grows, the line moves and its row follows it.
 TEST_F(VatInvoiceSaveTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLine)
 {
-    TIva r = bookInvoice("S", "C-1", 10000);
+    books::Invoice r = bookInvoice("S", "C-1", 10000);
     ASSERT_TRUE(save(r));
-    const QString asiento = r.text(QStringLiteral("Asiento"));
+    const QString asiento = r.asiento;
     db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('6810000000','Amortización','D'),"
                                 "('2810000000','Amortización acumulada','H')"));
     EntryModel m(*company);
@@ -141,10 +141,10 @@ TEST_F(VatInvoiceSaveTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLin
                  {Value(day(3, 1)), Value(asiento)});
     expectSoundBooks();
 
-    TIva grown = bookInvoice("S", "C-1", 10000, qPrintable(asiento), 1500);
-    grown.RowId = r.RowId;
-    grown.set(QStringLiteral("Registro"), r.Registro());
-    grown.set(QStringLiteral("Apunte"), r.text(QStringLiteral("Apunte")));
+    books::Invoice grown = bookInvoice("S", "C-1", 10000, qPrintable(asiento), 1500);
+    grown.rowId = r.rowId;
+    grown.registro = r.registro;
+    grown.apunte = r.apunte;
     ASSERT_TRUE(save(grown));
     const QString expense = valueOf(QStringLiteral("SELECT Apunte FROM Diario WHERE Cuenta='6810000000'"));
     EXPECT_GT(expense, QStringLiteral("000008"));
@@ -155,7 +155,7 @@ TEST_F(VatInvoiceSaveTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLin
 TEST_F(VatInvoiceSaveTest, AnInvoiceGoesAfterTheLinesOfAnExistingEntry)
 {
     const QString asiento = saveSimpleEntry(day(3, 1), 5000);
-    TIva r = bookInvoice("R", "V-2", 10000, qPrintable(asiento));
+    books::Invoice r = bookInvoice("R", "V-2", 10000, qPrintable(asiento));
     ASSERT_TRUE(save(r));
     EXPECT_EQ(storedNumbers(day(3, 1), asiento),
               (QStringList{"000002", "000004", "000006", "000008", "000010"}));
@@ -165,15 +165,15 @@ TEST_F(VatInvoiceSaveTest, AnInvoiceGoesAfterTheLinesOfAnExistingEntry)
 
 TEST_F(VatInvoiceSaveTest, HandEditedInvoiceLinesStayAsTheyAre)
 {
-    TIva r = bookInvoice("S", "F-4", 100000);
+    books::Invoice r = bookInvoice("S", "F-4", 100000);
     ASSERT_TRUE(save(r));
-    const QString asiento = r.text(QStringLiteral("Asiento"));
+    const QString asiento = r.asiento;
     db().Execute(QStringLiteral("UPDATE Diario SET Enlace='i S '"));
     const QStringList before = entryLines(asiento);
-    TIva changed = bookInvoice("S", "F-4", 200000, qPrintable(asiento));
-    changed.RowId = r.RowId;
-    changed.set(QStringLiteral("Registro"), r.Registro());
-    changed.set(QStringLiteral("Apunte"), r.text(QStringLiteral("Apunte")));
+    books::Invoice changed = bookInvoice("S", "F-4", 200000, qPrintable(asiento));
+    changed.rowId = r.rowId;
+    changed.registro = r.registro;
+    changed.apunte = r.apunte;
     ASSERT_TRUE(save(changed));
     EXPECT_EQ(entryLines(asiento), before);
     EXPECT_EQ(pointer("F-4"), asiento + QStringLiteral("/000002"));
@@ -182,14 +182,14 @@ TEST_F(VatInvoiceSaveTest, HandEditedInvoiceLinesStayAsTheyAre)
 
 TEST_F(VatInvoiceSaveTest, RefusalsLeaveTheFileAsItWas)
 {
-    TIva r = bookInvoice("S", "F-5", 100000);
+    books::Invoice r = bookInvoice("S", "F-5", 100000);
     ASSERT_TRUE(save(r));
-    const QString asiento = r.text(QStringLiteral("Asiento"));
+    const QString asiento = r.asiento;
     const QString before = contents();
 
     // Another invoice of the same book and number in that entry.
-    TIva twin = bookInvoice("S", "F-5", 5000, qPrintable(asiento));
-    twin.set(QStringLiteral("Fecha"), Value(day(2, 1)));
+    books::Invoice twin = bookInvoice("S", "F-5", 5000, qPrintable(asiento));
+    twin.fecha = day(2, 1);
     EXPECT_FALSE(save(twin));
     EXPECT_TRUE(prompts.messages.last().contains(QStringLiteral("ya contiene otra factura")));
     EXPECT_EQ(contents(), before);
@@ -198,7 +198,7 @@ TEST_F(VatInvoiceSaveTest, RefusalsLeaveTheFileAsItWas)
     db().Execute(QStringLiteral("UPDATE Config SET IRPF=''"));
     company->OCONFIG->Refresh();
     const QString withoutIrpf = contents();
-    TIva withheld = bookInvoice("S", "F-6", 100000, "??????", 1500);
+    books::Invoice withheld = bookInvoice("S", "F-6", 100000, "??????", 1500);
     EXPECT_FALSE(save(withheld));
     EXPECT_TRUE(prompts.messages.last().contains(QStringLiteral("IRPF")));
     EXPECT_EQ(contents(), withoutIrpf);
@@ -216,9 +216,9 @@ TEST(ProposedEntryDateTest, TheInvoiceDateBroughtIntoTheFiscalYear)
 TEST_F(VatInvoiceSaveTest, RegisterNumbersAndTheirChange)
 {
     for (int i = 1; i <= 7; ++i) {
-        TIva r = bookInvoice("S", qPrintable(QStringLiteral("R-%1").arg(i)), 10000);
-        r.aPagos << PagoIva{day(3, 2), Amount::fromCents(100), QStringLiteral("T"), QStringLiteral("Banco")};
-        r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
+        books::Invoice r = bookInvoice("S", qPrintable(QStringLiteral("R-%1").arg(i)), 10000);
+        r.payments << books::Payment{day(3, 2), Amount::fromCents(100), QStringLiteral("T"), QStringLiteral("Banco")};
+        r.claveRegimen = QStringLiteral("07");
         ASSERT_TRUE(save(r));
     }
     EXPECT_EQ(nextRegistro(db()), QStringLiteral("000008"));
@@ -251,7 +251,7 @@ TEST_F(VatInvoiceSaveTest, RegisterNumbersCountOnlyTheFiscalYear)
     }
     EXPECT_EQ(nextRegistro(db()), QStringLiteral("000001"));
     for (const char* numDoc : {"R-1", "R-2"}) {
-        TIva r = bookInvoice("S", numDoc, 10000);
+        books::Invoice r = bookInvoice("S", numDoc, 10000);
         ASSERT_TRUE(save(r));
     }
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='R-2'")), QStringLiteral("000002"));
@@ -282,9 +282,9 @@ TEST_F(VatInvoiceSaveTest, RegisterNumbersFollowTheEntryDateNotTheInvoiceDate)
         QDate fAsiento;
     };
     for (const Entered& e : {Entered{"D-28", QDate(2023, 12, 28), day(1, 5)}, Entered{"E-10", day(1, 10), day(1, 10)}}) {
-        TIva r = bookInvoice("S", e.numDoc, 10000);
-        r.set(QStringLiteral("Fecha"), Value(e.fecha));
-        r.set(QStringLiteral("FAsiento"), Value(e.fAsiento));
+        books::Invoice r = bookInvoice("S", e.numDoc, 10000);
+        r.fecha = e.fecha;
+        r.fAsiento = e.fAsiento;
         ASSERT_TRUE(save(r));
     }
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Registro,', ') FROM (SELECT * FROM LibroIva "

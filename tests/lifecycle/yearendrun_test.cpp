@@ -435,16 +435,16 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
         const bool receivable = QString::fromLatin1(c.tipo) == QLatin1String("C");
         line(day(11, 1), entries[i], "000002", receivable ? c.subject : c.other, c.cents, 0);
         line(day(11, 1), entries[i], "000004", receivable ? c.other : c.subject, 0, c.cents);
-        TEfecto bill;
-        bill.set(QStringLiteral("Tipo"), QString::fromLatin1(c.tipo));
-        bill.set(QStringLiteral("Fecha"), Value(day(11, 1)));
-        bill.set(QStringLiteral("NumDoc"), QStringLiteral("L-1"));
-        bill.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
-        bill.set(QStringLiteral("Vto"), Value(QDate(2025, 2, 1)));
-        bill.set(QStringLiteral("Sujeto"), QString::fromLatin1(c.subject));
-        bill.set(QStringLiteral("Concepto"), QStringLiteral("Letra L-1"));
-        bill.set(QStringLiteral("Importe"), Amount::fromCents(c.cents).toValue());
-        const BillLink link = SaveDiario(*company, bill, day(11, 2), QStringLiteral("??????"));
+        books::Bill typed;
+        typed.tipo = QString::fromLatin1(c.tipo);
+        typed.fecha = day(11, 1);
+        typed.numDoc = QStringLiteral("L-1");
+        typed.nEfecto = QStringLiteral("1");
+        typed.vto = QDate(2025, 2, 1);
+        typed.sujeto = QString::fromLatin1(c.subject);
+        typed.concepto = QStringLiteral("Letra L-1");
+        typed.importe = Amount::fromCents(c.cents);
+        const BillLink link = SaveDiario(*company, typed, day(11, 2), QStringLiteral("??????"));
         db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,"
                                     "FAsiento,Asiento,Apunte) VALUES(?,?,'L-1','1',?,?,'Letra L-1',?,?,?,?)"),
                      {Value(QString::fromLatin1(c.tipo)), Value(day(11, 1)), Value(QDate(2025, 2, 1)),

@@ -4,6 +4,7 @@
 #include "core/schema.h"
 #include "core/transactionguard.h"
 #include "core/utilfuncs.h"
+#include "journal/books/bookcolumns.h"
 #include "journal/entrymodel.h"
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"
@@ -111,40 +112,40 @@ private:
     qint64 pick(qint64 lo, qint64 hi) { return lo + qint64(rng_() % quint64(hi - lo + 1)); }
     bool chance(int percent) { return pick(0, 99) < percent; }
 
-    TIva baseInvoice(const EntryPlan& e, const char* tipo, const QString& numDoc, const QString& party,
+    books::Invoice baseInvoice(const EntryPlan& e, const char* tipo, const QString& numDoc, const QString& party,
                      const QString& ventComp)
     {
-        TIva r;
-        r.set(QStringLiteral("Tipo"), QString::fromLatin1(tipo));
-        r.set(QStringLiteral("Fecha"), e.fecha);
-        r.set(QStringLiteral("NumDoc"), numDoc);
-        r.set(QStringLiteral("CliProv"), party);
-        r.set(QStringLiteral("VentComp"), ventComp);
-        r.set(QStringLiteral("Libro"), QString::fromLatin1(tipo[0] == 'S' ? "R" : "E"));
+        books::Invoice r;
+        r.tipo = QString::fromLatin1(tipo);
+        r.fecha = e.fecha;
+        r.numDoc = numDoc;
+        r.cliProv = party;
+        r.ventComp = ventComp;
+        r.libro = QString::fromLatin1(tipo[0] == 'S' ? "R" : "E");
         return r;
     }
 
     // Amounts of one rate line; negative for a credit note.
-    void setAmounts(TIva& r, Amount base, double rate, double irpfRate, bool vatInTotal)
+    void setAmounts(books::Invoice& r, Amount base, double rate, double irpfRate, bool vatInTotal)
     {
         const Amount iva = base.percent(rate);
         const Amount irpf = base.percent(irpfRate);
-        r.set(QStringLiteral("Base"), base.toValue());
-        r.set(QStringLiteral("Base1"), base.toValue());
-        r.set(QStringLiteral("TipoIva1"), Value(rate));
-        r.set(QStringLiteral("IVA"), iva.toValue());
-        r.set(QStringLiteral("Iva1"), iva.toValue());
-        r.set(QStringLiteral("IRPF"), irpf.toValue());
-        r.set(QStringLiteral("TipoIRPF"), Value(irpfRate));
+        r.base = base;
+        r.rates[0].base = base;
+        r.rates[0].tipoIva = Amount::fromDouble(rate);
+        r.iva = iva;
+        r.rates[0].iva = iva;
+        r.irpf = irpf;
+        r.tipoIrpf = Amount::fromDouble(irpfRate);
         if (!irpf.isZero())
-            r.set(QStringLiteral("BaseIRPF"), base.toValue());
-        r.set(QStringLiteral("TotalFact"), (base + (vatInTotal ? iva : Amount()) - irpf).toValue());
+            r.baseIrpf = base;
+        r.totalFact = base + (vatInTotal ? iva : Amount()) - irpf;
     }
 
-    void post(EntryPlan& e, const TIva& r, const QString& title, std::optional<TEfecto> bill)
+    void post(EntryPlan& e, const books::Invoice& r, const QString& title, std::optional<books::Bill> bill)
     {
-        TIva invoice = r;
-        invoice.set(QStringLiteral("Concepto"), (r.NumDoc() + QLatin1Char(' ') + title).left(50));
+        books::Invoice invoice = r;
+        invoice.concepto = (r.numDoc + QLatin1Char(' ') + title).left(50);
         bool firstLine = true;
         for (const InvoiceLine& g : invoiceLines(invoice, kAccounts)) {
             JournalLine l;
@@ -153,9 +154,9 @@ private:
             if (g.kind == InvoiceLine::Kind::Total) {
                 l.Ctrl347 = 1;
                 if (bill) {
-                    bill->set(QStringLiteral("Importe"), g.importe.toValue());
+                    bill->importe = g.importe;
                     l.setLink(LinkPart::BillMark, kBillMark);
-                    l.setLink(LinkPart::BillType, bill->Tipo().at(0));
+                    l.setLink(LinkPart::BillType, bill->tipo.at(0));
                     l.efecto = bill;
                 }
             }
@@ -166,19 +167,19 @@ private:
         }
     }
 
-    TEfecto bill(const EntryPlan& e, const char* tipo, const QString& numDoc, const QString& party,
-                 const QString& title)
+    books::Bill bill(const EntryPlan& e, const char* tipo, const QString& numDoc, const QString& party,
+                     const QString& title)
     {
-        TEfecto b;
-        b.set(QStringLiteral("Tipo"), QString::fromLatin1(tipo));
-        b.set(QStringLiteral("Fecha"), e.fecha);
-        b.set(QStringLiteral("NumDoc"), numDoc);
-        b.set(QStringLiteral("NEfecto"), QStringLiteral("1"));
-        b.set(QStringLiteral("Vto"), e.fecha.addDays(30));
-        b.set(QStringLiteral("TipoEfecto"), QStringLiteral("R"));
-        b.set(QStringLiteral("Sujeto"), party);
-        b.set(QStringLiteral("Concepto"), (QStringLiteral("Recibo ") + numDoc + QLatin1Char(' ') + title).left(50));
-        b.set(QStringLiteral("Pagado"), chance(50) ? QStringLiteral("S") : QString());
+        books::Bill b;
+        b.tipo = QString::fromLatin1(tipo);
+        b.fecha = e.fecha;
+        b.numDoc = numDoc;
+        b.nEfecto = QStringLiteral("1");
+        b.vto = e.fecha.addDays(30);
+        b.tipoEfecto = QStringLiteral("R");
+        b.sujeto = party;
+        b.concepto = (QStringLiteral("Recibo ") + numDoc + QLatin1Char(' ') + title).left(50);
+        b.pagado = chance(50) ? QStringLiteral("S") : QString();
         return b;
     }
 
@@ -186,21 +187,21 @@ private:
     {
         const int who = int(pick(1, options_.thirdParties));
         const QString numDoc = QStringLiteral("F-%1").arg(++issuedCount_);
-        TIva r = baseInvoice(e, "R", numDoc, customer(who), QStringLiteral("7000000000"));
+        books::Invoice r = baseInvoice(e, "R", numDoc, customer(who), QStringLiteral("7000000000"));
         const bool creditNote = chance(5);
         const bool intra = !creditNote && chance(5);
         Amount base = Amount::fromCents(pick(1000, 500000));
         if (creditNote) {
             base = -base;
-            r.set(QStringLiteral("TipoFacRectif"), QStringLiteral("I"));
-            r.set(QStringLiteral("ClaveFactura"), QStringLiteral("R1"));
+            r.tipoFacRectif = QStringLiteral("I");
+            r.claveFactura = QStringLiteral("R1");
         }
         if (intra)
-            r.set(QStringLiteral("Intracomun"), QStringLiteral("S"));
+            r.intracomun = QStringLiteral("S");
         const double rate = intra ? 0.0 : std::array<double, 3>{21, 10, 4}[pick(0, 2)];
         setAmounts(r, base, rate, !intra && chance(10) ? 15.0 : 0.0, true);
         const QString title = kNames.at((who - 1) % kNames.size());
-        std::optional<TEfecto> b;
+        std::optional<books::Bill> b;
         if (!creditNote && chance(30))
             b = bill(e, "C", numDoc, customer(who), title);
         post(e, r, title, b);
@@ -211,7 +212,7 @@ private:
         const int who = int(pick(1, options_.thirdParties));
         const QString numDoc = QStringLiteral("A%1/%2").arg(who).arg(++receivedCount_);
         const bool professional = chance(8);
-        TIva r = baseInvoice(e, "S", numDoc, supplier(who),
+        books::Invoice r = baseInvoice(e, "S", numDoc, supplier(who),
                              professional ? QStringLiteral("6230000000") : QStringLiteral("6000000000"));
         const bool creditNote = chance(4);
         const bool intra = !creditNote && !professional && chance(8);
@@ -220,22 +221,22 @@ private:
         if (creditNote)
             base = -base;
         if (intra)
-            r.set(QStringLiteral("Intracomun"), QStringLiteral("S"));
+            r.intracomun = QStringLiteral("S");
         setAmounts(r, base, 21.0, professional ? 15.0 : 0.0, !intra);
         if (cash) {
-            r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("07"));
-            r.set(QStringLiteral("CriterioCaja"), QStringLiteral("S"));
-            const Amount total = r.amount(QStringLiteral("TotalFact"));
+            r.claveRegimen = QStringLiteral("07");
+            r.criterioCaja = QStringLiteral("S");
+            const Amount total = r.totalFact;
             const int parts = int(pick(1, 3));
             Amount paid;
             for (int k = 1; k <= parts; ++k) {
                 const Amount part = k == parts ? total - paid : Amount::fromCents(total.cents() / parts);
                 paid += part;
-                r.aPagos << PagoIva{e.fecha.addDays(15 * k), part, QStringLiteral("T"), QStringLiteral("Bancos c/c")};
+                r.payments << books::Payment{e.fecha.addDays(15 * k), part, QStringLiteral("T"), QStringLiteral("Bancos c/c")};
             }
         }
         const QString title = kNames.at((who - 1) % kNames.size());
-        std::optional<TEfecto> b;
+        std::optional<books::Bill> b;
         if (!creditNote && !cash && chance(20))
             b = bill(e, "P", numDoc, supplier(who), title);
         post(e, r, title, b);
@@ -321,8 +322,6 @@ public:
         registro_ = db_.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva WHERE Upper(Tipo)='S'"), {})
                         .toText()
                         .toLongLong();
-        ivaInsert_ = insertStatement(TIva::fieldTable());
-        efectoInsert_ = insertStatement(TEfecto::fieldTable());
     }
 
     void write(EntryPlan& e)
@@ -338,7 +337,7 @@ public:
             if (l.iva)
                 writeInvoice(*l.iva, e.fecha, asiento, l.Apunte);
             if (l.efecto)
-                writeRecord(efectoInsert_, *l.efecto, e.fecha, asiento, l.Apunte);
+                writeBill(*l.efecto, e.fecha, asiento, l.Apunte);
         }
     }
 
@@ -355,42 +354,35 @@ public:
 private:
     static constexpr const char* kAudited[] = {"Diario", "LibroIva", "PagosIva", "Cartera"};
 
-    static QString insertStatement(const RecordFields& fields)
+    void writeBill(books::Bill& b, const QDate& fecha, const QString& asiento, const QString& apunte)
     {
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        return QStringLiteral("INSERT INTO ") + fields.table() + QLatin1Char('(') + fields.columnList()
-               + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        b.fAsiento = fecha;
+        b.asiento = asiento;
+        b.apunte = apunte;
+        db_.Execute(billInsert_, books::billColumns().values(b));
     }
 
-    void writeRecord(const QString& sql, FieldRecord& r, const QDate& fecha, const QString& asiento,
-                     const QString& apunte)
-    {
-        r.set(QStringLiteral("FAsiento"), fecha);
-        r.set(QStringLiteral("Asiento"), asiento);
-        r.set(QStringLiteral("Apunte"), apunte);
-        db_.Execute(sql, r.values());
-    }
-
-    void writeInvoice(TIva& r, const QDate& fecha, const QString& asiento, const QString& apunte)
+    void writeInvoice(books::Invoice& r, const QDate& fecha, const QString& asiento, const QString& apunte)
     {
         if (r.isReceived())
-            r.set(QStringLiteral("Registro"), sixDigits(++registro_));
-        writeRecord(ivaInsert_, r, fecha, asiento, apunte);
-        for (int i = 0; i < r.aPagos.size(); ++i)
+            r.registro = sixDigits(++registro_);
+        r.fAsiento = fecha;
+        r.asiento = asiento;
+        r.apunte = apunte;
+        db_.Execute(invoiceInsert_, books::invoiceColumns().values(r));
+        for (int i = 0; i < r.payments.size(); ++i)
             db_.Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,"
                                        "MedioPago,Cuenta) VALUES(?,?,?,?,?,?,?,?,?)"),
-                        {Value(r.Tipo()), Value(r.Fecha()), Value(r.NumDoc()), Value(r.Registro()), Value(i + 1),
-                         Value(r.aPagos[i].fechaPago), r.aPagos[i].importe.toValue(), Value(r.aPagos[i].medioPago),
-                         Value(r.aPagos[i].cuenta)});
+                        {Value(r.tipo), Value(r.fecha), Value(r.numDoc), Value(r.registro), Value(i + 1),
+                         Value(r.payments[i].fechaPago), r.payments[i].importe.toValue(), Value(r.payments[i].medioPago),
+                         Value(r.payments[i].cuenta)});
     }
 
     SqliteDataSource& db_;
     QHash<QDate, qint64> lastNumber_;
     qint64 registro_ = 0;
-    QString ivaInsert_;
-    QString efectoInsert_;
+    const QString invoiceInsert_ = books::invoiceColumns().insertStatement();
+    const QString billInsert_ = books::billColumns().insertStatement();
 };
 
 template <class Writer>

@@ -88,7 +88,7 @@ bool RecordFormSession::run()
     }
     if (form_->exec() != QDialog::Accepted || !showOutcome(form_->Aceptar()))
         return false;
-    savedRowId_ = table_->RowId();
+    savedRowId_ = form_->savesOwnRow() ? form_->ownRowId() : table_->RowId();
     return true;
 }
 

@@ -611,6 +611,8 @@ void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from,
 {
     db_.Execute(QStringLiteral("UPDATE Diario SET Apunte=? WHERE rowid=?"), {Value(to), Value(rowId)});
     moveLinePointers(key, from, to);
+}
+
 // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
 
 void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines)
@@ -732,6 +734,84 @@ void Books::copyDepreciationSchedule(const QString& asset, const QList<CopiedPer
 void Books::writeInvoiceFigures(Invoice& invoice)
 {
     writeRecord(invoiceColumns(), invoice, invoiceAuditKey(invoice));
+}
+
+// --- Readers, for the forms and engines that read the books without writing them
+
+std::optional<Invoice> readInvoice(SqliteDataSource& db, qint64 rowId)
+{
+    NoAudit none;
+    return Books(db, none).invoice(rowId);
+}
+
+std::optional<Invoice> readInvoiceAt(SqliteDataSource& db, const EntryKey& key, const QString& apunte)
+{
+    NoAudit none;
+    return Books(db, none).invoiceAt(key, apunte);
+}
+
+std::optional<Bill> readBill(SqliteDataSource& db, qint64 rowId)
+{
+    return readOne(db, billColumns(), QStringLiteral("rowid=?"), {Value(rowId)});
+}
+
+std::optional<Bill> readBillAt(SqliteDataSource& db, const EntryKey& key, const QString& apunte)
+{
+    return readOne(db, billColumns(), QStringLiteral("FAsiento=? AND Asiento=? AND Apunte=?"),
+                   entryValues(key) << Value(apunte));
+}
+
+// --- The bill form's save: only the columns it edits, audited as its list audits
+
+void Books::writeBillColumns(Bill& bill, const QStringList& columns, const QString& auditKey)
+{
+    const ColumnMap<Bill>& map = billColumns();
+    QStringList names;
+    ValueList values;
+    for (const QString& name : columns) {
+        const BookColumn<Bill>* column = map.column(name);
+        if (!column)
+            throw Error(kSubsystem, QStringLiteral("Campo inexistente: ") + map.table() + QLatin1Char('.') + name);
+        const Value v = column->get(bill);
+        names << column->name;
+        values << (v.type() == Value::Type::Date && v.isEmpty() ? Value() : v);
+    }
+    if (bill.rowId == 0) {
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        db_.Execute(QStringLiteral("INSERT INTO ") + map.table() + QLatin1Char('(') + names.join(QLatin1Char(','))
+                        + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    values);
+        bill.rowId = db_.LastInsertRowId();
+        audit(QStringLiteral("New"), map.table(), auditKey, {});
+        return;
+    }
+    const Row stored = db_.QueryRow(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                        + map.table() + QStringLiteral(" WHERE rowid=?"),
+                                    {Value(bill.rowId)});
+    if (stored.isEmpty())
+        throw Error(kSubsystem, QStringLiteral("El registro de ") + map.table()
+                                    + QStringLiteral(" que se iba a modificar ya no existe."));
+    QStringList sets;
+    ValueList params;
+    QStringList changes;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Value& before = stored.at(i);
+        const Value& now = values.at(i);
+        if (before == now)
+            continue;
+        sets << names.at(i) + QStringLiteral("=?");
+        params << now;
+        changes << names.at(i) + QStringLiteral(": ") + before.toDisplayText() + QStringLiteral(" -> ")
+                       + now.toDisplayText();
+    }
+    if (sets.isEmpty())
+        return;
+    db_.Execute(QStringLiteral("UPDATE ") + map.table() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                    + QStringLiteral(" WHERE rowid=?"),
+                params << Value(bill.rowId));
+    audit(QStringLiteral("Upd"), map.table(), auditKey, changes.join(QStringLiteral("\r\n")));
 }
 
 }  // namespace lodrix::books

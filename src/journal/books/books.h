@@ -173,6 +173,13 @@ public:
     // The rows posted on the entry return to "not posted".
     void unpostDepreciation(const EntryKey& key);
 
+    // --- The bill form's save: only the columns it edits, audited as its list audits
+    // Writes those columns of the bill (a new row leaves the others to their
+    // defaults); a column counts as changed when its stored value differs at
+    // all, an empty text over NULL too, and an empty date is NULL. An "Upd"
+    // audit row lists the changes under `auditKey`. The bill gets its row id.
+    void writeBillColumns(Bill& bill, const QStringList& columns, const QString& auditKey);
+
 private:
     template <class Record>
     void writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey);
@@ -258,6 +265,13 @@ public:
 // "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.
 QString invoiceAuditKey(const Invoice& invoice);
 QString billAuditKey(const Bill& bill);
+
+// --- Readers, for the forms and engines that read the books without writing them
+std::optional<Invoice> readInvoice(SqliteDataSource& db, qint64 rowId);
+// The invoice that points at the line, with its payments.
+std::optional<Invoice> readInvoiceAt(SqliteDataSource& db, const EntryKey& key, const QString& apunte);
+std::optional<Bill> readBill(SqliteDataSource& db, qint64 rowId);
+std::optional<Bill> readBillAt(SqliteDataSource& db, const EntryKey& key, const QString& apunte);
 
 }  // namespace books
 }  // namespace lodrix

@@ -4,13 +4,12 @@
 
 namespace lodrix {
 
-std::optional<TIva> editInvoiceInForm(TEMPRESA& company, QWidget* parent, const InvoiceRequest& request)
+std::optional<books::Invoice> editInvoiceInForm(TEMPRESA& company, QWidget* parent, const InvoiceRequest& request)
 {
     TFichaLibroIva form(company, parent, request.isNew);
-    const TIva& r = request.record;
+    const books::Invoice& r = request.record;
     if (request.isNew)
-        form.Nuevo(r.date(QStringLiteral("FAsiento")), r.text(QStringLiteral("Asiento")),
-                   r.text(QStringLiteral("Apunte")), r.Tipo(), r.NumDoc());
+        form.Nuevo(r.fAsiento, r.asiento, r.apunte, r.tipo, r.numDoc);
     else
         form.LoadMem(r);
     if (form.exec() != TFichaLibroIva::resAceptar)
@@ -18,7 +17,8 @@ std::optional<TIva> editInvoiceInForm(TEMPRESA& company, QWidget* parent, const 
     return form.SaveMem();
 }
 
-std::optional<TIva> confirmInvoiceDeletionInForm(TEMPRESA& company, QWidget* parent, const TIva& invoice)
+std::optional<books::Invoice> confirmInvoiceDeletionInForm(TEMPRESA& company, QWidget* parent,
+                                                          const books::Invoice& invoice)
 {
     TFichaLibroIva form(company, parent, false);
     form.lBorrar = true;

@@ -10,7 +10,8 @@ namespace lodrix {
 
 class TEMPRESA;
 
-std::optional<TIva> editInvoiceInForm(TEMPRESA& company, QWidget* parent, const InvoiceRequest& request);
-std::optional<TIva> confirmInvoiceDeletionInForm(TEMPRESA& company, QWidget* parent, const TIva& invoice);
+std::optional<books::Invoice> editInvoiceInForm(TEMPRESA& company, QWidget* parent, const InvoiceRequest& request);
+std::optional<books::Invoice> confirmInvoiceDeletionInForm(TEMPRESA& company, QWidget* parent,
+                                                          const books::Invoice& invoice);
 
 }  // namespace lodrix

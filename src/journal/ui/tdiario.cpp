@@ -47,7 +47,7 @@ QString amountText(const Amount& amount)
 
 }  // namespace
 
-std::optional<TIva> WindowForms::editInvoice(const InvoiceRequest& request)
+std::optional<books::Invoice> WindowForms::editInvoice(const InvoiceRequest& request)
 {
     if (!company)
         return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<BillAnswer> WindowForms::editBill(const BillRequest& request)
     return editBillInForm(*company, request, QApplication::activeWindow());
 }
 
-std::optional<TIva> WindowForms::confirmInvoiceDeletion(const TIva& invoice)
+std::optional<books::Invoice> WindowForms::confirmInvoiceDeletion(const books::Invoice& invoice)
 {
     if (!company)
         return std::nullopt;

@@ -23,9 +23,9 @@ class TMaskEdit;
 // The invoice and bill forms as the window reaches them.
 class WindowForms : public JournalForms {
 public:
-    std::optional<TIva> editInvoice(const InvoiceRequest& request) override;
+    std::optional<books::Invoice> editInvoice(const InvoiceRequest& request) override;
     std::optional<BillAnswer> editBill(const BillRequest& request) override;
-    std::optional<TIva> confirmInvoiceDeletion(const TIva& invoice) override;
+    std::optional<books::Invoice> confirmInvoiceDeletion(const books::Invoice& invoice) override;
 
     // Where the forms open: set by the journal window.
     TEMPRESA* company = nullptr;

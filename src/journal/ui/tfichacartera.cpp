@@ -7,6 +7,7 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
+#include "journal/books/books.h"
 #include "journal/cartera.h"
 #include "journal/carteraposting.h"
 #include "journal/entrymodel.h"
@@ -172,64 +173,63 @@ void TFichaCartera::setCTipo(const QString& tipo)
 void TFichaCartera::Nuevo(const ValueList& v)
 {
     const QDate linkDate = v.value(0).toDate();
-    TEfecto bill;
+    const auto text = [&v](int i) { return v.value(i).isNil() ? QString() : v.value(i).toText(); };
+    books::Bill bill;
     if (linkDate.isValid()) {
-        bill.set(QStringLiteral("FAsiento"), Value(linkDate));
-        bill.set(QStringLiteral("Asiento"), v.value(1));
-        bill.set(QStringLiteral("Apunte"), v.value(2));
-        bill.set(QStringLiteral("Tipo"), Value(v.value(3).toText() == QLatin1String("C") ? QStringLiteral("C")
-                                                                                         : QStringLiteral("P")));
+        bill.fAsiento = linkDate;
+        bill.asiento = text(1);
+        bill.apunte = text(2);
+        bill.tipo = text(3) == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("P");
     } else {
         const TCartera* list = TCartera::fromCaller(oCaller());
-        bill.set(QStringLiteral("Tipo"), Value(list ? list->cTipo : QStringLiteral("C")));
+        bill.tipo = list ? list->cTipo : QStringLiteral("C");
         oCobrar->setEnabled(false);
         oPagar->setEnabled(false);
     }
-    bill.set(QStringLiteral("Fecha"), Value(linkDate.isValid() ? linkDate : QDate::currentDate()));
-    bill.set(QStringLiteral("NumDoc"), v.value(4));
-    bill.set(QStringLiteral("NEfecto"), Value(QString(10, u' ')));
-    bill.set(QStringLiteral("TipoEfecto"), Value(QStringLiteral("R")));
-    bill.set(QStringLiteral("Sujeto"), v.value(5));
-    bill.set(QStringLiteral("Concepto"), v.value(6));
-    bill.set(QStringLiteral("Importe"), v.value(7).isNil() ? Value(0) : v.value(7));
+    bill.fecha = linkDate.isValid() ? linkDate : QDate::currentDate();
+    bill.numDoc = text(4);
+    bill.nEfecto = QString(10, u' ');
+    bill.tipoEfecto = QStringLiteral("R");
+    bill.sujeto = text(5);
+    bill.concepto = text(6);
+    bill.importe = Amount::fromValue(v.value(7));
     fill(bill);
     applyRights();
 }
 
 void TFichaCartera::Load()
 {
-    TEfecto bill = loadBill(*oEmpresa()->ODATABASE, oTable()->RowId());
-    LoadMem(bill);
+    LoadMem(loadBill(*oEmpresa()->ODATABASE, oTable()->RowId()));
 }
 
-void TFichaCartera::LoadMem(const TEfecto& bill)
+void TFichaCartera::LoadMem(const books::Bill& bill)
 {
     fill(bill);
     lockKey();
     applyRights();
 }
 
-void TFichaCartera::fill(const TEfecto& bill)
+void TFichaCartera::fill(const books::Bill& bill)
 {
-    nRowId = bill.RowId;
-    dFAsiento = bill.date(QStringLiteral("FAsiento"));
-    cNAsiento = bill.text(QStringLiteral("Asiento")).trimmed();
-    cApunte = bill.text(QStringLiteral("Apunte")).trimmed();
-    nRemesa_ = bill.text(QStringLiteral("NRemesa"));
-    pRemesa_ = bill.text(QStringLiteral("PRemesa"));
-    ctaEfectos_ = bill.text(QStringLiteral("CtaEfectos"));
-    setCTipo(bill.Tipo());
-    oFecha->SetDate(bill.Fecha());
-    oNumDoc->SetValue(Value(bill.NumDoc()));
-    oNEfecto->SetValue(Value(bill.NEfecto()));
-    oTipoEfecto->setCurrentIndex(std::max(0, int(kTipoEfectoLetters.indexOf(bill.text(QStringLiteral("TipoEfecto")).left(1)))));
-    oVto->SetDate(bill.date(QStringLiteral("Vto")));
-    oSujeto->SetValue(bill.get(QStringLiteral("Sujeto")));
-    oBanco->SetValue(bill.get(QStringLiteral("Banco")));
-    oConcepto->SetValue(bill.get(QStringLiteral("Concepto")));
-    oImporte->SetValue(bill.amount(QStringLiteral("Importe")).toValue());
-    oEstado->SetValue(bill.get(QStringLiteral("Estado")));
-    lPagado_ = bill.text(QStringLiteral("Pagado")) == QLatin1String("S");
+    nRowId = bill.rowId;
+    dFAsiento = bill.fAsiento;
+    cNAsiento = bill.asiento.trimmed();
+    cApunte = bill.apunte.trimmed();
+    nRemesa_ = bill.nRemesa;
+    pRemesa_ = bill.pRemesa;
+    ctaEfectos_ = bill.ctaEfectos;
+    setCTipo(bill.tipo);
+    oFecha->SetDate(bill.fecha);
+    oNumDoc->SetValue(Value(bill.numDoc));
+    oNEfecto->SetValue(Value(bill.nEfecto));
+    oTipoEfecto->setCurrentIndex(std::max(0, int(kTipoEfectoLetters.indexOf(bill.tipoEfecto.left(1)))));
+    oVto->SetDate(bill.vto);
+    oSujeto->SetValue(Value(bill.sujeto));
+    oBanco->SetValue(Value(bill.banco));
+    oConcepto->SetValue(Value(bill.concepto));
+    oImporte->SetValue(bill.importe.toValue());
+    oEstado->SetValue(Value(bill.estado));
+    lPagado_ = bill.pagado == QLatin1String("S");
     oPagado->setVisible(lPagado_);
     SujetoExit();
     BancoExit();
@@ -250,28 +250,28 @@ void TFichaCartera::applyRights()
     updateOk();
 }
 
-TEfecto TFichaCartera::SaveMem() const
+books::Bill TFichaCartera::SaveMem() const
 {
-    TEfecto bill;
-    bill.RowId = nRowId;
-    bill.set(QStringLiteral("FAsiento"), dFAsiento.isValid() ? Value(dFAsiento) : Value());
-    bill.set(QStringLiteral("Asiento"), Value(cNAsiento));
-    bill.set(QStringLiteral("Apunte"), Value(cApunte));
-    bill.set(QStringLiteral("Tipo"), Value(cTipo_));
-    bill.set(QStringLiteral("Fecha"), Value(oFecha->GetDate()));
-    bill.set(QStringLiteral("NumDoc"), Value(textOf(oNumDoc)));
-    bill.set(QStringLiteral("NEfecto"), Value(textOf(oNEfecto)));
-    bill.set(QStringLiteral("TipoEfecto"), Value(QString(kTipoEfectoLetters.at(oTipoEfecto->currentIndex()))));
-    bill.set(QStringLiteral("Vto"), oVto->GetDate().isValid() ? Value(oVto->GetDate()) : Value());
-    bill.set(QStringLiteral("Sujeto"), Value(textOf(oSujeto).trimmed()));
-    bill.set(QStringLiteral("Banco"), Value(textOf(oBanco).trimmed()));
-    bill.set(QStringLiteral("Concepto"), Value(textOf(oConcepto)));
-    bill.set(QStringLiteral("Importe"), Amount::fromValue(oImporte->GetValue()).toValue());
-    bill.set(QStringLiteral("Estado"), Value(textOf(oEstado).trimmed()));
-    bill.set(QStringLiteral("Pagado"), Value(lPagado_ ? QStringLiteral("S") : QString()));
-    bill.set(QStringLiteral("NRemesa"), Value(nRemesa_));
-    bill.set(QStringLiteral("PRemesa"), Value(pRemesa_));
-    bill.set(QStringLiteral("CtaEfectos"), Value(ctaEfectos_));
+    books::Bill bill;
+    bill.rowId = nRowId;
+    bill.fAsiento = dFAsiento;
+    bill.asiento = cNAsiento;
+    bill.apunte = cApunte;
+    bill.tipo = cTipo_;
+    bill.fecha = oFecha->GetDate();
+    bill.numDoc = textOf(oNumDoc);
+    bill.nEfecto = textOf(oNEfecto);
+    bill.tipoEfecto = QString(kTipoEfectoLetters.at(oTipoEfecto->currentIndex()));
+    bill.vto = oVto->GetDate();
+    bill.sujeto = textOf(oSujeto).trimmed();
+    bill.banco = textOf(oBanco).trimmed();
+    bill.concepto = textOf(oConcepto);
+    bill.importe = Amount::fromValue(oImporte->GetValue());
+    bill.estado = textOf(oEstado).trimmed();
+    bill.pagado = lPagado_ ? QStringLiteral("S") : QString();
+    bill.nRemesa = nRemesa_;
+    bill.pRemesa = pRemesa_;
+    bill.ctaEfectos = ctaEfectos_;
     return bill;
 }
 
@@ -280,16 +280,25 @@ bool TFichaCartera::Save()
     TEMPRESA& company = *oEmpresa();
     company.SAVELOG(QStringLiteral("Save cartera ") + cTipo_ + QLatin1Char(' ') + dateToText(oFecha->GetDate())
                     + QLatin1Char(' ') + textOf(oNumDoc));
-    TEfecto bill = SaveMem();
+    books::Bill bill = SaveMem();
     if (lGenAsiento)
         SaveDiario(company, bill, dFAsiento, cNAsiento);
     // Remittance data and the paid mark stay as stored; the form does not edit them.
-    for (const char* field : {"FAsiento", "Asiento", "Apunte", "Tipo", "Fecha", "NumDoc", "NEfecto", "TipoEfecto",
-                              "Vto", "Sujeto", "Banco", "Concepto", "Importe", "Estado"}) {
-        const QString name = QString::fromLatin1(field);
-        oTable()->FieldPut(name, bill.get(name));
-    }
-    return StdFormRecord::Save();
+    static const QStringList kEdited = {
+        QStringLiteral("FAsiento"), QStringLiteral("Asiento"),    QStringLiteral("Apunte"), QStringLiteral("Tipo"),
+        QStringLiteral("Fecha"),    QStringLiteral("NumDoc"),     QStringLiteral("NEfecto"),
+        QStringLiteral("TipoEfecto"), QStringLiteral("Vto"),      QStringLiteral("Sujeto"), QStringLiteral("Banco"),
+        QStringLiteral("Concepto"), QStringLiteral("Importe"),    QStringLiteral("Estado")};
+    // The list's audit: keyed by kind, date and bill number, and only when its window keeps one.
+    const QString auditKey = bill.tipo + QLatin1Char(',') + Value(bill.fecha).toDisplayText() + QLatin1Char(',')
+                             + bill.nEfecto;
+    books::NoAudit none;
+    books::CompanyAudit kept(company);
+    const bool audited = oCaller() && oCaller()->lRegistrarCambios;
+    books::Books(*company.ODATABASE, audited ? static_cast<books::AuditSink&>(kept) : none)
+        .writeBillColumns(bill, kEdited, auditKey);
+    setOwnRowId(bill.rowId);
+    return true;
 }
 
 bool TFichaCartera::KeyExit()
@@ -411,10 +420,9 @@ std::optional<BillAnswer> editBillInForm(TEMPRESA& company, const BillRequest& r
     TFichaCartera form(context, parent);
     form.New();
     if (request.isNew) {
-        const TEfecto& r = request.record;
-        form.Nuevo({r.get(QStringLiteral("FAsiento")), r.get(QStringLiteral("Asiento")), r.get(QStringLiteral("Apunte")),
-                    r.get(QStringLiteral("Tipo")), r.get(QStringLiteral("NumDoc")), r.get(QStringLiteral("Sujeto")),
-                    r.get(QStringLiteral("Concepto")), r.get(QStringLiteral("Importe"))});
+        const books::Bill& r = request.record;
+        form.Nuevo({Value(r.fAsiento), Value(r.asiento), Value(r.apunte), Value(r.tipo), Value(r.numDoc),
+                    Value(r.sujeto), Value(r.concepto), r.importe.toValue()});
     } else {
         form.LoadMem(request.record);
     }

@@ -4,6 +4,7 @@
 // hands the bill back, and the journal writes it with the entry.
 
 #include "core/ui/tstdform.h"
+#include "journal/books/bookrecords.h"
 #include "journal/journalforms.h"
 
 class QComboBox;
@@ -30,9 +31,11 @@ public:
     // the kind is the portfolio's.
     void Nuevo(const ValueList& initialValues = {}) override;
     void Load() override;
-    void LoadMem(const TEfecto& bill);
-    TEfecto SaveMem() const;
+    void LoadMem(const books::Bill& bill);
+    books::Bill SaveMem() const;
+    // Writes the bill through the books, with the audit row its list keeps.
     bool Save() override;
+    bool savesOwnRow() const override { return true; }
     bool AcceptChecks() override;
 
     // Leaving the key fields of a new bill: false when the same bill exists.
@@ -76,7 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fill(const TEfecto& bill);
+    void fill(const books::Bill& bill);
     void lockKey();
     void applyRights();
     bool isNewBill() const { return nRowId == 0 && lNewRecord(); }

@@ -7,6 +7,7 @@
 #include "core/empresa.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/tcontrols.h"
+#include "journal/books/books.h"
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"
 #include "journal/ui/assetformopener.h"
@@ -15,6 +16,7 @@
 #include "journal/vatregister.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
+#include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/sqlitedatasource.h"
 
@@ -448,7 +450,8 @@ FieldBinding radioBinding(const QString& field, QWidget* page)
 
 void TFichaLibroIva::bindFields()
 {
-    fields_ << boxBinding(QStringLiteral("Inversion"), oInversion) << boxBinding(QStringLiteral("Intracomun"), oIntracomun)
+    QList<FieldBinding> fields;
+    fields << boxBinding(QStringLiteral("Inversion"), oInversion) << boxBinding(QStringLiteral("Intracomun"), oIntracomun)
             << boxBinding(QStringLiteral("IGIC"), oIGIC) << boxBinding(QStringLiteral("ISP"), oISP)
             << editBinding(QStringLiteral("Fecha"), oFecha) << editBinding(QStringLiteral("NumDoc"), oNumDoc)
             << editBinding(QStringLiteral("CliProv"), oCliProv) << editBinding(QStringLiteral("VentComp"), oVentComp)
@@ -472,11 +475,17 @@ void TFichaLibroIva::bindFields()
         {"BaseCoste", "Base imponible a coste"}, {"Inmueble", "Inmueble"},
         {"RefCatastral", "Ref.catastral"}};
     for (const auto& [field, label] : others)
-        fields_ << editBinding(QString::fromLatin1(field), sub(label));
-    fields_ << radioBinding(QStringLiteral("TipoFacRectif"), oOtros->widget(1))
-            << radioBinding(QStringLiteral("TipoOperacion"), oOtros->widget(4))
-            << keyBinding(QStringLiteral("SituInmueble"), oOtros->findChild<QComboBox*>(QStringLiteral("Situación")),
-                          VatKeyList::SituInmueble);
+        fields << editBinding(QString::fromLatin1(field), sub(label));
+    fields << radioBinding(QStringLiteral("TipoFacRectif"), oOtros->widget(1))
+           << radioBinding(QStringLiteral("TipoOperacion"), oOtros->widget(4))
+           << keyBinding(QStringLiteral("SituInmueble"), oOtros->findChild<QComboBox*>(QStringLiteral("Situación")),
+                         VatKeyList::SituInmueble);
+    for (FieldBinding& b : fields) {
+        const books::BookColumn<books::Invoice>* column = books::invoiceColumns().column(b.field);
+        if (!column)
+            throw Error(QStringLiteral("LIBROIVA"), QStringLiteral("Campo inexistente: LibroIva.") + b.field);
+        fields_ << BoundColumn{std::move(b), column};
+    }
 }
 
 void TFichaLibroIva::refreshMemberStates()
@@ -565,9 +574,9 @@ void TFichaLibroIva::Nuevo(const QDate& fAsiento, const QString& asiento, const 
                            const QString& numDoc)
 {
     filling_ = true;
-    record_ = TIva();
-    for (const FieldBinding& b : std::as_const(fields_))
-        b.show(record_.get(b.field));
+    record_ = books::Invoice();
+    for (const BoundColumn& f : std::as_const(fields_))
+        f.binding.show(f.column->get(record_));
     showAmounts(VatAmounts());
     oFAsiento->SetValue(Value(fAsiento));
     oAsiento->SetValue(Value(asiento));
@@ -587,25 +596,23 @@ void TFichaLibroIva::Nuevo(const QDate& fAsiento, const QString& asiento, const 
     Validar();
 }
 
-void TFichaLibroIva::Load(const TIva& invoice)
+void TFichaLibroIva::Load(const books::Invoice& invoice)
 {
     filling_ = true;
     record_ = invoice;
-    nRowId = invoice.RowId;
+    nRowId = invoice.rowId;
     cTipo_ = QString();
-    setCTipo(invoice.Tipo());
-    for (const FieldBinding& b : std::as_const(fields_))
-        b.show(invoice.get(b.field));
+    setCTipo(invoice.tipo);
+    for (const BoundColumn& f : std::as_const(fields_))
+        f.binding.show(f.column->get(invoice));
     refreshMemberStates();
-    keyBinding(QStringLiteral("ClaveFactura"), oClaveFactura, VatKeyList::ClaveFactura)
-        .show(invoice.get(QStringLiteral("ClaveFactura")));
-    keyBinding(QStringLiteral("ClaveOper"), oClaveOper, VatKeyList::ClaveOper).show(invoice.get(QStringLiteral("ClaveOper")));
-    keyBinding(QStringLiteral("ClaveRegimen"), oClaveRegimen, VatKeyList::ClaveRegimen)
-        .show(invoice.get(QStringLiteral("ClaveRegimen")));
+    keyBinding(QStringLiteral("ClaveFactura"), oClaveFactura, VatKeyList::ClaveFactura).show(Value(invoice.claveFactura));
+    keyBinding(QStringLiteral("ClaveOper"), oClaveOper, VatKeyList::ClaveOper).show(Value(invoice.claveOper));
+    keyBinding(QStringLiteral("ClaveRegimen"), oClaveRegimen, VatKeyList::ClaveRegimen).show(Value(invoice.claveRegimen));
     showAmounts(amountsOf(invoice));
     filling_ = false;
     oPagos->setRowCount(0);
-    for (const PagoIva& pago : invoice.aPagos)
+    for (const books::Payment& pago : invoice.payments)
         addPago(pago);
     totalPagos();
     lockKey(true);
@@ -616,7 +623,7 @@ void TFichaLibroIva::Load(const TIva& invoice)
     SujetoExit(oVentComp, oVentCompTitulo, false);
     inmuebleShown_ = oInmueble->GetValue().toText().trimmed();
     InmuebleExit();
-    if (invoice.isReceived() && invoice.Registro().trimmed().isEmpty()) {
+    if (invoice.isReceived() && invoice.registro.trimmed().isEmpty()) {
         showProvisionalRegistro();
     } else {
         registroProvisional_ = false;
@@ -629,35 +636,34 @@ void TFichaLibroIva::Load(const TIva& invoice)
 
 bool TFichaLibroIva::Load(qint64 rowId, const QDate& fAsiento, const QString& asiento, const QString& apunte)
 {
-    TIva stored;
-    if (!stored.loadRow(*company_.ODATABASE, rowId))
+    std::optional<books::Invoice> stored = books::readInvoice(*company_.ODATABASE, rowId);
+    if (!stored)
         return false;
-    stored.loadPagos(*company_.ODATABASE);
     if (fAsiento.isValid()) {
-        stored.set(QStringLiteral("FAsiento"), Value(fAsiento));
-        stored.set(QStringLiteral("Asiento"), asiento);
-        stored.set(QStringLiteral("Apunte"), apunte);
+        stored->fAsiento = fAsiento;
+        stored->asiento = asiento;
+        stored->apunte = apunte;
     }
-    Load(stored);
+    Load(*stored);
     return true;
 }
 
-TIva TFichaLibroIva::SaveMem() const
+books::Invoice TFichaLibroIva::SaveMem() const
 {
-    TIva r = record_;
-    r.RowId = nRowId;
-    r.set(QStringLiteral("Tipo"), cTipo_);
-    for (const FieldBinding& b : fields_)
-        r.set(b.field, b.value());
-    r.set(QStringLiteral("NumDoc"), oNumDoc->GetValue().toText().trimmed());
-    r.set(QStringLiteral("ClaveFactura"), vatStoredKey(VatKeyList::ClaveFactura, oClaveFactura->currentText()));
-    r.set(QStringLiteral("ClaveOper"), operKey());
-    r.set(QStringLiteral("ClaveRegimen"), regimeKey());
+    books::Invoice r = record_;
+    r.rowId = nRowId;
+    r.tipo = cTipo_;
+    for (const BoundColumn& f : fields_)
+        f.column->set(r, f.binding.value());
+    r.numDoc = oNumDoc->GetValue().toText().trimmed();
+    r.claveFactura = vatStoredKey(VatKeyList::ClaveFactura, oClaveFactura->currentText());
+    r.claveOper = operKey();
+    r.claveRegimen = regimeKey();
     if (registroProvisional_)
-        r.set(QStringLiteral("Registro"), QString());
+        r.registro = QString();
     putAmounts(r, shownAmounts());
     deriveInvoiceColumns(r);
-    r.aPagos = pagos();
+    r.payments = pagos();
     return r;
 }
 
@@ -666,7 +672,11 @@ VatAmounts TFichaLibroIva::shownAmounts() const
     VatAmounts a;
     for (int i = 0; i < 5; ++i) {
         const RateLineEdits& e = oLines.at(i);
-        a.lines[i] = {amountIn(e.base), amountIn(e.tipoIva), amountIn(e.iva), amountIn(e.tipoRec), amountIn(e.rec)};
+        a.lines[i] = {.base = amountIn(e.base),
+                      .tipoIva = amountIn(e.tipoIva),
+                      .tipoRec = amountIn(e.tipoRec),
+                      .iva = amountIn(e.iva),
+                      .rec = amountIn(e.rec)};
     }
     a.tipoIrpf = amountIn(oTipoIRPF);
     a.baseIrpf = amountIn(oBaseIRPF);
@@ -877,7 +887,7 @@ bool TFichaLibroIva::CambiarRegistro(const QString& nuevo)
         return false;
     }
     oRegistro->SetValue(Value(sixDigits(nuevo.trimmed().toLongLong())));
-    record_.set(QStringLiteral("Registro"), oRegistro->GetValue());
+    record_.registro = oRegistro->GetValue().toText();
     // The invoice is saved as it stands: by the form from the VAT books, by
     // its caller from the journal.
     if (lSaveOnAccept)
@@ -906,7 +916,7 @@ void TFichaLibroIva::CambiarRegistroClick()
     dialog.exec();
 }
 
-void TFichaLibroIva::addPago(const PagoIva& pago)
+void TFichaLibroIva::addPago(const books::Payment& pago)
 {
     const bool wasFilling = filling_;
     filling_ = true;
@@ -922,12 +932,12 @@ void TFichaLibroIva::addPago(const PagoIva& pago)
     totalPagos();
 }
 
-QList<PagoIva> TFichaLibroIva::pagos() const
+QList<books::Payment> TFichaLibroIva::pagos() const
 {
-    QList<PagoIva> list;
+    QList<books::Payment> list;
     for (int row = 0; row < oPagos->rowCount(); ++row) {
         const auto cell = [&](int c) { return oPagos->item(row, c) ? oPagos->item(row, c)->text() : QString(); };
-        list << PagoIva{dateFromText(cell(0)), Amount::fromText(cell(1)).value_or(Amount()),
+        list << books::Payment{dateFromText(cell(0)), Amount::fromText(cell(1)).value_or(Amount()),
                         vatStoredKey(VatKeyList::MedioPago, cell(2)), cell(3).left(33)};
     }
     return list;
@@ -937,7 +947,7 @@ void TFichaLibroIva::totalPagos()
 {
     Amount total;
     const QStringList means = vatKeyItems(VatKeyList::MedioPago);
-    for (const PagoIva& p : pagos())
+    for (const books::Payment& p : pagos())
         if (vatKeyIndex(VatKeyList::MedioPago, means, p.medioPago) >= 0)
             total += p.importe;
     oTotalPagos->SetValue(total.toValue());
@@ -947,12 +957,12 @@ bool TFichaLibroIva::AcceptChecks()
 {
     if (!Validar())
         return false;
-    TIva r = SaveMem();
+    books::Invoice r = SaveMem();
     if (!showOutcome(VatInvoiceSave(company_).checkControlAccounts(r)))
         return false;
     if (!lSaveOnAccept)
         return true;
-    if (!r.date(QStringLiteral("FAsiento")).isValid() || r.text(QStringLiteral("Asiento")).trimmed().isEmpty()) {
+    if (!r.fAsiento.isValid() || r.asiento.trimmed().isEmpty()) {
         if (!GetAsiento())
             return false;
         r = SaveMem();
@@ -960,7 +970,7 @@ bool TFichaLibroIva::AcceptChecks()
     if (!runAsking([&](const Answers& answers) { return VatInvoiceSave(company_).Save(r, answers); }).isDone())
         return false;
     record_ = r;
-    nRowId = r.RowId;
+    nRowId = r.rowId;
     return true;
 }
 

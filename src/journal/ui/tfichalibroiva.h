@@ -6,7 +6,7 @@
 // and to confirm a deletion.
 
 #include "core/ui/tstdform.h"
-#include "journal/records.h"
+#include "journal/books/bookcolumns.h"
 #include "journal/vatinvoicecalc.h"
 
 #include <array>
@@ -44,12 +44,12 @@ public:
     void Nuevo(const QDate& fAsiento = {}, const QString& asiento = {}, const QString& apunte = {},
                const QString& tipo = {}, const QString& numDoc = {});
     // An invoice read from the database or handed over by the journal.
-    void Load(const TIva& invoice);
-    void LoadMem(const TIva& invoice) { Load(invoice); }
+    void Load(const books::Invoice& invoice);
+    void LoadMem(const books::Invoice& invoice) { Load(invoice); }
     // The stored invoice with that row id and its payments; a given entry
     // date, number and line replace the row's. False when it is gone.
     bool Load(qint64 rowId, const QDate& fAsiento = {}, const QString& asiento = {}, const QString& apunte = {});
-    TIva SaveMem() const;
+    books::Invoice SaveMem() const;
     // Recomputes after the user left `left`; false keeps the focus in a
     // rate field whose rate the company does not allow.
     bool Calcular(VatFieldRef left = {});
@@ -150,16 +150,21 @@ private:
     bool reverseChargeShown() const;
     QString operKey() const;
     QString regimeKey() const;
-    void addPago(const PagoIva& pago);
-    QList<PagoIva> pagos() const;
+    void addPago(const books::Payment& pago);
+    QList<books::Payment> pagos() const;
     void totalPagos();
     QWidget* page(Page p) const;
 
     TEMPRESA& company_;
     QWidget* body_ = nullptr;
     QString cTipo_ = QStringLiteral(" ");
-    QList<FieldBinding> fields_;
-    TIva record_;
+    // A control bound to its column of LibroIva.
+    struct BoundColumn {
+        FieldBinding binding;
+        const books::BookColumn<books::Invoice>* column;
+    };
+    QList<BoundColumn> fields_;
+    books::Invoice record_;
     VatAmounts shown_;  // as last computed: the "before" of an edited field
     QString inmuebleShown_;  // the premises whose situation and reference are shown
     bool registroProvisional_ = false;

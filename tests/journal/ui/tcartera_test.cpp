@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace lodrix;
@@ -128,12 +129,63 @@ TEST_F(TCarteraTest, ANewBillPostedThroughGenerarAsiento)
     w->oLineas->Append();
     QApplication::processEvents();
     ASSERT_EQ(count(QStringLiteral("Cartera")), 1);
-    const TEfecto bill = loadBill(db(), db().QueryValue(QStringLiteral("SELECT rowid FROM Cartera")).toInt());
-    EXPECT_EQ(bill.text(QStringLiteral("Asiento")), QStringLiteral("000001"));
-    EXPECT_EQ(bill.text(QStringLiteral("Apunte")), QStringLiteral("000002"));
+    const books::Bill bill = loadBill(db(), db().QueryValue(QStringLiteral("SELECT rowid FROM Cartera")).toInt());
+    EXPECT_EQ(bill.asiento, QStringLiteral("000001"));
+    EXPECT_EQ(bill.apunte, QStringLiteral("000002"));
     EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Asiento='000001'")), 2);
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='New'")), 1);
     EXPECT_EQ(docs(*w), QStringList{"F-500"});
+}
+
+// The form writes the columns it edits, as the list always wrote them: a
+// stored bill keeps its paid mark and remittance, a new one leaves them
+// unset, and the audit row names the kind, date and bill number.
+TEST_F(TCarteraTest, TheFormSavesTheColumnsItEditsWithTheAuditOfTheList)
+{
+    addBill("C", "F-7", 300, day(4, 1), "S");
+    db().Execute(QStringLiteral("UPDATE Cartera SET Banco=NULL"));  // as a bill of another program may come
+    TCartera* w = open();
+    QTest::mouseClick(w->oCobrar, Qt::LeftButton);
+    w->oPendientes->setChecked(false);
+    whenModal<TFichaCartera>([](TFichaCartera& f) {
+        f.oConcepto->SetValue(Value(QStringLiteral("Cambiado")));
+        f.oImporte->SetValue(Value(350.0));
+        f.oOk()->click();
+    });
+    w->oTable->GoTo(1);
+    w->oLineas->Edit();
+    QApplication::processEvents();
+    whenModal<TFichaCartera>([](TFichaCartera& f) {
+        f.oFecha->SetDate(QDate(2024, 5, 2));
+        f.oNumDoc->SetValue(Value(QStringLiteral("F-501")));
+        f.oNEfecto->SetValue(Value(QStringLiteral("1")));
+        f.oSujeto->SetValue(Value(QStringLiteral("4300000001")));
+        f.oConcepto->SetValue(Value(QStringLiteral("Factura F-501")));
+        f.oImporte->SetValue(Value(20.0));
+        f.updateOk();
+        whenModal<TForm>([](TForm& d) { d.reject(); });  // "No generar"
+        f.oOk()->click();
+    });
+    w->oLineas->Append();
+    QApplication::processEvents();
+    const QString columns = QStringLiteral("Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,Importe,"
+                                           "Estado,FAsiento,Asiento,Apunte,Pagado,NRemesa,PRemesa,CtaEfectos");
+    const auto row = [&](const char* numDoc) {
+        return valueOf(QStringLiteral("SELECT ") + QStringList(columns.split(u',')).replaceInStrings(
+                                                         QRegularExpression(QStringLiteral("^(.*)$")),
+                                                         QStringLiteral("quote(\\1)")).join(QStringLiteral("||'|'||"))
+                       + QStringLiteral(" FROM Cartera WHERE NumDoc='") + QString::fromLatin1(numDoc)
+                       + QLatin1Char('\''));
+    };
+    EXPECT_EQ(row("F-7"), QStringLiteral("'C'|45352|'F-7'|'1'|45383|'R'|'4300000001'|''|'Cambiado'|350|''|NULL|"
+                                         "''|''|'S'|'R-7'|''|''"));
+    EXPECT_EQ(row("F-501"), QStringLiteral("'C'|45414|'F-501'|'1'|NULL|'R'|'4300000001'|''|'Factura F-501'|20|''|NULL|''|"
+                                           "''|''|''|''|''"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Op||' '||Tabla||' '||Registro||' '||Coalesce(Info,''),'#') "
+                                     "FROM RegistroDatos WHERE Tabla LIKE 'Cartera%'")),
+              QStringLiteral("Upd Cartera C,01/03/2024,1 Banco: NIL -> \r\nConcepto: Efecto -> Cambiado\r\n"
+                             "Importe: 3 -> 350#"
+                             "New Cartera C,02/05/2024,1 "));
 }
 
 TEST_F(TCarteraTest, DuplicateBillIsRefusedWhenTheKeyIsLeft)
@@ -155,7 +207,7 @@ TEST_F(TCarteraTest, DuplicateBillIsRefusedWhenTheKeyIsLeft)
 TEST_F(TCarteraTest, ABillFromTheJournalKeepsItsRemittanceAndNeverAsksToPostWhenStored)
 {
     const qint64 rowId = addBill("P", "F-2", 300, day(4, 1));
-    const TEfecto stored = loadBill(db(), rowId);
+    const books::Bill stored = loadBill(db(), rowId);
     whenModal<TFichaCartera>([](TFichaCartera& f) {
         EXPECT_FALSE(f.oNumDoc->isEnabled());
         f.oConcepto->SetValue(Value(QStringLiteral("Cambiado")));
@@ -164,9 +216,9 @@ TEST_F(TCarteraTest, ABillFromTheJournalKeepsItsRemittanceAndNeverAsksToPostWhen
     const auto answer = editBillInForm(*company, {stored, false}, nullptr);
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->generarAsiento);
-    EXPECT_EQ(answer->record.text(QStringLiteral("NRemesa")), QStringLiteral("R-7"));
-    EXPECT_EQ(answer->record.text(QStringLiteral("Concepto")), QStringLiteral("Cambiado"));
-    EXPECT_EQ(answer->record.RowId, rowId);
+    EXPECT_EQ(answer->record.nRemesa, QStringLiteral("R-7"));
+    EXPECT_EQ(answer->record.concepto, QStringLiteral("Cambiado"));
+    EXPECT_EQ(answer->record.rowId, rowId);
 }
 
 TEST_F(TCarteraTest, RemovingThePaidMarkFromTheJournalHandsBackThePendingBill)
@@ -180,7 +232,7 @@ TEST_F(TCarteraTest, RemovingThePaidMarkFromTheJournalHandsBackThePendingBill)
     f.QuitarPagado();
     EXPECT_TRUE(f.oPagado->isHidden());
     EXPECT_EQ(f.result(), QDialog::Accepted);
-    EXPECT_EQ(f.SaveMem().text(QStringLiteral("Pagado")), QString());
+    EXPECT_EQ(f.SaveMem().pagado, QString());
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Pagado FROM Cartera")), QString());
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='Upd'")), 1);
 }
@@ -191,11 +243,11 @@ TEST_F(TCarteraTest, TheJournalWindowOpensTheBillFormOnANewBillOfItsLine)
     forms.company = company;
     BillRequest request;
     request.isNew = true;
-    request.record.set(QStringLiteral("Tipo"), Value(QStringLiteral("P")));
-    request.record.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
-    request.record.set(QStringLiteral("Asiento"), Value(QStringLiteral("000001")));
-    request.record.set(QStringLiteral("Apunte"), Value(QStringLiteral("000002")));
-    request.record.set(QStringLiteral("Sujeto"), Value(QStringLiteral("4000000001")));
+    request.record.tipo = QStringLiteral("P");
+    request.record.fAsiento = day(3, 1);
+    request.record.asiento = QStringLiteral("000001");
+    request.record.apunte = QStringLiteral("000002");
+    request.record.sujeto = QStringLiteral("4000000001");
     whenModal<TFichaCartera>([](TFichaCartera& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Cartera a pagar"));
         EXPECT_EQ(f.oNombreSujeto->text(), QStringLiteral("Proveedor L'Olivar"));

@@ -96,7 +96,7 @@ TEST_F(TFichaLibroIvaTest, ANewReceivedInvoiceShowsTheNextRegisterAsProvisional)
     auto form = openNew();
     EXPECT_EQ(shown(form->oRegistro), QStringLiteral("000008"));
     EXPECT_FALSE(form->oAviso->isHidden());
-    EXPECT_TRUE(form->SaveMem().Registro().isEmpty());  // the save assigns the final one
+    EXPECT_TRUE(form->SaveMem().registro.isEmpty());  // the save assigns the final one
     EXPECT_FALSE(form->CambiarRegistro(QStringLiteral("000009")));
 }
 
@@ -110,7 +110,7 @@ TEST_F(TFichaLibroIvaTest, KeysShowTheirCombosAndPages)
     EXPECT_FALSE(form->oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
     form->oClaveRegimen->setCurrentIndex(6);  // "07": cash basis
     EXPECT_TRUE(form->oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
-    EXPECT_EQ(form->SaveMem().text(QStringLiteral("CriterioCaja")), QStringLiteral("S"));
+    EXPECT_EQ(form->SaveMem().criterioCaja, QStringLiteral("S"));
     form->oClaveRegimen->setCurrentIndex(8);  // "09" ticks the intra-EU flag
     EXPECT_TRUE(form->oIntracomun->isChecked());
     EXPECT_TRUE(form->oFolder->isTabEnabled(TFichaLibroIva::pageIntra));
@@ -164,12 +164,12 @@ TEST_F(TFichaLibroIvaTest, FromTheVatBooksAcceptSavesABalancedEntryWithWithholdi
 
 TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsShownWithItsKeyLockedAndHandedBack)
 {
-    TIva r = invoice("S", "A-3", 10000, 2100, 12100);
-    r.set(QStringLiteral("ClaveFactura"), QStringLiteral("F2"));
-    r.set(QStringLiteral("ClaveRegimen"), QStringLiteral("01"));
-    r.set(QStringLiteral("Registro"), QStringLiteral("000004"));
-    r.set(QStringLiteral("Estado"), QStringLiteral("HR"));
-    r.aPagos << PagoIva{day(3, 5), eur(5000), QStringLiteral("T"), QStringLiteral("Banco")};
+    books::Invoice r = invoice("S", "A-3", 10000, 2100, 12100);
+    r.claveFactura = QStringLiteral("F2");
+    r.claveRegimen = QStringLiteral("01");
+    r.registro = QStringLiteral("000004");
+    r.estado = QStringLiteral("HR");
+    r.payments << books::Payment{day(3, 5), eur(5000), QStringLiteral("T"), QStringLiteral("Banco")};
     TFichaLibroIva form(*company, nullptr, false);
     form.LoadMem(r);
     EXPECT_FALSE(form.oNumDoc->isEnabled());
@@ -177,10 +177,13 @@ TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsShownWithItsKeyLockedAndHandedBack)
     EXPECT_FALSE(form.oCambiarRegistro->isHidden());
     EXPECT_EQ(form.oClaveFactura->currentText().left(2), QStringLiteral("F2"));
     EXPECT_EQ(amount(form.oTotalPagos), eur(5000));
-    const TIva back = form.SaveMem();
+    const books::Invoice back = form.SaveMem();
     for (const char* field : {"NumDoc", "ClaveFactura", "ClaveRegimen", "Registro", "Estado", "CliProv", "TotalFact"})
-        EXPECT_EQ(back.text(QString::fromLatin1(field)), r.text(QString::fromLatin1(field))) << field;
-    EXPECT_EQ(back.aPagos, r.aPagos);
+    {
+        const auto* column = books::invoiceColumns().column(QString::fromLatin1(field));
+        EXPECT_EQ(column->get(back), column->get(r)) << field;
+    }
+    EXPECT_EQ(back.payments, r.payments);
 }
 
 TEST_F(TFichaLibroIvaTest, MemberStatesFollowTheInvoiceDateAndAStoredOneIsKept)
@@ -191,12 +194,12 @@ TEST_F(TFichaLibroIvaTest, MemberStatesFollowTheInvoiceDateAndAStoredOneIsKept)
                 return true;
         return false;
     };
-    TIva r = invoice("S", "A-4", 10000, 2100, 12100);
-    r.set(QStringLiteral("Estado"), QStringLiteral("GB"));
+    books::Invoice r = invoice("S", "A-4", 10000, 2100, 12100);
+    r.estado = QStringLiteral("GB");
     TFichaLibroIva form(*company, nullptr, false);
     form.LoadMem(r);
     EXPECT_TRUE(offers(form.oEstado, "XI"));
-    EXPECT_EQ(form.SaveMem().text(QStringLiteral("Estado")), QStringLiteral("GB"));
+    EXPECT_EQ(form.SaveMem().estado, QStringLiteral("GB"));
 
     const auto fresh = openNew();
     EXPECT_FALSE(offers(fresh->oEstado, "GB"));
@@ -276,7 +279,7 @@ TEST_F(TFichaLibroIvaTest, PremisesBringTheirSituationAndAnUnknownOneKeepsTheFoc
     typeAndLeave(form->oInmueble, QStringLiteral("7"));
     EXPECT_EQ(shown(form->oInmueble), QStringLiteral("0007"));
     EXPECT_EQ(form->oInmuebleDescri->text(), QStringLiteral("Local calle Mayor"));
-    EXPECT_EQ(form->SaveMem().text(QStringLiteral("SituInmueble")), QStringLiteral("3"));
+    EXPECT_EQ(form->SaveMem().situInmueble, QStringLiteral("3"));
     typeAndLeave(form->oInmueble, QStringLiteral("9"));
     EXPECT_EQ(QApplication::focusWidget(), form->oInmueble);
 }
@@ -288,12 +291,12 @@ TEST_F(TFichaLibroIvaTest, AChangedRegisterNumberClosesTheFormForItsSave)
                      {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
     db().Execute(QStringLiteral("DELETE FROM LibroIva WHERE Registro='000002'"));
     TFichaLibroIva form(*company, nullptr, false);
-    TIva stored = invoice("S", "3", 10000, 2100, 12100);
-    stored.set(QStringLiteral("Registro"), QStringLiteral("000003"));
+    books::Invoice stored = invoice("S", "3", 10000, 2100, 12100);
+    stored.registro = QStringLiteral("000003");
     form.LoadMem(stored);
     EXPECT_TRUE(form.CambiarRegistro(QStringLiteral("2")));
     EXPECT_EQ(form.result(), int(TFichaLibroIva::resAceptar));
-    EXPECT_EQ(form.SaveMem().Registro(), QStringLiteral("000002"));
+    EXPECT_EQ(form.SaveMem().registro, QStringLiteral("000002"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='3'")), QStringLiteral("000002"));
 }
 
@@ -303,19 +306,19 @@ namespace {
 
 TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsReadByItsRowWithItsPayments)
 {
-    TIva r = cashInvoice("C-1", {5000, 2000});
-    r.set(QStringLiteral("ClaveFactura"), QStringLiteral("F1"));
+    books::Invoice r = cashInvoice("C-1", {5000, 2000});
+    r.claveFactura = QStringLiteral("F1");
     VatInvoiceSave save(*company);
-    r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
-    r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
+    r.fAsiento = day(3, 1);
+    r.asiento = QStringLiteral("??????");
     ASSERT_TRUE(runAsking([&](const Answers& a) { return save.Save(r, a); }).isDone());
     TFichaLibroIva form(*company, nullptr, false);
-    ASSERT_TRUE(form.Load(r.RowId));
+    ASSERT_TRUE(form.Load(r.rowId));
     EXPECT_EQ(amount(form.oTotalPagos), eur(7000));
     EXPECT_EQ(form.oPagos->item(0, 2)->text(), QStringLiteral("T - Cheque"));
     EXPECT_TRUE(form.oFolder->isTabEnabled(TFichaLibroIva::pagePagos));
-    EXPECT_EQ(form.SaveMem().aPagos, r.aPagos);
-    EXPECT_FALSE(form.Load(r.RowId + 1));
+    EXPECT_EQ(form.SaveMem().payments, r.payments);
+    EXPECT_FALSE(form.Load(r.rowId + 1));
 }
 
 }  // namespace

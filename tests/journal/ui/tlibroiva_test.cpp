@@ -45,11 +45,11 @@ protected:
     }
 
     // A received (or issued) invoice of `base` at 21 % saved with its lines.
-    TIva save(const char* tipo, const char* numDoc, qint64 base)
+    books::Invoice save(const char* tipo, const char* numDoc, qint64 base)
     {
-        TIva r = invoice(tipo, numDoc, base, base * 21 / 100, base * 121 / 100);
-        r.set(QStringLiteral("FAsiento"), Value(day(3, 1)));
-        r.set(QStringLiteral("Asiento"), QStringLiteral("??????"));
+        books::Invoice r = invoice(tipo, numDoc, base, base * 21 / 100, base * 121 / 100);
+        r.fAsiento = day(3, 1);
+        r.asiento = QStringLiteral("??????");
         EXPECT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone());
         return r;
     }
