@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace lodrix {
 
@@ -154,7 +155,7 @@ private:
         out_.totalCuota += f.iva + f.recargo;
         out_.totalIrpf += f.irpf;
         out_.totalFactura += f.totalFact;
-        out_.invoices << row;
+        out_.invoices << std::move(row);
         ++number_;
     }
 
