@@ -70,21 +70,21 @@ QList<TaxInvoice> invoices(int count)
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         TaxInvoice t;
-        t.tipo = QStringLiteral("R");
-        t.libro = QStringLiteral("E");
-        t.fAsiento = QDate(2024, 1, 1).addDays(i % 365);
-        t.fecha = t.fAsiento;
-        t.numDoc = QStringLiteral("F-%1").arg(i);
-        t.claveFactura = QStringLiteral("F1");
-        t.claveRegimen = QStringLiteral("01");
-        t.concepto = QStringLiteral("Venta de género & portes nº %1").arg(i);
+        t.invoice.tipo = QStringLiteral("R");
+        t.invoice.libro = QStringLiteral("E");
+        t.invoice.fAsiento = QDate(2024, 1, 1).addDays(i % 365);
+        t.invoice.fecha = t.invoice.fAsiento;
+        t.invoice.numDoc = QStringLiteral("F-%1").arg(i);
+        t.invoice.claveFactura = QStringLiteral("F1");
+        t.invoice.claveRegimen = QStringLiteral("01");
+        t.invoice.concepto = QStringLiteral("Venta de género & portes nº %1").arg(i);
         for (int k = 0; k < 1 + i % 3; ++k) {
             const Amount base = Amount::fromCents(10000 + i);
-            t.lines[k] = {base, qint64(2100 - 1100 * (k % 2)), 0, base.percent(k % 2 ? 10 : 21), {}};
-            t.base += base;
-            t.iva += t.lines[k].iva;
+            t.invoice.rates[k] = {base, Amount::fromCents(2100 - 1100 * (k % 2)), {}, base.percent(k % 2 ? 10 : 21), {}};
+            t.invoice.base += base;
+            t.invoice.iva += t.invoice.rates[k].iva;
         }
-        t.totalFact = t.base + t.iva;
+        t.invoice.totalFact = t.invoice.base + t.invoice.iva;
         t.nif = QStringLiteral("%1Z").arg(i, 8, 10, QChar(u'0'));
         t.razonSocial = QStringLiteral("Cliente <%1> & Cía").arg(i);
         out << t;

@@ -1,53 +1,51 @@
 #include "journal/libroivalisting.h"
 
+#include "journal/books/bookcolumns.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
 
 #include <QStringList>
-#include <cmath>
 #include <optional>
+#include <utility>
 
 namespace lodrix {
 
 namespace {
 
-constexpr int kRateLines = 5;
-
-QString rateLineColumns()
+// The invoice columns the listing reads: a year's invoices are read, so
+// no more than it prints and sums. The rest of a read invoice stays empty.
+const books::ColumnMap<books::Invoice>& listedColumns()
 {
-    QStringList columns;
-    for (int i = 1; i <= kRateLines; ++i)
-        for (const char* name : {"Base", "TipoIva", "TipoRec", "Iva", "Rec"})
-            columns << QStringLiteral("LibroIva.") + QString::fromLatin1(name) + QString::number(i);
-    return columns.join(u',');
+    static const books::ColumnMap<books::Invoice> map = [] {
+        QStringList names{"Fecha", "FAsiento", "Registro", "NumDoc", "CliProv", "VentComp", "Concepto", "Inversion",
+                          "Intracomun", "ISP", "Base", "IVA", "Recargo", "BaseIRPF", "TipoIRPF", "IRPF", "TotalFact"};
+        for (int i = 1; i <= books::kRateLines; ++i)
+            for (const char* name : {"Base", "TipoIva", "TipoRec", "Iva", "Rec"})
+                names << QLatin1String(name) + QString::number(i);
+        QList<books::BookColumn<books::Invoice>> chosen;
+        for (const books::BookColumn<books::Invoice>& c : books::invoiceColumns().columns())
+            if (names.contains(c.name))
+                chosen << c;
+        return books::ColumnMap<books::Invoice>(books::invoiceColumns().table(), chosen);
+    }();
+    return map;
 }
 
-qint64 rateOf(const Value& v)
+// The place from 1 of an invoice column in a select list whose invoice
+// columns come after `before` others, for ORDER BY.
+int invoicePlace(const char* name, int before)
 {
-    return std::llround(v.toNumber() * 100.0);
+    return before + listedColumns().indexOf(QLatin1String(name)) + 1;
 }
 
-// The five rate lines of a row read from `first` on: base, VAT rate,
-// surcharge rate, VAT amount, surcharge amount.
-struct RateLine {
-    Amount base;
-    qint64 tipoIva = 0;
-    qint64 tipoRec = 0;
-    Amount iva;
-    Amount rec;
-};
-
-QList<RateLine> readRateLines(const Statement& q, int first)
+// The invoice of a row whose invoice columns start at `first`.
+books::Invoice readInvoice(const Row& row, int first)
 {
-    QList<RateLine> lines;
-    for (int i = 0; i < kRateLines; ++i) {
-        const int c = first + i * 5;
-        lines << RateLine{Amount::fromValue(q.value(c)), rateOf(q.value(c + 1)), rateOf(q.value(c + 2)),
-                          Amount::fromValue(q.value(c + 3)), Amount::fromValue(q.value(c + 4))};
-    }
-    return lines;
+    books::Invoice invoice;
+    listedColumns().read(invoice, row, first);
+    return invoice;
 }
 
 void addTo(QList<RateAmounts>& group, qint64 rate, Amount base, Amount cuota)
@@ -92,13 +90,9 @@ public:
         const QString where = QStringLiteral("WHERE ") + c.text + QStringLiteral(" AND Ifnull(LibroIva.CriterioCaja,'')<>'S'");
         progress.setMaximum(db.QueryValue(QStringLiteral("SELECT Count(*)") + kJoin + where, Value(0), c.params).toInt());
         Statement q(db,
-                    QStringLiteral("SELECT LibroIva.Registro, ") + dateColumn(o_.orden)
-                        + QStringLiteral(", LibroIva.NumDoc, LibroIva.CliProv, LibroIva.VentComp, LibroIva.Concepto, "
-                                         "Subcuentas.Titulo, Subcuentas.RazonSocial, Subcuentas.Nif, LibroIva.Inversion, "
-                                         "LibroIva.Intracomun, LibroIva.ISP, LibroIva.TipoIRPF, "
-                                         "LibroIva.IRPF, LibroIva.Base, LibroIva.IVA, LibroIva.Recargo, "
-                                         "LibroIva.TotalFact, ")
-                        + rateLineColumns() + kJoin + where + QStringLiteral(" ORDER BY ") + order(),
+                    QStringLiteral("SELECT ") + listedColumns().qualifiedList()
+                        + QStringLiteral(", Subcuentas.Titulo, Subcuentas.RazonSocial, Subcuentas.Nif") + kJoin + where
+                        + QStringLiteral(" ORDER BY ") + order(),
                     c.params);
         qint64 count = 0;
         while (q.step()) {
@@ -110,7 +104,7 @@ public:
                 out_.stopped = true;
                 return;
             }
-            readInvoice(q);
+            add(q.row());
         }
     }
 
@@ -128,84 +122,82 @@ private:
         return QStringLiteral("LibroIva.Registro");
     }
 
-    void readInvoice(const Statement& q)
+    void add(const Row& values)
     {
+        // One invoice read again and again spares building one per row.
+        listedColumns().read(invoice_, values);
+        const books::Invoice& f = invoice_;
+        const int subaccount = listedColumns().size();
         LibroIvaInvoiceRow row;
-        row.numero = o_.orden == LibroIvaOrden::Registro ? q.value(0).toText() : QString::number(number_);
-        row.fecha = q.value(1).toDate();
-        row.documento = q.value(2).toText();
-        row.cliProv = q.value(3).toText();
-        row.ventComp = q.value(4).toText();
-        row.concepto = q.value(5).toText();
-        const QString razon = q.value(7).toText().trimmed();
-        row.nombre = razon.isEmpty() ? q.value(6).toText() : razon;
-        row.nif = q.value(8).toText();
-        row.mark = kindMark(o_.tipo, q.value(9).toText(), q.value(10).toText(), q.value(11).toText());
-        const bool intracomun = q.value(10).toText() == QLatin1String("S");
-        row.tipoIrpf = rateOf(q.value(12));
-        row.irpf = Amount::fromValue(q.value(13));
-        row.total = Amount::fromValue(q.value(17));
-        const QList<RateLine> lines = readRateLines(q, 18);
-        for (int i = 0; i < lines.size(); ++i) {
-            const RateLine& l = lines.at(i);
+        row.numero = o_.orden == LibroIvaOrden::Registro ? f.registro : QString::number(number_);
+        row.fecha = libroIvaFiltersOnInvoiceDate(o_.orden) ? f.fecha : f.fAsiento;
+        row.documento = f.numDoc;
+        row.cliProv = f.cliProv;
+        row.ventComp = f.ventComp;
+        row.concepto = f.concepto;
+        const QString razon = values.at(subaccount + 1).toText().trimmed();
+        row.nombre = razon.isEmpty() ? values.at(subaccount).toText() : razon;
+        row.nif = values.at(subaccount + 2).toText();
+        row.mark = kindMark(o_.tipo, f.inversion, f.intracomun, f.isp);
+        row.tipoIrpf = f.tipoIrpf;
+        row.irpf = f.irpf;
+        row.total = f.totalFact;
+        const bool intracomun = f.intracomun == QLatin1String("S");
+        for (int i = 0; i < books::kRateLines; ++i) {
+            const books::RateLine& l = f.rates[i];
             if (i == 0 || !l.base.isZero())
-                row.lines << LibroIvaLine{l.base, l.tipoIva, l.tipoRec, l.iva + l.rec};
+                row.lines << l;
             summarise(l, intracomun);
         }
-        if (!row.irpf.isZero())
-            addTo(out_.summary[RetencionesIrpf], row.tipoIrpf, Amount::fromValue(q.value(14)), row.irpf);
-        out_.totalBase += Amount::fromValue(q.value(14));
-        out_.totalCuota += Amount::fromValue(q.value(15)) + Amount::fromValue(q.value(16));
-        out_.totalIrpf += row.irpf;
-        out_.totalFactura += row.total;
-        out_.invoices << row;
+        if (!f.irpf.isZero())
+            addTo(out_.summary[RetencionesIrpf], f.tipoIrpf.cents(), f.base, f.irpf);
+        out_.totalBase += f.base;
+        out_.totalCuota += f.iva + f.recargo;
+        out_.totalIrpf += f.irpf;
+        out_.totalFactura += f.totalFact;
+        out_.invoices << std::move(row);
         ++number_;
     }
 
-    void summarise(const RateLine& l, bool intracomun)
+    void summarise(const books::RateLine& l, bool intracomun)
     {
-        if (l.base.isZero() || (o_.layout == 6 && l.tipoIva == 0))
+        if (l.base.isZero() || (o_.layout == 6 && l.tipoIva.isZero()))
             return;
-        addTo(out_.summary[intracomun ? Intracomunitarias : RegimenGeneral], l.tipoIva, l.base, l.iva);
-        if (l.tipoRec != 0)
-            addTo(out_.summary[RecargoEquivalencia], l.tipoRec, l.base, l.rec);
+        addTo(out_.summary[intracomun ? Intracomunitarias : RegimenGeneral], l.tipoIva.cents(), l.base, l.iva);
+        if (!l.tipoRec.isZero())
+            addTo(out_.summary[RecargoEquivalencia], l.tipoRec.cents(), l.base, l.rec);
     }
 
     LibroIvaListing& out_;
     const LibroIvaListingOptions& o_;
     int number_ = o_.numerarDesde;
+    books::Invoice invoice_;
 };
 
-// The invoice columns both cash-basis statements read before the rate lines.
-const QString kCashInvoiceColumns =
-    QStringLiteral("LibroIva.NumDoc, LibroIva.Registro, LibroIva.CliProv||' '||Ifnull(Subcuentas.Titulo,''), "
-                   "LibroIva.IVA, LibroIva.Recargo, LibroIva.TotalFact, LibroIva.BaseIRPF, LibroIva.TipoIRPF, "
-                   "LibroIva.IRPF, ");
-constexpr int kCashRateLines = 9;  // first rate-line column after the date and kCashInvoiceColumns
+// The subject both cash-basis statements print, after the invoice columns.
+const QString kSujeto = QStringLiteral("LibroIva.CliProv||' '||Ifnull(Subcuentas.Titulo,'')");
 
 // Prorates an invoice's rate lines and IRPF by part / whole into the cash
 // groups; returns the prorated VAT plus surcharge.
-Amount addCashShare(LibroIvaListing& out, const Statement& q, int first, Amount part, Amount whole)
+Amount addCashShare(LibroIvaListing& out, const books::Invoice& invoice, Amount part, Amount whole)
 {
     // The whole total needs no division: the amounts go as they are.
     const auto share = [&](Amount a) { return part == whole ? a : prorate(a, part, whole); };
     Amount cuota;
-    for (const RateLine& l : readRateLines(q, first + kCashRateLines)) {
+    for (const books::RateLine& l : invoice.rates) {
         if (l.base.isZero() && l.iva.isZero())
             continue;
         const Amount base = share(l.base);
         const Amount iva = share(l.iva);
         const Amount rec = share(l.rec);
-        if (l.tipoIva != 0)
-            addTo(out.summary[CriterioCaja], l.tipoIva, base, iva);
-        if (l.tipoRec != 0)
-            addTo(out.summary[CajaRecargo], l.tipoRec, base, rec);
+        if (!l.tipoIva.isZero())
+            addTo(out.summary[CriterioCaja], l.tipoIva.cents(), base, iva);
+        if (!l.tipoRec.isZero())
+            addTo(out.summary[CajaRecargo], l.tipoRec.cents(), base, rec);
         cuota += iva + rec;
     }
-    const Amount baseIrpf = Amount::fromValue(q.value(first + 6));
-    const Amount irpf = Amount::fromValue(q.value(first + 8));
-    if (!baseIrpf.isZero() || !irpf.isZero())
-        addTo(out.summary[CajaIrpf], rateOf(q.value(first + 7)), share(baseIrpf), share(irpf));
+    if (!invoice.baseIrpf.isZero() || !invoice.irpf.isZero())
+        addTo(out.summary[CajaIrpf], invoice.tipoIrpf.cents(), share(invoice.baseIrpf), share(invoice.irpf));
     return cuota;
 }
 
@@ -222,34 +214,41 @@ void readCashSection(LibroIvaListing& out, SqliteDataSource& db, const LibroIvaL
         params << Value(o.hasta);
     }
     const QString date = dateColumn(o.orden);
+    const books::ColumnMap<books::Invoice>& invoiceMap = listedColumns();
+    const QString columns = QStringLiteral(", ") + invoiceMap.qualifiedList() + QStringLiteral(", ") + kSujeto;
+    QStringList noPayment;
+    for (const QString& name : books::paymentColumns().names())
+        noPayment << QStringLiteral("NULL AS ") + name;
+    // Kind and date come first, the invoice, the subject, then the payment.
+    const int sujeto = 2 + invoiceMap.size();
     Statement q(db,
-                QStringLiteral("SELECT 'F' AS Kind, ") + date + QStringLiteral(" AS D, ") + kCashInvoiceColumns
-                    + rateLineColumns()
-                    + QStringLiteral(", NULL AS FechaPago, NULL AS Importe, NULL AS MedioPago, NULL AS Cuenta")
-                    + kJoin + QStringLiteral("WHERE ") + withDate.text
-                    + QStringLiteral(" AND LibroIva.CriterioCaja='S' UNION ALL SELECT 'P', ") + date
-                    + QStringLiteral(", ") + kCashInvoiceColumns + rateLineColumns()
-                    + QStringLiteral(", PagosIva.FechaPago, PagosIva.Importe, PagosIva.MedioPago, PagosIva.Cuenta "
-                                     "FROM PagosIva JOIN LibroIva ON LibroIva.Tipo=PagosIva.Tipo AND "
+                QStringLiteral("SELECT 'F' AS Kind, ") + date + QStringLiteral(" AS D") + columns + QStringLiteral(", ")
+                    + noPayment.join(QStringLiteral(", ")) + kJoin + QStringLiteral("WHERE ") + withDate.text
+                    + QStringLiteral(" AND LibroIva.CriterioCaja='S' UNION ALL SELECT 'P', ") + date + columns
+                    + QStringLiteral(", ") + books::paymentColumns().qualifiedList()
+                    + QStringLiteral(" FROM PagosIva JOIN LibroIva ON LibroIva.Tipo=PagosIva.Tipo AND "
                                      "LibroIva.Fecha=PagosIva.Fecha AND LibroIva.NumDoc=PagosIva.NumDoc AND "
                                      "LibroIva.Registro=PagosIva.Registro LEFT JOIN Subcuentas ON "
                                      "LibroIva.CliProv=Subcuentas.Codigo WHERE ")
                     + noDate.text + QStringLiteral(" AND LibroIva.CriterioCaja='S'") + paid
-                    + QStringLiteral(" ORDER BY 2, 3, 4, 1, 37"),
+                    + QStringLiteral(" ORDER BY 2, %1, %2, 1, %3")
+                          .arg(invoicePlace("NumDoc", 2))
+                          .arg(invoicePlace("Registro", 2))
+                          .arg(sujeto + 2),
                 params);
-    constexpr int kPayment = 2 + kCashRateLines + kRateLines * 5;
     std::optional<LibroIvaCashRow> waiting;  // an invoice row, printed unless a payment of it follows
     QString waitingKey;
     while (q.step()) {
+        const Row values = q.row();
+        const books::Invoice invoice = readInvoice(values, 2);
         LibroIvaCashRow row;
-        row.fecha = q.value(1).toDate();
-        row.documento = q.value(2).toText();
-        row.sujeto = q.value(4).toText();
-        const Amount total = Amount::fromValue(q.value(7));
-        row.total = total;
-        row.cuotaFactura = Amount::fromValue(q.value(5)) + Amount::fromValue(q.value(6));
-        const QString key = q.value(1).toText() + u'\x1f' + row.documento + u'\x1f' + q.value(3).toText();
-        if (q.value(0).toText() == QLatin1String("F")) {
+        row.fecha = values.at(1).toDate();
+        row.documento = invoice.numDoc;
+        row.sujeto = values.at(sujeto).toText();
+        row.total = invoice.totalFact;
+        row.cuotaFactura = invoice.iva + invoice.recargo;
+        const QString key = values.at(1).toText() + u'\x1f' + row.documento + u'\x1f' + invoice.registro;
+        if (values.at(0).toText() == QLatin1String("F")) {
             if (waiting)
                 out.cash << *waiting;
             waiting = row;
@@ -259,12 +258,14 @@ void readCashSection(LibroIvaListing& out, SqliteDataSource& db, const LibroIvaL
         if (waiting && waitingKey != key)
             out.cash << *waiting;
         waiting.reset();
+        books::Payment payment;
+        books::paymentColumns().read(payment, values, sujeto + 1);
         row.isPayment = true;
-        row.fechaPago = q.value(kPayment).toDate();
-        row.importe = Amount::fromValue(q.value(kPayment + 1));
-        row.medioPago = q.value(kPayment + 2).toText();
-        row.cuenta = q.value(kPayment + 3).toText();
-        row.cuotaPago = addCashShare(out, q, 2, row.importe, total);
+        row.fechaPago = payment.fechaPago;
+        row.importe = payment.importe;
+        row.medioPago = payment.medioPago;
+        row.cuenta = payment.cuenta;
+        row.cuotaPago = addCashShare(out, invoice, row.importe, row.total);
         out.cashPaid += row.importe;
         out.cashCuota += row.cuotaPago;
         out.cash << row;
@@ -280,25 +281,30 @@ void readPendingSection(LibroIvaListing& out, SqliteDataSource& db, const LibroI
     ValueList params = c.params;
     params << Value(from) << Value(o.inicioEjercicio.addDays(-1));
     const QString date = dateColumn(o.orden);
+    // The date, the invoice, the subject, then what is unpaid.
+    const int sujeto = 1 + listedColumns().size();
     Statement q(db,
-                QStringLiteral("SELECT ") + date + QStringLiteral(", ") + kCashInvoiceColumns + rateLineColumns()
+                QStringLiteral("SELECT ") + date + QStringLiteral(", ") + listedColumns().qualifiedList()
+                    + QStringLiteral(", ") + kSujeto
                     + QStringLiteral(", LibroIva.TotalFact - Ifnull((SELECT Sum(Importe) FROM PagosIva WHERE "
                                      "PagosIva.Tipo=LibroIva.Tipo AND PagosIva.Fecha=LibroIva.Fecha AND "
                                      "PagosIva.NumDoc=LibroIva.NumDoc AND PagosIva.Registro=LibroIva.Registro),0)")
                     + kJoin + QStringLiteral("WHERE ") + c.text + QStringLiteral(" AND LibroIva.CriterioCaja='S' AND ")
-                    + date + QStringLiteral(">=? AND ") + date + QStringLiteral("<=? ORDER BY 1, 2, 3"),
+                    + date + QStringLiteral(">=? AND ") + date
+                    + QStringLiteral("<=? ORDER BY 1, %1, %2").arg(invoicePlace("NumDoc", 1)).arg(invoicePlace("Registro", 1)),
                 params);
-    constexpr int kPendiente = 1 + kCashRateLines + kRateLines * 5;
     while (q.step()) {
+        const Row values = q.row();
+        const books::Invoice invoice = readInvoice(values, 1);
         LibroIvaPendingRow row;
-        row.fecha = q.value(0).toDate();
-        row.documento = q.value(1).toText();
-        row.sujeto = q.value(3).toText();
-        row.cuotaFactura = Amount::fromValue(q.value(4)) + Amount::fromValue(q.value(5));
-        row.total = Amount::fromValue(q.value(6));
-        row.pendiente = Amount::fromValue(q.value(kPendiente));
+        row.fecha = values.at(0).toDate();
+        row.documento = invoice.numDoc;
+        row.sujeto = values.at(sujeto).toText();
+        row.cuotaFactura = invoice.iva + invoice.recargo;
+        row.total = invoice.totalFact;
+        row.pendiente = Amount::fromValue(values.at(sujeto + 1));
         if (!row.pendiente.isZero())
-            row.cuotaPendiente = addCashShare(out, q, 1, row.pendiente, row.total);
+            row.cuotaPendiente = addCashShare(out, invoice, row.pendiente, row.total);
         out.pendingTotal += row.pendiente;
         out.pendingCuota += row.cuotaPendiente;
         out.pending << row;

@@ -4,6 +4,7 @@
 // year's pending cash-basis invoices and the summary by rate.
 
 #include "accounts/listsearch.h"
+#include "journal/books/bookrecords.h"
 #include "platform/amount.h"
 
 #include <QDate>
@@ -52,26 +53,21 @@ struct RateAmounts {
     Amount cuota;
 };
 
-struct LibroIvaLine {
-    Amount base;
-    qint64 tipoIva = 0;
-    qint64 tipoRec = 0;
-    Amount cuota;  // VAT plus surcharge
-};
-
-// One invoice: its printed rows are its rate lines; the IRPF, the total
-// and the mark go on the last.
+// One invoice as the listing prints it, taken from the books' invoice:
+// its printed rows are line 1 and each further rate line with a base; the
+// IRPF, the total and the mark go on the last. It keeps only what it
+// prints: a year's invoices are held until the listing is written.
 struct LibroIvaInvoiceRow {
-    QString numero;
-    QDate fecha;
+    QString numero;  // the register, or the running number
+    QDate fecha;  // the date the listing orders and filters on
     QString documento;
     QString cliProv;
     QString ventComp;
     QString concepto;
     QString nombre;  // the subaccount's company name, else its title
     QString nif;
-    QList<LibroIvaLine> lines;
-    qint64 tipoIrpf = 0;
+    QList<books::RateLine> lines;
+    Amount tipoIrpf;
     Amount irpf;
     Amount total;
     QString mark;

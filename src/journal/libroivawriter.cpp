@@ -18,11 +18,6 @@ Value amount(Amount a, Blank blank = Blank::WhenZero)
     return blank == Blank::WhenZero && a.isZero() ? Value() : a.toValue();
 }
 
-Value rate(qint64 hundredths)
-{
-    return hundredths == 0 ? Value() : Value(double(hundredths) / 100.0);
-}
-
 Value text(const QString& t)
 {
     return t.isEmpty() ? Value() : Value(t);
@@ -125,13 +120,13 @@ void writeInvoices(ListingSink& sink, const LibroIvaListing& l, const LibroIvaLi
                 put(row, c.concepto, text(inv.concepto));
                 put(row, c.nif, text(inv.nif));
             }
-            const LibroIvaLine& line = inv.lines.at(i);
+            const books::RateLine& line = inv.lines.at(i);
             put(row, c.base, amount(line.base));
-            put(row, c.tipoIva, rate(line.tipoIva));
-            put(row, c.tipoRec, rate(line.tipoRec));
-            put(row, c.cuota, amount(line.cuota));
+            put(row, c.tipoIva, amount(line.tipoIva));
+            put(row, c.tipoRec, amount(line.tipoRec));
+            put(row, c.cuota, amount(line.iva + line.rec));
             if (i == inv.lines.size() - 1) {
-                put(row, c.tipoIrpf, rate(inv.tipoIrpf));
+                put(row, c.tipoIrpf, amount(inv.tipoIrpf));
                 put(row, c.irpf, amount(inv.irpf));
                 put(row, c.total, amount(inv.total, Blank::Never));
                 put(row, c.mark, text(inv.mark));

@@ -47,17 +47,17 @@ public:
     void regular(const TaxInvoice& t, qint64 rate, qint64 rateRec, Amount b, Amount v, Amount r)
     {
         Boxes303& x = result_.boxes;
-        const bool intra = t.intracomun == QLatin1String("S");
-        const bool inversion = t.inversion == QLatin1String("S");
-        const bool rectification = t.claveOper == QLatin1String("D") || b.cents() < 0;
+        const bool intra = t.invoice.intracomun == QLatin1String("S");
+        const bool inversion = t.invoice.inversion == QLatin1String("S");
+        const bool rectification = t.invoice.claveOper == QLatin1String("D") || b.cents() < 0;
         if (!t.issued()) {
             const int deductible = intra ? (inversion ? 38 : 36) : inversion ? 30 : rectification ? 40 : 28;
             x[deductible] += b;
             x[deductible + 1] += v + r;
             int accrued = 0;
-            if (t.isp == QLatin1String("S") || t.claveOper == QLatin1String("I"))
+            if (t.invoice.isp == QLatin1String("S") || t.invoice.claveOper == QLatin1String("I"))
                 accrued = intra ? 10 : 12;
-            else if (intra || t.claveRegimen == QLatin1String("09"))
+            else if (intra || t.invoice.claveRegimen == QLatin1String("09"))
                 accrued = 10;
             if (accrued) {
                 x[accrued] += b;
@@ -88,7 +88,7 @@ public:
     template <class F>
     void eachLine(const TaxInvoice& t, F f)
     {
-        for (const TaxRateLine& l : t.lines)
+        for (const books::RateLine& l : t.invoice.rates)
             if (!l.base.isZero() && !l.iva.isZero())
                 f(l);
     }
@@ -99,10 +99,10 @@ public:
             // Counted once, in the range it was entered in, whatever its
             // payment rows.
             const QString key = keyOf(t);
-            if (!inRange(t.fAsiento) || counted_.contains(key))
+            if (!inRange(t.invoice.fAsiento) || counted_.contains(key))
                 return;
             counted_.insert(key);
-            eachLine(t, [&](const TaxRateLine& l) { regular(t, l.tipoIva, l.tipoRec, l.base, l.iva, l.rec); });
+            eachLine(t, [&](const books::RateLine& l) { regular(t, l.tipoIva.cents(), l.tipoRec.cents(), l.base, l.iva, l.rec); });
             return;
         }
         const QString key = keyOf(t);
@@ -112,12 +112,12 @@ public:
             cash.invoice = t;
             order_ << key;
         }
-        const Amount total = t.totalFact;
-        if (inRange(t.fechaPago) && !total.isZero()) {
-            cash.paidInRange += t.importePago;
-            eachLine(t, [&](const TaxRateLine& l) {
-                regular(t, l.tipoIva, l.tipoRec, prorate(l.base, t.importePago, total), prorate(l.iva, t.importePago, total),
-                        prorate(l.rec, t.importePago, total));
+        const Amount total = t.invoice.totalFact;
+        if (inRange(t.payment.fechaPago) && !total.isZero()) {
+            cash.paidInRange += t.payment.importe;
+            eachLine(t, [&](const books::RateLine& l) {
+                regular(t, l.tipoIva.cents(), l.tipoRec.cents(), prorate(l.base, t.payment.importe, total), prorate(l.iva, t.payment.importe, total),
+                        prorate(l.rec, t.payment.importe, total));
             });
         }
     }
@@ -128,13 +128,13 @@ public:
         for (const QString& key : order_) {
             const Cash& c = cash_[key];
             const TaxInvoice& t = c.invoice;
-            if (!inRange(t.fAsiento) || t.totalFact.isZero())
+            if (!inRange(t.invoice.fAsiento) || t.invoice.totalFact.isZero())
                 continue;
-            const Amount unpaid = t.totalFact - c.paidInRange;
+            const Amount unpaid = t.invoice.totalFact - c.paidInRange;
             const int box = t.issued() ? 62 : 74;
-            eachLine(t, [&](const TaxRateLine& l) {
-                x[box] += prorate(l.base, unpaid, t.totalFact);
-                x[box + 1] += prorate(l.iva + l.rec, unpaid, t.totalFact);
+            eachLine(t, [&](const books::RateLine& l) {
+                x[box] += prorate(l.base, unpaid, t.invoice.totalFact);
+                x[box + 1] += prorate(l.iva + l.rec, unpaid, t.invoice.totalFact);
             });
         }
         if (!fill(general_, 1) || !fill(surcharge_, 16))
@@ -154,7 +154,7 @@ private:
 
     static QString keyOf(const TaxInvoice& t)
     {
-        return t.tipo + u'\n' + QString::number(t.fecha.toJulianDay()) + u'\n' + t.numDoc + u'\n' + t.registro;
+        return t.invoice.tipo + u'\n' + QString::number(t.invoice.fecha.toJulianDay()) + u'\n' + t.invoice.numDoc + u'\n' + t.invoice.registro;
     }
 
     // The rates, highest first, into three rows of base, rate and amount.

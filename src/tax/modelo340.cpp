@@ -29,13 +29,13 @@ QString yyyymmdd(const QDate& d)
 // book (key "P"); the intra-EU book holds the other intra-EU operations.
 bool intraEuAcquisition(const TaxInvoice& t)
 {
-    return !t.issued() && (t.intracomun == QLatin1String("S") || t.claveRegimen == QLatin1String("09"));
+    return !t.issued() && (t.invoice.intracomun == QLatin1String("S") || t.invoice.claveRegimen == QLatin1String("09"));
 }
 
 QString bookLetter(const TaxInvoice& t)
 {
-    const bool igic = t.igic == QLatin1String("S");
-    if (t.intracomun == QLatin1String("S") && t.issued())
+    const bool igic = t.invoice.igic == QLatin1String("S");
+    if (t.invoice.intracomun == QLatin1String("S") && t.issued())
         return QStringLiteral("U");
     if (t.issued())
         return igic ? QStringLiteral("F") : QStringLiteral("E");
@@ -44,12 +44,12 @@ QString bookLetter(const TaxInvoice& t)
 
 bool creditNote(const TaxInvoice& t)
 {
-    return t.claveOper == QLatin1String("D") || t.claveFactura.startsWith(u'R') || t.base.cents() < 0;
+    return t.invoice.claveOper == QLatin1String("D") || t.invoice.claveFactura.startsWith(u'R') || t.invoice.base.cents() < 0;
 }
 
 bool reverseCharge(const TaxInvoice& t)
 {
-    return t.isp == QLatin1String("S") || t.claveOper == QLatin1String("I");
+    return t.invoice.isp == QLatin1String("S") || t.invoice.claveOper == QLatin1String("I");
 }
 
 // The operation key at 100: the cash-basis keys, then a credit note, an
@@ -83,11 +83,11 @@ QChar numberingBook(const QString& letter)
 // 21 zeros for other invoices and for a cash-basis one without payments.
 void paymentBlock(FixedRecord& r, int at, const TaxInvoice& t, const QString& invoice)
 {
-    if (t.cashBasis() && t.fechaPago.isValid())
-        r.exact(at, 8, yyyymmdd(t.fechaPago))
-            .exact(at + 8, 13, NUM(t.importePago, 13, invoice + QStringLiteral(": importe del cobro o pago")))
-            .text(at + 21, 1, t.medioPago)
-            .text(at + 22, 33, VALIDSTR(t.cuentaPago));
+    if (t.cashBasis() && t.payment.fechaPago.isValid())
+        r.exact(at, 8, yyyymmdd(t.payment.fechaPago))
+            .exact(at + 8, 13, NUM(t.payment.importe, 13, invoice + QStringLiteral(": importe del cobro o pago")))
+            .text(at + 21, 1, t.payment.medioPago)
+            .text(at + 22, 33, VALIDSTR(t.payment.cuenta));
     else
         r.zeros(at, 21);
 }
@@ -228,9 +228,9 @@ QByteArray record340Type1(const Declarant340& d, const Periodo340& p, const Tota
 
 QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
 {
-    const TaxRateLine& l = t.lines[k];
+    const books::RateLine& l = t.invoice.rates[k];
     const int n = t.lineCount();
-    const QString invoice = QStringLiteral("Factura ") + t.numDoc.trimmed();
+    const QString invoice = QStringLiteral("Factura ") + t.invoice.numDoc.trimmed();
     auto field = [&](const char* name) { return invoice + QStringLiteral(": ") + QLatin1String(name); };
     const bool foreign = t.tipoNif > 1;
     const QString letter = bookLetter(t);
@@ -247,20 +247,20 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
         .text(79, 20, foreign ? t.nif.trimmed() : QString())
         .exact(99, 1, letter)
         .exact(100, 1, key)
-        .exact(101, 8, yyyymmdd(t.fecha))
-        .exact(109, 8, t.fAsiento == t.fecha ? QStringLiteral("00000000") : yyyymmdd(t.fAsiento))
-        .exact(117, 5, NUM(double(l.tipoIva) / 100.0, 5, 2, field("tipo de IVA")))
+        .exact(101, 8, yyyymmdd(t.invoice.fecha))
+        .exact(109, 8, t.invoice.fAsiento == t.invoice.fecha ? QStringLiteral("00000000") : yyyymmdd(t.invoice.fAsiento))
+        .exact(117, 5, NUM(l.tipoIva, 5, field("tipo de IVA")))
         .exact(122, 14, NUMSIG(l.base, 14, field("base imponible")))
         .exact(136, 14, NUMSIG(l.iva, 14, field("cuota de IVA")))
         .exact(150, 14, NUMSIG(l.base + l.iva + l.rec, 14, field("importe total")))
         .exact(164, 14, NUMSIG(Amount(), 14))
-        .text(178, 40, VALIDSTR(t.numDoc))
+        .text(178, 40, VALIDSTR(t.invoice.numDoc))
         .text(218, 18, QString::number(number));
     if (letter == QLatin1String("E") || letter == QLatin1String("F")) {
         r.exact(236, 8, QStringLiteral("00000001"))
             .exact(244, 2, QStringLiteral("0") + QString::number(n))
             .blanks(246, 120)
-            .exact(366, 5, NUM(double(l.tipoRec) / 100.0, 5, 2, field("tipo de recargo")))
+            .exact(366, 5, NUM(l.tipoRec, 5, field("tipo de recargo")))
             .exact(371, 14, NUMSIG(l.rec, 14, field("cuota de recargo")));
         if (d.year >= 2012)
             r.exact(385, 1, QStringLiteral("0")).blanks(386, 25).zeros(411, 15).zeros(426, 4).zeros(430, 15);
@@ -276,15 +276,15 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
             .exact(336, 14, NUMSIG(Amount(), 14));
         paymentBlock(r, 350, t, invoice);
     } else {
-        r.text(236, 1, t.tipoOper)
+        r.text(236, 1, t.invoice.tipoOper)
             .exact(237, 1, t.issued() ? QStringLiteral("D") : QStringLiteral("R"))
-            .text(238, 2, t.estado)
-            .exact(240, 3, NUM(double(t.plazoOper), 3, 0, field("plazo")))
-            .text(243, 35, VALIDSTR(t.descri))
-            .text(278, 42, VALIDSTR(t.domicOper))
-            .text(320, 22, VALIDSTR(t.poblaOper))
-            .text(342, 10, VALIDSTR(t.cpOper))
-            .text(352, kRecord - 351, VALIDSTR(t.otrasFras));  // cut where the record ends
+            .text(238, 2, t.invoice.estado)
+            .exact(240, 3, NUM(double(t.invoice.plazoOper), 3, 0, field("plazo")))
+            .text(243, 35, VALIDSTR(t.invoice.descri))
+            .text(278, 42, VALIDSTR(t.invoice.domicOper))
+            .text(320, 22, VALIDSTR(t.invoice.poblaOper))
+            .text(342, 10, VALIDSTR(t.invoice.cpOper))
+            .text(352, kRecord - 351, VALIDSTR(t.invoice.otrasFras));  // cut where the record ends
     }
     return r.bytes();
 }
@@ -315,10 +315,10 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
             for (int k = 0; k < n; ++k) {
                 record340Type2(d, t, k, 0);
                 ++totals.records;
-                totals.base += t.lines[k].base;
-                totals.cuota += t.lines[k].iva + t.lines[k].rec;
+                totals.base += t.invoice.rates[k].base;
+                totals.cuota += t.invoice.rates[k].iva + t.invoice.rates[k].rec;
             }
-            totals.total += t.base + t.iva + t.recargo;
+            totals.total += t.invoice.base + t.invoice.iva + t.invoice.recargo;
         });
         if (!complete)
             return exportCancelled();
@@ -357,10 +357,10 @@ bool write340Listing(SqliteDataSource& db, ListingSink& sink, const QDate& from,
     QString libro;
     bool open = false;
     const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
-        if (!open || t.libro != libro) {
+        if (!open || t.invoice.libro != libro) {
             if (open)
                 listing.endBook();
-            libro = t.libro;
+            libro = t.invoice.libro;
             open = true;
             listing.beginBook(bookHeading(libro));
         }

@@ -50,7 +50,7 @@ public:
         line(u'<' + n + u'>' + TEXTO(text) + QStringLiteral("</") + n + u'>');
     }
     void amount(const char* name, Amount a) { element(name, a.toFixed()); }
-    void rate(const char* name, qint64 hundredths) { element(name, Amount::fromCents(hundredths).toFixed()); }
+    void rate(const char* name, Amount percent) { amount(name, percent); }
     void date(const char* name, const QDate& d) { element(name, d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString()); }
     QByteArray bytes() const { return out_; }
 
@@ -72,7 +72,7 @@ bool isF3F4(const QString& key)
 
 QString tipoFactura(const TaxInvoice& t)
 {
-    const QString key = t.claveFactura.trimmed();
+    const QString key = t.invoice.claveFactura.trimmed();
     return key.isEmpty() ? QStringLiteral("F1") : key;
 }
 
@@ -85,22 +85,22 @@ bool isForeign(const TaxInvoice& t)
 // none; on a received one it goes in its own block.
 bool reverseCharge(const TaxInvoice& t)
 {
-    return t.isp == QLatin1String("S") || t.claveOper == QLatin1String("I");
+    return t.invoice.isp == QLatin1String("S") || t.invoice.claveOper == QLatin1String("I");
 }
 
 bool intraEu(const TaxInvoice& t)
 {
-    return t.intracomun == QLatin1String("S");
+    return t.invoice.intracomun == QLatin1String("S");
 }
 
 // Received intra-EU acquisitions always carry the agency's key 09.
 QString claveRegimen(const TaxInvoice& t)
 {
-    if (t.claveFactura.trimmed().isEmpty())
+    if (t.invoice.claveFactura.trimmed().isEmpty())
         return t.issued() ? QStringLiteral("16") : QStringLiteral("14");
     if (!t.issued() && intraEu(t))
         return QStringLiteral("09");
-    return t.claveRegimen.trimmed();
+    return t.invoice.claveRegimen.trimmed();
 }
 
 bool isInmueble(const TaxInvoice& t)
@@ -112,7 +112,7 @@ bool isInmueble(const TaxInvoice& t)
 // Services abroad have their own block, which holds no surcharge.
 bool isServiciosExtranjero(const TaxInvoice& t)
 {
-    return t.issued() && isForeign(t) && t.tipoOperacion == QLatin1String("S");
+    return t.issued() && isForeign(t) && t.invoice.tipoOperacion == QLatin1String("S");
 }
 
 QString causaExencion(const TaxInvoice& t)
@@ -149,18 +149,18 @@ void Contraparte(SoapLines& x, const TaxInvoice& t)
     x.close();
 }
 
-QList<const TaxRateLine*> linesWithBase(const TaxInvoice& t)
+QList<const books::RateLine*> linesWithBase(const TaxInvoice& t)
 {
-    QList<const TaxRateLine*> out;
-    for (const TaxRateLine& l : t.lines)
+    QList<const books::RateLine*> out;
+    for (const books::RateLine& l : t.invoice.rates)
         if (!l.base.isZero())
             out << &l;
     return out;
 }
 
-void surcharge(SoapLines& x, const TaxRateLine& l)
+void surcharge(SoapLines& x, const books::RateLine& l)
 {
-    if (l.tipoRec != 0) {
+    if (!l.tipoRec.isZero()) {
         x.rate("sii:TipoRecargoEquivalencia", l.tipoRec);
         x.amount("sii:CuotaRecargoEquivalencia", l.rec);
     }
@@ -171,20 +171,20 @@ void desgloseEmitida(SoapLines& x, const TaxInvoice& t)
     x.open("sii:TipoDesglose");
     if (isForeign(t)) {
         x.open("sii:DesgloseTipoOperacion");
-        x.open(t.tipoOperacion == QLatin1String("S") ? "sii:PrestacionServicios" : "sii:Entrega");
+        x.open(t.invoice.tipoOperacion == QLatin1String("S") ? "sii:PrestacionServicios" : "sii:Entrega");
     } else {
         x.open("sii:DesgloseFactura");
     }
     x.open("sii:Sujeta");
-    const QList<const TaxRateLine*> lines = linesWithBase(t);
+    const QList<const books::RateLine*> lines = linesWithBase(t);
     if (reverseCharge(t)) {
         // The buyer accounts for the VAT: rate and quota go as 0.
         x.open("sii:NoExenta");
         x.element("sii:TipoNoExenta", QStringLiteral("S2"));
         x.open("sii:DesgloseIVA");
-        for (const TaxRateLine* l : lines) {
+        for (const books::RateLine* l : lines) {
             x.open("sii:DetalleIVA");
-            x.rate("sii:TipoImpositivo", 0);
+            x.rate("sii:TipoImpositivo", Amount());
             x.amount("sii:BaseImponible", l->base);
             x.amount("sii:CuotaRepercutida", Amount());
             x.close();
@@ -196,8 +196,8 @@ void desgloseEmitida(SoapLines& x, const TaxInvoice& t)
         // lines are one detail.
         Amount exenta;
         bool anyExenta = false;
-        for (const TaxRateLine* l : lines)
-            if (l->tipoIva == 0) {
+        for (const books::RateLine* l : lines)
+            if (l->tipoIva.isZero()) {
                 exenta += l->base;
                 anyExenta = true;
             }
@@ -209,12 +209,12 @@ void desgloseEmitida(SoapLines& x, const TaxInvoice& t)
             x.close();
             x.close();
         }
-        if (std::any_of(lines.begin(), lines.end(), [](const TaxRateLine* l) { return l->tipoIva != 0; })) {
+        if (std::any_of(lines.begin(), lines.end(), [](const books::RateLine* l) { return !l->tipoIva.isZero(); })) {
             x.open("sii:NoExenta");
             x.element("sii:TipoNoExenta", QStringLiteral("S1"));
             x.open("sii:DesgloseIVA");
-            for (const TaxRateLine* l : lines)
-                if (l->tipoIva != 0) {
+            for (const books::RateLine* l : lines)
+                if (!l->tipoIva.isZero()) {
                     x.open("sii:DetalleIVA");
                     x.rate("sii:TipoImpositivo", l->tipoIva);
                     x.amount("sii:BaseImponible", l->base);
@@ -237,18 +237,18 @@ void desgloseRecibida(SoapLines& x, const TaxInvoice& t)
 {
     x.open("sii:DesgloseFactura");
     x.open(reverseCharge(t) ? "sii:InversionSujetoPasivo" : "sii:DesgloseIVA");
-    QList<const TaxRateLine*> lines = linesWithBase(t);
-    const TaxRateLine none;
+    QList<const books::RateLine*> lines = linesWithBase(t);
+    const books::RateLine none;
     if (lines.isEmpty())
         lines << &none;
     Amount deducible;
-    for (const TaxRateLine* l : lines) {
+    for (const books::RateLine* l : lines) {
         x.open("sii:DetalleIVA");
         x.rate("sii:TipoImpositivo", l->tipoIva);
         x.amount("sii:BaseImponible", l->base);
         x.amount("sii:CuotaSoportada", l->iva);
         surcharge(x, *l);
-        if (t.inversion == QLatin1String("S"))
+        if (t.invoice.inversion == QLatin1String("S"))
             x.element("sii:BienInversion", QStringLiteral("S"));
         x.close();
         deducible += l->iva + l->rec;
@@ -256,7 +256,7 @@ void desgloseRecibida(SoapLines& x, const TaxInvoice& t)
     x.close();
     x.close();
     Contraparte(x, t);
-    x.date("sii:FechaRegContable", t.fAsiento);
+    x.date("sii:FechaRegContable", t.invoice.fAsiento);
     x.amount("sii:CuotaDeducible", deducible);
 }
 
@@ -267,8 +267,8 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
     x.open(issued ? "siiLR:RegistroLRFacturasEmitidas" : "siiLR:RegistroLRFacturasRecibidas");
     // The agency's periods are calendar months, whatever the fiscal year.
     x.open("sii:PeriodoLiquidacion");
-    x.element("sii:Ejercicio", QString::number(t.fAsiento.year()).rightJustified(4, u'0'));
-    x.element("sii:Periodo", QString::number(t.fAsiento.month()).rightJustified(2, u'0'));
+    x.element("sii:Ejercicio", QString::number(t.invoice.fAsiento.year()).rightJustified(4, u'0'));
+    x.element("sii:Periodo", QString::number(t.invoice.fAsiento.month()).rightJustified(2, u'0'));
     x.close();
     x.open("siiLR:IDFactura");
     x.open("sii:IDEmisorFactura");
@@ -279,58 +279,58 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
     else
         idOtro(x, t);
     x.close();
-    x.element("sii:NumSerieFacturaEmisor", t.numDoc);
+    x.element("sii:NumSerieFacturaEmisor", t.invoice.numDoc);
     if (issued && isF3F4(tipo))
-        x.element("sii:NumSerieFacturaEmisorResumenFin", t.ultFactura);
-    x.date("sii:FechaExpedicionFacturaEmisor", t.fecha);
+        x.element("sii:NumSerieFacturaEmisorResumenFin", t.invoice.ultFactura);
+    x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fecha);
     x.close();
     x.open(issued ? "siiLR:FacturaExpedida" : "siiLR:FacturaRecibida");
     x.element("sii:TipoFactura", tipo);
     if (tipo.startsWith(u'R')) {
-        x.element("sii:TipoRectificativa", t.tipoFacRectif);
-        if (!t.numFacRectif.trimmed().isEmpty() && t.fechaFacRectif.isValid()) {
+        x.element("sii:TipoRectificativa", t.invoice.tipoFacRectif);
+        if (!t.invoice.numFacRectif.trimmed().isEmpty() && t.invoice.fechaFacRectif.isValid()) {
             x.open("sii:FacturasRectificadas");
             x.open("sii:IDFacturaRectificada");
-            x.element("sii:NumSerieFacturaEmisor", t.numFacRectif);
-            x.date("sii:FechaExpedicionFacturaEmisor", t.fechaFacRectif);
+            x.element("sii:NumSerieFacturaEmisor", t.invoice.numFacRectif);
+            x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fechaFacRectif);
             x.close();
             x.close();
         }
-        if (t.tipoFacRectif == QLatin1String("S")) {
+        if (t.invoice.tipoFacRectif == QLatin1String("S")) {
             x.open("sii:ImporteRectificacion");
-            x.amount("sii:BaseRectificada", t.baseFacRectif);
-            x.amount("sii:CuotaRectificada", t.ivaFacRectif);
-            x.amount("sii:CuotaRecargoRectificado", t.recFacRectif);
+            x.amount("sii:BaseRectificada", t.invoice.baseFacRectif);
+            x.amount("sii:CuotaRectificada", t.invoice.ivaFacRectif);
+            x.amount("sii:CuotaRecargoRectificado", t.invoice.recFacRectif);
             x.close();
         }
     } else if (!issued && isF3F4(tipo)) {
         // A grouped invoice has a number and a date only: the first and
         // the last of the run, both of the summary's date.
         x.open("sii:FacturasAgrupadas");
-        QStringList numeros{t.priFactura};
-        if (!t.ultFactura.trimmed().isEmpty() && t.ultFactura.trimmed() != t.priFactura.trimmed())
-            numeros << t.ultFactura;
+        QStringList numeros{t.invoice.priFactura};
+        if (!t.invoice.ultFactura.trimmed().isEmpty() && t.invoice.ultFactura.trimmed() != t.invoice.priFactura.trimmed())
+            numeros << t.invoice.ultFactura;
         for (const QString& numero : numeros) {
             x.open("sii:IDFacturaAgrupada");
             x.element("sii:NumSerieFacturaEmisor", numero);
-            x.date("sii:FechaExpedicionFacturaEmisor", t.fecha);
+            x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fecha);
             x.close();
         }
         x.close();
     }
     x.element("sii:ClaveRegimenEspecialOTrascendencia", claveRegimen(t));
     // The invoice's total, before the withholding the books take off it.
-    x.amount("sii:ImporteTotal", t.totalFact + t.irpf);
+    x.amount("sii:ImporteTotal", t.invoice.totalFact + t.invoice.irpf);
     if (claveRegimen(t) == QLatin1String("06"))
-        x.amount("sii:BaseImponibleACoste", t.baseCoste);
-    x.element("sii:DescripcionOperacion", t.concepto);
+        x.amount("sii:BaseImponibleACoste", t.invoice.baseCoste);
+    x.element("sii:DescripcionOperacion", t.invoice.concepto);
     if (issued) {
         if (isInmueble(t)) {
             x.open("sii:DatosInmueble");
             x.open("sii:DetalleInmueble");
-            x.element("sii:SituacionInmueble", t.situInmueble);
-            if (!t.refCatastral.trimmed().isEmpty())
-                x.element("sii:ReferenciaCatastral", t.refCatastral);
+            x.element("sii:SituacionInmueble", t.invoice.situInmueble);
+            if (!t.invoice.refCatastral.trimmed().isEmpty())
+                x.element("sii:ReferenciaCatastral", t.invoice.refCatastral);
             x.close();
             x.close();
         }
@@ -400,7 +400,7 @@ SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& s, int limit)
         data.invoices << readTaxInvoice(q, false);
     // The oldest were taken; the file lists them by book as the books do.
     std::stable_sort(data.invoices.begin(), data.invoices.end(),
-                     [](const TaxInvoice& a, const TaxInvoice& b) { return a.libro < b.libro; });
+                     [](const TaxInvoice& a, const TaxInvoice& b) { return a.invoice.libro < b.invoice.libro; });
     return data;
 }
 
@@ -419,21 +419,21 @@ QStringList siiFaltan(const TaxInvoice& t)
     QStringList out;
     const QString tipo = tipoFactura(t);
     const QString quien = t.issued() ? QStringLiteral("del cliente") : QStringLiteral("del proveedor");
-    if (t.numDoc.trimmed().isEmpty())
+    if (t.invoice.numDoc.trimmed().isEmpty())
         out << QStringLiteral("Falta el número de la factura.");
-    if (!t.fecha.isValid())
+    if (!t.invoice.fecha.isValid())
         out << QStringLiteral("Falta la fecha de la factura.");
     if (claveRegimen(t).isEmpty())
         out << QStringLiteral("Falta la clave de régimen especial o trascendencia.");
-    if (t.concepto.trimmed().isEmpty())
+    if (t.invoice.concepto.trimmed().isEmpty())
         out << QStringLiteral("Falta el concepto (descripción de la operación).");
-    if (tipo.startsWith(u'R') && t.tipoFacRectif != QLatin1String("S") && t.tipoFacRectif != QLatin1String("I"))
+    if (tipo.startsWith(u'R') && t.invoice.tipoFacRectif != QLatin1String("S") && t.invoice.tipoFacRectif != QLatin1String("I"))
         out << QStringLiteral("Falta el tipo de rectificación (S, por sustitución, o I, por diferencias).");
-    if (isF3F4(tipo) && t.issued() && t.ultFactura.trimmed().isEmpty())
+    if (isF3F4(tipo) && t.issued() && t.invoice.ultFactura.trimmed().isEmpty())
         out << QStringLiteral("Falta el número de la última factura del resumen.");
-    if (isF3F4(tipo) && !t.issued() && t.priFactura.trimmed().isEmpty())
+    if (isF3F4(tipo) && !t.issued() && t.invoice.priFactura.trimmed().isEmpty())
         out << QStringLiteral("Falta el número de la primera factura agrupada.");
-    if (isInmueble(t) && t.situInmueble.trimmed().isEmpty())
+    if (isInmueble(t) && t.invoice.situInmueble.trimmed().isEmpty())
         out << QStringLiteral("Falta la situación del inmueble.");
     if (!t.issued() || !isF3F4(tipo)) {
         if (nombreContraparte(t).trimmed().isEmpty())
@@ -446,11 +446,11 @@ QStringList siiFaltan(const TaxInvoice& t)
             out << QStringLiteral("Falta el número de identificación ") + quien + u'.';
     }
     if (t.issued()) {
-        const QList<const TaxRateLine*> lines = linesWithBase(t);
+        const QList<const books::RateLine*> lines = linesWithBase(t);
         if (lines.isEmpty())
             out << QStringLiteral("La factura no tiene ninguna base imponible.");
         if (isServiciosExtranjero(t) && !reverseCharge(t)
-            && std::any_of(lines.begin(), lines.end(), [](const TaxRateLine* l) { return l->tipoRec != 0; }))
+            && std::any_of(lines.begin(), lines.end(), [](const books::RateLine* l) { return !l->tipoRec.isZero(); }))
             out << QStringLiteral("Una prestación de servicios a un cliente extranjero no admite recargo de equivalencia.");
     }
     return out;
@@ -491,7 +491,7 @@ bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titula
         sink.AddGroup({QStringLiteral("Facturas que se dejarán fuera del fichero")});
         for (const auto& [t, f] : faltan)
             for (qsizetype i = 0; i < f.size(); ++i)
-                sink.AddRow({i == 0 ? Value(t->numDoc) : Value(), i == 0 ? Value(t->fecha) : Value(),
+                sink.AddRow({i == 0 ? Value(t->invoice.numDoc) : Value(), i == 0 ? Value(t->invoice.fecha) : Value(),
                              i == 0 ? Value(t->titulo) : Value(), Value(f[i])});
     }
     return true;

@@ -1,40 +1,27 @@
 #include "tax/taxinvoice.h"
 
+#include "journal/books/bookcolumns.h"
 #include "listing/listingsink.h"
 #include "platform/sqlitedatasource.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace lodrix {
 
 namespace {
 
-// In the order readTaxInvoice reads them.
-const char* const kInvoiceColumns[] = {
-    "Tipo", "FAsiento", "Fecha", "NumDoc", "Registro", "Libro", "Inversion", "Intracomun", "CriterioCaja", "IGIC",
-    "FechaOper", "ClaveFactura", "ClaveRegimen", "Concepto", "Base", "IVA", "Recargo", "TotalFact", "TipoOper",
-    "Estado", "PlazoOper", "Descri", "DomicOper", "PoblaOper", "CPOper", "OtrasFras", "TipoFacRectif",
-    "NumfacRectif", "FechaFacRectif", "BaseFacRectif", "IvaFacRectif", "RecFacRectif", "PriFactura", "UltFactura",
-    "BaseCoste", "SituInmueble", "RefCatastral", "TipoOperacion", "ClaveOper", "ISP", "IRPF"};
-constexpr int kInvoiceColumnCount = int(std::size(kInvoiceColumns));
-const char* const kLineColumns[] = {"Base", "TipoIva", "TipoRec", "Iva", "Rec"};
+// The subaccount's columns, read after the invoice's.
 const char* const kSubaccountColumns[] = {"TipoNIF", "NIF", "Titulo", "RazonSocial", "Pais"};
-const char* const kPaymentColumns[] = {"FechaPago", "Importe", "MedioPago", "Cuenta"};
-
-qint64 rate(const Value& v)
-{
-    return std::llround(v.toNumber() * 100.0);
-}
 
 Value amountOrBlank(Amount a)
 {
     return a.isZero() ? Value() : a.toValue();
 }
 
-Value rateOrBlank(qint64 hundredths)
+// The place from 1 of an invoice column in the select list, for ORDER BY.
+int invoiceColumnPlace(const char* name)
 {
-    return hundredths == 0 ? Value() : Value(double(hundredths) / 100.0);
+    return books::invoiceColumns().indexOf(QLatin1String(name)) + 1;
 }
 
 }  // namespace
@@ -42,24 +29,18 @@ Value rateOrBlank(qint64 hundredths)
 int TaxInvoice::lineCount() const
 {
     int n = 1;
-    while (n < 5 && !lines[n].base.isZero())
+    while (n < books::kRateLines && !invoice.rates[n].base.isZero())
         ++n;
     return n;
 }
 
 QString taxInvoiceColumns(bool payments)
 {
-    QStringList c;
-    for (const char* name : kInvoiceColumns)
-        c << QStringLiteral("LibroIva.") + QLatin1String(name);
-    for (int i = 1; i <= 5; ++i)
-        for (const char* name : kLineColumns)
-            c << QStringLiteral("LibroIva.") + QLatin1String(name) + QString::number(i);
+    QStringList c{books::invoiceColumns().qualifiedList()};
     for (const char* name : kSubaccountColumns)
         c << QStringLiteral("Subcuentas.") + QLatin1String(name);
     if (payments)
-        for (const char* name : kPaymentColumns)
-            c << QStringLiteral("PagosIva.") + QLatin1String(name);
+        c << books::paymentColumns().qualifiedList();
     return c.join(u',');
 }
 
@@ -73,7 +54,12 @@ QString periodRowsSql(bool ordered)
         " PagosIva.Tipo=LibroIva.Tipo AND PagosIva.Fecha=LibroIva.Fecha AND PagosIva.NumDoc=LibroIva.NumDoc"
         " AND PagosIva.Registro=LibroIva.Registro");
     // Book, entry date, register, number, then the payment's date.
-    const QString order = QStringLiteral(" ORDER BY 6,2,5,4,%1").arg(columnCount - 3);
+    const QString order = QStringLiteral(" ORDER BY %1,%2,%3,%4,%5")
+                              .arg(invoiceColumnPlace("Libro"))
+                              .arg(invoiceColumnPlace("FAsiento"))
+                              .arg(invoiceColumnPlace("Registro"))
+                              .arg(invoiceColumnPlace("NumDoc"))
+                              .arg(columnCount - books::paymentColumns().size() + 1);
     return QStringLiteral("SELECT ") + columns
            + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo LEFT JOIN PagosIva ON")
            + payments + QStringLiteral(" WHERE LibroIva.FAsiento>=? AND LibroIva.FAsiento<=? UNION ALL SELECT ") + columns
@@ -92,71 +78,18 @@ ValueList periodRowsParams(const QDate& from, const QDate& to)
 TaxInvoice readTaxInvoice(const Statement& q, bool payments)
 {
     TaxInvoice t;
-    int i = 0;
-    auto text = [&] { return q.value(i++).toText(); };
-    auto date = [&] { return q.value(i++).toDate(); };
-    auto amount = [&] { return Amount::fromValue(q.value(i++)); };
-    t.tipo = text();
-    t.fAsiento = date();
-    t.fecha = date();
-    t.numDoc = text();
-    t.registro = text();
-    t.libro = text();
-    t.inversion = text();
-    t.intracomun = text();
-    t.criterioCaja = text();
-    t.igic = text();
-    t.fechaOper = date();
-    t.claveFactura = text();
-    t.claveRegimen = text();
-    t.concepto = text();
-    t.base = amount();
-    t.iva = amount();
-    t.recargo = amount();
-    t.totalFact = amount();
-    t.tipoOper = text();
-    t.estado = text();
-    t.plazoOper = q.value(i++).toInt();
-    t.descri = text();
-    t.domicOper = text();
-    t.poblaOper = text();
-    t.cpOper = text();
-    t.otrasFras = text();
-    t.tipoFacRectif = text();
-    t.numFacRectif = text();
-    t.fechaFacRectif = date();
-    t.baseFacRectif = amount();
-    t.ivaFacRectif = amount();
-    t.recFacRectif = amount();
-    t.priFactura = text();
-    t.ultFactura = text();
-    t.baseCoste = amount();
-    t.situInmueble = text();
-    t.refCatastral = text();
-    t.tipoOperacion = text();
-    t.claveOper = text();
-    t.isp = text();
-    t.irpf = amount();
-    Q_ASSERT(i == kInvoiceColumnCount);
-    for (TaxRateLine& line : t.lines) {
-        line.base = amount();
-        line.tipoIva = rate(q.value(i++));
-        line.tipoRec = rate(q.value(i++));
-        line.iva = amount();
-        line.rec = amount();
-    }
-    const Value tipoNif = q.value(i++);
+    const Row row = q.row();
+    const books::ColumnMap<books::Invoice>& invoice = books::invoiceColumns();
+    invoice.read(t.invoice, row);
+    int i = invoice.size();
+    const Value& tipoNif = row.at(i++);
     t.tipoNif = tipoNif.isNil() || tipoNif.toText().trimmed().isEmpty() ? 1 : tipoNif.toInt();
-    t.nif = text();
-    t.titulo = text();
-    t.razonSocial = text();
-    t.pais = text();
-    if (payments) {
-        t.fechaPago = date();
-        t.importePago = amount();
-        t.medioPago = text();
-        t.cuentaPago = text();
-    }
+    t.nif = row.at(i++).toText();
+    t.titulo = row.at(i++).toText();
+    t.razonSocial = row.at(i++).toText();
+    t.pais = row.at(i++).toText();
+    if (payments)
+        books::paymentColumns().read(t.payment, row, i);
     return t;
 }
 
@@ -195,17 +128,18 @@ void TaxCheckListing::beginBook(const QString& heading)
 
 void TaxCheckListing::add(const TaxInvoice& t)
 {
+    const books::Invoice& f = t.invoice;
     QList<int> printed{0};
-    for (int k = 1; k < 5; ++k)
-        if (!t.lines[k].base.isZero())
+    for (int k = 1; k < books::kRateLines; ++k)
+        if (!f.rates[k].base.isZero())
             printed << k;
-    const Amount total = t.base + t.iva + t.recargo;
+    const Amount total = f.base + f.iva + f.recargo;
     for (int k : printed) {
-        const TaxRateLine& l = t.lines[k];
+        const books::RateLine& l = f.rates[k];
         const bool last = k == printed.last();
-        sink_.AddRow({Value(qint64(++number_)), Value(t.titulo), Value(t.nif), Value(t.fAsiento), Value(t.fecha),
-                      Value(t.numDoc), amountOrBlank(l.base), rateOrBlank(l.tipoIva), amountOrBlank(l.iva),
-                      rateOrBlank(l.tipoRec), amountOrBlank(l.rec), last ? amountOrBlank(total) : Value()});
+        sink_.AddRow({Value(qint64(++number_)), Value(t.titulo), Value(t.nif), Value(f.fAsiento), Value(f.fecha),
+                      Value(f.numDoc), amountOrBlank(l.base), amountOrBlank(l.tipoIva), amountOrBlank(l.iva),
+                      amountOrBlank(l.tipoRec), amountOrBlank(l.rec), last ? amountOrBlank(total) : Value()});
         book_.base += l.base;
         book_.iva += l.iva;
         book_.rec += l.rec;

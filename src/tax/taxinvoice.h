@@ -1,8 +1,9 @@
 #pragma once
-// An invoice of the VAT books as the returns read it: its columns, its
-// subaccount's and one payment's, and the check listing of the returns
-// 340 and of the immediate-supply file.
+// An invoice of the VAT books as the returns read it: the books' row, its
+// subaccount's columns and one payment's, and the check listing of the
+// returns 340 and of the immediate-supply file.
 
+#include "journal/books/bookrecords.h"
 #include "platform/amount.h"
 
 #include <QDate>
@@ -14,57 +15,12 @@ namespace lodrix {
 class ListingSink;
 class Statement;
 
-struct TaxRateLine {
-    Amount base;
-    qint64 tipoIva = 0;  // hundredths of a percent
-    qint64 tipoRec = 0;
-    Amount iva;
-    Amount rec;
-};
-
+// A row of the VAT books as the returns read it: the books' invoice (its
+// rate lines hold the rates as Amount, a percent in hundredths), with what
+// the row does not carry: its subaccount and, in a period row, the one
+// payment the selection joins.
 struct TaxInvoice {
-    QString tipo;  // "R" issued, "S" received
-    QDate fAsiento;
-    QDate fecha;
-    QString numDoc;
-    QString registro;
-    QString libro;
-    QString inversion;
-    QString intracomun;
-    QString criterioCaja;
-    QString igic;
-    QDate fechaOper;
-    QString claveFactura;
-    QString claveRegimen;
-    QString concepto;
-    TaxRateLine lines[5];
-    Amount base;
-    Amount iva;
-    Amount recargo;
-    Amount totalFact;
-    QString tipoOper;
-    QString estado;
-    qint64 plazoOper = 0;
-    QString descri;
-    QString domicOper;
-    QString poblaOper;
-    QString cpOper;
-    QString otrasFras;
-    QString tipoFacRectif;
-    QString numFacRectif;
-    QDate fechaFacRectif;
-    Amount baseFacRectif;
-    Amount ivaFacRectif;
-    Amount recFacRectif;
-    QString priFactura;
-    QString ultFactura;
-    Amount baseCoste;
-    QString situInmueble;
-    QString refCatastral;
-    QString tipoOperacion;
-    QString claveOper;
-    QString isp;
-    Amount irpf;  // withheld, already taken off TotalFact
+    books::Invoice invoice;  // without payments
     // The subaccount.
     qint64 tipoNif = 1;
     QString nif;
@@ -72,13 +28,10 @@ struct TaxInvoice {
     QString razonSocial;
     QString pais;
     // The payment of this row, when the selection joins them.
-    QDate fechaPago;
-    Amount importePago;
-    QString medioPago;
-    QString cuentaPago;
+    books::Payment payment;
 
-    bool issued() const { return tipo == QLatin1String("R"); }
-    bool cashBasis() const { return criterioCaja == QLatin1String("S"); }
+    bool issued() const { return invoice.tipo == QLatin1String("R"); }
+    bool cashBasis() const { return invoice.criterioCaja == QLatin1String("S"); }
     // The rate lines a return counts: line 1, then each further line up to
     // the first whose base is 0.
     int lineCount() const;

@@ -32,19 +32,19 @@ namespace {
 TaxInvoice siiInvoice()
 {
     TaxInvoice t;
-    t.tipo = QStringLiteral("R");
-    t.libro = QStringLiteral("E");
-    t.fAsiento = QDate(2024, 10, 7);
-    t.fecha = QDate(2024, 10, 5);
-    t.numDoc = QStringLiteral("F-1");
-    t.claveFactura = QStringLiteral("F1");
-    t.claveRegimen = QStringLiteral("01");
-    t.concepto = QStringLiteral("Mercaderías");
+    t.invoice.tipo = QStringLiteral("R");
+    t.invoice.libro = QStringLiteral("E");
+    t.invoice.fAsiento = QDate(2024, 10, 7);
+    t.invoice.fecha = QDate(2024, 10, 5);
+    t.invoice.numDoc = QStringLiteral("F-1");
+    t.invoice.claveFactura = QStringLiteral("F1");
+    t.invoice.claveRegimen = QStringLiteral("01");
+    t.invoice.concepto = QStringLiteral("Mercaderías");
     const Amount base = Amount::fromCents(100000);
-    t.lines[0] = {base, 2100, 0, base.percent(21), {}};
-    t.base = base;
-    t.iva = base.percent(21);
-    t.totalFact = t.base + t.iva;
+    t.invoice.rates[0] = {base, Amount::fromCents(2100), {}, base.percent(21), {}};
+    t.invoice.base = base;
+    t.invoice.iva = base.percent(21);
+    t.invoice.totalFact = t.invoice.base + t.invoice.iva;
     t.nif = QStringLiteral("A11111111");
     t.titulo = QStringLiteral("Parte");
     t.razonSocial = QStringLiteral("Parte, S.A.");

@@ -279,7 +279,7 @@ TEST_F(LibroIvaListingTest, RateLinesPrintedRowsTotalsAndSummary)
     ASSERT_EQ(l.invoices.size(), 2);
     const LibroIvaInvoiceRow& three = l.invoices.at(0);
     ASSERT_EQ(three.lines.size(), 3);  // the line without base is left out
-    EXPECT_EQ(three.lines.at(0).cuota.toFixed(), QStringLiteral("26.00"));
+    EXPECT_EQ((three.lines.at(0).iva + three.lines.at(0).rec).toFixed(), QStringLiteral("26.00"));
     EXPECT_EQ(three.total.toFixed(), QStringLiteral("201.80"));
     EXPECT_EQ(l.totalFactura, three.total + l.invoices.at(1).total);
     EXPECT_EQ(l.totalBase.toFixed(), QStringLiteral("200.00"));

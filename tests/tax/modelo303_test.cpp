@@ -29,27 +29,27 @@ TaxInvoice invoice(const char* tipo, const QDate& asiento, std::initializer_list
 {
     static int number = 0;
     TaxInvoice t;
-    t.tipo = QString::fromLatin1(tipo);
-    t.fAsiento = asiento;
-    t.fecha = asiento;
-    t.numDoc = QStringLiteral("F%1").arg(++number);
-    t.registro = t.numDoc;
+    t.invoice.tipo = QString::fromLatin1(tipo);
+    t.invoice.fAsiento = asiento;
+    t.invoice.fecha = asiento;
+    t.invoice.numDoc = QStringLiteral("F%1").arg(++number);
+    t.invoice.registro = t.invoice.numDoc;
     int k = 0;
     for (const auto& [base, rate, rec] : lines) {
         const Amount b = cents(base);
-        t.lines[k++] = {b, rate * 100, rec, b.percent(double(rate)), b.percent(double(rec) / 100)};
-        t.base += b;
-        t.iva += t.lines[k - 1].iva;
-        t.recargo += t.lines[k - 1].rec;
+        t.invoice.rates[k++] = {b, Amount::fromCents(rate * 100), Amount::fromCents(rec), b.percent(double(rate)), b.percent(double(rec) / 100)};
+        t.invoice.base += b;
+        t.invoice.iva += t.invoice.rates[k - 1].iva;
+        t.invoice.recargo += t.invoice.rates[k - 1].rec;
     }
-    t.totalFact = t.base + t.iva + t.recargo;
+    t.invoice.totalFact = t.invoice.base + t.invoice.iva + t.invoice.recargo;
     return t;
 }
 
 TaxInvoice paid(TaxInvoice t, const QDate& when, qint64 amount)
 {
-    t.fechaPago = when;
-    t.importePago = cents(amount);
+    t.payment.fechaPago = when;
+    t.payment.importe = cents(amount);
     return t;
 }
 
@@ -76,7 +76,7 @@ TEST(Compute303, IssuedRatesFillTheGeneralRowsHighestFirst)
 TEST(Compute303, ReceivedIntraEuIsAccruedAndDeductible)
 {
     TaxInvoice t = invoice("S", kQ1From, {{100000, 21, 0}});
-    t.intracomun = QStringLiteral("S");
+    t.invoice.intracomun = QStringLiteral("S");
     const Result303 r = compute303({t}, kQ1From, kQ1To);
     EXPECT_EQ(r.boxes[36], cents(100000));
     EXPECT_EQ(r.boxes[37], cents(21000));
@@ -94,14 +94,14 @@ TEST(Compute303, WhereEachKindOfInvoiceGoes)
     };
     TaxInvoice credit = invoice("R", kQ1From, {{-10000, 21, 520}});
     TaxInvoice capital = invoice("R", kQ1From, {{10000, 21, 0}});
-    capital.inversion = QStringLiteral("S");
+    capital.invoice.inversion = QStringLiteral("S");
     TaxInvoice received = invoice("S", kQ1From, {{10000, 21, 0}});
     TaxInvoice receivedCapital = received;
-    receivedCapital.inversion = QStringLiteral("S");
+    receivedCapital.invoice.inversion = QStringLiteral("S");
     TaxInvoice rectified = received;
-    rectified.claveOper = QStringLiteral("D");
+    rectified.invoice.claveOper = QStringLiteral("D");
     TaxInvoice reverse = received;
-    reverse.isp = QStringLiteral("S");
+    reverse.invoice.isp = QStringLiteral("S");
     TaxInvoice surcharge = invoice("R", kQ1From, {{10000, 21, 520}});
     const Case cases[] = {
         {"credit note", credit, {{14, -10000}, {15, -2100}, {25, -10000}, {26, -520}, {27, -2620}, {71, -2620}}},
@@ -128,14 +128,14 @@ TEST(Compute303, CashBasisCountsThePaidShareWhenPaid)
 {
     const TaxInvoice t = invoice("S", QDate(2024, 2, 1), {{100000, 21, 0}});  // 1,210.00
     // Unpaid in Q1, paid in Q2.
-    Result303 q1 = compute303({[&] { TaxInvoice u = t; u.criterioCaja = QStringLiteral("S"); return paid(u, QDate(2024, 5, 2), 121000); }()},
+    Result303 q1 = compute303({[&] { TaxInvoice u = t; u.invoice.criterioCaja = QStringLiteral("S"); return paid(u, QDate(2024, 5, 2), 121000); }()},
                               kQ1From, kQ1To);
     EXPECT_EQ(q1.boxes[74], cents(100000));
     EXPECT_EQ(q1.boxes[75], cents(21000));
     EXPECT_EQ(q1.boxes[28], cents(0));
 
     TaxInvoice cash = t;
-    cash.criterioCaja = QStringLiteral("S");
+    cash.invoice.criterioCaja = QStringLiteral("S");
     const QList<TaxInvoice> rows{paid(cash, QDate(2024, 3, 1), 60500), paid(cash, QDate(2024, 4, 1), 60500)};
     q1 = compute303(rows, kQ1From, kQ1To);
     EXPECT_EQ(q1.boxes[28], cents(50000));
@@ -150,7 +150,7 @@ TEST(Compute303, CashBasisCountsThePaidShareWhenPaid)
     // A zero total adds nothing; a non-cash invoice counts once whatever
     // its payment rows, and only where it was entered.
     TaxInvoice zero = invoice("S", kQ1From, {{0, 21, 0}});
-    zero.criterioCaja = QStringLiteral("S");
+    zero.invoice.criterioCaja = QStringLiteral("S");
     EXPECT_EQ(compute303({zero}, kQ1From, kQ1To).boxes[74], cents(0));
     const TaxInvoice plain = invoice("S", kQ1From, {{10000, 21, 0}});
     EXPECT_EQ(compute303({paid(plain, kQ1From, 1), paid(plain, kQ1To, 1)}, kQ1From, kQ1To).boxes[28], cents(10000));
@@ -176,11 +176,11 @@ TEST(Compute303, TotalsHoldForRandomInvoices)
         for (int i = 0; i < 8; ++i) {
             TaxInvoice t = invoice(random.bounded(2) ? "R" : "S", QDate(2024, 1 + random.bounded(6), 1),
                                    {{random.bounded(-50000, 200000), rates[random.bounded(4)] / 100, random.bounded(2) ? 520 : 0}});
-            t.intracomun = random.bounded(4) == 0 ? QStringLiteral("S") : QString();
-            t.inversion = random.bounded(4) == 0 ? QStringLiteral("S") : QString();
-            t.isp = random.bounded(5) == 0 ? QStringLiteral("S") : QString();
+            t.invoice.intracomun = random.bounded(4) == 0 ? QStringLiteral("S") : QString();
+            t.invoice.inversion = random.bounded(4) == 0 ? QStringLiteral("S") : QString();
+            t.invoice.isp = random.bounded(5) == 0 ? QStringLiteral("S") : QString();
             if (random.bounded(3) == 0) {
-                t.criterioCaja = QStringLiteral("S");
+                t.invoice.criterioCaja = QStringLiteral("S");
                 t = paid(t, QDate(2024, 1 + random.bounded(6), 15), random.bounded(100000));
             }
             rows << t;
@@ -232,9 +232,9 @@ TEST(Compute303, SampleQuarterPrinted)
                            invoice("R", day, {{-45000, 21, 0}}),  invoice("S", day, {{1875000, 21, 0}}),
                            invoice("S", day, {{312000, 10, 0}})};
     TaxInvoice intra = invoice("S", day, {{600000, 21, 0}});
-    intra.intracomun = QStringLiteral("S");
+    intra.invoice.intracomun = QStringLiteral("S");
     TaxInvoice cash = invoice("S", day, {{150000, 21, 0}});
-    cash.criterioCaja = QStringLiteral("S");
+    cash.invoice.criterioCaja = QStringLiteral("S");
     rows << intra << cash;
     QVImpreso form;
     load303Form(form, compute303(rows, kQ2From, kQ2To).boxes);
@@ -255,7 +255,7 @@ TEST_F(Form303, SelectionGivesARowPerPaymentOfTheRange)
     EXPECT_EQ(select303(db(), kQ1From, kQ1To).size(), 2);  // entered in the range: both rows
     const QList<TaxInvoice> q2 = select303(db(), kQ2From, kQ2To);
     ASSERT_EQ(q2.size(), 1);
-    EXPECT_EQ(q2[0].fechaPago, QDate(2024, 4, 1));
+    EXPECT_EQ(q2[0].payment.fechaPago, QDate(2024, 4, 1));
     const Result303 r = compute303(q2, kQ2From, kQ2To);
     EXPECT_EQ(r.boxes[28], cents(50000));
     EXPECT_EQ(r.boxes[29], cents(10500));

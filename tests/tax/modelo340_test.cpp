@@ -30,21 +30,21 @@ Declarant340 declarant(int year = 2010)
 TaxInvoice issued(std::initializer_list<std::pair<qint64, qint64>> lines)
 {
     TaxInvoice t;
-    t.tipo = QStringLiteral("R");
-    t.libro = QStringLiteral("E");
-    t.fAsiento = QDate(2010, 5, 3);
-    t.fecha = QDate(2010, 5, 1);
-    t.numDoc = QStringLiteral("A/123");
+    t.invoice.tipo = QStringLiteral("R");
+    t.invoice.libro = QStringLiteral("E");
+    t.invoice.fAsiento = QDate(2010, 5, 3);
+    t.invoice.fecha = QDate(2010, 5, 1);
+    t.invoice.numDoc = QStringLiteral("A/123");
     t.nif = QStringLiteral("12345678Z");
     t.titulo = QStringLiteral("Cliente");
     int k = 0;
     for (const auto& [base, rate] : lines) {
         const Amount b = Amount::fromCents(base);
-        t.lines[k++] = {b, rate * 100, 0, b.percent(double(rate)), {}};
-        t.base += b;
-        t.iva += t.lines[k - 1].iva;
+        t.invoice.rates[k++] = {b, Amount::fromCents(rate * 100), {}, b.percent(double(rate)), {}};
+        t.invoice.base += b;
+        t.invoice.iva += t.invoice.rates[k - 1].iva;
     }
-    t.totalFact = t.base + t.iva;
+    t.invoice.totalFact = t.invoice.base + t.invoice.iva;
     return t;
 }
 
@@ -101,31 +101,31 @@ TEST(Modelo340, DeclarantNameAndTelephone)
 TEST(Modelo340, DatesBooksAndKeys)
 {
     auto received = [](TaxInvoice t) {
-        t.tipo = QStringLiteral("S");
-        t.libro = QStringLiteral("R");
+        t.invoice.tipo = QStringLiteral("S");
+        t.invoice.libro = QStringLiteral("R");
         return t;
     };
     const TaxInvoice plain = issued({{100000, 21}});
     TaxInvoice sameDay = plain;
-    sameDay.fAsiento = sameDay.fecha;
+    sameDay.invoice.fAsiento = sameDay.invoice.fecha;
     TaxInvoice credit = issued({{-100000, 21}});
     TaxInvoice creditByKey = plain;
-    creditByKey.claveOper = QStringLiteral("D");
+    creditByKey.invoice.claveOper = QStringLiteral("D");
     TaxInvoice creditByType = received(plain);
-    creditByType.claveFactura = QStringLiteral("R1");
+    creditByType.invoice.claveFactura = QStringLiteral("R1");
     TaxInvoice reverse = received(plain);
-    reverse.isp = QStringLiteral("S");
+    reverse.invoice.isp = QStringLiteral("S");
     TaxInvoice reverseByKey = plain;
-    reverseByKey.claveOper = QStringLiteral("I");
+    reverseByKey.invoice.claveOper = QStringLiteral("I");
     TaxInvoice intraEu = received(plain);
-    intraEu.intracomun = QStringLiteral("S");
-    intraEu.libro = QStringLiteral("U");
+    intraEu.invoice.intracomun = QStringLiteral("S");
+    intraEu.invoice.libro = QStringLiteral("U");
     TaxInvoice intraEuByRegime = received(plain);
-    intraEuByRegime.claveRegimen = QStringLiteral("09");
+    intraEuByRegime.invoice.claveRegimen = QStringLiteral("09");
     TaxInvoice delivered = plain;
-    delivered.intracomun = QStringLiteral("S");
+    delivered.invoice.intracomun = QStringLiteral("S");
     TaxInvoice cash = received(plain);
-    cash.criterioCaja = QStringLiteral("S");
+    cash.invoice.criterioCaja = QStringLiteral("S");
     const struct {
         const char* name;
         TaxInvoice invoice;
@@ -173,39 +173,39 @@ TEST(Modelo340, IssuedInvoiceWithTwoRates)
 TEST(Modelo340, ReceivedCashBasisForeignAndSameDates)
 {
     TaxInvoice t = issued({{20000, 21}});
-    t.tipo = QStringLiteral("S");
-    t.libro = QStringLiteral("R");
-    t.fecha = t.fAsiento;
-    t.criterioCaja = QStringLiteral("S");
+    t.invoice.tipo = QStringLiteral("S");
+    t.invoice.libro = QStringLiteral("R");
+    t.invoice.fecha = t.invoice.fAsiento;
+    t.invoice.criterioCaja = QStringLiteral("S");
     t.tipoNif = 4;
     t.nif = QStringLiteral("DE123456789");
     t.pais = QStringLiteral("DE");
-    t.fechaPago = QDate(2010, 6, 7);
-    t.importePago = Amount::fromCents(12100);
-    t.medioPago = QStringLiteral("T");
-    t.cuentaPago = QStringLiteral("es12 3456 7890 1234 5678 9012 3456 7890 extra");
+    t.payment.fechaPago = QDate(2010, 6, 7);
+    t.payment.importe = Amount::fromCents(12100);
+    t.payment.medioPago = QStringLiteral("T");
+    t.payment.cuenta = QStringLiteral("es12 3456 7890 1234 5678 9012 3456 7890 extra");
     const QByteArray r = record340Type2(declarant(), t, 0, 1);
     EXPECT_EQ(at(r, 18, 26), QString(9, u' '));
     EXPECT_EQ(at(r, 76, 100), QStringLiteral("DE4DE123456789").leftJustified(23) + QStringLiteral("RZ"));
     EXPECT_EQ(at(r, 109, 116), QStringLiteral("00000000"));
     EXPECT_EQ(at(r, 236, 255), QString(17, u'0') + QStringLiteral("101"));
     EXPECT_EQ(at(r, 336, 349), QStringLiteral(" 0000000000000"));
-    EXPECT_EQ(at(r, 350, 404), QStringLiteral("201006070000000012100T") + t.cuentaPago.left(33).toUpper());
+    EXPECT_EQ(at(r, 350, 404), QStringLiteral("201006070000000012100T") + t.payment.cuenta.left(33).toUpper());
     EXPECT_EQ(at(r, 405, 500), QString(96, u' '));
 
-    t.fechaPago = {};  // no payment row: the zeros of other invoices
+    t.payment.fechaPago = {};  // no payment row: the zeros of other invoices
     EXPECT_EQ(at(record340Type2(declarant(), t, 0, 1), 350, 370), QString(21, u'0'));
 }
 
 TEST(Modelo340, IntraEuTailIsCutAtTheRecordEnd)
 {
     TaxInvoice t = issued({{10000, 0}});
-    t.intracomun = QStringLiteral("S");
-    t.tipoOper = QStringLiteral("A");
-    t.estado = QStringLiteral("FR");
-    t.plazoOper = 30;
-    t.descri = QStringLiteral("Maquinaria");
-    t.otrasFras = QString(200, u'x');
+    t.invoice.intracomun = QStringLiteral("S");
+    t.invoice.tipoOper = QStringLiteral("A");
+    t.invoice.estado = QStringLiteral("FR");
+    t.invoice.plazoOper = 30;
+    t.invoice.descri = QStringLiteral("Maquinaria");
+    t.invoice.otrasFras = QString(200, u'x');
     const QByteArray r = record340Type2(declarant(), t, 0, 1);
     ASSERT_EQ(r.size(), 500);
     EXPECT_EQ(at(r, 99, 99), QStringLiteral("U"));

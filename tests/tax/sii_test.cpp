@@ -27,10 +27,10 @@ SiiTitular titular()
     return {QStringLiteral("B-12345678"), QStringLiteral("Peña & Cía <Hijos>")};
 }
 
-TaxRateLine line(qint64 base, qint64 rate, qint64 rec = 0)
+books::RateLine line(qint64 base, qint64 rate, qint64 rec = 0)
 {
     const Amount b = Amount::fromCents(base);
-    return {b, rate * 100, rec, b.percent(double(rate)), b.percent(double(rec) / 100)};
+    return {b, Amount::fromCents(rate * 100), Amount::fromCents(rec), b.percent(double(rate)), b.percent(double(rec) / 100)};
 }
 
 // The two issued invoices of the golden file: one at 21 % with an exempt
@@ -39,35 +39,35 @@ TaxRateLine line(qint64 base, qint64 rate, qint64 rec = 0)
 QList<TaxInvoice> twoIssued()
 {
     TaxInvoice a;
-    a.tipo = QStringLiteral("R");
-    a.libro = QStringLiteral("E");
-    a.fAsiento = QDate(2017, 7, 3);
-    a.fecha = QDate(2017, 7, 1);
-    a.numDoc = QStringLiteral("A-17/001");
-    a.claveFactura = QStringLiteral("F1");
-    a.claveRegimen = QStringLiteral("01");
-    a.concepto = QStringLiteral("Venta de género & portes");
-    a.lines[0] = line(100000, 21);
-    a.lines[1] = line(50000, 0);
-    a.base = Amount::fromCents(150000);
-    a.iva = Amount::fromCents(21000);
-    a.totalFact = Amount::fromCents(171000);
+    a.invoice.tipo = QStringLiteral("R");
+    a.invoice.libro = QStringLiteral("E");
+    a.invoice.fAsiento = QDate(2017, 7, 3);
+    a.invoice.fecha = QDate(2017, 7, 1);
+    a.invoice.numDoc = QStringLiteral("A-17/001");
+    a.invoice.claveFactura = QStringLiteral("F1");
+    a.invoice.claveRegimen = QStringLiteral("01");
+    a.invoice.concepto = QStringLiteral("Venta de género & portes");
+    a.invoice.rates[0] = line(100000, 21);
+    a.invoice.rates[1] = line(50000, 0);
+    a.invoice.base = Amount::fromCents(150000);
+    a.invoice.iva = Amount::fromCents(21000);
+    a.invoice.totalFact = Amount::fromCents(171000);
     a.nif = QStringLiteral("1234567-z");
     a.titulo = QStringLiteral("Cliente");
     a.razonSocial = QStringLiteral("Señores <López>");
 
     TaxInvoice b;
-    b.tipo = QStringLiteral("R");
-    b.libro = QStringLiteral("E");
-    b.fAsiento = QDate(2017, 3, 15);
-    b.fecha = QDate(2017, 3, 15);
-    b.numDoc = QStringLiteral("A-17/002");
-    b.concepto = QStringLiteral("Servicios");
-    b.tipoOperacion = QStringLiteral("S");
-    b.lines[0] = line(20000, 21);
-    b.base = Amount::fromCents(20000);
-    b.iva = Amount::fromCents(4200);
-    b.totalFact = Amount::fromCents(24200);
+    b.invoice.tipo = QStringLiteral("R");
+    b.invoice.libro = QStringLiteral("E");
+    b.invoice.fAsiento = QDate(2017, 3, 15);
+    b.invoice.fecha = QDate(2017, 3, 15);
+    b.invoice.numDoc = QStringLiteral("A-17/002");
+    b.invoice.concepto = QStringLiteral("Servicios");
+    b.invoice.tipoOperacion = QStringLiteral("S");
+    b.invoice.rates[0] = line(20000, 21);
+    b.invoice.base = Amount::fromCents(20000);
+    b.invoice.iva = Amount::fromCents(4200);
+    b.invoice.totalFact = Amount::fromCents(24200);
     b.tipoNif = 2;
     b.nif = QStringLiteral("FR12345678901");
     b.pais = QStringLiteral("FR");
@@ -136,13 +136,13 @@ QStringList texts(const QByteArray& xml, QString* error)
 TEST(SiiRequest, ReceivedInvoiceWithoutBase)
 {
     TaxInvoice t;
-    t.tipo = QStringLiteral("S");
-    t.fAsiento = QDate(2017, 8, 1);
-    t.fecha = QDate(2017, 7, 28);
-    t.claveFactura = QStringLiteral("F1");
-    t.claveRegimen = QStringLiteral("01");
-    t.numDoc = QStringLiteral("P-1");
-    t.concepto = QStringLiteral("Suplidos");
+    t.invoice.tipo = QStringLiteral("S");
+    t.invoice.fAsiento = QDate(2017, 8, 1);
+    t.invoice.fecha = QDate(2017, 7, 28);
+    t.invoice.claveFactura = QStringLiteral("F1");
+    t.invoice.claveRegimen = QStringLiteral("01");
+    t.invoice.numDoc = QStringLiteral("P-1");
+    t.invoice.concepto = QStringLiteral("Suplidos");
     t.nif = QStringLiteral("B12345678");
     t.titulo = QStringLiteral("Proveedor");
     const QByteArray xml = siiRequest(titular(), {t}, kNamespaces);
@@ -177,12 +177,12 @@ TEST(SiiRequest, AnyTextReadsBackUnchanged)
         SiiTitular who = titular();
         who.razonSocial = text();
         TaxInvoice t = twoIssued().at(1);
-        t.claveFactura = QStringLiteral("R1");
-        t.claveRegimen = QStringLiteral("11");
-        t.tipoFacRectif = QStringLiteral("S");
-        t.fechaFacRectif = QDate(2017, 1, 2);
+        t.invoice.claveFactura = QStringLiteral("R1");
+        t.invoice.claveRegimen = QStringLiteral("11");
+        t.invoice.tipoFacRectif = QStringLiteral("S");
+        t.invoice.fechaFacRectif = QDate(2017, 1, 2);
         t.tipoNif = round % 2 ? 1 : 3;
-        QString* fields[] = {&t.numDoc, &t.concepto, &t.razonSocial, &t.numFacRectif, &t.situInmueble, &t.refCatastral};
+        QString* fields[] = {&t.invoice.numDoc, &t.invoice.concepto, &t.razonSocial, &t.invoice.numFacRectif, &t.invoice.situInmueble, &t.invoice.refCatastral};
         QStringList written;
         for (QString* f : fields) {
             *f = text() + u'x';
@@ -252,7 +252,7 @@ protected:
     {
         QStringList out;
         for (const TaxInvoice& t : selectSii(db(), {libro, modo, desde, hasta}).invoices)
-            out << t.numDoc;
+            out << t.invoice.numDoc;
         return out;
     }
 };
@@ -302,8 +302,8 @@ TEST_F(SiiSelection, TheOldestGoFirstAndTheRestIsCounted)
     invoice("R", "E-2", QDate(2017, 10, 2), "F1");
     const SiiData data = selectSii(db(), {SiiLibro::Emitidas, SiiModo::Definitivo, QDate(2017, 1, 1), QDate(2017, 12, 31)}, 2);
     ASSERT_EQ(data.invoices.size(), 2);
-    EXPECT_EQ(data.invoices[0].numDoc, QStringLiteral("E-1"));
-    EXPECT_EQ(data.invoices[1].numDoc, QStringLiteral("E-2"));
+    EXPECT_EQ(data.invoices[0].invoice.numDoc, QStringLiteral("E-1"));
+    EXPECT_EQ(data.invoices[1].invoice.numDoc, QStringLiteral("E-2"));
     EXPECT_EQ(data.leftOver, 1);
 }
 

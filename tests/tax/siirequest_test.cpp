@@ -19,10 +19,10 @@ const SiiNamespaces kNs{QStringLiteral("http://schemas.xmlsoap.org/soap/envelope
                         QStringLiteral("urn:si")};
 const SiiTitular kTitular{QStringLiteral("B12345678"), QStringLiteral("Empresa, S.L.")};
 
-TaxRateLine rateLine(qint64 baseCents, qint64 rate, qint64 recHundredths = 0)
+books::RateLine rateLine(qint64 baseCents, qint64 rate, qint64 recHundredths = 0)
 {
     const Amount b = Amount::fromCents(baseCents);
-    return {b, rate * 100, recHundredths, b.percent(double(rate)), b.percent(double(recHundredths) / 100)};
+    return {b, Amount::fromCents(rate * 100), Amount::fromCents(recHundredths), b.percent(double(rate)), b.percent(double(recHundredths) / 100)};
 }
 
 // An ordinary invoice: 1,000.00 at 21 %, a Spanish party, every datum the
@@ -30,15 +30,15 @@ TaxRateLine rateLine(qint64 baseCents, qint64 rate, qint64 recHundredths = 0)
 TaxInvoice invoice(const char* tipo, const char* numero)
 {
     TaxInvoice t;
-    t.tipo = QString::fromLatin1(tipo);
-    t.libro = t.issued() ? QStringLiteral("E") : QStringLiteral("R");
-    t.fAsiento = QDate(2024, 10, 7);
-    t.fecha = QDate(2024, 10, 5);
-    t.numDoc = QString::fromLatin1(numero);
-    t.claveFactura = QStringLiteral("F1");
-    t.claveRegimen = QStringLiteral("01");
-    t.concepto = QStringLiteral("Mercaderías");
-    t.lines[0] = rateLine(100000, 21);
+    t.invoice.tipo = QString::fromLatin1(tipo);
+    t.invoice.libro = t.issued() ? QStringLiteral("E") : QStringLiteral("R");
+    t.invoice.fAsiento = QDate(2024, 10, 7);
+    t.invoice.fecha = QDate(2024, 10, 5);
+    t.invoice.numDoc = QString::fromLatin1(numero);
+    t.invoice.claveFactura = QStringLiteral("F1");
+    t.invoice.claveRegimen = QStringLiteral("01");
+    t.invoice.concepto = QStringLiteral("Mercaderías");
+    t.invoice.rates[0] = rateLine(100000, 21);
     t.nif = QStringLiteral("A11111111");
     t.titulo = QStringLiteral("Parte");
     t.razonSocial = QStringLiteral("Parte, S.A.");
@@ -48,13 +48,13 @@ TaxInvoice invoice(const char* tipo, const char* numero)
 
 void totals(TaxInvoice& t, bool reverseCharge = false)
 {
-    t.base = t.iva = t.recargo = Amount();
-    for (const TaxRateLine& l : t.lines) {
-        t.base += l.base;
-        t.iva += l.iva;
-        t.recargo += l.rec;
+    t.invoice.base = t.invoice.iva = t.invoice.recargo = Amount();
+    for (const books::RateLine& l : t.invoice.rates) {
+        t.invoice.base += l.base;
+        t.invoice.iva += l.iva;
+        t.invoice.recargo += l.rec;
     }
-    t.totalFact = t.base + (reverseCharge ? Amount() : t.iva + t.recargo) - t.irpf;
+    t.invoice.totalFact = t.invoice.base + (reverseCharge ? Amount() : t.invoice.iva + t.invoice.recargo) - t.invoice.irpf;
 }
 
 void foreignParty(TaxInvoice& t, int tipoNif, const char* nif, const char* pais)
@@ -77,13 +77,13 @@ QList<Case> cases()
     QList<Case> out;
     {
         TaxInvoice t = invoice("R", "RE-1");
-        t.claveFactura = QStringLiteral("R1");
-        t.tipoFacRectif = QStringLiteral("S");
-        t.numFacRectif = QStringLiteral("A-9");
-        t.fechaFacRectif = QDate(2024, 9, 2);
-        t.baseFacRectif = Amount::fromCents(200000);
-        t.ivaFacRectif = Amount::fromCents(42000);
-        t.lines[0] = rateLine(-50000, 21);
+        t.invoice.claveFactura = QStringLiteral("R1");
+        t.invoice.tipoFacRectif = QStringLiteral("S");
+        t.invoice.numFacRectif = QStringLiteral("A-9");
+        t.invoice.fechaFacRectif = QDate(2024, 9, 2);
+        t.invoice.baseFacRectif = Amount::fromCents(200000);
+        t.invoice.ivaFacRectif = Amount::fromCents(42000);
+        t.invoice.rates[0] = rateLine(-50000, 21);
         totals(t);
         out << Case{"credit note with the corrected invoice", t,
                     {QStringLiteral("FacturaExpedida(TipoFactura=R1,TipoRectificativa=S,FacturasRectificadas("
@@ -96,9 +96,9 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "RE-2");
-        t.claveFactura = QStringLiteral("R4");
-        t.tipoFacRectif = QStringLiteral("I");
-        t.lines[0] = rateLine(-10000, 21);
+        t.invoice.claveFactura = QStringLiteral("R4");
+        t.invoice.tipoFacRectif = QStringLiteral("I");
+        t.invoice.rates[0] = rateLine(-10000, 21);
         totals(t);
         out << Case{"credit note without the corrected invoice", t,
                     {QStringLiteral("TipoFactura=R4,TipoRectificativa=I,ClaveRegimenEspecialOTrascendencia=01")},
@@ -107,9 +107,9 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "EX-2");
-        t.lines[0] = rateLine(30000, 0);
-        t.lines[1] = rateLine(20000, 0);
-        t.lines[2] = rateLine(100000, 21);
+        t.invoice.rates[0] = rateLine(30000, 0);
+        t.invoice.rates[1] = rateLine(20000, 0);
+        t.invoice.rates[2] = rateLine(100000, 21);
         totals(t);
         out << Case{"two exempt lines", t,
                     {QStringLiteral("TipoDesglose(DesgloseFactura(Sujeta(Exenta(DetalleExenta(CausaExencion=E6,"
@@ -120,8 +120,8 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "RES-1");
-        t.claveFactura = QStringLiteral("F4");
-        t.ultFactura = QStringLiteral("RES-99");
+        t.invoice.claveFactura = QStringLiteral("F4");
+        t.invoice.ultFactura = QStringLiteral("RES-99");
         totals(t);
         out << Case{"issued summary F4", t,
                     {QStringLiteral("IDFactura(IDEmisorFactura(NIF=B12345678),NumSerieFacturaEmisor=RES-1,"
@@ -131,9 +131,9 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("S", "AG-1");
-        t.claveFactura = QStringLiteral("F4");
-        t.priFactura = QStringLiteral("T-1");
-        t.ultFactura = QStringLiteral("T-40");
+        t.invoice.claveFactura = QStringLiteral("F4");
+        t.invoice.priFactura = QStringLiteral("T-1");
+        t.invoice.ultFactura = QStringLiteral("T-40");
         totals(t);
         out << Case{"received summary F4", t,
                     {QStringLiteral("FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-1,"
@@ -144,9 +144,9 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("S", "AG-2");
-        t.claveFactura = QStringLiteral("F3");
-        t.priFactura = QStringLiteral("T-7");
-        t.ultFactura = QStringLiteral("T-7");
+        t.invoice.claveFactura = QStringLiteral("F3");
+        t.invoice.priFactura = QStringLiteral("T-7");
+        t.invoice.ultFactura = QStringLiteral("T-7");
         totals(t);
         out << Case{"received F3 of one invoice", t,
                     {QStringLiteral("FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-7,"
@@ -173,7 +173,7 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("S", "ISP-1");
-        t.isp = QStringLiteral("S");
+        t.invoice.isp = QStringLiteral("S");
         totals(t, true);
         out << Case{"received reverse charge", t,
                     {QStringLiteral("DesgloseFactura(InversionSujetoPasivo(DetalleIVA(TipoImpositivo=21.00,"
@@ -184,7 +184,7 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "ISP-2");
-        t.isp = QStringLiteral("S");
+        t.invoice.isp = QStringLiteral("S");
         totals(t, true);
         out << Case{"issued reverse charge", t,
                     {QStringLiteral("Sujeta(NoExenta(TipoNoExenta=S2,DesgloseIVA(DetalleIVA(TipoImpositivo=0.00,"
@@ -194,7 +194,7 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("S", "AIB-1");
-        t.intracomun = QStringLiteral("S");
+        t.invoice.intracomun = QStringLiteral("S");
         foreignParty(t, 2, "FR12345678901", "FR");
         totals(t, true);
         out << Case{"intra-EU acquisition", t,
@@ -206,10 +206,10 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "EIB-1");
-        t.intracomun = QStringLiteral("S");
-        t.tipoOperacion = QStringLiteral("B");
+        t.invoice.intracomun = QStringLiteral("S");
+        t.invoice.tipoOperacion = QStringLiteral("B");
         foreignParty(t, 2, "DE123456789", "DE");
-        t.lines[0] = rateLine(100000, 0);
+        t.invoice.rates[0] = rateLine(100000, 0);
         totals(t);
         out << Case{"intra-EU delivery", t,
                     {QStringLiteral("TipoDesglose(DesgloseTipoOperacion(Entrega(Sujeta(Exenta(DetalleExenta("
@@ -219,9 +219,9 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "EXP-1");
-        t.claveRegimen = QStringLiteral("02");
+        t.invoice.claveRegimen = QStringLiteral("02");
         foreignParty(t, 4, "P-77", "US");
-        t.lines[0] = rateLine(250000, 0);
+        t.invoice.rates[0] = rateLine(250000, 0);
         totals(t);
         out << Case{"export", t,
                     {QStringLiteral("ClaveRegimenEspecialOTrascendencia=02"),
@@ -231,8 +231,8 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("S", "BI-1");
-        t.inversion = QStringLiteral("S");
-        t.lines[1] = rateLine(10000, 10);
+        t.invoice.inversion = QStringLiteral("S");
+        t.invoice.rates[1] = rateLine(10000, 10);
         totals(t);
         out << Case{"capital goods", t,
                     {QStringLiteral("DesgloseIVA(DetalleIVA(TipoImpositivo=21.00,BaseImponible=1000.00,"
@@ -243,23 +243,23 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "IRPF-1");
-        t.irpf = Amount::fromCents(15000);
+        t.invoice.irpf = Amount::fromCents(15000);
         totals(t);
-        EXPECT_EQ(t.totalFact, Amount::fromCents(106000));
+        EXPECT_EQ(t.invoice.totalFact, Amount::fromCents(106000));
         out << Case{"withholding", t, {QStringLiteral("ImporteTotal=1210.00")}, {}, {}};
     }
     {
         // A fiscal year from 1-7-2024: the agency's period is the month.
         TaxInvoice t = invoice("R", "FY-1");
-        t.fAsiento = QDate(2025, 2, 10);
-        t.fecha = QDate(2025, 2, 9);
+        t.invoice.fAsiento = QDate(2025, 2, 10);
+        t.invoice.fecha = QDate(2025, 2, 9);
         totals(t);
         out << Case{"fiscal year not starting in January", t,
                     {QStringLiteral("PeriodoLiquidacion(Ejercicio=2025,Periodo=02)")}, {}, {}};
     }
     {
         TaxInvoice t = invoice("R", "SRV-1");
-        t.tipoOperacion = QStringLiteral("S");
+        t.invoice.tipoOperacion = QStringLiteral("S");
         foreignParty(t, 2, "IT12345678901", "IT");
         totals(t);
         out << Case{"services abroad", t,
@@ -271,9 +271,9 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "SRV-2");
-        t.tipoOperacion = QStringLiteral("S");
+        t.invoice.tipoOperacion = QStringLiteral("S");
         foreignParty(t, 2, "IT12345678901", "IT");
-        t.lines[0] = rateLine(100000, 21, 520);
+        t.invoice.rates[0] = rateLine(100000, 21, 520);
         totals(t);
         out << Case{"services abroad with a surcharge", t, {}, {},
                     {QStringLiteral("Una prestación de servicios a un cliente extranjero no admite recargo de "
@@ -281,13 +281,13 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "CERO-1");
-        t.lines[0] = {};
+        t.invoice.rates[0] = {};
         totals(t);
         out << Case{"issued without bases", t, {}, {}, {QStringLiteral("La factura no tiene ninguna base imponible.")}};
     }
     {
         TaxInvoice t = invoice("S", "SINCLAVE-1");
-        t.claveRegimen.clear();
+        t.invoice.claveRegimen.clear();
         t.razonSocial.clear();
         t.titulo.clear();
         totals(t);
@@ -297,7 +297,7 @@ QList<Case> cases()
     }
     {
         TaxInvoice t = invoice("R", "RE-3");
-        t.claveFactura = QStringLiteral("R2");
+        t.invoice.claveFactura = QStringLiteral("R2");
         totals(t);
         out << Case{"credit note without its kind", t, {}, {},
                     {QStringLiteral("Falta el tipo de rectificación (S, por sustitución, o I, por diferencias).")}};
@@ -341,7 +341,7 @@ TEST(SiiRequestSchema, EveryKindOfInvoiceAsTheSchemaAsks)
                 continue;
             SCOPED_TRACE(c.name);
             EXPECT_EQ(siiFaltan(c.invoice), c.faltan);
-            const test::XmlNode* record = byNumber.value(c.invoice.numDoc);
+            const test::XmlNode* record = byNumber.value(c.invoice.invoice.numDoc);
             if (!c.faltan.isEmpty()) {
                 EXPECT_FALSE(record) << "left out";
                 continue;

@@ -96,6 +96,25 @@ public:
 private:
     QString table_;
     QList<BookColumn<Record>> columns_;
+
+    // For the readers that join other tables (the returns, the VAT books listing).
+public:
+    // "T.A,T.B,T.C": list() with each column under its table's name.
+    QString qualifiedList() const
+    {
+        QStringList names;
+        for (const BookColumn<Record>& c : columns_)
+            names << table_ + QLatin1Char('.') + c.name;
+        return names.join(QLatin1Char(','));
+    }
+    // The place of the column of that name in list(), from 0; -1 when none.
+    int indexOf(const QString& name) const
+    {
+        for (int i = 0; i < size(); ++i)
+            if (columns_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
 };
 
 // Diario without Fecha and Asiento, which the entry gives.

@@ -198,7 +198,7 @@ bool TSII::Exportar(const SiiData& selection)
         incomplete << QStringLiteral("Empresa: ") + titular.nif.trimmed();
     for (const TaxInvoice& t : selection.invoices)
         if (t.tipoNif <= 1 && !isCompleteNif(t.nif))
-            incomplete << t.numDoc.trimmed() + QStringLiteral(" ") + t.titulo.trimmed() + QStringLiteral(": ") + t.nif.trimmed();
+            incomplete << t.invoice.numDoc.trimmed() + QStringLiteral(" ") + t.titulo.trimmed() + QStringLiteral(": ") + t.nif.trimmed();
     incomplete.removeDuplicates();
     if (!incomplete.isEmpty()
         && !MsgNoYes(QStringLiteral("Los siguientes NIF no tienen 9 caracteres:\r\n\r\n") + incomplete.join(QStringLiteral("\r\n"))
