@@ -10,11 +10,6 @@ cmake_policy(VERSION 3.25)
 # Sources that may write the book tables besides the books folder, relative
 # to the checkout. The company file's build and rebuild copy whole tables.
 set(LODRIX_BOOK_TABLE_BUILDERS src/core/crearficheros.cpp)
-# Writers still to be moved onto the books folder: each leaves the list as
-# it moves, and a file listed here that no longer writes stops the build, so
-# the list only shrinks.
-set(LODRIX_BOOK_WRITERS_TO_MOVE)
-
 
 # Whether the text writes a book table: INSERT [OR ...] INTO, REPLACE INTO,
 # UPDATE or DELETE FROM one, in any case, the name bare or quoted ("", '',
@@ -36,37 +31,28 @@ function(lodrix_writes_book_tables text out)
 endfunction()
 
 # Fails the configuration for a writer outside the books folder and the
-# lists above, and for a listed writer that no longer writes.
+# builders above.
 function(lodrix_check_book_writers root)
   file(GLOB_RECURSE sources RELATIVE ${root} ${root}/src/*.cpp ${root}/src/*.h)
   list(SORT sources)
   set(strays)
-  set(moved)
   foreach(source ${sources})
     if(source MATCHES "^src/journal/books/")
       continue()
     endif()
+    if(source IN_LIST LODRIX_BOOK_TABLE_BUILDERS)
+      continue()
+    endif()
     file(READ ${root}/${source} text)
     lodrix_writes_book_tables("${text}" writes)
-    set(listed FALSE)
-    if(source IN_LIST LODRIX_BOOK_TABLE_BUILDERS OR source IN_LIST LODRIX_BOOK_WRITERS_TO_MOVE)
-      set(listed TRUE)
-    endif()
-    if(writes AND NOT listed)
+    if(writes)
       list(APPEND strays ${source})
-    elseif(listed AND NOT writes AND source IN_LIST LODRIX_BOOK_WRITERS_TO_MOVE)
-      list(APPEND moved ${source})
     endif()
   endforeach()
   if(strays)
     list(JOIN strays "\n  " strays)
     message(FATAL_ERROR "These sources write the book tables (Diario, LibroIva, PagosIva, Cartera, Amortizaciones) "
                         "outside src/journal/books/; write them through Books instead:\n  ${strays}")
-  endif()
-  if(moved)
-    list(JOIN moved "\n  " moved)
-    message(FATAL_ERROR "These sources no longer write the book tables: take them out of "
-                        "LODRIX_BOOK_WRITERS_TO_MOVE in cmake/bookwriters.cmake:\n  ${moved}")
   endif()
 endfunction()
 

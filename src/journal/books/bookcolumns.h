@@ -23,8 +23,14 @@ struct BookColumn {
 template <class Record>
 class ColumnMap {
 public:
+    // The statements' texts are made once: the imports write a row per line.
     ColumnMap(QString table, QList<BookColumn<Record>> columns) : table_(std::move(table)), columns_(std::move(columns))
     {
+        for (const BookColumn<Record>& c : columns_)
+            names_ << c.name;
+        list_ = names_.join(QLatin1Char(','));
+        insert_ = QStringLiteral("INSERT INTO ") + table_ + QLatin1Char('(') + list_ + QStringLiteral(") VALUES(")
+                  + QStringList(size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     }
 
     const QString& table() const { return table_; }
@@ -32,20 +38,8 @@ public:
     int size() const { return int(columns_.size()); }
 
     // "A,B,C": the column list of a statement.
-    QString list() const
-    {
-        QStringList names;
-        for (const BookColumn<Record>& c : columns_)
-            names << c.name;
-        return names.join(QLatin1Char(','));
-    }
-    QStringList names() const
-    {
-        QStringList names;
-        for (const BookColumn<Record>& c : columns_)
-            names << c.name;
-        return names;
-    }
+    const QString& list() const { return list_; }
+    const QStringList& names() const { return names_; }
     // The column of that name (ignoring case), or nullptr.
     const BookColumn<Record>* column(const QString& name) const
     {
@@ -55,14 +49,7 @@ public:
         return nullptr;
     }
     // "INSERT INTO T(A,B,C) VALUES(?,?,?)", in the order of values().
-    QString insertStatement() const
-    {
-        QStringList marks;
-        for (int i = 0; i < size(); ++i)
-            marks << QStringLiteral("?");
-        return QStringLiteral("INSERT INTO ") + table_ + QLatin1Char('(') + list() + QStringLiteral(") VALUES(")
-               + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    const QString& insertStatement() const { return insert_; }
     // "SELECT rowid,A,B,C FROM T WHERE " + condition, for read().
     QString selectStatement(const QString& condition) const
     {
@@ -95,6 +82,9 @@ public:
 
 private:
     QString table_;
+    QStringList names_;
+    QString list_;
+    QString insert_;
     QList<BookColumn<Record>> columns_;
 
     // For the readers that join other tables (the returns, the VAT books listing).
