@@ -343,39 +343,44 @@ void Books::setLink(const EntryKey& key, const QString& apunte, const QString& e
 template <class Record>
 void Books::writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey)
 {
-    const ValueList values = map.values(record);
-    if (record.rowId == 0) {
-        db_.Execute(map.insertStatement(), values);
-        record.rowId = db_.LastInsertRowId();
-        audit(QStringLiteral("New"), map.table(), auditKey, {});
+    writeRow(map.table(), map.names(), map.values(record), map.insertStatement(), record.rowId, auditKey,
+             EmptyOverNull::Unchanged);
+}
+
+void Books::writeRow(const QString& table, const QStringList& names, const ValueList& values, const QString& insert,
+                     qint64& rowId, const QString& auditKey, EmptyOverNull emptyOverNull)
+{
+    if (rowId == 0) {
+        db_.Execute(insert, values);
+        rowId = db_.LastInsertRowId();
+        audit(QStringLiteral("New"), table, auditKey, {});
         return;
     }
-    const Row stored = db_.QueryRow(QStringLiteral("SELECT ") + map.list() + QStringLiteral(" FROM ") + map.table()
-                                        + QStringLiteral(" WHERE rowid=?"),
-                                    {Value(record.rowId)});
+    const Row stored = db_.QueryRow(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                        + table + QStringLiteral(" WHERE rowid=?"),
+                                    {Value(rowId)});
     if (stored.isEmpty())
-        throw Error(kSubsystem, QStringLiteral("El registro de ") + map.table()
+        throw Error(kSubsystem, QStringLiteral("El registro de ") + table
                                     + QStringLiteral(" que se iba a modificar ya no existe."));
     QStringList sets;
     ValueList params;
     QStringList changes;
-    for (int i = 0; i < map.size(); ++i) {
-        const Value& before = stored.at(i);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Value& before = stored.at(int(i));
         const Value& now = values.at(i);
-        // An empty value over a NULL column is no change.
-        if (before == now || (before.isNil() && now.isEmpty()))
+        if (before == now || (emptyOverNull == EmptyOverNull::Unchanged && before.isNil() && now.isEmpty()))
             continue;
-        sets << map.columns().at(i).name + QStringLiteral("=?");
+        sets << names.at(i) + QStringLiteral("=?");
         params << now;
-        changes << map.columns().at(i).name + QStringLiteral(": ") + before.toDisplayText() + QStringLiteral(" -> ")
+        changes << names.at(i) + QStringLiteral(": ") + before.toDisplayText() + QStringLiteral(" -> ")
                        + now.toDisplayText();
     }
     if (sets.isEmpty())
         return;
-    db_.Execute(QStringLiteral("UPDATE ") + map.table() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+    db_.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
                     + QStringLiteral(" WHERE rowid=?"),
-                params << Value(record.rowId));
-    audit(QStringLiteral("Upd"), map.table(), auditKey, changes.join(QStringLiteral("\r\n")));
+                params << Value(rowId));
+    audit(QStringLiteral("Upd"), table, auditKey, changes.join(QStringLiteral("\r\n")));
 }
 
 // --- Invoices
@@ -776,42 +781,11 @@ void Books::writeBillColumns(Bill& bill, const QStringList& columns, const QStri
         names << column->name;
         values << (v.type() == Value::Type::Date && v.isEmpty() ? Value() : v);
     }
-    if (bill.rowId == 0) {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        db_.Execute(QStringLiteral("INSERT INTO ") + map.table() + QLatin1Char('(') + names.join(QLatin1Char(','))
-                        + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                    values);
-        bill.rowId = db_.LastInsertRowId();
-        audit(QStringLiteral("New"), map.table(), auditKey, {});
-        return;
-    }
-    const Row stored = db_.QueryRow(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                        + map.table() + QStringLiteral(" WHERE rowid=?"),
-                                    {Value(bill.rowId)});
-    if (stored.isEmpty())
-        throw Error(kSubsystem, QStringLiteral("El registro de ") + map.table()
-                                    + QStringLiteral(" que se iba a modificar ya no existe."));
-    QStringList sets;
-    ValueList params;
-    QStringList changes;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const Value& before = stored.at(i);
-        const Value& now = values.at(i);
-        if (before == now)
-            continue;
-        sets << names.at(i) + QStringLiteral("=?");
-        params << now;
-        changes << names.at(i) + QStringLiteral(": ") + before.toDisplayText() + QStringLiteral(" -> ")
-                       + now.toDisplayText();
-    }
-    if (sets.isEmpty())
-        return;
-    db_.Execute(QStringLiteral("UPDATE ") + map.table() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
-                    + QStringLiteral(" WHERE rowid=?"),
-                params << Value(bill.rowId));
-    audit(QStringLiteral("Upd"), map.table(), auditKey, changes.join(QStringLiteral("\r\n")));
+    const QString insert = QStringLiteral("INSERT INTO ") + map.table() + QLatin1Char('(') + names.join(QLatin1Char(','))
+                           + QStringLiteral(") VALUES(") + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                           + QLatin1Char(')');
+    // The form's list always counted an empty text over NULL as a change.
+    writeRow(map.table(), names, values, insert, bill.rowId, auditKey, EmptyOverNull::Changed);
 }
 
 }  // namespace lodrix::books

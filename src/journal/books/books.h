@@ -183,6 +183,12 @@ public:
 private:
     template <class Record>
     void writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey);
+    // Whether an empty value written over a NULL column counts as a change.
+    enum class EmptyOverNull { Unchanged, Changed };
+    // Inserts the row (rowId 0, then set) with `insert`, or writes over the
+    // stored row the named columns that changed; audited either way.
+    void writeRow(const QString& table, const QStringList& names, const ValueList& values, const QString& insert,
+                  qint64& rowId, const QString& auditKey, EmptyOverNull emptyOverNull);
     void writePayments(const Invoice& invoice, const std::optional<InvoiceKey>& formerKey);
     void requireOwnRow(const QString& table, qint64 rowId, const EntryKey& key) const;
     void makeRoom(const EntryKey& key, const QString& number);
