@@ -10,6 +10,7 @@
 #include "core/features.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/help.h"
+#include "core/ui/companyopener.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/pictures.h"
@@ -502,6 +503,7 @@ TPrincipal* createPrincipal()
     setProgressOwner(window);
     setTaskPanel(window);
     setCompanyUi(window);
+    installCompanyOpener();
     setMainFolder(window->oPages);
     // Installing closes the window first; close() asks and closes the companies.
     installUpdateCheck(window->oUpdatePanel, [window] { return window->close(); });

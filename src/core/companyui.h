@@ -14,15 +14,6 @@
 
 namespace lodrix {
 
-struct LoginAnswer {
-    QString user;
-    QString password;
-    QString newPassword;  // when the user had to change it
-    // The stored hash the dialog already checked the password against; the
-    // company checks again only a hash that differs from it.
-    QString checkedHash;
-};
-
 // Keeps a build's progress text.
 struct TextBuildProgress : BuildProgress {
     void write(const QString& piece) override;

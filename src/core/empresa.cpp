@@ -178,13 +178,13 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool read
     companyLock_ = std::make_unique<LockFile>(companyLockFile(companyFile(code)), LockMode::Shared);
     if (companyLock_->heldElsewhere()) {
         companyLock_.reset();
-        MsgStop(companyInUseText(code));
+        notify(MsgKind::Stop, companyInUseText(code));
         return false;
     }
     if (const QString problem = databaseKeyProblem();
         !problem.isEmpty() && (isEncipheredCode(code) || TSQLITEDATASOURCE::isEnciphered(companyFile(code)))) {
         companyLock_.reset();
-        MsgStop(problem);
+        notify(MsgKind::Stop, problem);
         return false;
     }
     auto db = std::make_unique<TSQLITEDATASOURCE>();
@@ -193,7 +193,7 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool read
         const int failure = db->lastConnectCode();
         db.reset();
         if (failure == SQLITE_BUSY || failure == SQLITE_LOCKED) {
-            MsgStop(companyInUseText(code));
+            notify(MsgKind::Stop, companyInUseText(code));
             return false;
         }
         return offerRecovery && !readOnly && recoverDamaged(damageReason(failure));
@@ -204,20 +204,53 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool read
     return true;
 }
 
-bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
+bool TEMPRESA::OPEN(const QString& code, bool force)
+{
+    return openCompany(*this, code, force);
+}
+
+OpenOutcome TEMPRESA::open(const QString& code, const OpenDecisions& decisions)
+{
+    OpenOutcome outcome;
+    struct Opening {
+        TEMPRESA& company;
+        const OpenDecisions* decisions;
+        QList<OpenNotice>* notices;
+        ~Opening()
+        {
+            company.decisions_ = decisions;
+            company.notices_ = notices;
+        }
+    } restore{*this, decisions_, notices_};
+    decisions_ = &decisions;
+    notices_ = &outcome.notices;
+    outcome.opened = openOnce(code, decisions.force);
+    return outcome;
+}
+
+void TEMPRESA::notify(MsgKind box, const QString& text, bool afterSplash)
+{
+    if (notices_) {
+        notices_->append(OpenNotice{box, text, afterSplash});
+        return;
+    }
+    if (afterSplash)
+        companyUi().waitForSplash();
+    showOutcome(Outcome::done(text, box));
+}
+
+bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
 {
     LODRIX_PROCEDURE();
     if (LOPENED && !CLOSE())
         return false;
-    QString code = requestedCode.isEmpty() ? CCODIGO.trimmed() : requestedCode;
-    if (code.isEmpty())
-        code = SELEMPRESA(QStringLiteral("Abrir empresa"));
+    const QString code = requestedCode.isEmpty() ? CCODIGO.trimmed() : requestedCode;
     if (code.trimmed().isEmpty() || !isValidCompanyCode(code))
         return false;
     if (!force) {
         for (const auto& other : openCompanies())
             if (other.get() != this && other->LOPENED && other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
-                MsgAlert(QStringLiteral("La empresa ") + code + QStringLiteral(" ya está abierta."));
+                notify(MsgKind::Alert, QStringLiteral("La empresa ") + code + QStringLiteral(" ya está abierta."));
                 return false;
             }
     }
@@ -264,20 +297,22 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
             readOnlyFile_ = true;
             LLOGENABLED = false;
         }
-        LOPENED = PEDIRUSUARIO();
+        LOPENED = logIn(decisions_ ? *decisions_ : OpenDecisions{});
         if (!LOPENED)
             return fail();
         OCONFIG = ODATABASE->OPENTABLE(QStringLiteral("Config"));
         if (!damageOnOpening_.isEmpty()) {
             LSOLOLECTURA = true;
-            companyUi().waitForSplash();
-            MsgStop(QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ") + damageOnOpening_
-                    + QStringLiteral(".\r\nSe abre solo para consulta. Puede reconstruirla en modo de recuperación "
-                                     "desde \"Verificar\"."));
+            notify(MsgKind::Stop,
+                   QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ") + damageOnOpening_
+                       + QStringLiteral(".\r\nSe abre solo para consulta. Puede reconstruirla en modo de "
+                                        "recuperación desde \"Verificar\"."),
+                   true);
         } else if (readOnlyFile_) {
             LSOLOLECTURA = true;
-            MsgInfo(QStringLiteral("La empresa ") + code
-                    + QStringLiteral(" está en una carpeta o fichero de solo lectura.\r\nSe abre solo para consulta."));
+            notify(MsgKind::Info,
+                   QStringLiteral("La empresa ") + code
+                       + QStringLiteral(" está en una carpeta o fichero de solo lectura.\r\nSe abre solo para consulta."));
         } else if (isTemplateCode(code)) {
             LSOLOLECTURA = !debugMode();
             LLOGENABLED = false;
@@ -297,7 +332,7 @@ bool TEMPRESA::OPEN(const QString& requestedCode, bool force)
             return fail();
         releaseConnection();
         reopeningRecovered_ = true;
-        const bool opened = OPEN(code, force);
+        const bool opened = openOnce(code, force);
         reopeningRecovered_ = false;
         return opened;
     }
@@ -392,9 +427,10 @@ void TEMPRESA::showImportNotice()
     const bool pending = (!journal.isEmpty() && QFile::exists(journal)) || (!accounts.isEmpty() && QFile::exists(accounts));
     if (!pending)
         return;
-    companyUi().waitForSplash();
-    MsgInfo(QStringLiteral("Hay ficheros de datos pendientes de importar para la empresa ") + CCODIGO
-            + QStringLiteral(".\r\nPuede importarlos desde el menú de importación de datos."));
+    notify(MsgKind::Info,
+           QStringLiteral("Hay ficheros de datos pendientes de importar para la empresa ") + CCODIGO
+               + QStringLiteral(".\r\nPuede importarlos desde el menú de importación de datos."),
+           true);
 }
 
 bool TEMPRESA::CLOSE()
@@ -428,7 +464,7 @@ bool TEMPRESA::CHKCREAR()
         // A file another workstation holds busy is not an old file: rebuilding
         // it from version 0 would run every conversion over current data.
         if (isBusyError(e)) {
-            MsgStop(companyInUseText(CCODIGO));
+            notify(MsgKind::Stop, companyInUseText(CCODIGO));
             return false;
         }
         return recoverDamaged(damageReason(e.code() & 0xFF));
@@ -439,9 +475,9 @@ bool TEMPRESA::CHKCREAR()
         return recoverDamaged(QStringLiteral("no se puede leer su versión"));
     const int stored = int(version.toInt());
     if (stored > kSchemaVersion) {
-        MsgAlert(QStringLiteral("La empresa ") + CCODIGO
-                 + QStringLiteral(" ha sido creada con una versión más reciente del programa.\r\n"
-                                  "Actualice el programa para poder abrirla."));
+        notify(MsgKind::Alert, QStringLiteral("La empresa ") + CCODIGO
+                                            + QStringLiteral(" ha sido creada con una versión más reciente del "
+                                                             "programa.\r\nActualice el programa para poder abrirla."));
         return false;
     }
     if (stored == kSchemaVersion)
@@ -459,8 +495,8 @@ bool TEMPRESA::CHKCREAR()
 bool TEMPRESA::recoverDamaged(const QString& reason)
 {
     releaseConnection();
-    companyUi().waitForSplash();
-    if (!MsgNoYes(companyDamagedText(CCODIGO, reason)))
+    // Only an opening asks for the recovery; anywhere else it is not made.
+    if (!decisions_ || !decisions_->recover || !decisions_->recover(companyDamagedText(CCODIGO, reason)))
         return false;
     const bool rebuilt = companyUi().recoverCompany(CCODIGO);
     cachedCodes().insert(CCODIGO.toUpper());
@@ -507,10 +543,9 @@ Outcome TEMPRESA::COMPACTAR(const Answers& answers)
 
 bool TEMPRESA::CREAR(const QString& name, int year)
 {
-    LRECREAR = false;
     if (!companyUi().createCompany(*this, name, year))
         return false;
-    return OPEN(CCODIGO);
+    return openCompany(*this, CCODIGO);
 }
 
 void TEMPRESA::INITIALIZE(SqliteDataSource& db, const QString& name, const QDate& firstDay, const Value& planMarker)
@@ -596,16 +631,16 @@ Outcome TEMPRESA::changeCode(const QString& newCode)
     {
         ExclusiveLockFile lock(companyLockFile(oldFile));
         if (lock.heldElsewhere()) {
-            OPEN(oldCode, true);
+            openCompany(*this, oldCode, true);
             return Outcome::refused(companyInUseText(oldCode));
         }
         moved = renameWithoutReplacing(oldFile, newFile);
     }
     if (!moved) {
-        OPEN(oldCode, true);
+        openCompany(*this, oldCode, true);
         return refuse();
     }
-    if (!OPEN(newCode, true))
+    if (!openCompany(*this, newCode, true))
         return Outcome::done();
     updateYearLinks(*this, oldCode, newCode);
     return Outcome::done();
@@ -647,6 +682,16 @@ Outcome TEMPRESA::USUARIOS(const Answers& answers)
 
 bool TEMPRESA::PEDIRUSUARIO()
 {
+    OpenDecisions asked;
+    asked.login = [](TEMPRESA& company, const QList<UserRow>& users) {
+        companyUi().waitForSplash();
+        return companyUi().login(company, users);
+    };
+    return logIn(asked);
+}
+
+bool TEMPRESA::logIn(const OpenDecisions& decisions)
+{
     CUSUARIO.clear();
     LSOLOLECTURA = false;
     AUSERS.clear();
@@ -656,8 +701,7 @@ bool TEMPRESA::PEDIRUSUARIO()
         AUSERS << UserRow{r.value(0).toText(), r.value(1).toText(), r.value(2).toText(), r.value(3).toText()};
     if (AUSERS.isEmpty())
         return true;
-    companyUi().waitForSplash();
-    const auto answer = companyUi().login(*this, AUSERS);
+    const auto answer = decisions.login ? decisions.login(*this, AUSERS) : std::nullopt;
     if (!answer)
         return false;
     for (const UserRow& user : std::as_const(AUSERS)) {
@@ -741,6 +785,30 @@ void TEMPRESA::REGISTRAR(const QString& operation, const QString& table, const Q
                 throw;
         }
     }
+}
+
+namespace {
+
+CompanyOpener& installedOpener()
+{
+    static CompanyOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+void setCompanyOpener(CompanyOpener opener)
+{
+    installedOpener() = std::move(opener);
+}
+
+bool openCompany(TEMPRESA& company, const QString& code, bool force)
+{
+    if (installedOpener())
+        return installedOpener()(company, code, force);
+    OpenDecisions decisions;
+    decisions.force = force;
+    return company.open(code, decisions).opened;
 }
 
 }  // namespace lodrix

@@ -13,7 +13,9 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace lodrix {
 
@@ -30,6 +32,42 @@ struct UserRow {
     QString cambiarClave;  // kMustChangePassword or empty
 };
 
+struct LoginAnswer {
+    QString user;
+    QString password;
+    QString newPassword;  // when the user had to change it
+    // The stored hash the dialog already checked the password against; the
+    // company checks again only a hash that differs from it.
+    QString checkedHash;
+};
+
+class TEMPRESA;
+
+// What opening a company needs decided by the user, asked when it arises.
+struct OpenDecisions {
+    // Opens a company that another company object holds open too.
+    bool force = false;
+    // The login of a company with users; none (or no function): cancelled,
+    // and the company stays closed.
+    std::function<std::optional<LoginAnswer>(TEMPRESA& company, const QList<UserRow>& users)> login;
+    // Whether to rebuild a damaged file in recovery mode, given the question
+    // to ask; no function: not rebuilt.
+    std::function<bool(const QString& question)> recover;
+};
+
+// A message for the user that opening left, in the order it was met.
+struct OpenNotice {
+    MsgKind box = MsgKind::Stop;
+    QString text;
+    // Shown only once the splash window has closed.
+    bool afterSplash = false;
+};
+
+struct OpenOutcome {
+    bool opened = false;
+    QList<OpenNotice> notices;
+};
+
 // What a listing takes from the company: font, heading and date switch.
 struct ListingHeading {
     QString font;
@@ -44,24 +82,39 @@ public:
     TEMPRESA(const TEMPRESA&) = delete;
     TEMPRESA& operator=(const TEMPRESA&) = delete;
 
-    QString CCODIGO = QStringLiteral("   ");
-    QString CNOMBRE;
-    QDate DFECHA;
-    QDate DFECHAFIN;
+    // The company's state, read through these accessors.
+    const QString& code() const { return CCODIGO; }
+    // The wizard that created a company leaves its code here to be opened.
+    void setCode(const QString& value) { CCODIGO = value; }
+    const QString& name() const { return CNOMBRE; }
+    const QDate& firstDay() const { return DFECHA; }
+    void setFirstDay(const QDate& day) { DFECHA = day; }
+    const QDate& lastDay() const { return DFECHAFIN; }
+    void setLastDay(const QDate& day) { DFECHAFIN = day; }
     bool inFiscalYear(const QDate& date) const { return date.isValid() && date >= DFECHA && date <= DFECHAFIN; }
-    std::unique_ptr<TSQLITEDATASOURCE> ODATABASE;
-    std::unique_ptr<SqliteDataset> OCONFIG;
-    bool LOPENED = false;
-    bool LRECREAR = false;
-    QList<UserRow> AUSERS;
-    QString CUSUARIO;
-    bool LSOLOLECTURA = false;
-    bool LLOGENABLED = true;
+    // The connection, null while the company is not open.
+    TSQLITEDATASOURCE* database() const { return ODATABASE.get(); }
+    // The settings row, null while the company is not open.
+    SqliteDataset* configTable() const { return OCONFIG.get(); }
+    bool opened() const { return LOPENED; }
+    const QList<UserRow>& users() const { return AUSERS; }
+    // The logged-in user, empty in a company without users.
+    const QString& user() const { return CUSUARIO; }
+    void setUser(const QString& value) { CUSUARIO = value; }
+    bool readOnly() const { return LSOLOLECTURA; }
+    void setReadOnly(bool value) { LSOLOLECTURA = value; }
+    bool logEnabled() const { return LLOGENABLED; }
     // A statement met damage in the file since it was opened: the recovery
     // is offered once per opening.
-    bool damageFound = false;
+    bool damageMet() const { return damageFound; }
+    void setDamageMet(bool met) { damageFound = met; }
 
+    // Opens the program's way (see openCompany).
     bool OPEN(const QString& code = {}, bool force = false);
+    // Opens the company of the code (empty: the one this object had), with
+    // the user's decisions given; it shows nothing: what the user must be
+    // told comes back in the outcome. Becomes the active company.
+    OpenOutcome open(const QString& code, const OpenDecisions& decisions);
     // Opens the file as a source to read from, which is never changed: read
     // only, without rebuilding an older schema, without log lines and
     // without becoming the active company. The login is asked only of a
@@ -84,6 +137,7 @@ public:
     // The users dialog, once the questions for a company without users are
     // answered; refused with the text to show while it is not available.
     Outcome USUARIOS(const Answers& answers);
+    // Asks the login through the company windows again (the users changed).
     bool PEDIRUSUARIO();
     bool ACCEDER(const QString& permission = {}, const Value& other = {}, bool message = false) const;
     ListingHeading LSTCABECERA() const;
@@ -100,7 +154,26 @@ public:
     // refused with the text to show.
     Outcome changeCode(const QString& newCode);
 
+public:
+    QString CCODIGO = QStringLiteral("   ");
+    QString CNOMBRE;
+    QDate DFECHA;
+    QDate DFECHAFIN;
+    std::unique_ptr<TSQLITEDATASOURCE> ODATABASE;
+    std::unique_ptr<SqliteDataset> OCONFIG;
+    bool LOPENED = false;
+    QList<UserRow> AUSERS;
+    QString CUSUARIO;
+    bool LSOLOLECTURA = false;
+    bool LLOGENABLED = true;
+    bool damageFound = false;
+
 private:
+    bool openOnce(const QString& requestedCode, bool force);
+    bool logIn(const OpenDecisions& decisions);
+    // Keeps a notice for the opening's outcome; outside an opening (a source
+    // opened for reading) it is shown at once.
+    void notify(MsgKind box, const QString& text, bool afterSplash = false);
     bool openConnection(const QString& code, bool offerRecovery = true, bool readOnly = false);
     void readNameAndYear();
     void trimLog(qint64 openingLine);
@@ -124,6 +197,17 @@ private:
     QString damageOnOpening_;
     // Opening again a file just recovered: damage met now is not offered again.
     bool reopeningRecovered_ = false;
+    // The opening under way: its decisions and the notices it keeps.
+    const OpenDecisions* decisions_ = nullptr;
+    QList<OpenNotice>* notices_ = nullptr;
 };
+
+// Opens a company as the program does, asking the user what opening needs
+// (which company, the login, the recovery) and showing what it says, through
+// the opener the windows install. Without one, only a company that needs no
+// decision opens, and nothing is shown.
+bool openCompany(TEMPRESA& company, const QString& code = {}, bool force = false);
+using CompanyOpener = std::function<bool(TEMPRESA& company, const QString& code, bool force)>;
+void setCompanyOpener(CompanyOpener opener);
 
 }  // namespace lodrix

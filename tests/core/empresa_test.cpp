@@ -5,6 +5,7 @@
 #include "core/empresas.h"
 #include "core/exclusivelock.h"
 #include "core/passwordhash.h"
+#include "askingopener.h"
 #include "core/schema.h"
 #include "fastpasswords.h"
 #include "recordingprompter.h"
@@ -108,6 +109,7 @@ protected:
     test::WorkingFolder folder;
     test::RecordingPrompter prompts;
     FakeUi ui;
+    test::AskingOpener opener;
 };
 
 }  // namespace
@@ -707,4 +709,67 @@ TEST_F(CompanyTest, AReadOnlyFolderOpensTheCompanyForReadingWithANotice)
     EXPECT_TRUE(readOnly);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("solo lectura")));
+}
+
+// The engine's opening asks nothing and shows nothing: the decisions come in,
+// what the user must be told comes back, in the order met.
+TEST_F(CompanyTest, OpeningTakesTheDecisionsAndReturnsWhatToSay)
+{
+    makeCompany("M01", QStringLiteral("Futura"));
+    setConfig("M01", QStringLiteral("VersionDB=?"), {Value(kSchemaVersion + 1)});
+    makeCompany("M02", QStringLiteral("Usuarios"));
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile("M02")));
+        db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES('Ana','',?)"),
+                   {Value(HASHCLAVE("clave"))});
+    }
+    ASSERT_TRUE(test::writeBytes(companyFile("M03"), QByteArray("PK\x03\x04 no es una empresa")));
+    const QByteArray damagedBefore = fileHash(companyFile("M03"));
+
+    TEMPRESA company;
+    OpenOutcome outcome = company.open("M01", {});
+    EXPECT_FALSE(outcome.opened);
+    ASSERT_EQ(outcome.notices.size(), 1);
+    EXPECT_EQ(outcome.notices[0].box, MsgKind::Alert);
+    EXPECT_TRUE(outcome.notices[0].text.contains(QStringLiteral("versión más reciente")));
+
+    // Without a login the company with users stays closed; with one it opens.
+    EXPECT_FALSE(company.open("M02", {}).opened);
+    QStringList asked;
+    OpenDecisions decisions;
+    decisions.login = [&](TEMPRESA&, const QList<UserRow>& users) {
+        for (const UserRow& user : users)
+            asked << user.usuario;
+        return std::optional<LoginAnswer>(LoginAnswer{"ana", "clave", {}});
+    };
+    outcome = company.open("M02", decisions);
+    EXPECT_TRUE(outcome.opened);
+    EXPECT_TRUE(outcome.notices.isEmpty());
+    EXPECT_EQ(asked, QStringList{"Ana"});
+    EXPECT_EQ(company.user(), QStringLiteral("Ana"));
+
+    // The recovery is offered with its question; declined, nothing is touched.
+    QStringList questions;
+    decisions.recover = [&](const QString& question) {
+        questions << question;
+        return false;
+    };
+    TEMPRESA damaged;
+    EXPECT_FALSE(damaged.open("M03", decisions).opened);
+    EXPECT_EQ(questions, QStringList{companyDamagedText("M03", damageReason(SQLITE_NOTADB))});
+    EXPECT_EQ(fileHash(companyFile("M03")), damagedBefore);
+
+    // The program holds M04 open: another object is refused unless forced.
+    makeCompany("M04", QStringLiteral("Abierta"));
+    EMPABRIR("M04");
+    TEMPRESA second;
+    outcome = second.open("M04", {});
+    EXPECT_FALSE(outcome.opened);
+    ASSERT_EQ(outcome.notices.size(), 1);
+    EXPECT_EQ(outcome.notices[0].text, QStringLiteral("La empresa M04 ya está abierta."));
+    OpenDecisions forced;
+    forced.force = true;
+    EXPECT_TRUE(second.open("M04", forced).opened);
+    EXPECT_TRUE(prompts.messages.isEmpty() && prompts.questions.isEmpty()) << "the engine showed nothing";
 }

@@ -1,3 +1,4 @@
+#include "askingopener.h"
 #include "lifecycle/backupwriter.h"
 #include "lifecycle/backuprun.h"
 #include "backupfixture.h"
@@ -55,6 +56,7 @@ protected:
 
     WorkingFolder folder;
     RecordingPrompter prompts;
+    test::AskingOpener opener;
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "askingopener.h"
 #include "backupfixture.h"
 
 #include "core/crearficheros.h"
@@ -79,6 +80,7 @@ protected:
 
     WorkingFolder folder;
     RecordingPrompter prompts;
+    test::AskingOpener opener;
 };
 
 bool isDamagedQuestion(const QString& text, const QString& code)

@@ -4,6 +4,7 @@
 // "Verificar" names the damage before its own checks, and the recovery keeps
 // every row that a row-by-row reader of the damaged file can read.
 
+#include "askingopener.h"
 #include "backupfixture.h"
 
 #include "core/companyui.h"
@@ -223,6 +224,7 @@ protected:
 
     WorkingFolder folder;
     RecordingPrompter prompts;
+    test::AskingOpener opener;
 };
 
 struct DamageCase {

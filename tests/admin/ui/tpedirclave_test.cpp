@@ -1,3 +1,4 @@
+#include "askingopener.h"
 #include "admin/ui/tpedirclave.h"
 
 #include "admin/loginthrottle.h"
@@ -173,6 +174,7 @@ protected:
         CompanyFixture::TearDown();
     }
     Ui ui;
+    test::AskingOpener opener;
 };
 
 TEST_F(LoginOnOpenTest, TheNewPasswordIsStoredAndTheMarkCleared)

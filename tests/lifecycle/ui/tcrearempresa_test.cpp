@@ -1,3 +1,4 @@
+#include "askingopener.h"
 #include "lifecycle/ui/tcrearempresa.h"
 
 #include "accounts/charts/pgc2008.h"
@@ -94,6 +95,7 @@ protected:
     TEMPRESA company;
     TCrearEmpresa wizard;
     bool shift = false;
+    test::AskingOpener opener;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // non-modal window runs, the cancel, and each finding's record opened by
 // its reference's letter (test doubles in place of the forms).
 
+#include "askingopener.h"
 #include "lifecycle/ui/tverificar.h"
 
 #include "core/tsqlitedatasource.h"
@@ -54,6 +55,7 @@ protected:
 
     QWidget main;
     VerifyRecordForms saved;
+    test::AskingOpener opener;
 };
 
 TEST_F(TVerificarTest, ACleanCompanyEndsWithCerrar)
