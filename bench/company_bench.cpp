@@ -95,7 +95,7 @@ void openCompany(benchmark::State& state, bool enciphered)
 {
     measure(state, "opening the company", enciphered, [&](const QString& code) {
         TEMPRESA company;
-        if (!company.OPEN(code))
+        if (!openCompany(company, code))
             state.SkipWithError("the company did not open");
         company.CLOSE();
         return 0.0;

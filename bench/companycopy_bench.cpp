@@ -39,10 +39,10 @@ TEMPRESA& destination(const TEMPRESA& source)
     if (!company) {
         const QString code = QStringLiteral("D00");
         if (!companyFileExists(code)
-            && !createCompanyFile(code, QStringLiteral("Destino"), source.DFECHA.year(), QStringLiteral("S")).isDone())
+            && !createCompanyFile(code, QStringLiteral("Destino"), source.firstDay().year(), QStringLiteral("S")).isDone())
             std::abort();
         company = std::make_unique<TEMPRESA>();
-        if (!company->OPEN(code, true))
+        if (!openCompany(*company, code, true))
             std::abort();
     }
     return *company;
@@ -50,8 +50,8 @@ TEMPRESA& destination(const TEMPRESA& source)
 
 void emptyBooks(TEMPRESA& c)
 {
-    c.ODATABASE->Execute(QStringLiteral("DELETE FROM Diario"));
-    c.ODATABASE->Execute(QStringLiteral("DELETE FROM LibroIva"));
+    c.database()->Execute(QStringLiteral("DELETE FROM Diario"));
+    c.database()->Execute(QStringLiteral("DELETE FROM LibroIva"));
 }
 
 template <typename Body>
@@ -73,7 +73,7 @@ void measure(benchmark::State& state, bool copier, TEMPRESA& target, Body body)
     if (runs)
         f.seconds /= runs;
     state.counters["peak_MB"] = f.peakMB;
-    state.counters["lines"] = double(target.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt());
+    state.counters["lines"] = double(target.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt());
     figures[copier] = f;
 }
 
@@ -81,7 +81,7 @@ void BM_BareInsertSelect(benchmark::State& state)
 {
     TEMPRESA& source = bench::openBenchCompany(kShape, false);
     TEMPRESA& target = destination(source);
-    SqliteDataSource& db = *target.ODATABASE;
+    SqliteDataSource& db = *target.database();
     db.Execute(QStringLiteral("ATTACH DATABASE ? AS CopySource"), {Value(bench::benchCompanyFile(kShape, false))});
     measure(state, false, target, [&] {
         db.BeginTrans();
@@ -113,7 +113,7 @@ void BM_CompanyCopier(benchmark::State& state)
                          outcome.errors.isEmpty() ? "" : outcome.errors.first().toUtf8().constData());
         errors += outcome.errors.size();
     });
-    state.counters["invoices"] = double(target.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt());
+    state.counters["invoices"] = double(target.database()->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt());
     state.counters["error_rows"] = double(errors);
     if (!ok)
         state.SkipWithError("the copy was not committed");

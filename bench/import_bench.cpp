@@ -61,9 +61,9 @@ std::unique_ptr<TEMPRESA> freshCompany(bool enciphered = false)
     if (enciphered)
         bench::encipherCompanyFile(code);
     auto company = std::make_unique<TEMPRESA>();
-    if (!company->OPEN(code, true))
+    if (!openCompany(*company, code, true))
         std::abort();
-    SqliteDataSource& db = *company->ODATABASE;
+    SqliteDataSource& db = *company->database();
     TransactionGuard t(db);
     for (int i = 1; i <= kThirdParties; ++i)
         for (const char* prefix : {"430", "400"})
@@ -77,7 +77,7 @@ std::unique_ptr<TEMPRESA> freshCompany(bool enciphered = false)
     db.Execute(QStringLiteral("UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000',IRPF='4751000000',"
                               "Retenciones='4730000000',PartPend='5550000000'"));
     t.commit();
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     return company;
 }
 
@@ -144,19 +144,19 @@ void BM_PostEntries(benchmark::State& state)
             entries << generatedEntry(k);
         state.ResumeTiming();
         ImportMonitor monitor;
-        TransactionGuard t(*company->ODATABASE);
+        TransactionGuard t(*company->database());
         ImportedEntryPoster poster(*company, ImportLayout::Own, errors, monitor);
         for (int k = 0; k < entries.size(); ++k)
             poster.SaveDiario(entries[k], k + 1);
         t.commit();
     });
-    const qint64 lines = company->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt();
+    const qint64 lines = company->database()->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt();
     state.counters["lines"] = double(lines);
     if (!errors.isEmpty())
         state.SkipWithError("the posting reported errors");
 
     // The floor: the same lines, inserted with one prepared statement.
-    const QList<Row> rows = company->ODATABASE->QueryArray(
+    const QList<Row> rows = company->database()->QueryArray(
         QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Enlace,NumDoc FROM Diario"));
     company.reset();
     std::unique_ptr<TEMPRESA> floor;
@@ -164,11 +164,11 @@ void BM_PostEntries(benchmark::State& state)
     floor = freshCompany();
     const auto made = std::chrono::steady_clock::now();
     {
-        TransactionGuard t(*floor->ODATABASE);
+        TransactionGuard t(*floor->database());
         const QString sql = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,"
                                            "Ctrl347,Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
         for (const Row& r : rows)
-            floor->ODATABASE->Execute(sql, r);
+            floor->database()->Execute(sql, r);
         t.commit();
     }
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count();
@@ -225,8 +225,8 @@ void BM_ImportFile(benchmark::State& state)
     if (!ok)
         state.SkipWithError("the import reported errors");
     state.counters["lines"] = double(lines);
-    state.counters["file_MB"] = company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
-                                * company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber()
+    state.counters["file_MB"] = company->database()->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
+                                * company->database()->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber()
                                 / (1024.0 * 1024.0);
 }
 
@@ -316,7 +316,7 @@ void BM_ImportJsonFile(benchmark::State& state)
         // in the working folder the first company sets up
         if (name.isEmpty())
             name = jsonJournalFile(lines, f.fileMB);
-        f.cacheMB = -company->ODATABASE->QueryValue(QStringLiteral("PRAGMA cache_size")).toNumber() / 1024.0;
+        f.cacheMB = -company->database()->QueryValue(QStringLiteral("PRAGMA cache_size")).toNumber() / 1024.0;
         // What the process holds before the import.
         bench::resetPeakResident();
         f.baseMB = bench::peakResidentKiB() / 1024.0;
@@ -339,8 +339,8 @@ void BM_ImportJsonFile(benchmark::State& state)
         state.SkipWithError("the import reported errors");
     if (!ok)
         std::fprintf(stderr, "%s\n", status.toUtf8().constData());
-    f.companyMB = company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
-                  * company->ODATABASE->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber() / (1024.0 * 1024.0);
+    f.companyMB = company->database()->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
+                  * company->database()->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber() / (1024.0 * 1024.0);
     // the cache holds no more than the company's pages
     f.cacheMB = std::min(f.cacheMB, f.companyMB);
     company.reset();

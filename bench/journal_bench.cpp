@@ -50,7 +50,7 @@ TEMPRESA& bigCompany()
                            folder->path()).isDone())
         std::abort();
     company = std::make_unique<TEMPRESA>();
-    if (!company->OPEN(QStringLiteral("BEN"), true))
+    if (!openCompany(*company, QStringLiteral("BEN"), true))
         std::abort();
     YearOptions options;
     options.lines = kLines;
@@ -66,14 +66,14 @@ void BM_GenerateMillionLines(benchmark::State& state)
         bigCompany();
     }
     state.counters["peak_MiB"] = double(peakResidentKiB()) / 1024.0;
-    state.counters["lines"] = double(company->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt());
+    state.counters["lines"] = double(company->database()->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt());
 }
 
 void BM_InvariantCheckMillionLines(benchmark::State& state)
 {
     TEMPRESA& c = bigCompany();
     for (auto _ : state) {
-        const QStringList findings = checkBookInvariants(*c.ODATABASE);
+        const QStringList findings = checkBookInvariants(*c.database());
         if (!findings.isEmpty())
             state.SkipWithError("the generated books break an invariant");
     }

@@ -40,7 +40,7 @@ TEMPRESA& company(int which)
 // The busiest subaccount, up to the day its 100,000th line is dated.
 StatementRequest busiestStatement(TEMPRESA& c)
 {
-    SqliteDataSource& db = *c.ODATABASE;
+    SqliteDataSource& db = *c.database();
     StatementRequest r;
     r.cuenta = db.QueryValue(QStringLiteral("SELECT Cuenta FROM Diario GROUP BY Cuenta ORDER BY count(*) DESC LIMIT 1"))
                    .toText();
@@ -56,7 +56,7 @@ int closingMismatches(const RecordingListingSink& sink, const QList<TEMPRESA*>& 
 {
     QHash<QString, qint64> expected;
     for (TEMPRESA* c : sources)
-        for (const Row& r : c->ODATABASE->QueryArray(
+        for (const Row& r : c->database()->QueryArray(
                  QStringLiteral("SELECT Cuenta,Sum(Debe*100-Haber*100) FROM Diario GROUP BY Cuenta")))
             expected[r.value(0).toText().trimmed()] += qRound64(r.value(1).toNumber());
     QString code;
@@ -83,7 +83,7 @@ void BM_ReferenceOrderedLines(benchmark::State& state)
     qint64 rows = 0;
     bench::measureRuns(state, [&] {
         rows = 0;
-        Statement query(*c.ODATABASE,
+        Statement query(*c.database(),
                         QStringLiteral("SELECT Fecha,Asiento,Concepto,Debe,Haber,Cuenta,Punteo,Apunte FROM Diario "
                                        "WHERE Cuenta<=? ORDER BY Cuenta,Fecha,Asiento,Apunte"),
                         {Value(QStringLiteral("9999999999"))});
@@ -98,15 +98,15 @@ void BM_StatementOf100000Lines(benchmark::State& state)
     TEMPRESA& c = company(int(state.range(0)));
     const StatementRequest r = busiestStatement(c);
     qsizetype lines = 0;
-    bench::measureRuns(state, [&] { lines = loadStatement(*c.ODATABASE, r).lines.size(); });
+    bench::measureRuns(state, [&] { lines = loadStatement(*c.database(), r).lines.size(); });
     state.counters["lines"] = double(lines);
 }
 
 void listLedger(benchmark::State& state, TEMPRESA& c, TEMPRESA* second)
 {
     LedgerOptions o;
-    o.from = c.DFECHA;
-    o.to = c.DFECHAFIN;
+    o.from = c.firstDay();
+    o.to = c.lastDay();
     o.ledger = true;
     o.second = second;
     bench::NoProgress progress;
@@ -171,8 +171,8 @@ void BM_LedgerGrowth(benchmark::State& state)
     bench::closeBenchCompanies();
     TEMPRESA& c = bench::openBenchCompany({lines}, enciphered);
     LedgerOptions o;
-    o.from = c.DFECHA;
-    o.to = c.DFECHAFIN;
+    o.from = c.firstDay();
+    o.to = c.lastDay();
     o.ledger = true;
     bench::NoProgress progress;
     Growth g;

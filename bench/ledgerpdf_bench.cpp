@@ -33,8 +33,8 @@ void BM_LedgerWholeYearPdf(benchmark::State& state)
 {
     TEMPRESA& c = bench::openBenchCompany(kShape, state.range(0) == 1);
     LedgerOptions o;
-    o.from = c.DFECHA;
-    o.to = c.DFECHAFIN;
+    o.from = c.firstDay();
+    o.to = c.lastDay();
     o.ledger = true;
     bench::NoProgress progress;
     LedgerTotals totals;

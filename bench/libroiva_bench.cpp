@@ -31,7 +31,7 @@ TEMPRESA& company(const benchmark::State& state)
 
 double invoicesOf(TEMPRESA& c)
 {
-    return double(c.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt());
+    return double(c.database()->QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva")).toInt());
 }
 
 void BM_LibroIvaListingYear(benchmark::State& state)
@@ -42,12 +42,12 @@ void BM_LibroIvaListingYear(benchmark::State& state)
         for (const char* tipo : {"S", "R"}) {
             LibroIvaListingOptions o;
             o.tipo = QString::fromLatin1(tipo);
-            o.desde = c.DFECHA;
-            o.hasta = c.DFECHAFIN;
-            o.inicioEjercicio = c.DFECHA;
+            o.desde = c.firstDay();
+            o.hasta = c.lastDay();
+            o.inicioEjercicio = c.firstDay();
             TestProgressRunner progress;
             RecordingListingSink sink;
-            writeLibroIvaListing(sink, computeLibroIvaListing(*c.ODATABASE, o, progress), o);
+            writeLibroIvaListing(sink, computeLibroIvaListing(*c.database(), o, progress), o);
             benchmark::DoNotOptimize(sink.entries.size());
         }
     }
@@ -59,7 +59,7 @@ void BM_LibroIvaWindowLoad(benchmark::State& state)
 {
     TEMPRESA& c = company(state);
     for (auto _ : state) {
-        auto table = c.ODATABASE->OPENTABLE(libroIvaStatement(libroIvaWhere(QStringLiteral("S")), libroIvaOrder(1)));
+        auto table = c.database()->OPENTABLE(libroIvaStatement(libroIvaWhere(QStringLiteral("S")), libroIvaOrder(1)));
         benchmark::DoNotOptimize(table->RecCount());
     }
     state.counters["invoices"] = invoicesOf(c);

@@ -67,7 +67,7 @@ void LoginByPasswordAloneLastUser(benchmark::State& state)
 struct DialogLogic : lodrix::CompanyUi {
     std::optional<lodrix::LoginAnswer> login(lodrix::TEMPRESA& company, const QList<UserRow>& rows) override
     {
-        LoginLogic logic(company.CCODIGO, rows, false);
+        LoginLogic logic(company.code(), rows, false);
         const auto result = logic.identify(QStringLiteral("USUARIO20"), passwordOf(kUsers));
         return lodrix::LoginAnswer{result.user, result.password, {}, result.hash};
     }
@@ -76,9 +76,9 @@ struct DialogLogic : lodrix::CompanyUi {
 void LoginThroughTheCompany(benchmark::State& state)
 {
     lodrix::TEMPRESA& company = lodrix::bench::openBenchCompany({1000, 20}, false);
-    company.ODATABASE->Execute(QStringLiteral("DELETE FROM Usuarios"));
+    company.database()->Execute(QStringLiteral("DELETE FROM Usuarios"));
     for (const UserRow& row : users())
-        company.ODATABASE->Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES(?,'',?)"),
+        company.database()->Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave) VALUES(?,'',?)"),
                                    {lodrix::Value(row.usuario), lodrix::Value(row.clave)});
     DialogLogic ui;
     lodrix::setCompanyUi(&ui);

@@ -57,8 +57,8 @@ TrialBalanceOptions wholeYear(TEMPRESA& c, int desde, int hasta)
     TrialBalanceOptions o;
     o.nNivel1 = desde;
     o.nNivel2 = hasta;
-    o.from = c.DFECHA;
-    o.to = c.DFECHAFIN;
+    o.from = c.firstDay();
+    o.to = c.lastDay();
     o.fromAccount = QStringLiteral("1");
     o.toAccount = QStringLiteral("9");
     return o;
@@ -79,8 +79,8 @@ void BM_ReferenceGroupBy(benchmark::State& state)
     TEMPRESA& c = company(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            c.ODATABASE->QueryArray(QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta")).size());
-    state.counters["subaccounts"] = double(c.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas")).toInt());
+            c.database()->QueryArray(QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta")).size());
+    state.counters["subaccounts"] = double(c.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas")).toInt());
 }
 
 void BM_TrialBalanceLevel10(benchmark::State& state)
@@ -108,8 +108,8 @@ void BM_ProfitLoss(benchmark::State& state)
 {
     TEMPRESA& c = company(int(state.range(0)));
     ProfitLossOptions o;
-    o.from = c.DFECHA;
-    o.to = c.DFECHAFIN;
+    o.from = c.firstDay();
+    o.to = c.lastDay();
     NoProgress progress;
     for (auto _ : state) {
         RecordingListingSink sink;
@@ -140,10 +140,10 @@ void BM_BalanceSheet(benchmark::State& state)
     for (auto _ : state) {
         BalanceFormulas f;
         f.onExistencias = [&f, &c] {
-            StockSimulation(f, *c.ODATABASE, false, false, StockAccounts::of(c)).run(stockRows(c));
+            StockSimulation(f, *c.database(), false, false, StockAccounts::of(c)).run(stockRows(c));
         };
         RecordingListingSink sink;
-        Imprimir(sink, f, format, c, {c.DFECHA, c.DFECHAFIN, nullptr}, progress);
+        Imprimir(sink, f, format, c, {c.firstDay(), c.lastDay(), nullptr}, progress);
         benchmark::DoNotOptimize(sink.entries.size());
     }
 }
@@ -195,12 +195,12 @@ void trialBalanceAfterOpen(benchmark::State& state, const bench::JournalShape& s
         dropFromCache(companyFile(code, bench::benchFolder()));
         state.ResumeTiming();
         TEMPRESA c;
-        if (!c.OPEN(code, true))
+        if (!openCompany(c, code, true))
             std::abort();
         TrialBalanceOptions o = wholeYear(c, 10, 10);
         if (quarter) {
-            o.from = c.DFECHA.addMonths(3);
-            o.to = c.DFECHA.addMonths(6).addDays(-1);
+            o.from = c.firstDay().addMonths(3);
+            o.to = c.firstDay().addMonths(6).addDays(-1);
         }
         RecordingListingSink sink;
         writeTrialBalance(sink, o, computeTrialBalance(c, o), progress);

@@ -22,7 +22,7 @@ QString answer(TEMPRESA& c, int& lines)
     const QString nif = c.config(QStringLiteral("NIF")).toText();
     QString body;
     lines = 0;
-    Statement q(*c.ODATABASE,
+    Statement q(*c.database(),
                 QStringLiteral("SELECT Trim(NumDoc),Fecha FROM LibroIva WHERE Tipo='R' ORDER BY Fecha,NumDoc LIMIT ?"),
                 {Value(kLines)});
     while (q.step()) {
@@ -61,17 +61,17 @@ void BM_ReadAnswer10000(benchmark::State& state)
 void BM_ReadAndStoreAnswer10000(benchmark::State& state)
 {
     TEMPRESA& c = bench::openBenchCompany(kYear, false);
-    c.ODATABASE->Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
-    c.OCONFIG->Refresh();
+    c.database()->Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
+    c.configTable()->Refresh();
     int lines = 0;
     const QString text = answer(c, lines);
     int stored = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        c.ODATABASE->Execute(QStringLiteral("UPDATE LibroIva SET CSV=''"));
+        c.database()->Execute(QStringLiteral("UPDATE LibroIva SET CSV=''"));
         state.ResumeTiming();
         SiiRespuesta r = *leerRespuestaSii(text, false);
-        if (!guardarCsvSii(*c.ODATABASE, r, QStringLiteral("B12345678")))
+        if (!guardarCsvSii(*c.database(), r, QStringLiteral("B12345678")))
             state.SkipWithError("the codes were not stored");
         stored = r.guardados;
     }

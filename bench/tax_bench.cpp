@@ -37,7 +37,7 @@ void BM_SelectListado347(benchmark::State& state)
     timer.start();
     for (auto _ : state) {
         rows = 0;
-        Statement q(*c.ODATABASE, QStringLiteral("SELECT * FROM Listado347"), {});
+        Statement q(*c.database(), QStringLiteral("SELECT * FROM Listado347"), {});
         while (q.step())
             ++rows;
     }
@@ -55,7 +55,7 @@ void BM_Export347(benchmark::State& state)
     for (auto _ : state) {
         TestProgressRunner progress;
         bool stopped = false;
-        const QList<Row347> selected = read347Rows(*c.ODATABASE, kUmbral347, c.DFECHA.year(), progress, stopped);
+        const QList<Row347> selected = read347Rows(*c.database(), kUmbral347, c.firstDay().year(), progress, stopped);
         rows = selected.size();
         if (!export347(path, declarant347(c), selected, progress).written())
             state.SkipWithError("the export failed");
@@ -116,10 +116,10 @@ void BM_SiiRequest10000(benchmark::State& state)
 void BM_Compute303Quarter(benchmark::State& state)
 {
     TEMPRESA& c = bench::openBenchCompany(kYear, false);
-    const QDate from(c.DFECHA.year(), 4, 1), to(c.DFECHA.year(), 6, 30);
+    const QDate from(c.firstDay().year(), 4, 1), to(c.firstDay().year(), 6, 30);
     qint64 rows = 0;
     for (auto _ : state) {
-        const QList<TaxInvoice> selected = select303(*c.ODATABASE, from, to);
+        const QList<TaxInvoice> selected = select303(*c.database(), from, to);
         rows = selected.size();
         benchmark::DoNotOptimize(compute303(selected, from, to));
     }
@@ -163,8 +163,8 @@ void BM_Export340(benchmark::State& state)
     TEMPRESA& c = bench::openBenchCompany(kYear, false);
     static bool made = false;
     if (!made) {
-        add340Invoices(*c.ODATABASE, 50000, 1);
-        add340Invoices(*c.ODATABASE, 100000, 4);
+        add340Invoices(*c.database(), 50000, 1);
+        add340Invoices(*c.database(), 100000, 4);
         made = true;
     }
     Declarant340 d = declarant340(c);
@@ -174,7 +174,7 @@ void BM_Export340(benchmark::State& state)
     const long before = bench::peakResidentKiB();
     for (auto _ : state) {
         TestProgressRunner progress;
-        if (!export340(*c.ODATABASE, path, d, {false, int(state.range(0))}, progress).written())
+        if (!export340(*c.database(), path, d, {false, int(state.range(0))}, progress).written())
             state.SkipWithError("the export failed");
     }
     state.counters["invoices"] = state.range(0) == 1 ? 50000 : 100000;

@@ -107,7 +107,7 @@ void BM_ReferenceGroupBy(benchmark::State& state)
     TEMPRESA& c = bench::openBenchCompany(kShape, enciphered);
     figures[enciphered].floor = bench::measureRuns(state, [&] {
         benchmark::DoNotOptimize(
-            c.ODATABASE->QueryArray(QStringLiteral("SELECT Fecha, Asiento FROM Diario GROUP BY Fecha, Asiento")).size());
+            c.database()->QueryArray(QStringLiteral("SELECT Fecha, Asiento FROM Diario GROUP BY Fecha, Asiento")).size());
     });
 }
 
@@ -145,10 +145,10 @@ void BM_Verify(benchmark::State& state)
         f.cpuSeconds /= runs;
     // One more run for the time of each statement.
     statementSeconds.clear();
-    sqlite3_trace_v2(c.ODATABASE->handle(), SQLITE_TRACE_PROFILE, &profileStatement, nullptr);
+    sqlite3_trace_v2(c.database()->handle(), SQLITE_TRACE_PROFILE, &profileStatement, nullptr);
     GapProgress quiet;
     Verifier(c, quiet, false).run();
-    sqlite3_trace_v2(c.ODATABASE->handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(c.database()->handle(), 0, nullptr, nullptr);
     std::vector<std::pair<double, std::string>> slowest;
     for (const auto& [sql, seconds] : statementSeconds)
         slowest.emplace_back(seconds, sql);

@@ -37,17 +37,17 @@ void addControlSubaccounts(SqliteDataSource& db)
 // The next year's company of a bench company, linked through `Siguiente`.
 bool linkNextCompany(TEMPRESA& c, bool enciphered)
 {
-    addControlSubaccounts(*c.ODATABASE);
+    addControlSubaccounts(*c.database());
     const QString code = enciphered ? QStringLiteral("N01") : QStringLiteral("N00");
     if (!companyFileExists(code)) {
-        if (!createCompanyFile(code, QStringLiteral("Siguiente"), c.DFECHA.year() + 1, QStringLiteral("S")).isDone())
+        if (!createCompanyFile(code, QStringLiteral("Siguiente"), c.firstDay().year() + 1, QStringLiteral("S")).isDone())
             return false;
         TSQLITEDATASOURCE db;
         if (!db.CONNECT(companyFile(code)))
             return false;
         addControlSubaccounts(db);
     }
-    c.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Siguiente=?"), {Value(code)});
+    c.database()->Execute(QStringLiteral("UPDATE Config SET Siguiente=?"), {Value(code)});
     return true;
 }
 
@@ -57,7 +57,7 @@ void BM_ReferenceGroupBy(benchmark::State& state)
     TEMPRESA& c = bench::openBenchCompany(kShape, enciphered);
     measures[{enciphered, false}] = bench::measureRuns(state, [&] {
         benchmark::DoNotOptimize(
-            c.ODATABASE->QueryArray(QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta")).size());
+            c.database()->QueryArray(QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta")).size());
     });
 }
 

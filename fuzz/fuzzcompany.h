@@ -34,10 +34,10 @@ inline TEMPRESA* openFuzzCompany(int* argc, char*** argv)
     if (!createCompanyFile(QStringLiteral("001"), QStringLiteral("Fuzz"), 2024, QStringLiteral("S"), work.path()).isDone())
         fail("the company could not be made");
     auto* company = new TEMPRESA;
-    if (!company->OPEN(QStringLiteral("001"), true))
+    if (!openCompany(*company, QStringLiteral("001"), true))
         fail("the company could not be opened");
     // Nothing here needs to survive a crash: no waiting for the disk.
-    company->ODATABASE->ExecuteScript(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
+    company->database()->ExecuteScript(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
     return company;
 }
 

@@ -18,7 +18,7 @@ lodrix::TEMPRESA* company = nullptr;
 
 void reset()
 {
-    lodrix::SqliteDataSource& db = *company->ODATABASE;
+    lodrix::SqliteDataSource& db = *company->database();
     db.ExecuteScript(QStringLiteral(
         "DELETE FROM Diario; DELETE FROM LibroIva; DELETE FROM Subcuentas; DELETE FROM RegistroDatos; DELETE FROM Log;"
         "INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES('4300000001','Cliente','D','S'),"
@@ -26,7 +26,7 @@ void reset()
         "('5720000000','Bancos','D','');"
         "UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000',IRPF='4751000000',"
         "Retenciones='4730000000',PartPend='5550000000';"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lodrix::DataImport import(*company, settings, monitor);
     import.importJournal(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)),
                          QStringLiteral("fuzz"));
-    const QStringList findings = lodrix::checkBookInvariants(*company->ODATABASE);
+    const QStringList findings = lodrix::checkBookInvariants(*company->database());
     if (!findings.isEmpty()) {
         std::fprintf(stderr, "the books broke:\n%s\n", findings.join(QLatin1Char('\n')).toLocal8Bit().constData());
         std::abort();

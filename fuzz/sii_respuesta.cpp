@@ -24,7 +24,7 @@ lodrix::TEMPRESA* company = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     company = lodrix::fuzz::openFuzzCompany(argc, argv);
-    lodrix::SqliteDataSource& db = *company->ODATABASE;
+    lodrix::SqliteDataSource& db = *company->database();
     db.ExecuteScript(QStringLiteral(
         "DELETE FROM LibroIva; DELETE FROM Subcuentas;"
         "UPDATE Config SET NIF='B12345678';"
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                     lodrix::Value(QString::fromLatin1(numero)), lodrix::Value(QString::number(++registro)),
                     lodrix::Value(QStringLiteral("E")), lodrix::Value(QDate(2024, 1, 2)),
                     lodrix::Value(QString::fromLatin1(cliProv))});
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     return 0;
 }
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!r->leida && (!r->correctos.isEmpty() || !r->errores.isEmpty()))
         fail("an unreadable answer has lines");
     const qsizetype accepted = r->correctos.size();
-    lodrix::SqliteDataSource& db = *company->ODATABASE;
+    lodrix::SqliteDataSource& db = *company->database();
     if (r->leida)
         lodrix::guardarCsvSii(db, *r, company->config(QStringLiteral("NIF")).toText());
     const qint64 stored = db.QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva WHERE Ifnull(CSV,'')<>''")).toInt();

@@ -45,7 +45,7 @@ bool generate(const JournalShape& shape, const QString& code)
     if (!createCompanyFile(code, QStringLiteral("Empresa de pruebas"), 2024, QStringLiteral("S"), benchFolder()).isDone())
         return false;
     TEMPRESA company;
-    if (!company.OPEN(code, true))
+    if (!openCompany(company, code, true))
         return false;
     YearOptions options;
     options.lines = shape.lines;
@@ -129,7 +129,7 @@ TEMPRESA& openBenchCompany(const JournalShape& shape, bool enciphered)
     std::unique_ptr<TEMPRESA>& company = openedCompanies()[code];
     if (!company) {
         company = std::make_unique<TEMPRESA>();
-        if (code.isEmpty() || !company->OPEN(code, true))
+        if (code.isEmpty() || !openCompany(*company, code, true))
             std::abort();
     }
     return *company;

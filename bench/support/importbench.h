@@ -55,7 +55,7 @@ inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix, bool en
     if (enciphered)
         encipherCompanyFile(code);
     auto company = std::make_unique<TEMPRESA>();
-    if (!company->OPEN(code, true))
+    if (!openCompany(*company, code, true))
         std::abort();
     return company;
 }
@@ -68,9 +68,9 @@ inline double bareInsertSeconds(TEMPRESA& imported, bool enciphered = false)
 {
     std::map<QString, QList<Row>> rows;
     for (const QString table : {QStringLiteral("Diario"), QStringLiteral("LibroIva")})
-        rows[table] = imported.ODATABASE->QueryArray(QStringLiteral("SELECT * FROM ") + table);
+        rows[table] = imported.database()->QueryArray(QStringLiteral("SELECT * FROM ") + table);
     const std::unique_ptr<TEMPRESA> floor = newImportCompany(QStringLiteral("B"), enciphered);
-    SqliteDataSource& db = *floor->ODATABASE;
+    SqliteDataSource& db = *floor->database();
     for (const Row& r : db.QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
         db.Execute(QStringLiteral("DROP TRIGGER ") + r.value(0).toText());
     const auto start = std::chrono::steady_clock::now();

@@ -169,7 +169,7 @@ BoundStatement masterListingCount(const MasterListingKind& kind, const MasterLis
 int Listar(ListingSink& sink, TEMPRESA& company, const MasterListingKind& kind, const MasterListingOptions& options,
            Progress& progress)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const BoundStatement count = masterListingCount(kind, options);
     progress.setMaximum(db.QueryValue(count.sql, Value(0), count.params).toInt());
     const BoundStatement select = masterListingStatement(kind, options);

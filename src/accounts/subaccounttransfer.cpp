@@ -25,7 +25,7 @@ bool HacerTraspaso(TEMPRESA& company, const QString& source, const QString& targ
     // code would take every bill without a bank.
     if (source.isEmpty() || target.isEmpty() || source == target)
         return false;
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     return writeTransaction(db, [&] {
         company.SAVELOG(QStringLiteral("Traspasar subcuenta ") + source + QStringLiteral(" a ") + target);
         qint64 moved = 0;

@@ -55,7 +55,7 @@ Outcome deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& 
     const QString code = rows.FieldGet(QStringLiteral("Codigo")).toText();
     const QString question = QStringLiteral("¿Desea eliminar este registro?");
     try {
-        if (subaccountUses(*company.ODATABASE, code).any())
+        if (subaccountUses(*company.database(), code).any())
             return Outcome::refused(kInUse);
         if (std::optional<Outcome> stop = untilYes(answers, question, false))
             return *stop;
@@ -64,7 +64,7 @@ Outcome deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& 
         rows.Refresh();
         return Outcome::refused();
     }
-    const bool deleted = writeTransaction(*company.ODATABASE, [&] {
+    const bool deleted = writeTransaction(*company.database(), [&] {
         company.SAVELOG(QStringLiteral("Borrar subcuenta ") + code);
         company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields),
                           fieldValuesText(rows));

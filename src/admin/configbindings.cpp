@@ -191,9 +191,9 @@ void putConfigValues(SqliteDataset& config, const ConfigValues& values)
 
 bool saveConfigRow(TEMPRESA& company, SqliteDataset& config, const ConfigValues& values)
 {
-    if (config.RecCount() == 0 || config.Eof() || !company.ODATABASE)
+    if (config.RecCount() == 0 || config.Eof() || !company.database())
         return false;
-    inWriteTransaction(*company.ODATABASE, [&] {
+    inWriteTransaction(*company.database(), [&] {
         config.FastEdit();
         try {
             company.SAVELOG(QStringLiteral("Save config"));

@@ -30,7 +30,7 @@ void UserTable::load()
     rows_.clear();
     deleted_.clear();
     stored_.clear();
-    const auto stored = company_.ODATABASE->QueryArray(
+    const auto stored = company_.database()->QueryArray(
         QStringLiteral("SELECT Usuario, Nivel, Clave, CambiarClave FROM Usuarios ORDER BY Usuario"));
     for (const Row& r : stored) {
         UserEntry row{false, r.value(0).toText(), r.value(1).toText().trimmed(), r.value(2).toText(),
@@ -137,11 +137,11 @@ Outcome UserTable::ACEPTAR()
 // transaction is rolled back and the dialog still holds what it had.
 void UserTable::write()
 {
-    inWriteTransaction(*company_.ODATABASE, [&] {
+    inWriteTransaction(*company_.database(), [&] {
         company_.SAVELOG(QStringLiteral("Configuración de usuarios"));
         for (const QString& name : std::as_const(deleted_)) {
             auditDeletion(name);
-            company_.ODATABASE->Execute(QStringLiteral("DELETE FROM Usuarios WHERE Usuario=?"), {Value(name)});
+            company_.database()->Execute(QStringLiteral("DELETE FROM Usuarios WHERE Usuario=?"), {Value(name)});
         }
         for (const UserEntry& row : std::as_const(rows_))
             if (row.changed) {
@@ -153,8 +153,8 @@ void UserTable::write()
 
 void UserTable::writeRow(const UserEntry& row)
 {
-    company_.ODATABASE->Execute(QStringLiteral("DELETE FROM Usuarios WHERE Usuario=?"), {Value(row.usuario)});
-    company_.ODATABASE->Execute(
+    company_.database()->Execute(QStringLiteral("DELETE FROM Usuarios WHERE Usuario=?"), {Value(row.usuario)});
+    company_.database()->Execute(
         QStringLiteral("INSERT INTO Usuarios(Usuario, Nivel, Clave, CambiarClave) VALUES(?,?,?,?)"),
         {Value(row.usuario), Value(row.nivel), Value(row.clave), Value(row.cambiarClave)});
 }
@@ -190,12 +190,12 @@ void UserTable::auditDeletion(const QString& name)
 bool mayEditUsers(const TEMPRESA& company)
 {
     const bool hasAdministrator =
-        company.ODATABASE
+        company.database()
             ->QueryValue(QStringLiteral("SELECT count(*) FROM Usuarios WHERE upper(Usuario)=upper(?)"), {},
                          {Value(kAdministrador)})
             .toInt()
         > 0;
-    return !hasAdministrator || UserTable::isAdministrator(company.CUSUARIO);
+    return !hasAdministrator || UserTable::isAdministrator(company.user());
 }
 
 }  // namespace lodrix

@@ -43,7 +43,7 @@ bool isEnabled(When when, const QString& permission)
     case When::Always: return true;
     case When::Company: return company != nullptr;
     case When::Permission: return company && company->ACCEDER(permission);
-    case When::FiscalYear2009: return company && company->DFECHA.year() >= 2009;
+    case When::FiscalYear2009: return company && company->firstDay().year() >= 2009;
     }
     return true;
 }

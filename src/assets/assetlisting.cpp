@@ -85,7 +85,7 @@ BoundStatement assetListingStatement(const AssetListingOptions& options)
 
 int listAssets(ListingSink& sink, TEMPRESA& company, const AssetListingOptions& options, Progress& progress)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const BoundStatement select = assetListingStatement(options);
     progress.setMaximum(
         db.QueryValue(QStringLiteral("SELECT count(*) FROM (") + select.sql + u')', Value(0), select.params).toInt());

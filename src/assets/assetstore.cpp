@@ -42,7 +42,7 @@ void createMissingSubaccounts(SqliteDataSource& db, const QList<NewSubaccount>& 
 void saveAssetDetails(TEMPRESA& company, SqliteDataset& row, const AssetValues& values, const Schedule& schedule,
                       const QList<NewSubaccount>& subaccounts)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     company.SAVELOG(QStringLiteral("Save inmovilizado ") + values.ctaInmovilizado);
     const Amount acumulado = postedSum(schedule);
     const QList<std::pair<const char*, Value>> fields = {
@@ -73,10 +73,10 @@ bool deleteAsset(TEMPRESA& company, SqliteDataset& rows, const QString& keyField
     if (rows.Eof() || rows.RecCount() == 0)
         return false;
     const QString code = rows.FieldGet(QStringLiteral("CtaInmovilizado")).toText();
-    const bool deleted = writeTransaction(*company.ODATABASE, [&] {
+    const bool deleted = writeTransaction(*company.database(), [&] {
         company.SAVELOG(QStringLiteral("Borrar inmovilizado") + code);
         books::NoAudit noAudit;
-        books::Books(*company.ODATABASE, noAudit).deleteDepreciationSchedule(code);
+        books::Books(*company.database(), noAudit).deleteDepreciationSchedule(code);
         company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields), fieldValuesText(rows));
         rows.Delete();
     });

@@ -32,7 +32,7 @@ public:
     // The login dialog; none when cancelled.
     virtual std::optional<LoginAnswer> login(TEMPRESA& company, const QList<UserRow>& users);
     // The new-company wizard: true when it created the company, whose code it
-    // leaves in company.CCODIGO. Runs the installed wizard (none: false).
+    // leaves in company.code(). Runs the installed wizard (none: false).
     virtual bool createCompany(TEMPRESA& company, const QString& name, int year);
     // The settings dialog on a dataset of Config; true when accepted.
     virtual bool editSettings(TEMPRESA& company, SqliteDataset& config);

@@ -204,11 +204,6 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool read
     return true;
 }
 
-bool TEMPRESA::OPEN(const QString& code, bool force)
-{
-    return openCompany(*this, code, force);
-}
-
 OpenOutcome TEMPRESA::open(const QString& code, const OpenDecisions& decisions)
 {
     OpenOutcome outcome;

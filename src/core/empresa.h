@@ -109,8 +109,6 @@ public:
     bool damageMet() const { return damageFound; }
     void setDamageMet(bool met) { damageFound = met; }
 
-    // Opens the program's way (see openCompany).
-    bool OPEN(const QString& code = {}, bool force = false);
     // Opens the company of the code (empty: the one this object had), with
     // the user's decisions given; it shows nothing: what the user must be
     // told comes back in the outcome. Becomes the active company.
@@ -154,7 +152,7 @@ public:
     // refused with the text to show.
     Outcome changeCode(const QString& newCode);
 
-public:
+private:
     QString CCODIGO = QStringLiteral("   ");
     QString CNOMBRE;
     QDate DFECHA;

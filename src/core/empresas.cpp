@@ -26,7 +26,7 @@ const QString kPlanMarkerVersion = QStringLiteral("1.30");
 
 QString entryOf(const TEMPRESA& company)
 {
-    return company.CCODIGO + kCompanySeparator + company.CNOMBRE;
+    return company.code() + kCompanySeparator + company.name();
 }
 
 OpenCompanies& companies()
@@ -38,7 +38,7 @@ OpenCompanies& companies()
 OpenCompanies::iterator findOpen(const QString& code)
 {
     return std::find_if(companies().begin(), companies().end(), [&](const std::unique_ptr<TEMPRESA>& c) {
-        return c->CCODIGO.compare(code, Qt::CaseInsensitive) == 0;
+        return c->code().compare(code, Qt::CaseInsensitive) == 0;
     });
 }
 
@@ -71,7 +71,7 @@ void offerRecovery(const QString& code, int sqliteCode)
     if (it == companies().end())
         return;
     TEMPRESA* company = it->get();
-    if (company->ODATABASE && company->ODATABASE->inTransaction()) {
+    if (company->database() && company->database()->inTransaction()) {
         QTimer::singleShot(100, QCoreApplication::instance(), [code, sqliteCode] { offerRecovery(code, sqliteCode); });
         return;
     }
@@ -84,12 +84,12 @@ void offerRecovery(const QString& code, int sqliteCode)
 void noteDamage(const QString& fileName, int sqliteCode)
 {
     for (const auto& company : companies()) {
-        if (company->damageFound || !company->ODATABASE || !sameFile(company->ODATABASE->CDATABASE(), fileName))
+        if (company->damageMet() || !company->database() || !sameFile(company->database()->CDATABASE(), fileName))
             continue;
-        company->damageFound = true;
+        company->setDamageMet(true);
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [code = company->CCODIGO, sqliteCode] { offerRecovery(code, sqliteCode); }, Qt::QueuedConnection);
+                app, [code = company->code(), sqliteCode] { offerRecovery(code, sqliteCode); }, Qt::QueuedConnection);
     }
 }
 
@@ -147,7 +147,7 @@ void EMPABRIR(const QString& code)
         return;
     }
     auto company = std::make_unique<TEMPRESA>();
-    if (company->OPEN(code))
+    if (openCompany(*company, code))
         addActive(std::move(company));
     SETEMPRESA();
 }
@@ -208,7 +208,7 @@ Outcome EMPCAMBIAR()
     if (TEMPRESA* active = OEMPRE()) {
         changed = active->CAMBIAR();
         // A company that could not be opened again under either code leaves the list.
-        if (!active->LOPENED)
+        if (!active->opened())
             remove(active);
     }
     SETEMPRESA();
@@ -227,7 +227,7 @@ Outcome companyDeletable(const QString& code)
         return Outcome::refused(QStringLiteral("La empresa ") + code + QStringLiteral(" está abierta y no se puede borrar."),
                                 MsgKind::Alert);
     TEMPRESA probe;
-    if (!probe.OPEN(code, true))
+    if (!openCompany(probe, code, true))
         return Outcome::refused();
     const bool allowed = probe.ACCEDER(QStringLiteral("BorrarEmpresa"));
     probe.CLOSE();
@@ -586,8 +586,8 @@ void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& n
         } catch (const Error&) {
             // The neighbour keeps its old link; opening it later clears a link to a missing file.
         }
-        if (const auto open = findOpen(neighbour); open != companies().end() && (*open)->OCONFIG)
-            (*open)->OCONFIG->Refresh();
+        if (const auto open = findOpen(neighbour); open != companies().end() && (*open)->configTable())
+            (*open)->configTable()->Refresh();
     }
 }
 

@@ -30,7 +30,7 @@ Outcome StdFormRecord::gapSearch(const Answers& answers)
     gapSearch_ = false;
     const QString typed = typedKey();
     if (cKeyField.isEmpty() || !asksForNumber(typed)
-        || !numberingIsFull(*oEmpresa()->ODATABASE, oTable()->TableName(), cKeyField, int(typed.size())))
+        || !numberingIsFull(*oEmpresa()->database(), oTable()->TableName(), cKeyField, int(typed.size())))
         return Outcome::done();
     const std::optional<bool> yes = answers.of(kGapQuestion);
     if (!yes)
@@ -59,7 +59,7 @@ bool StdFormRecord::numberKey()
     if (!asksForNumber(typed))
         return true;
     const auto key =
-        automaticKey(*oEmpresa()->ODATABASE, oTable()->TableName(), cKeyField, int(typed.size()), gapSearch_);
+        automaticKey(*oEmpresa()->database(), oTable()->TableName(), cKeyField, int(typed.size()), gapSearch_);
     if (!key) {
         alertAfterSave(kNoGapFound);
         return false;
@@ -71,7 +71,7 @@ bool StdFormRecord::numberKey()
 Outcome StdFormRecord::Aceptar()
 {
     LODRIX_PROCEDURE();
-    if (!oEmpresa() || !oTable() || !oEmpresa()->ODATABASE || !oEmpresa()->ACCEDER())
+    if (!oEmpresa() || !oTable() || !oEmpresa()->database() || !oEmpresa()->ACCEDER())
         return Outcome::refused();
     if (!askBeforeSave())
         return Outcome::refused();
@@ -87,7 +87,7 @@ bool StdFormRecord::saveInTransaction()
 {
     bool written = false;
     try {
-        const bool committed = inWriteTransactionOrRollBack(*oEmpresa()->ODATABASE, [&] {
+        const bool committed = inWriteTransactionOrRollBack(*oEmpresa()->database(), [&] {
             if (savesOwnRow()) {
                 if (!Save())
                     return WriteEnd::RollBack;

@@ -15,7 +15,7 @@ CompanyImport::CompanyImport(TEMPRESA& company, CompanyImportMonitor& monitor)
 CompanyImport::Outcome CompanyImport::runSteps(const QString& logText, const std::function<void()>& steps)
 {
     bool cancelled = false;
-    inWriteTransactionOrRollBack(*company_.ODATABASE, [&] {
+    inWriteTransactionOrRollBack(*company_.database(), [&] {
         company_.SAVELOG(logText);
         try {
             steps();

@@ -140,7 +140,7 @@ bool DataImport::Subcuentas()
     format.dos = format.dos && !utf8;
     try {
         int taken = 0;
-        const bool finished = inWriteTransactionOrRollBack(*company_.ODATABASE, [&] {
+        const bool finished = inWriteTransactionOrRollBack(*company_.database(), [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
             LineWalk walk(text);
             QString line;
@@ -178,7 +178,7 @@ bool DataImport::Subcuentas()
 
 QString DataImport::natureOf(const QString& code)
 {
-    const QString tipo = company_.ODATABASE
+    const QString tipo = company_.database()
                              ->QueryValue(QStringLiteral("SELECT Tipo FROM Cuentas WHERE Codigo=?"), {},
                                           {Value(code.left(3))})
                              .toText()
@@ -191,7 +191,7 @@ bool DataImport::Subcuenta(const QString& line, const TextFormat& format)
     const std::optional<SubaccountFields> f = parseSubaccountLine(line, format);
     if (!f)
         return false;
-    SqliteDataSource& db = *company_.ODATABASE;
+    SqliteDataSource& db = *company_.database();
     static const QStringList kColumns = {QStringLiteral("Titulo"),    QStringLiteral("TipoNIF"),
                                          QStringLiteral("NIF"),       QStringLiteral("RazonSocial"),
                                          QStringLiteral("Domicilio"), QStringLiteral("Poblacion"),
@@ -301,7 +301,7 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
     TextFormat format = settings_.format;
     format.dos = format.dos && !utf8;
 
-    SqliteDataSource& db = *company_.ODATABASE;
+    SqliteDataSource& db = *company_.database();
     InvoiceAssembler assembler([&db](const QString& prefix) {
         qint64 highest = 0;
         for (const Row& r : db.QueryArray(QStringLiteral("SELECT NumDoc FROM LibroIva WHERE substr(NumDoc,1,?)=?"),

@@ -82,7 +82,7 @@ QString changedFields(const QStringList& names, const QStringList& before, const
 ImportedEntryPoster::ImportedEntryPoster(TEMPRESA& company, ImportLayout layout, ImportErrorRows& errors,
                                          ImportMonitor& monitor)
     : company_(company),
-      db_(*company.ODATABASE),
+      db_(*company.database()),
       books_(company, QStringLiteral("*")),
       layout_(layout),
       errors_(errors),

@@ -374,7 +374,7 @@ void PelvadoroImport::config(Table& t)
             put("TiposIgic", Value(rates.igic));
             put("TiposRecIgic", Value(rates.recIgic));
         }
-        company_.ODATABASE->Execute(QStringLiteral("UPDATE Config SET ") + sets.join(QLatin1Char(',')), values);
+        company_.database()->Execute(QStringLiteral("UPDATE Config SET ") + sets.join(QLatin1Char(',')), values);
     })
 }
 
@@ -389,7 +389,7 @@ void PelvadoroImport::cuentas(Table& t)
             || !raw.startsWith(code) || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
             continue;
         LODRIX_RECORD_GUARD(t, {
-            company_.ODATABASE->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+            company_.database()->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
                                         {Value(code), Value(t.text("TITULO")), Value(sideFor(code, tipo))});
         })
     }
@@ -405,7 +405,7 @@ void PelvadoroImport::subcuentas(Table& t)
             || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
             continue;
         LODRIX_RECORD_GUARD(t, {
-            company_.ODATABASE->Execute(
+            company_.database()->Execute(
                 QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,NIF,RazonSocial,Domicilio,Poblacion,Provincia,"
                                "CPostal,Tipo,Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?)"),
                 {Value(code), Value(t.text("TITULO")), Value(t.text("NIF")), Value(t.text("RAZON")),
@@ -460,7 +460,7 @@ void PelvadoroImport::diario(Table& t)
     }
     const QString notImported = QStringLiteral(" No se ha importado este asiento.");
     books::NoAudit audit;
-    books::Books books(*company_.ODATABASE, audit);
+    books::Books books(*company_.database(), audit);
     while (lSeguir && t.reader.next()) {
         tick(t);
         if (!read(r))
@@ -492,7 +492,7 @@ void PelvadoroImport::libroIva(Table& t)
 {
     PelvadoroInvoiceAssembler assembler;
     books::NoAudit audit;
-    books::Books books(*company_.ODATABASE, audit);
+    books::Books books(*company_.database(), audit);
     auto write = [&](const std::optional<PelvadoroInvoiceAssembler::Invoice>& invoice) {
         if (!invoice)
             return;
@@ -543,7 +543,7 @@ void PelvadoroImport::writeInvoice(const PelvadoroInvoiceAssembler::Invoice& inv
                                 "cinco primeras.")
                      .arg(h.tipo, h.numDoc, h.fecha.toString(QStringLiteral("dd/MM/yyyy"))),
                  &t);
-    const Value found = company_.ODATABASE->QueryValue(
+    const Value found = company_.database()->QueryValue(
         QStringLiteral("SELECT rowid FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?"), {},
         {Value(h.tipo), Value(h.fecha), Value(h.numDoc)});
     std::optional<books::Invoice> stored = found.isNil() ? std::nullopt : books.invoice(found.toInt());
@@ -587,7 +587,7 @@ void PelvadoroImport::writeInvoice(const PelvadoroInvoiceAssembler::Invoice& inv
 void PelvadoroImport::cartera(Table& t)
 {
     books::NoAudit audit;
-    books::Books books(*company_.ODATABASE, audit);
+    books::Books books(*company_.database(), audit);
     while (lSeguir && t.reader.next()) {
         tick(t);
         const QString tipo = t.plain("TIPO");
@@ -634,7 +634,7 @@ void PelvadoroImport::tablas(Table& t)
         if ((tipo != QLatin1String("ES") && tipo != QLatin1String("CO")) || codigo.size() != 2 || !allDigits(codigo))
             continue;
         LODRIX_RECORD_GUARD(t, {
-            company_.ODATABASE->Execute(QStringLiteral("INSERT INTO %1(Codigo,Descri) VALUES(?,?)")
+            company_.database()->Execute(QStringLiteral("INSERT INTO %1(Codigo,Descri) VALUES(?,?)")
                                             .arg(tipo == QLatin1String("ES") ? QStringLiteral("Estados")
                                                                              : QStringLiteral("Conceptos")),
                                         {Value(codigo), Value(t.text("DESCRI"))});

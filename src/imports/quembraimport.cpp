@@ -171,7 +171,7 @@ void QuembraImporter::config()
     // The text import reads the product's own text exports of subaccounts
     // and journal with these.
     LODRIX_RECORD_GUARD({
-        company_.ODATABASE->Execute(
+        company_.database()->Execute(
             QStringLiteral("UPDATE Config SET Fecha=?,FSubcue=?,FDiario=?,FormatoDOS=?,FormatoDatos=?,Separ=?"),
             {dFecha_.isValid() ? Value(dFecha_) : Value(), Value(QStringLiteral("CUENTAS.TXT")),
              Value(QStringLiteral("DIARIO.TXT")), Value(QStringLiteral("S")), Value(qint64(1)),
@@ -189,7 +189,7 @@ void QuembraImporter::cuentas()
         const QString code = r.value(0).toText();
         natures_.insert(code, r.value(2).toText());
         try {
-            company_.ODATABASE->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+            company_.database()->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
                                         {r.value(0), r.value(1), r.value(2)});
         } catch (const Error& e) {
             aError << QStringLiteral("Cuentas(") + QString::number(n) + QStringLiteral(") ") + e.description()
@@ -261,7 +261,7 @@ void QuembraImporter::subcuentas()
         static const QSet<QString> kMarked = {QStringLiteral("400"), QStringLiteral("401"), QStringLiteral("430"),
                                               QStringLiteral("431")};
         try {
-            company_.ODATABASE->Execute(
+            company_.database()->Execute(
                 QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347) "
                                "VALUES(?,?,?,?,?,?,?,?)"),
                 {Value(s->codigo), Value(s->titulo), Value(qint64(s->tipoNif)), Value(s->nif), Value(s->pais),
@@ -278,7 +278,7 @@ void QuembraImporter::subcuentas()
 void QuembraImporter::diario()
 {
     books::NoAudit audit;
-    books::Books books(*company_.ODATABASE, audit);
+    books::Books books(*company_.database(), audit);
     readDump(QuembraTable::Apunte, [&](QByteArrayView record, QString& why) {
         const auto a = decodeQuembraApunte(record, convert_, &why);
         if (!a)
@@ -303,7 +303,7 @@ void QuembraImporter::libroIva()
     QSet<QString> taken;  // type + number of the invoices imported so far
     int registro = 0;
     books::NoAudit audit;
-    books::Books books(*company_.ODATABASE, audit);
+    books::Books books(*company_.database(), audit);
     readDump(QuembraTable::Dativa, [&](QByteArrayView record, QString& why) {
         const auto v = decodeQuembraIva(record, convert_, &why);
         if (!v)
@@ -353,7 +353,7 @@ void QuembraImporter::cartera()
 {
     qint64 counter = 0;
     books::NoAudit audit;
-    books::Books books(*company_.ODATABASE, audit);
+    books::Books books(*company_.database(), audit);
     readDump(QuembraTable::Cartef, [&](QByteArrayView record, QString& why) {
         const auto bill = decodeQuembraEfecto(record, convert_, &why);
         if (!bill)
@@ -393,7 +393,7 @@ void QuembraImporter::conceptosEstados()
             addDumpError(entry->error, path, qint64(index) * kQuembraArrRecord);
         else if (entry)
             LODRIX_RECORD_GUARD({
-                company_.ODATABASE->Execute(
+                company_.database()->Execute(
                     QStringLiteral("INSERT INTO %1(Codigo,Descri) VALUES(?,?)")
                         .arg(entry->kind == QuembraArrEntry::Kind::Concepto ? QStringLiteral("Conceptos")
                                                                             : QStringLiteral("Estados")),

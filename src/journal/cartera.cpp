@@ -122,7 +122,7 @@ bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, c
 bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId)
 {
     LODRIX_PROCEDURE();
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     return writeTransaction(db, [&] {
         const books::Bill bill = loadBill(db, rowId);
         company.SAVELOG(QStringLiteral("Borrar cartera ") + billLogText(bill));
@@ -138,7 +138,7 @@ bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
     LODRIX_PROCEDURE();
     if (!company.ACCEDER(QStringLiteral("Cartera")))
         return false;
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     return writeTransaction(db, [&] {
         const books::Bill bill = loadBill(db, rowId);
         if (bill.rowId == 0)

@@ -15,9 +15,9 @@ namespace lodrix {
 QDate proposedPaymentDate(const TEMPRESA& company, const QDate& vto)
 {
     const QDate wanted = vto.isValid() ? vto : QDate::currentDate();
-    if (!company.DFECHA.isValid() || !company.DFECHAFIN.isValid())
+    if (!company.firstDay().isValid() || !company.lastDay().isValid())
         return wanted;
-    return std::clamp(wanted, company.DFECHA, company.DFECHAFIN);
+    return std::clamp(wanted, company.firstDay(), company.lastDay());
 }
 
 QString paymentRefusal(TEMPRESA& company, const books::Bill& bill, const PagoEfecto& pago)
@@ -34,7 +34,7 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago, O
 {
     paid = Outcome::done();
     LODRIX_PROCEDURE();
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     QString refusal;
     std::optional<BillLink> link;
     const bool written = writeTransaction(db, [&] {

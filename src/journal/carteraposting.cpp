@@ -55,7 +55,7 @@ QString billPostingRefusal(TEMPRESA& company, const QDate& fecha, const QString&
         return QStringLiteral("La fecha no corresponde al ejercicio");
     if (counterpart.trimmed().isEmpty())
         return QStringLiteral("No se ha indicado la subcuenta de contrapartida del efecto.");
-    const Value found = company.ODATABASE->QueryValue(QStringLiteral("SELECT Codigo FROM Subcuentas WHERE Codigo=?"),
+    const Value found = company.database()->QueryValue(QStringLiteral("SELECT Codigo FROM Subcuentas WHERE Codigo=?"),
                                                       {}, {Value(counterpart.trimmed())});
     if (found.isNil())
         return QStringLiteral("No existe la subcuenta ") + counterpart.trimmed() + QLatin1Char('.');
@@ -144,7 +144,7 @@ QString postedBillsSubaccount(TEMPRESA& company, const books::Bill& bill)
     const QString kept = bill.ctaEfectos.trimmed();
     if (!kept.isEmpty())
         return kept;
-    return postedBillsSubaccount(*company.ODATABASE, bill, billsAccount(company, bill.tipo.left(1)));
+    return postedBillsSubaccount(*company.database(), bill, billsAccount(company, bill.tipo.left(1)));
 }
 
 BillLink SaveDiario(TEMPRESA& company, books::Bill& bill, const QDate& fAsiento, const QString& nAsiento)

@@ -32,7 +32,7 @@ QString storedLinesText(SqliteDataSource& db, const QDate& fecha, const QString&
 
 void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, bool deleteBills)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     inWriteTransaction(db, [&] {
         company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
         company.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario"), dateToText(fecha) + QLatin1Char(',') + asiento,
@@ -58,7 +58,7 @@ Outcome EntryModel::Borrar(const Answers& answers)
         if (std::optional<Outcome> stop = untilYes(answers, question, false))
             return *stop;
     }
-    SqliteDataSource& db = *company_.ODATABASE;
+    SqliteDataSource& db = *company_.database();
     bool deleted = false;
     try {
         const bool hasBills = !db.QueryValue(QStringLiteral("SELECT 1 FROM Cartera WHERE FAsiento=? AND Asiento=? LIMIT 1"),
@@ -72,8 +72,8 @@ Outcome EntryModel::Borrar(const Answers& answers)
     } catch (const Error& e) {
         reportSqlError(e);
     }
-    if (company_.OCONFIG)
-        company_.OCONFIG->Refresh();
+    if (company_.configTable())
+        company_.configTable()->Refresh();
     // The unsaved changes go with the entry, whatever the outcome.
     s_.lModificado = false;
     if (!Siguiente() && !Anterior())

@@ -52,7 +52,7 @@ void EntryModel::Load(const QDate& fecha, const QString& asiento)
     s_.lModificado = false;
     s_.aApuntes.clear();
     s_.aBorrados.clear();
-    SqliteDataSource& db = *company_.ODATABASE;
+    SqliteDataSource& db = *company_.database();
     try {
         const QList<Row> rows = db.QueryArray(
             QStringLiteral("SELECT Cuenta,DH,Concepto,Debe,Haber,CASE Diario.Ctrl347 WHEN 'S' THEN 1 ELSE 0 END,"
@@ -103,7 +103,7 @@ bool EntryModel::loadNeighbour(bool forward, bool extreme)
                                   : forward ? QStringLiteral(" WHERE (Fecha,Asiento)>(?,?)")
                                             : QStringLiteral(" WHERE (Fecha,Asiento)<(?,?)");
     const ValueList params = extreme ? ValueList{} : ValueList{Value(s_.fecha), Value(s_.asiento)};
-    const Row r = company_.ODATABASE->QueryRow(QStringLiteral("SELECT Fecha,Asiento FROM Diario") + where + order, params);
+    const Row r = company_.database()->QueryRow(QStringLiteral("SELECT Fecha,Asiento FROM Diario") + where + order, params);
     if (r.isEmpty())
         return false;
     Load(r.value(0).toDate(), r.value(1).toText());
@@ -129,7 +129,7 @@ std::optional<QString> EntryModel::Buscar(const SearchCriteria& criteria, Outcom
         Anterior(true);
         return std::nullopt;
     }
-    const std::optional<FoundLine> line = findLine(*company_.ODATABASE, cBuscar_);
+    const std::optional<FoundLine> line = findLine(*company_.database(), cBuscar_);
     if (!line) {
         found = Outcome::refused(QStringLiteral("No se ha encontrado ningún registro."), MsgKind::Info);
         return std::nullopt;
@@ -144,7 +144,7 @@ std::optional<QString> EntryModel::BuscarSiguiente(const QString& apunte, Outcom
     if (cBuscar_.isEmpty())
         return std::nullopt;
     const std::optional<FoundLine> line =
-        findLine(*company_.ODATABASE, cBuscar_, FoundLine{s_.fecha, s_.asiento, apunte});
+        findLine(*company_.database(), cBuscar_, FoundLine{s_.fecha, s_.asiento, apunte});
     if (!line) {
         found = Outcome::refused(QStringLiteral("No se han encontrado más registros."), MsgKind::Info);
         return std::nullopt;
@@ -210,7 +210,7 @@ void EntryModel::holdStoredInvoice(int row)
     if (l.ApunteCargado.isEmpty())
         return;
     if (std::optional<books::Invoice> stored =
-            books::readInvoiceAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, l.ApunteCargado))
+            books::readInvoiceAt(*company_.database(), {s_.fecha, s_.asiento}, l.ApunteCargado))
         l.iva = std::move(stored);
 }
 
@@ -292,7 +292,7 @@ bool EntryModel::ValidLinea(LineCells& cells)
 
 QString EntryModel::subaccountTitle(const QString& code, bool* ctrl347) const
 {
-    const Row r = company_.ODATABASE->QueryRow(QStringLiteral("SELECT Titulo,Ctrl347 FROM Subcuentas WHERE Codigo=?"),
+    const Row r = company_.database()->QueryRow(QStringLiteral("SELECT Titulo,Ctrl347 FROM Subcuentas WHERE Codigo=?"),
                                                {Value(code)});
     if (ctrl347)
         *ctrl347 = r.value(1).toText() == QLatin1String("S");
@@ -380,7 +380,7 @@ void EntryModel::billOfRemovedLine(const JournalLine& line, RemovedLine& removed
         return;
     }
     if (*yes) {
-        removed.efecto = books::readBillAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, line.ApunteCargado);
+        removed.efecto = books::readBillAt(*company_.database(), {s_.fecha, s_.asiento}, line.ApunteCargado);
     } else {
         removed.clearBillLink = true;
     }
@@ -499,7 +499,7 @@ Outcome EntryModel::Iva(int row, int mode, JournalForms& forms, const Answers& a
     } else {
         std::optional<books::Invoice> stored;
         if (at && !at->ApunteCargado.isEmpty())
-            stored = books::readInvoiceAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, at->ApunteCargado);
+            stored = books::readInvoiceAt(*company_.database(), {s_.fecha, s_.asiento}, at->ApunteCargado);
         if (stored) {
             request.record = std::move(*stored);
         } else {
@@ -572,7 +572,7 @@ bool EntryModel::Cartera(int row, JournalForms& forms)
     } else {
         std::optional<books::Bill> stored;
         if (!l.ApunteCargado.isEmpty())
-            stored = books::readBillAt(*company_.ODATABASE, {s_.fecha, s_.asiento}, l.ApunteCargado);
+            stored = books::readBillAt(*company_.database(), {s_.fecha, s_.asiento}, l.ApunteCargado);
         if (stored) {
             request.record = *stored;
         } else {
@@ -632,7 +632,7 @@ EntryModel::CuentaCheck EntryModel::ValidCuenta(QString& code, bool toSaveButton
         check.accepted = toSaveButton;
         return check;
     }
-    const Row r = company_.ODATABASE->QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Subcuentas WHERE Codigo=?"),
+    const Row r = company_.database()->QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Subcuentas WHERE Codigo=?"),
                                                {Value(code)});
     if (r.isEmpty())
         return check;
@@ -648,7 +648,7 @@ bool EntryModel::ValidConcepto(QString& text, bool& replaced) const
     replaced = false;
     const QString typed = text.trimmed();
     if (typed.size() <= 2 && typed.toInt() > 0) {
-        const Value descri = company_.ODATABASE->QueryValue(
+        const Value descri = company_.database()->QueryValue(
             QStringLiteral("SELECT Descri FROM Conceptos WHERE Codigo=?"), {},
             {Value(QString::number(typed.toInt()).rightJustified(2, QLatin1Char('0')))});
         if (!descri.isNil()) {

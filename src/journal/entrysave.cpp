@@ -13,7 +13,7 @@
 namespace lodrix {
 
 EntrySave::EntrySave(TEMPRESA& company, EntryState& state)
-    : company_(company), db_(*company.ODATABASE), books_(std::make_unique<books::Books>(company)), s_(state)
+    : company_(company), db_(*company.database()), books_(std::make_unique<books::Books>(company)), s_(state)
 {
 }
 
@@ -76,7 +76,7 @@ void EntrySave::number()
 
 qint64 EntrySave::lastAuditRow() const
 {
-    return company_.LLOGENABLED ? db_.LastInsertRowId() : 0;
+    return company_.logEnabled() ? db_.LastInsertRowId() : 0;
 }
 
 void EntrySave::RegistrarCambios()
@@ -177,8 +177,8 @@ Outcome EntryModel::BtnSaveClick(bool reload)
     }
     s_ = std::move(work);
     // Only an emptied entry writes to Config (its year-end reference).
-    if (company_.OCONFIG && s_.aApuntes.isEmpty())
-        company_.OCONFIG->Refresh();
+    if (company_.configTable() && s_.aApuntes.isEmpty())
+        company_.configTable()->Refresh();
     if (reload)
         Load(s_.fecha, s_.asiento);
     return Outcome::done();

@@ -82,7 +82,7 @@ BorrarResult Borrar(TEMPRESA& company, qint64 rowId)
     LODRIX_PROCEDURE();
     if (!company.ACCEDER(QStringLiteral("LibroIva")))
         return BorrarResult::NoRight;
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const bool done = writeTransaction(db, [&] {
         const Row r = db.QueryRow(
             QStringLiteral("SELECT Tipo, FAsiento, Asiento, NumDoc FROM LibroIva WHERE rowid=?"), {Value(rowId)});

@@ -48,7 +48,7 @@ bool DELETELIBROIVA(TEMPRESA& company, const QString& tipo, const QDate& fecha, 
                     const QString& registro)
 {
     return reported([&] {
-        deleteLibroIvaRow(company, rowIdByKey(*company.ODATABASE, QStringLiteral("LibroIva"),
+        deleteLibroIvaRow(company, rowIdByKey(*company.database(), QStringLiteral("LibroIva"),
                                               QStringLiteral("Registro"), tipo, fecha, numDoc, registro));
     });
 }
@@ -57,7 +57,7 @@ bool DELETECARTERA(TEMPRESA& company, const QString& tipo, const QDate& fecha, c
                    const QString& nEfecto)
 {
     return reported([&] {
-        deleteCarteraRow(company, rowIdByKey(*company.ODATABASE, QStringLiteral("Cartera"), QStringLiteral("NEfecto"),
+        deleteCarteraRow(company, rowIdByKey(*company.database(), QStringLiteral("Cartera"), QStringLiteral("NEfecto"),
                                              tipo, fecha, numDoc, nEfecto));
     });
 }

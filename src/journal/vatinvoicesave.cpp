@@ -137,7 +137,7 @@ Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers)
         return placed;
     if (const QString why = EntrySave::refusal(entry.state()); !why.isEmpty())
         return Outcome::refused(why);
-    SqliteDataSource& db = *company_.ODATABASE;
+    SqliteDataSource& db = *company_.database();
     const bool saved = writeTransaction(db, [&] {
         company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
                          + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc);
@@ -153,7 +153,7 @@ void VatInvoiceSave::SaveDiario(books::Invoice& invoice, EntryModel& entry)
     EntryState& state = entry.state();
     EntrySave save(company_, state);
     save.write();
-    requireBalancedEntry(*company_.ODATABASE, state.fecha, state.asiento);
+    requireBalancedEntry(*company_.database(), state.fecha, state.asiento);
     for (const JournalLine& l : std::as_const(state.aApuntes))
         if (l.iva && l.iva->tipo == invoice.tipo && l.iva->numDoc == invoice.numDoc) {
             const QList<books::Payment> pagos = invoice.payments;

@@ -34,7 +34,7 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
 {
     if (!company.ACCEDER(QStringLiteral("LibroIva")))
         return RegistroChange::NoRight;
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const QString target = sixDigits(to.trimmed().toLongLong());
     RegistroChange outcome = RegistroChange::Done;
     const bool written = writeTransaction(db, [&] {

@@ -21,7 +21,7 @@ void recomputeAssetTotals(SqliteDataSource& db, const QString& condition, const 
 
 void clearYearEndReference(TEMPRESA& company, const QDate& fecha, const QString& asiento)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const Row config =
         db.QueryRow(QStringLiteral("SELECT FechaCierre,AsientoAmort,AsientoRegul,AsientoPYG,AsientoCierre FROM Config"));
     if (asiento.trimmed().isEmpty() || config.isEmpty() || !config.value(0).toDate().isValid() || config.value(0).toDate() != fecha)

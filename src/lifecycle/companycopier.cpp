@@ -193,10 +193,10 @@ std::unique_ptr<TEMPRESA> openCopySource(const QString& code)
 
 struct CompanyCopier::Run {
     Run(TEMPRESA& destinationCompany, TEMPRESA& sourceCompany, Progress& p, const CopyRequest& r)
-        : destination(destinationCompany), dst(*destinationCompany.ODATABASE), src(*sourceCompany.ODATABASE),
+        : destination(destinationCompany), dst(*destinationCompany.database()), src(*sourceCompany.database()),
           progress(p), request(r)
     {
-        sourceFirstDay = sourceCompany.DFECHA;
+        sourceFirstDay = sourceCompany.firstDay();
         sourceFile = QFileInfo(src.connectionText()).fileName();
     }
 
@@ -486,7 +486,7 @@ struct CompanyCopier::Run {
     {
         begin(QStringLiteral("Importando DIARIO y LIBRO DE IVA: "));
         show(QStringLiteral("0%"));
-        if (sourceFirstDay != destination.DFECHA) {
+        if (sourceFirstDay != destination.firstDay()) {
             errors << QStringLiteral("Las empresas son de ejercicios distintos. No se ha importado el diario.");
             end();
             return;
@@ -711,7 +711,7 @@ QString CompanyCopier::versionProblem() const
 {
     if (source_.settings().versionDb >= kSchemaVersion)
         return {};
-    return QStringLiteral("La empresa ") + source_.CCODIGO.trimmed()
+    return QStringLiteral("La empresa ") + source_.code().trimmed()
            + QStringLiteral(" fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes de importar, usando "
                             "la opción de 'Abrir empresa'.");
 }
@@ -727,10 +727,10 @@ bool CompanyCopier::conversionApplies(const CopyRequest& request) const
 QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
 {
     const QList<int> items = itemsToRun(request);
-    const QList<Row> earlier = destination_.ODATABASE->QueryArray(
+    const QList<Row> earlier = destination_.database()->QueryArray(
         QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE Upper(Empresa)=Upper(?) AND Desde=? "
                        "ORDER BY Fecha DESC,rowid DESC"),
-        {Value(source_.CCODIGO.trimmed()), Value(source_.DFECHA)});
+        {Value(source_.code().trimmed()), Value(source_.firstDay())});
     for (const Row& r : earlier) {
         QStringList repeated;
         for (int item : items)
@@ -739,8 +739,8 @@ QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
         if (repeated.isEmpty())
             continue;
         const QDateTime when = QDateTime::fromString(r.value(0).toText().left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        return QStringLiteral("Los datos de la empresa ") + source_.CCODIGO.trimmed() + QStringLiteral(" del ejercicio ")
-               + QString::number(source_.DFECHA.year()) + QStringLiteral(" ya se importaron en esta empresa el ")
+        return QStringLiteral("Los datos de la empresa ") + source_.code().trimmed() + QStringLiteral(" del ejercicio ")
+               + QString::number(source_.firstDay().year()) + QStringLiteral(" ya se importaron en esta empresa el ")
                + dateToText(when.date()) + QStringLiteral(" a las ") + when.time().toString(QStringLiteral("hh:mm"))
                + QStringLiteral(" (") + repeated.join(QStringLiteral(", "))
                + QStringLiteral(").\r\n\r\nSi los importa de nuevo, lo que ya se importó puede quedar duplicado."
@@ -753,8 +753,8 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
 {
     CopyOutcome outcome;
     // The right is checked again here: the window may have been open a while.
-    if (!destination_.ACCEDER(QStringLiteral("ImportarEmpresa")) || !destination_.ODATABASE || !source_.ODATABASE) {
-        outcome.failure = QStringLiteral("No tiene permiso para importar datos en la empresa ") + destination_.CCODIGO.trimmed()
+    if (!destination_.ACCEDER(QStringLiteral("ImportarEmpresa")) || !destination_.database() || !source_.database()) {
+        outcome.failure = QStringLiteral("No tiene permiso para importar datos en la empresa ") + destination_.code().trimmed()
                           + QLatin1Char('.');
         return outcome;
     }
@@ -809,8 +809,8 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
             run.dst.Execute(QStringLiteral("INSERT INTO ImportEmpresa(Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,"
                                            "Tablas) VALUES(?,?,?,?,?,?,?)"),
                             {Value(currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))),
-                             Value(source_.CCODIGO.trimmed()), Value(source_.CNOMBRE.trimmed()),
-                             Value(source_.DFECHA.year()), Value(source_.DFECHA), Value(source_.DFECHAFIN),
+                             Value(source_.code().trimmed()), Value(source_.name().trimmed()),
+                             Value(source_.firstDay().year()), Value(source_.firstDay()), Value(source_.lastDay()),
                              Value(itemDigits(itemsToRun(request)))});
             return WriteEnd::Commit;
         });

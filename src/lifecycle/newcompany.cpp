@@ -59,12 +59,12 @@ std::optional<StoredCompany> companyForRebuild(const QString& code)
 {
     TEMPRESA company;
     // Connecting would create a missing file.
-    if (!companyFileExists(code) || !company.OPEN(code))
+    if (!companyFileExists(code) || !openCompany(company, code))
         return std::nullopt;
     std::optional<StoredCompany> stored;
     if (company.ACCEDER(QStringLiteral("CrearEmpresa"), {}, true)) {
-        const QDate firstDay = company.DFECHA.isValid() ? company.DFECHA : currentDate().addDays(kDaysToNextYear);
-        stored = StoredCompany{company.CNOMBRE, firstDay.year()};
+        const QDate firstDay = company.firstDay().isValid() ? company.firstDay() : currentDate().addDays(kDaysToNextYear);
+        stored = StoredCompany{company.name(), firstDay.year()};
     }
     company.CLOSE();
     return stored;

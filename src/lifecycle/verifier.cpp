@@ -31,7 +31,7 @@ bool isCode(const QString& digits)
 const QString Verifier::kLogLine = QStringLiteral("Verificar") + QString(39, u'.');
 
 Verifier::Verifier(TEMPRESA& company, VerifyProgress& progress, bool corregir)
-    : company_(company), db_(*company.ODATABASE), progress_(progress),
+    : company_(company), db_(*company.database()), progress_(progress),
       corregir_(corregir && company.ACCEDER(QStringLiteral("Verificar")))
 {
     loadChart();

@@ -54,13 +54,13 @@ void YearEndClosing::begin(YearEndStep step)
 }
 
 YearEndClosing::YearEndClosing(TEMPRESA& company, Progress progress)
-    : company_(company), db_(*company.ODATABASE), progress_(std::move(progress))
+    : company_(company), db_(*company.database()), progress_(std::move(progress))
 {
 }
 
 QDate YearEndClosing::lastDay() const
 {
-    return company_.DFECHAFIN;
+    return company_.lastDay();
 }
 
 void YearEndClosing::say(const QString& text)
@@ -86,7 +86,7 @@ bool subaccountExists(SqliteDataSource& db, const QString& code)
 // message, only when that subgroup's stock changed).
 QString checkStockAccounts(TEMPRESA& company)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const StockAccounts accounts = StockAccounts::of(company);
     for (const Row& r : db.QueryArray(QStringLiteral("SELECT DISTINCT Substr(Codigo,1,2) FROM Subcuentas WHERE "
                                                      "Codigo LIKE '3%' ORDER BY 1"))) {
@@ -150,8 +150,8 @@ QString YearEndClosing::checkSettings(const QList<YearEndStep>& steps, TEMPRESA*
     }
     // The opening's residue and the accounts without a 2008 equivalent go there.
     if (next && steps.contains(YearEndStep::Apertura)) {
-        const QString partPend = next->ODATABASE->QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
-        add(checkControl(*next->ODATABASE, partPend, "partidas pendientes", next->CCODIGO));
+        const QString partPend = next->database()->QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
+        add(checkControl(*next->database(), partPend, "partidas pendientes", next->code()));
     }
     return problems.join(QStringLiteral("\r\n"));
 }
@@ -189,8 +189,8 @@ void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)
             clearYearEndReference(company_, fecha, asiento);
         }
     });
-    if (company_.OCONFIG)
-        company_.OCONFIG->Refresh();
+    if (company_.configTable())
+        company_.configTable()->Refresh();
 }
 
 QString YearEndClosing::post(YearEndStep step, const YearEndLines& lines, const std::function<void(const QString&)>& then)
@@ -212,8 +212,8 @@ QString YearEndClosing::post(YearEndStep step, const YearEndLines& lines, const 
                         {Value(fecha), Value(asiento)});
         });
     }
-    if (company_.OCONFIG)
-        company_.OCONFIG->Refresh();
+    if (company_.configTable())
+        company_.configTable()->Refresh();
     return asiento;
 }
 

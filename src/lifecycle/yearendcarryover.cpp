@@ -95,7 +95,7 @@ int YearEndClosing::carryOverBills(TEMPRESA& next)
     say(QStringLiteral("Traspasar efectos pendientes en cartera..."));
     const QList<books::Bill> bills =
         readAll(db_, books::billColumns(), QStringLiteral("1 ORDER BY Tipo,Fecha,NumDoc,NEfecto"));
-    SqliteDataSource& n = *next.ODATABASE;
+    SqliteDataSource& n = *next.database();
     // The carried rows are the previous year's, not the next company's own writes.
     books::NoAudit noAudit;
     books::Books nextBooks(n, noAudit);
@@ -155,7 +155,7 @@ int YearEndClosing::carryOverCashInvoices(TEMPRESA& next)
         c.fechaOper = r.value(map.size() + 1).toDate();
         invoices << c;
     }
-    SqliteDataSource& n = *next.ODATABASE;
+    SqliteDataSource& n = *next.database();
     books::NoAudit noAudit;
     books::Books nextBooks(n, noAudit);
     int changed = 0;

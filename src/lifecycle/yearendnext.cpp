@@ -16,7 +16,7 @@ NextFiscalYear::~NextFiscalYear()
 
 bool NextFiscalYear::create()
 {
-    if (!EMPCREAR(closed_.CNOMBRE, closed_.DFECHA.year() + 1))
+    if (!EMPCREAR(closed_.name(), closed_.firstDay().year() + 1))
         return false;
     next_ = OEMPRE();
     link();
@@ -28,8 +28,8 @@ bool NextFiscalYear::find()
     const QString siguiente = closed_.settings().yearEnd.siguiente;
     if (!siguiente.isEmpty()) {
         for (const auto& open : openCompanies())
-            if (open.get() != &closed_ && open->CCODIGO.compare(siguiente, Qt::CaseInsensitive) == 0) {
-                SETEMPRESA(open->CCODIGO);
+            if (open.get() != &closed_ && open->code().compare(siguiente, Qt::CaseInsensitive) == 0) {
+                SETEMPRESA(open->code());
                 next_ = open.get();
                 return true;
             }
@@ -37,15 +37,15 @@ bool NextFiscalYear::find()
     QString code = siguiente;
     if (code.isEmpty() || !companyFileExists(code))
         code = SELEMPRESA(QStringLiteral("Seleccione empresa para el nuevo ejercicio"), false,
-                          closed_.DFECHA.year() + 1)
+                          closed_.firstDay().year() + 1)
                    .trimmed();
-    return !code.isEmpty() && code.compare(closed_.CCODIGO, Qt::CaseInsensitive) != 0 && openOwn(code);
+    return !code.isEmpty() && code.compare(closed_.code(), Qt::CaseInsensitive) != 0 && openOwn(code);
 }
 
 bool NextFiscalYear::openOwn(const QString& code)
 {
     auto company = std::make_unique<TEMPRESA>();
-    if (!company->OPEN(code, true))
+    if (!openCompany(*company, code, true))
         return false;
     owned_ = std::move(company);
     next_ = owned_.get();
@@ -56,11 +56,11 @@ void NextFiscalYear::link()
 {
     if (!next_)
         return;
-    next_->ODATABASE->Execute(QStringLiteral("UPDATE Config SET Anterior=?"), {Value(closed_.CCODIGO)});
-    closed_.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Siguiente=?"), {Value(next_->CCODIGO)});
+    next_->database()->Execute(QStringLiteral("UPDATE Config SET Anterior=?"), {Value(closed_.code())});
+    closed_.database()->Execute(QStringLiteral("UPDATE Config SET Siguiente=?"), {Value(next_->code())});
     for (TEMPRESA* c : {next_, &closed_})
-        if (c->OCONFIG)
-            c->OCONFIG->Refresh();
+        if (c->configTable())
+            c->configTable()->Refresh();
 }
 
 void NextFiscalYear::close()
@@ -70,11 +70,11 @@ void NextFiscalYear::close()
     if (owned_) {
         owned_->CLOSE();
         owned_.reset();
-    } else if (SETEMPRESA(next_->CCODIGO)) {
+    } else if (SETEMPRESA(next_->code())) {
         EMPCERRAR();
     }
     next_ = nullptr;
-    SETEMPRESA(closed_.CCODIGO);
+    SETEMPRESA(closed_.code());
 }
 
 }  // namespace lodrix

@@ -25,7 +25,7 @@ const QString kSubaccountColumns = QStringLiteral("Titulo,NIF,TipoNIF,RazonSocia
 void createMissingSubaccounts(SqliteDataSource& closed, TEMPRESA& next, const YearEndLines& lines,
                               const QHash<QString, QString>& sources, const QString& info)
 {
-    SqliteDataSource& n = *next.ODATABASE;
+    SqliteDataSource& n = *next.database();
     QSet<QString> done;
     for (const YearEndLine& l : lines) {
         if (l.cuenta.isEmpty() || done.contains(l.cuenta))
@@ -59,10 +59,10 @@ YearEndLines YearEndClosing::openingLines(TEMPRESA& next)
 
 YearEndLines YearEndClosing::openingLines(TEMPRESA& next, QHash<QString, QString>* sources)
 {
-    SqliteDataSource& n = *next.ODATABASE;
+    SqliteDataSource& n = *next.database();
     const QString partPend = n.QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
     // A closed 1990-plan year opening into a 2008-plan company.
-    const bool convert = next.DFECHA.year() == 2008
+    const bool convert = next.firstDay().year() == 2008
                          && !n.QueryValue(QStringLiteral("SELECT PGC2008 FROM Config")).toText().trimmed().isEmpty();
     const QString concepto = QStringLiteral("Apertura del ejercicio");
     YearEndLines lines;
@@ -103,8 +103,8 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
     const YearEndLines lines = openingLines(next, &sources);
     if (lines.isEmpty())
         return false;
-    SqliteDataSource& db = *next.ODATABASE;
-    const QDate fecha = next.DFECHA;
+    SqliteDataSource& db = *next.database();
+    const QDate fecha = next.firstDay();
     const QString key = dateToText(fecha) + u',' + kOpening;
     const QString info = QStringLiteral("Apertura del ejercicio");
     inWriteTransaction(db, [&] {

@@ -43,7 +43,7 @@ bool runNextCompanySteps(YearEndClosing& closing, TEMPRESA& company, TEMPRESA& n
         return true;
     if (choices.has(Step::Apertura)) {
         postEntry([&] { closing.writeOpening(next); });
-        SETEMPRESA(company.CCODIGO);
+        SETEMPRESA(company.code());
     }
     // Errors here go to the general handler; leaving it abandons the rest.
     if (choices.has(Step::Efectos) && !runGuarded([&] { closing.carryOverBills(next); }))
@@ -114,7 +114,7 @@ Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearE
         const bool needsNext = choices.has(Step::Apertura) || choices.has(Step::Efectos) || choices.has(Step::FacturasCaja);
         if (needsNext && !next.company())
             next.find();
-        SETEMPRESA(company.CCODIGO);
+        SETEMPRESA(company.code());
         if (TEMPRESA* n = next.company(); n && needsNext) {
             if (const QString problem = closing.checkSettings(steps, n); !problem.isEmpty())
                 return Outcome::refused(problem);
@@ -135,7 +135,7 @@ Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearE
         if (TEMPRESA* n = next.company(); n && needsNext)
             finished = runNextCompanySteps(closing, company, *n, choices);
     }
-    SETEMPRESA(company.CCODIGO);
+    SETEMPRESA(company.code());
     return finished ? Outcome::done() : Outcome::refused();
 }
 

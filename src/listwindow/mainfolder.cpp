@@ -34,7 +34,7 @@ TEMPRESA* menuCompany(TEMPRESA* company)
 {
     if (!company)
         company = OEMPRE();
-    return company && company->ODATABASE ? company : nullptr;
+    return company && company->database() ? company : nullptr;
 }
 
 }  // namespace lodrix

@@ -58,7 +58,7 @@ void TFormFolder::New()
         oBusqueda->hide();
     if (oEmpresa) {
         addCompanyBand();
-        setToolTip(Caption() + QStringLiteral(":  ") + oEmpresa->CCODIGO + QStringLiteral(" - ") + oEmpresa->CNOMBRE);
+        setToolTip(Caption() + QStringLiteral(":  ") + oEmpresa->code() + QStringLiteral(" - ") + oEmpresa->name());
     }
     if (XHtmlHelp.isEmpty())
         XHtmlHelp = Caption();
@@ -81,7 +81,7 @@ void TFormFolder::addCompanyBand()
     auto* band = new QHBoxLayout(oStatusBar);
     band->setContentsMargins(4, 0, 4, 0);
     // Qt shows "&" as it is in a label without a buddy: the name goes in unchanged.
-    companyLabel_ = new QLabel(oEmpresa->CCODIGO + QStringLiteral("  -  ") + oEmpresa->CNOMBRE, oStatusBar);
+    companyLabel_ = new QLabel(oEmpresa->code() + QStringLiteral("  -  ") + oEmpresa->name(), oStatusBar);
     companyLabel_->setTextFormat(Qt::PlainText);
     band->addWidget(companyLabel_);
     layout_->addWidget(oStatusBar);
@@ -346,7 +346,7 @@ Value TFormFolder::Borrar(XEditBrowse* grid)
 bool TFormFolder::deleteCurrentRow()
 {
     LODRIX_PROCEDURE();
-    const bool deleted = writeTransaction(*oEmpresa->ODATABASE, [&] {
+    const bool deleted = writeTransaction(*oEmpresa->database(), [&] {
         const QString table = oTable->TableName();
         oEmpresa->SAVELOG(QStringLiteral("Borrar registro de ") + table);
         oEmpresa->REGISTRAR(QStringLiteral("Del"), table, KeyValues(), ValorCampos());

@@ -71,7 +71,7 @@ bool TNewFolder::closeCompanyWindows(const QString& code)
 {
     bool allClosed = true;
     for (TFormFolder* p : pages())
-        if (p->oEmpresa && p->oEmpresa->CCODIGO == code && !p->Close())
+        if (p->oEmpresa && p->oEmpresa->code() == code && !p->Close())
             allClosed = false;
     return allClosed;
 }

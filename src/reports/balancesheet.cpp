@@ -15,7 +15,7 @@ namespace {
 
 QString yearOf(const TEMPRESA& company)
 {
-    return QString::number(company.DFECHA.year()).rightJustified(4, u'0');
+    return QString::number(company.firstDay().year()).rightJustified(4, u'0');
 }
 
 Value cellValue(const std::optional<FormulaValue>& v)
@@ -27,7 +27,7 @@ Value cellValue(const std::optional<FormulaValue>& v)
 
 bool coversYear(const TEMPRESA& company, const BalancePeriod& p)
 {
-    return (!p.from.isValid() || p.from <= company.DFECHA) && p.to.isValid() && p.to >= company.DFECHAFIN;
+    return (!p.from.isValid() || p.from <= company.firstDay()) && p.to.isValid() && p.to >= company.lastDay();
 }
 
 }  // namespace
@@ -35,14 +35,14 @@ bool coversYear(const TEMPRESA& company, const BalancePeriod& p)
 BalancePeriod comparisonPeriod(const TEMPRESA& first, const TEMPRESA& second, const BalancePeriod& period)
 {
     if (coversYear(first, period))
-        return {second.DFECHA, second.DFECHAFIN};
-    const int years = second.DFECHA.year() - first.DFECHA.year();
+        return {second.firstDay(), second.lastDay()};
+    const int years = second.firstDay().year() - first.firstDay().year();
     return {period.from.isValid() ? period.from.addYears(years) : QDate(), period.to.addYears(years)};
 }
 
 LineCondition balanceCondition(TEMPRESA& company, const BalancePeriod& period)
 {
-    LineCondition condition = periodCondition(period.from, period.to, company.DFECHA, company.DFECHAFIN);
+    LineCondition condition = periodCondition(period.from, period.to, company.firstDay(), company.lastDay());
     YearEndEntries::of(company).exclude(condition);
     return condition;
 }
@@ -50,7 +50,7 @@ LineCondition balanceCondition(TEMPRESA& company, const BalancePeriod& period)
 QString balanceFechas(const TEMPRESA& company, const BalancePeriod& period)
 {
     const QString to = QStringLiteral(" al ") + dateToText(period.to);
-    if (!period.from.isValid() || period.from == company.DFECHA)
+    if (!period.from.isValid() || period.from == company.firstDay())
         return to;
     return QStringLiteral(" del ") + dateToText(period.from) + to;
 }
@@ -59,7 +59,7 @@ void setPredefinedVariables(BalanceFormulas& f, const TEMPRESA& first, const TEM
                             const BalancePeriod& period)
 {
     f.setVariable(QStringLiteral("FORMATO"), FormulaValue::of(QStringLiteral("999,999,999.99")));
-    f.setVariable(QStringLiteral("EMPRESA"), FormulaValue::of(first.CNOMBRE));
+    f.setVariable(QStringLiteral("EMPRESA"), FormulaValue::of(first.name()));
     f.setVariable(QStringLiteral("FECHA"), FormulaValue::of(dateToText(period.to)));
     f.setVariable(QStringLiteral("FECHAS"), FormulaValue::of(balanceFechas(first, period)));
     f.setVariable(QStringLiteral("EJERCICIO"), FormulaValue::of(yearOf(first)));
@@ -116,10 +116,10 @@ void Imprimir(ListingSink& sink, BalanceFormulas& f, const TBalance& format, TEM
 {
     const BalancePeriod period{o.from, o.to};
     setPredefinedVariables(f, first, o.second, period);
-    f.aSaldos = CompanyBalances::read(*first.ODATABASE, balanceCondition(first, period));
+    f.aSaldos = CompanyBalances::read(*first.database(), balanceCondition(first, period));
     const bool comparison = o.second != nullptr;
     if (comparison)
-        f.aSaldos2 = CompanyBalances::read(*o.second->ODATABASE,
+        f.aSaldos2 = CompanyBalances::read(*o.second->database(),
                                            balanceCondition(*o.second, comparisonPeriod(first, *o.second, period)));
     if (!progress.step(1))
         return;

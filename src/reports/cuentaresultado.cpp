@@ -18,7 +18,7 @@ const QString kAmountPicture = QStringLiteral("@EZ 999,999,999.99");
 // Groups 6 and 7 in one reading of the journal.
 LineCondition resultCondition(TEMPRESA& company, const ProfitLossOptions& o)
 {
-    LineCondition condition = periodCondition(o.from, o.to, company.DFECHA, company.DFECHAFIN);
+    LineCondition condition = periodCondition(o.from, o.to, company.firstDay(), company.lastDay());
     condition.addCuentaFrom(QStringLiteral("6"));
     condition.addCuentaBefore(QStringLiteral("8"));
     if (o.nivel >= 2 && (o.desdeSeccion != u"00" || o.hastaSeccion != u"99"))
@@ -62,10 +62,10 @@ QString profitLossTitle(const QDate& from, const QDate& to)
 
 ProfitLoss computeProfitLoss(TEMPRESA& company, const ProfitLossOptions& o)
 {
-    const LevelAccounts accounts(*company.ODATABASE, o.nivel);
+    const LevelAccounts accounts(*company.database(), o.nivel);
     ProfitLoss result;
     result.codeWidth = o.nivel;
-    const QList<SubaccountSums> sums = sumsPerSubaccount(*company.ODATABASE, resultCondition(company, o));
+    const QList<SubaccountSums> sums = sumsPerSubaccount(*company.database(), resultCondition(company, o));
     result.gastos = side(sums, accounts, u'6');
     result.ingresos = side(sums, accounts, u'7');
     return result;

@@ -61,9 +61,9 @@ std::span<const EquityTransfer> equityTransfers()
 
 QList<StockRow> stockRows(TEMPRESA& company, const QDate& date)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     LineCondition condition;
-    const QDate to = date.isValid() ? date : company.DFECHAFIN;
+    const QDate to = date.isValid() ? date : company.lastDay();
     if (to.isValid())
         condition.addTo(to);
     else

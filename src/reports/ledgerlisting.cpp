@@ -28,7 +28,7 @@ void addAccountBounds(LineCondition& condition, const LedgerOptions& o)
 // day, where the previous balance ends, so that no line counts twice.
 QDate firstDay(const TEMPRESA& company, const LedgerOptions& o)
 {
-    return o.from.isValid() ? o.from : company.DFECHA;
+    return o.from.isValid() ? o.from : company.firstDay();
 }
 
 LineCondition lineCondition(const TEMPRESA& company, const LedgerOptions& o)
@@ -217,11 +217,11 @@ QString ledgerListingTitle(bool ledger, const QDate& from, const QDate& to)
 
 LedgerTotals writeLedgerListing(ListingSink& sink, TEMPRESA& company, const LedgerOptions& o, Progress& progress)
 {
-    SqliteDataSource& db = *company.ODATABASE;
-    const bool twoCompanies = o.second && o.second != &company && o.second->ODATABASE;
+    SqliteDataSource& db = *company.database();
+    const bool twoCompanies = o.second && o.second != &company && o.second->database();
     std::unique_ptr<AttachedCompany> attached;
     if (twoCompanies)
-        attached = std::make_unique<AttachedCompany>(db, o.second->ODATABASE->CDATABASE(), kSecondCompany);
+        attached = std::make_unique<AttachedCompany>(db, o.second->database()->CDATABASE(), kSecondCompany);
     addColumns(sink, o.mostrarPunteo);
     const QList<SubaccountSums> previous = previousSums(db, previousCondition(company, o), twoCompanies);
     const LineCondition condition = lineCondition(company, o);

@@ -68,9 +68,9 @@ QList<StepPlan> plan(TEMPRESA& company)
 {
     const YearEndEntries yearEnd = YearEndEntries::of(company);
     QList<StepPlan> steps;
-    steps.append({QStringLiteral("Apertura del ejercicio"), entryCondition(company.DFECHA, kOpening), company.DFECHA,
+    steps.append({QStringLiteral("Apertura del ejercicio"), entryCondition(company.firstDay(), kOpening), company.firstDay(),
                   kOpening});
-    QDate start = company.DFECHA;
+    QDate start = company.firstDay();
     for (int month = 0; month < 12 && start.isValid(); ++month) {
         const QDate end = LASTDAY(start);
         LineCondition condition;
@@ -101,7 +101,7 @@ QList<StepPlan> plan(TEMPRESA& company)
 
 QList<SummaryStep> computeJournalSummary(TEMPRESA& company, int nivel, Progress& progress)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const LevelAccounts accounts(db, nivel);
     progress.setMaximum(kSteps);
     QList<SummaryStep> steps;

@@ -11,7 +11,7 @@ namespace {
 
 bool mayEdit(const TEMPRESA& company)
 {
-    return company.ODATABASE && company.ACCEDER(QStringLiteral("Extractos"));
+    return company.database() && company.ACCEDER(QStringLiteral("Extractos"));
 }
 
 

@@ -21,7 +21,7 @@ const QString kAmountPicture = QStringLiteral("@EZ 999,999,999.99");
 
 LineCondition lineCondition(const TEMPRESA& company, const TrialBalanceOptions& o)
 {
-    LineCondition condition = periodCondition(o.from, o.to, company.DFECHA, company.DFECHAFIN);
+    LineCondition condition = periodCondition(o.from, o.to, company.firstDay(), company.lastDay());
     if (!o.fromAccount.trimmed().isEmpty())
         condition.addCuentaFrom(o.fromAccount.trimmed());
     condition.addCuentaTo(o.toAccount.trimmed().leftJustified(10, QLatin1Char('9'), true));
@@ -30,11 +30,11 @@ LineCondition lineCondition(const TEMPRESA& company, const TrialBalanceOptions& 
 
 QList<SubaccountSums> gatherSums(TEMPRESA& company, const TrialBalanceOptions& o)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const LineCondition condition = lineCondition(company, o);
     if (o.mode == TrialBalanceMode::OneCompany || !o.second)
         return sumsPerSubaccount(db, condition);
-    const AttachedCompany attached(db, o.second->ODATABASE->CDATABASE(), kSecondCompany);
+    const AttachedCompany attached(db, o.second->database()->CDATABASE(), kSecondCompany);
     return sumsOfBothCompanies(db, condition, o.mode == TrialBalanceMode::TwoCompanies);
 }
 
@@ -177,7 +177,7 @@ QString trialBalanceTitle(const QDate& from, const QDate& to)
 TrialBalance computeTrialBalance(TEMPRESA& company, const TrialBalanceOptions& o)
 {
     TrialBalance balance;
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const QList<SubaccountSums> sums = gatherSums(company, o);
     int lo = std::min(o.nNivel1, o.nNivel2);
     const int hi = std::max(o.nNivel1, o.nNivel2);

@@ -174,7 +174,7 @@ bool storeProgramPath340(int year, const QString& path)
 Declarant340 declarant340(const TEMPRESA& company)
 {
     Declarant340 d;
-    d.year = company.DFECHA.year();
+    d.year = company.firstDay().year();
     const CompanyIdentity id = company.settings().identity;
     d.nif = id.nif;
     d.razonSocial = id.razonSocial;
@@ -191,9 +191,9 @@ bool monthly340(const TEMPRESA& company)
 
 void storeMonthly340(TEMPRESA& company, bool mensual)
 {
-    company.ODATABASE->Execute(QStringLiteral("UPDATE Config SET Periodic340=?"),
+    company.database()->Execute(QStringLiteral("UPDATE Config SET Periodic340=?"),
                                {Value(mensual ? QStringLiteral("M") : QStringLiteral("T"))});
-    company.OCONFIG->Refresh();
+    company.configTable()->Refresh();
 }
 
 bool isProgram340(const QString& path)

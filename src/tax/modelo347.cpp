@@ -109,7 +109,7 @@ bool Row347::foreign() const
 Declarant347 declarant347(const TEMPRESA& company)
 {
     Declarant347 d;
-    d.year = company.DFECHA.year();
+    d.year = company.firstDay().year();
     const CompanyIdentity id = company.settings().identity;
     d.nif = id.nif;
     d.razonSocial = id.razonSocial;
@@ -121,7 +121,7 @@ Declarant347 declarant347(const TEMPRESA& company)
 
 qint64 reserveDeclaration347(TEMPRESA& company)
 {
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const QString read = QStringLiteral("SELECT Ifnull(Max(Declaracion347),0)+1 FROM Config");
     if (!company.ACCEDER())
         return db.QueryValue(read).toInt();
@@ -130,7 +130,7 @@ qint64 reserveDeclaration347(TEMPRESA& company)
         numero = db.QueryValue(read).toInt();
         db.Execute(QStringLiteral("UPDATE Config SET Declaracion347=?"), {Value(numero)});
     });
-    company.OCONFIG->Refresh();
+    company.configTable()->Refresh();
     return numero;
 }
 

@@ -27,7 +27,7 @@ protected:
         closeAllCompanies();
     }
 
-    TSQLITEDATASOURCE& db() { return *company->ODATABASE; }
+    TSQLITEDATASOURCE& db() { return *company->database(); }
     qint64 count(const QString& table, const QString& where = {})
     {
         return db()

@@ -181,11 +181,11 @@ TEST_F(UserTableTest, OnlyTheLoggedInAdministratorMayEditTheUsers)
 {
     EXPECT_TRUE(mayEditUsers(*company)) << "no users yet";
     addStored(QStringLiteral("ana"), {}, QStringLiteral("a"), {});
-    company->CUSUARIO = QStringLiteral("ana");
+    company->setUser(QStringLiteral("ana"));
     EXPECT_TRUE(mayEditUsers(*company)) << "no administrator row";
     addStored(QStringLiteral("Administrador"), {}, QStringLiteral("b"), {});
     EXPECT_FALSE(mayEditUsers(*company));
-    company->CUSUARIO = QStringLiteral("Administrador");
+    company->setUser(QStringLiteral("Administrador"));
     EXPECT_TRUE(mayEditUsers(*company));
 }
 

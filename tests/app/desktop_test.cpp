@@ -272,7 +272,7 @@ TEST_F(DesktopScenario, F1InTheListWindowsAndTheMainWindowOpensTheirTopics)
 TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
 {
     setClockForTesting([] { return QDateTime(QDate(2024, 8, 10), QTime(9, 0)); });
-    company->ODATABASE->Execute(
+    company->database()->Execute(
         QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
                        "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
         {Value(QDate(2024, 5, 1)), Value(QDate(2024, 5, 1))});

@@ -73,7 +73,7 @@ const QList<Opener>& listWindows()
 TEMPRESA* company(const QString& code)
 {
     for (const auto& c : openCompanies())
-        if (c->CCODIGO == code)
+        if (c->code() == code)
             return c.get();
     return nullptr;
 }
@@ -88,7 +88,7 @@ protected:
         EMPABRIR("001");
         // A list with rows: an empty one starts a new record when its grid
         // gets the focus.
-        SqliteDataSource& db = *company("001")->ODATABASE;
+        SqliteDataSource& db = *company("001")->database();
         db.Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Pago de factura')"));
         db.Execute(QStringLiteral("INSERT INTO Estados(Codigo,Descri) VALUES('01','Pendiente')"));
         db.Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion) VALUES('0001','Local')"));

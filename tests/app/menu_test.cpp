@@ -100,7 +100,7 @@ TEST_F(MenuTest, CompanyMenusFollowTheOpenCompanyAndTheUsersRights)
     EXPECT_TRUE(find(m.utilidades, QStringLiteral("C&ompactar"))->isEnabled());
     EXPECT_FALSE(find(m.listados, QStringLiteral("Declaración 3&40"))->isEnabled());  // fiscal year 2008
 
-    OEMPRE()->LSOLOLECTURA = true;
+    OEMPRE()->setReadOnly(true);
     updateMenuEnabling(m);
     EXPECT_FALSE(find(m.utilidades, QStringLiteral("C&ompactar"))->isEnabled());
     EXPECT_FALSE(find(m.archivo, QStringLiteral("Ca&mbiar código"))->isEnabled());
@@ -119,7 +119,7 @@ TEST_F(MenuTest, SelectSubmenuListsTheOpenCompanies)
     ASSERT_EQ(menu.actions().size(), 2);
     EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("002 - Dos"));
     menu.actions()[1]->trigger();
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("001"));
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("001"));
 }
 
 TEST_F(MenuTest, MasterFileEntriesOpenTheirWindows)

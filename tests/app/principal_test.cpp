@@ -122,7 +122,7 @@ TEST_F(PrincipalTest, TheUsersEntryCreatesTheAdministratorAndLogsInAgain)
     });
     runAsking(EMPUSUARIOS);
     ASSERT_NE(OEMPRE(), nullptr) << "the login failed and the company was closed";
-    EXPECT_EQ(OEMPRE()->CUSUARIO, QStringLiteral("Administrador"));
+    EXPECT_EQ(OEMPRE()->user(), QStringLiteral("Administrador"));
     EXPECT_EQ(prompts.questions.size(), 2) << "the two questions of a company without users";
 }
 

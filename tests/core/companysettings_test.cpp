@@ -45,7 +45,7 @@ TEST_F(CompanySettingsTest, EachSettingIsTakenAsItsReadersTookItByName)
               {Value(dayNumber(QDate(2024, 12, 31)))});
     ASSERT_TRUE(test::createTestCompany(QStringLiteral("S02"), QStringLiteral("Next"), 2025));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN(QStringLiteral("S01")));
+    ASSERT_TRUE(openCompany(company, QStringLiteral("S01")));
     const CompanySettings s = company.settings();
 
     const InvoiceAccounts& a = s.invoiceAccounts;
@@ -91,7 +91,7 @@ TEST_F(CompanySettingsTest, SettingsFollowTheCompanysRowNotTheFile)
 {
     TEMPRESA company;
     EXPECT_EQ(company.settings().partPend, QString());  // not open: all empty
-    ASSERT_TRUE(company.OPEN(QStringLiteral("S01")));
+    ASSERT_TRUE(openCompany(company, QStringLiteral("S01")));
     const QString before = company.settings().partPend;
     setConfig(QStringLiteral("PartPend='5551000000'"));
     EXPECT_EQ(company.settings().partPend, before);
@@ -100,7 +100,7 @@ TEST_F(CompanySettingsTest, SettingsFollowTheCompanysRowNotTheFile)
     EXPECT_EQ(company.settings().partPend, QString());
 
     TEMPRESA reopened;
-    ASSERT_TRUE(reopened.OPEN(QStringLiteral("S01")));
+    ASSERT_TRUE(openCompany(reopened, QStringLiteral("S01")));
     EXPECT_EQ(reopened.settings().partPend, QStringLiteral("5551000000"));
 }
 

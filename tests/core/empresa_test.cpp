@@ -118,12 +118,12 @@ TEST_F(CompanyTest, OpeningReadsTheSettingsAndEnciphersNumericCodes)
 {
     makeCompany("001", QStringLiteral("Peña y Cía"));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("001"));
-    EXPECT_TRUE(company.LOPENED);
-    EXPECT_EQ(company.CNOMBRE, QStringLiteral("Peña y Cía"));
-    EXPECT_EQ(company.DFECHA, QDate(2024, 1, 1));
-    EXPECT_EQ(company.DFECHAFIN, QDate(2024, 12, 31));
-    EXPECT_TRUE(company.ODATABASE->LENCRYPTED);
+    ASSERT_TRUE(openCompany(company, "001"));
+    EXPECT_TRUE(company.opened());
+    EXPECT_EQ(company.name(), QStringLiteral("Peña y Cía"));
+    EXPECT_EQ(company.firstDay(), QDate(2024, 1, 1));
+    EXPECT_EQ(company.lastDay(), QDate(2024, 12, 31));
+    EXPECT_TRUE(company.database()->LENCRYPTED);
     EXPECT_EQ(company.config("VersionDB").toInt(), kSchemaVersion);
     EXPECT_EQ(company.config("TiposIva").toText(), QStringLiteral("21.00|10.00| 4.00|     |     |     |     "));
     EXPECT_EQ(company.config("PartPend").toText(), QStringLiteral("5550000000"));
@@ -135,10 +135,10 @@ TEST_F(CompanyTest, OpeningReadsTheSettingsAndEnciphersNumericCodes)
 TEST_F(CompanyTest, AMissingFileIsNotCreatedByOpening)
 {
     TEMPRESA company;
-    EXPECT_FALSE(company.OPEN("002"));
+    EXPECT_FALSE(openCompany(company, "002"));
     EXPECT_FALSE(QFile::exists(companyFile("002")));
-    EXPECT_EQ(company.CCODIGO, QStringLiteral("   "));
-    EXPECT_FALSE(company.OPEN("../x"));  // never a path
+    EXPECT_EQ(company.code(), QStringLiteral("   "));
+    EXPECT_FALSE(openCompany(company, "../x"));  // never a path
 }
 
 TEST_F(CompanyTest, LogIsTrimmedAboveTheThresholdOnly)
@@ -156,13 +156,13 @@ TEST_F(CompanyTest, LogIsTrimmedAboveTheThresholdOnly)
                        {Value(rows - 1)});
         }
         TEMPRESA company;
-        ASSERT_TRUE(company.OPEN(code));
-        const qint64 count = company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
-        const qint64 last = company.ODATABASE->QueryValue(QStringLiteral("SELECT max(N) FROM Log")).toInt();
+        ASSERT_TRUE(openCompany(company, code));
+        const qint64 count = company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+        const qint64 last = company.database()->QueryValue(QStringLiteral("SELECT max(N) FROM Log")).toInt();
         if (rows == 40960) {
             EXPECT_EQ(count, 40960);
         } else {
-            EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT min(N) FROM Log")).toInt(), last - 32768);
+            EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT min(N) FROM Log")).toInt(), last - 32768);
         }
     }
 }
@@ -171,16 +171,16 @@ TEST_F(CompanyTest, TemplateCodesOpenReadOnlyWithoutLogOrAudit)
 {
     makeCompany("pgc", QStringLiteral("Plantilla"));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("PGC"));  // the file is found without regard to case
-    EXPECT_TRUE(company.LSOLOLECTURA);
-    EXPECT_FALSE(company.LLOGENABLED);
+    ASSERT_TRUE(openCompany(company, "PGC"));  // the file is found without regard to case
+    EXPECT_TRUE(company.readOnly());
+    EXPECT_FALSE(company.logEnabled());
     EXPECT_FALSE(company.ACCEDER(QStringLiteral("Cuentas")));
-    const qint64 logRows = company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+    const qint64 logRows = company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
     company.SAVELOG(QStringLiteral("nada"));
     company.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario"), QStringLiteral("k"), QStringLiteral("i"));
-    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logRows);
-    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos")).toInt(), 0);
-    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info LIKE 'Apertura%'")).toInt(),
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logRows);
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM RegistroDatos")).toInt(), 0);
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info LIKE 'Apertura%'")).toInt(),
               0) << "opening writes nothing into a template";
 }
 
@@ -190,7 +190,7 @@ TEST_F(CompanyTest, ANewerSchemaIsRefusedAndLeftUntouched)
     setConfig("B01", QStringLiteral("VersionDB=?"), {Value(kSchemaVersion + 1)});
     const QByteArray before = fileHash(companyFile("B01"));
     TEMPRESA company;
-    EXPECT_FALSE(company.OPEN("B01"));
+    EXPECT_FALSE(openCompany(company, "B01"));
     EXPECT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(fileHash(companyFile("B01")), before);
 }
@@ -207,17 +207,17 @@ TEST_F(CompanyTest, AnOlderSchemaIsRebuiltOnce)
                     Value(" 12")});
     }
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("B02"));
+    ASSERT_TRUE(openCompany(company, "B02"));
     EXPECT_EQ(company.config("VersionDB").toInt(), kSchemaVersion);
-    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT NumDoc FROM Diario")).toText(), QStringLiteral("_12"));
-    EXPECT_EQ(company.CNOMBRE, QStringLiteral("Antigua"));
-    const qint64 rebuilt = company.ODATABASE
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT NumDoc FROM Diario")).toText(), QStringLiteral("_12"));
+    EXPECT_EQ(company.name(), QStringLiteral("Antigua"));
+    const qint64 rebuilt = company.database()
                                ->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'"))
                                .toInt();
     EXPECT_EQ(rebuilt, 1);
     company.CLOSE();
-    ASSERT_TRUE(company.OPEN("B02"));
-    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'"))
+    ASSERT_TRUE(openCompany(company, "B02"));
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'"))
                   .toInt(),
               1);
 }
@@ -229,7 +229,7 @@ TEST_F(CompanyTest, ABusyFileIsNotTakenForAnOldOne)
     ASSERT_TRUE(other.CONNECT(companyFile("B03")));
     other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
     TEMPRESA company;
-    EXPECT_FALSE(company.OPEN("B03"));
+    EXPECT_FALSE(openCompany(company, "B03"));
     other.RollBackTrans();
     const qint64 rebuilt =
         other.QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'")).toInt();
@@ -242,7 +242,7 @@ TEST_F(CompanyTest, LinksToMissingYearsAreClearedExceptInTemplates)
     makeCompany("C02", QStringLiteral("Siguiente"));
     setConfig("C01", QStringLiteral("Anterior='Z99', Siguiente='C02'"));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("C01"));
+    ASSERT_TRUE(openCompany(company, "C01"));
     EXPECT_EQ(company.config("Anterior").toText(), QString());
     EXPECT_EQ(company.config("Siguiente").toText(), QStringLiteral("C02"));
 }
@@ -252,10 +252,10 @@ TEST_F(CompanyTest, ReopeningAfterATemplateWritesTheLogAgain)
     makeCompany("pgc", QStringLiteral("Plantilla"));
     makeCompany("L01", QStringLiteral("Normal"));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("pgc"));
-    ASSERT_TRUE(company.OPEN("L01"));
-    EXPECT_TRUE(company.LLOGENABLED);
-    EXPECT_FALSE(company.LSOLOLECTURA);
+    ASSERT_TRUE(openCompany(company, "pgc"));
+    ASSERT_TRUE(openCompany(company, "L01"));
+    EXPECT_TRUE(company.logEnabled());
+    EXPECT_FALSE(company.readOnly());
 }
 
 TEST_F(CompanyTest, OpenCompaniesKeepTheActiveOneFirst)
@@ -270,14 +270,14 @@ TEST_F(CompanyTest, OpenCompaniesKeepTheActiveOneFirst)
     EXPECT_EQ(AEMPRESAS(), (QStringList{"D01 - D01", "D03 - D03", "D02 - D02"}));
     EXPECT_EQ(AEMPRESAS(false), (QStringList{"D03 - D03", "D02 - D02"}));
     EXPECT_FALSE(SETEMPRESA("ZZZ"));
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("D01"));
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("D01"));
     EXPECT_TRUE(EMPCERRAR());
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("D03"));
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("D03"));
 
     TEMPRESA second;
-    EXPECT_FALSE(second.OPEN("D03"));  // already open, not forced
+    EXPECT_FALSE(openCompany(second, "D03"));  // already open, not forced
     EXPECT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(second.OPEN("D03", true));
+    EXPECT_TRUE(openCompany(second, "D03", true));
 }
 
 TEST_F(CompanyTest, CommandLineOpensThreeCharacterCodesWithAFile)
@@ -340,8 +340,8 @@ TEST_F(CompanyTest, ChangingTheCodeMovesTheFileAndTheYearLinks)
     setConfig("F00", QStringLiteral("Siguiente='F01'"));
     EMPABRIR("F01");
     ASSERT_TRUE(showOutcome(OEMPRE()->changeCode(QStringLiteral("F02"))));
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("F02"));
-    EXPECT_TRUE(OEMPRE()->LOPENED);
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("F02"));
+    EXPECT_TRUE(OEMPRE()->opened());
     EXPECT_FALSE(QFile::exists(companyFile("F01")));
     TSQLITEDATASOURCE previous;
     ASSERT_TRUE(previous.CONNECT(companyFile("F00")));
@@ -353,11 +353,11 @@ TEST_F(CompanyTest, AFailedRenameKeepsTheCompanyUnderItsOldCode)
     makeCompany("G01", QStringLiteral("Fija"));
     makeCompany("G03", QStringLiteral("Ocupada"));
     EMPABRIR("G01");
-    OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
+    OEMPRE()->database()->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
     EXPECT_FALSE(showOutcome(OEMPRE()->changeCode(QStringLiteral("G03"))));  // the name is taken
-    EXPECT_TRUE(OEMPRE()->LOPENED);
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
-    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
+    EXPECT_TRUE(OEMPRE()->opened());
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("G01"));
+    EXPECT_EQ(OEMPRE()->database()->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
               QStringLiteral("Cobro"));
 }
 
@@ -367,17 +367,17 @@ TEST_F(CompanyTest, ARenameRefusedByTheFolderReopensTheOldCode)
         GTEST_SKIP() << "folder permissions do not bind the superuser";
     makeCompany("G01", QStringLiteral("Fija"));
     EMPABRIR("G01");
-    OEMPRE()->ODATABASE->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
-    const qint64 logLines = OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+    OEMPRE()->database()->Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Cobro')"));
+    const qint64 logLines = OEMPRE()->database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
     ReadOnlyFolder readOnly(folder.path());
     const bool moved = showOutcome(OEMPRE()->changeCode(QStringLiteral("G02")));
     EXPECT_FALSE(moved);
-    ASSERT_TRUE(OEMPRE()->LOPENED);
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("G01"));
+    ASSERT_TRUE(OEMPRE()->opened());
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("G01"));
     EXPECT_TRUE(QFile::exists(companyFile("G01")));
-    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
+    EXPECT_EQ(OEMPRE()->database()->QueryValue(QStringLiteral("SELECT Descri FROM Conceptos")).toText(),
               QStringLiteral("Cobro"));
-    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logLines)
+    EXPECT_EQ(OEMPRE()->database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), logLines)
         << "nothing is written";
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("No se ha podido cambiar el código de la empresa G01 a G02.")});
     // Closing needs no closing line it cannot write.
@@ -395,21 +395,21 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
     }
     ui.loginAnswer = LoginAnswer{"ana", "mala", {}};
     TEMPRESA company;
-    EXPECT_FALSE(company.OPEN("H01"));
+    EXPECT_FALSE(openCompany(company, "H01"));
 
     ui.loginAnswer = LoginAnswer{"ana", "clave1", {}};
-    ASSERT_TRUE(company.OPEN("H01"));
-    EXPECT_EQ(company.CUSUARIO, QStringLiteral("Ana"));
-    EXPECT_FALSE(company.LSOLOLECTURA);
+    ASSERT_TRUE(openCompany(company, "H01"));
+    EXPECT_EQ(company.user(), QStringLiteral("Ana"));
+    EXPECT_FALSE(company.readOnly());
     const QString stored =
-        company.ODATABASE->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'")).toText();
+        company.database()->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'")).toText();
     EXPECT_FALSE(isLegacyHash(stored));
     EXPECT_TRUE(verifyPassword("clave1", stored));
     company.CLOSE();
 
     ui.loginAnswer = LoginAnswer{"LUIS", "clave2", {}};
-    ASSERT_TRUE(company.OPEN("H01"));
-    EXPECT_TRUE(company.LSOLOLECTURA);
+    ASSERT_TRUE(openCompany(company, "H01"));
+    EXPECT_TRUE(company.readOnly());
     EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
     company.CLOSE();
 
@@ -424,10 +424,10 @@ TEST_F(CompanyTest, LoginChecksThePasswordAndUpgradesOldHashes)
     // Against the standard count, which the new hash must carry.
     setPasswordIterationsForTests(0);
     ui.loginAnswer = LoginAnswer{"ana", "clave", {}};
-    const bool opened = company.OPEN("H01");
+    const bool opened = openCompany(company, "H01");
     setPasswordIterationsForTests(test::kTestPasswordIterations);
     ASSERT_TRUE(opened);
-    EXPECT_TRUE(company.ODATABASE->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'"))
+    EXPECT_TRUE(company.database()->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'"))
                     .toText()
                     .startsWith(QStringLiteral("PBKDF2$600000$")));
 }
@@ -460,12 +460,12 @@ TEST_F(CompanyTest, AOneRoundHashIsReplacedInOneWriteWithTheLoginsLine)
                            "BEGIN SELECT RAISE(ABORT,'sin sitio'); END"));
     ui.loginAnswer = LoginAnswer{"ana", "clave", {}};
     TEMPRESA company;
-    EXPECT_FALSE(company.OPEN("H04"));
+    EXPECT_FALSE(openCompany(company, "H04"));
     EXPECT_EQ(stored(), weak);
 
     execute(QStringLiteral("DROP TRIGGER sinlinea"));
-    ASSERT_TRUE(company.OPEN("H04"));
-    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='Acceso del usuario Ana'"))
+    ASSERT_TRUE(openCompany(company, "H04"));
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='Acceso del usuario Ana'"))
                   .toInt(),
               1);
     company.CLOSE();
@@ -485,13 +485,13 @@ TEST_F(CompanyTest, APasswordTheDialogCheckedIsCheckedAgainOnlyAgainstAnotherHas
     }
     TEMPRESA company;
     ui.loginAnswer = LoginAnswer{"ana", "mala", {}, HASHCLAVE("mala")};
-    EXPECT_FALSE(company.OPEN("H03"));
+    EXPECT_FALSE(openCompany(company, "H03"));
 
     // Checked by the dialog: the old hash is still replaced at this login.
     ui.loginAnswer = LoginAnswer{"ana", "clave1", {}, legacy};
-    ASSERT_TRUE(company.OPEN("H03"));
+    ASSERT_TRUE(openCompany(company, "H03"));
     const QString stored =
-        company.ODATABASE->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'")).toText();
+        company.database()->QueryValue(QStringLiteral("SELECT Clave FROM Usuarios WHERE Usuario='Ana'")).toText();
     EXPECT_FALSE(isLegacyHash(stored));
     EXPECT_TRUE(verifyPassword("clave1", stored));
 }
@@ -500,7 +500,7 @@ TEST_F(CompanyTest, UsersSayTheyAreNotAvailableBeforeAskingAnything)
 {
     makeCompany("H02", QStringLiteral("Sin usuarios"));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("H02"));
+    ASSERT_TRUE(openCompany(company, "H02"));
     prompts.messages.clear();
     runAsking([&](const Answers& answers) { return company.USUARIOS(answers); });
     EXPECT_TRUE(prompts.questions.isEmpty());
@@ -518,12 +518,12 @@ TEST_F(CompanyTest, AUserWhoMustChangeThePasswordIsRefusedWithoutANewOne)
     }
     TEMPRESA company;
     ui.loginAnswer = LoginAnswer{"ana", "temporal", {}};
-    EXPECT_FALSE(company.OPEN("H02"));
+    EXPECT_FALSE(openCompany(company, "H02"));
 
     ui.loginAnswer = LoginAnswer{"ana", "temporal", "definitiva"};
-    ASSERT_TRUE(company.OPEN("H02"));
+    ASSERT_TRUE(openCompany(company, "H02"));
     const Row row =
-        company.ODATABASE->QueryRow(QStringLiteral("SELECT Clave, CambiarClave FROM Usuarios WHERE Usuario='Ana'"));
+        company.database()->QueryRow(QStringLiteral("SELECT Clave, CambiarClave FROM Usuarios WHERE Usuario='Ana'"));
     EXPECT_TRUE(verifyPassword("definitiva", row.value(0).toText()));
     EXPECT_EQ(row.value(1).toText(), QString());
 }
@@ -532,9 +532,9 @@ TEST_F(CompanyTest, AuditRowsCarryTheUserAndTheTruncatedTexts)
 {
     makeCompany("J01", QStringLiteral("Auditoría"));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("J01"));
+    ASSERT_TRUE(openCompany(company, "J01"));
     company.REGISTRAR(QStringLiteral("Upd"), QString(40, u'T'), QString(50, u'K'), QStringLiteral("Nombre: a -> b"));
-    const Row row = company.ODATABASE->QueryRow(
+    const Row row = company.database()->QueryRow(
         QStringLiteral("SELECT Op, length(Tabla), length(Registro), Info, Fecha FROM RegistroDatos"));
     ASSERT_FALSE(row.isEmpty());
     EXPECT_EQ(row[0].toText(), QStringLiteral("Upd"));
@@ -549,7 +549,7 @@ TEST_F(CompanyTest, InitializeConvertsOlderRateLayouts)
     makeCompany("K01", QStringLiteral("Tipos"), 2009);
     setConfig("K01", QStringLiteral("TiposIva='16.0|7.00|4.00|    |    |    |    ', VersionDB=19"));
     TEMPRESA company;
-    ASSERT_TRUE(company.OPEN("K01"));
+    ASSERT_TRUE(openCompany(company, "K01"));
     EXPECT_EQ(company.config("TiposIva").toText(), QStringLiteral("16.00| 7.00| 4.00|     |     |     |     "));
     EXPECT_EQ(company.config("TiposRec").toText(), QStringLiteral(" 4.00| 1.00| 0.50|     |     |     |     "));
 }
@@ -575,16 +575,16 @@ TEST_F(CompanyTest, AMissingOrUnreadableVersionIsDamageAndNeverConverts)
         prompts.questions.clear();
         prompts.answers.enqueue(1);  // no recovery
         TEMPRESA refused;
-        EXPECT_FALSE(refused.OPEN(code)) << damage;
+        EXPECT_FALSE(openCompany(refused, code)) << damage;
         ASSERT_EQ(prompts.questions.size(), 1) << damage;
         EXPECT_TRUE(prompts.questions[0].contains(QStringLiteral("está dañada"))) << damage;
         EXPECT_EQ(fileHash(companyFile(code)), before) << damage;
 
         prompts.answers.enqueue(0);  // recovery
         TEMPRESA recovered;
-        ASSERT_TRUE(recovered.OPEN(code)) << damage;
+        ASSERT_TRUE(openCompany(recovered, code)) << damage;
         EXPECT_EQ(recovered.config("VersionDB").toInt(), kSchemaVersion);
-        EXPECT_EQ(recovered.ODATABASE->QueryValue(QStringLiteral("SELECT NumDoc FROM Diario")).toText(),
+        EXPECT_EQ(recovered.database()->QueryValue(QStringLiteral("SELECT NumDoc FROM Diario")).toText(),
                   QStringLiteral(" 12"))
             << damage;
         recovered.CLOSE();
@@ -611,7 +611,7 @@ TEST_F(CompanyTest, ADamagedFileIsListedAndOpeningItSaysWhatIsWrong)
 
     prompts.answers.enqueue(1);
     TEMPRESA company;
-    EXPECT_FALSE(company.OPEN("D03"));
+    EXPECT_FALSE(openCompany(company, "D03"));
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_EQ(prompts.questions[0], companyDamagedText("D03", damageReason(SQLITE_NOTADB)));
 
@@ -651,15 +651,15 @@ TEST_F(CompanyTest, ADiskThatTakesNoMoreWritesOpensTheCompanyForReadingWithTheNo
     tiny.rlim_cur = 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     TEMPRESA company;
-    const bool opened = company.OPEN("W01");
-    const bool readOnly = company.LSOLOLECTURA;
+    const bool opened = openCompany(company, "W01");
+    const bool readOnly = company.readOnly();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(readOnly);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("solo lectura")));
-    EXPECT_EQ(company.ODATABASE->QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(), QStringLiteral("Llena"));
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(), QStringLiteral("Llena"));
     EXPECT_TRUE(company.CLOSE());
 }
 
@@ -670,9 +670,9 @@ TEST_F(CompanyTest, AKeySettingOfAnotherLengthIsRefusedNotReplaced)
     ASSERT_FALSE(TSQLITEDATASOURCE::isEnciphered(companyFile("E01")));
     QSettings().setValue("Config/ClaveBaseDatos", "corta");
     TEMPRESA company;
-    EXPECT_FALSE(company.OPEN("104"));
+    EXPECT_FALSE(openCompany(company, "104"));
     EXPECT_EQ(prompts.messages, QStringList{databaseKeyProblem()});
-    EXPECT_TRUE(company.OPEN("E01")) << "a plain company needs no key";
+    EXPECT_TRUE(openCompany(company, "E01")) << "a plain company needs no key";
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile("E01")));
     EXPECT_FALSE(db.ENCRYPT());
@@ -702,8 +702,8 @@ TEST_F(CompanyTest, AReadOnlyFolderOpensTheCompanyForReadingWithANotice)
     makeCompany("R01", QStringLiteral("Consulta"));
     ReadOnlyFolder readOnlyFolder(folder.path());
     TEMPRESA company;
-    const bool opened = company.OPEN("R01");
-    const bool readOnly = company.LSOLOLECTURA;
+    const bool opened = openCompany(company, "R01");
+    const bool readOnly = company.readOnly();
     company.CLOSE();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(readOnly);

@@ -86,14 +86,14 @@ protected:
     void prepare(TEMPRESA& target)
     {
         for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo,Ctrl347 FROM Subcuentas")))
-            target.ODATABASE->Execute(QStringLiteral("INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) "
+            target.database()->Execute(QStringLiteral("INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) "
                                                      "VALUES(?,?,?,?)"),
                                       r);
-        target.ODATABASE->Execute(QStringLiteral("UPDATE Config SET IVASopor=?,IVAReper=?,IRPF=?,Retenciones=?,"
+        target.database()->Execute(QStringLiteral("UPDATE Config SET IVASopor=?,IVAReper=?,IRPF=?,Retenciones=?,"
                                                  "EfCobrar=?,EfPagar=?,PartPend=?"),
                                   db().QueryRow(QStringLiteral("SELECT IVASopor,IVAReper,IRPF,Retenciones,EfCobrar,"
                                                                "EfPagar,PartPend FROM Config")));
-        target.OCONFIG->Refresh();
+        target.configTable()->Refresh();
     }
 
     // The asset whose depreciation was posted on the entry's expense line.
@@ -230,7 +230,7 @@ protected:
     {
         EXPECT_TRUE(createTestCompany(QString::fromLatin1(code), QStringLiteral("Otra"), 2024));
         auto target = std::make_unique<TEMPRESA>();
-        EXPECT_TRUE(target->OPEN(QString::fromLatin1(code), true));
+        EXPECT_TRUE(openCompany(*target, QString::fromLatin1(code), true));
         prepare(*target);
         return target;
     }
@@ -249,13 +249,13 @@ protected:
                     notes << QString::number(e.line) + QLatin1Char(' ') + e.text;
             EXPECT_EQ(notes, QStringList());
             if (i == 0)
-                addDepreciationRow(*target.ODATABASE);
+                addDepreciationRow(*target.database());
         }
     }
 
     void throughTheCopy(TEMPRESA& target)
     {
-        auto source = openCopySource(company->CCODIGO);
+        auto source = openCopySource(company->code());
         ASSERT_NE(source, nullptr);
         TestProgressRunner progress;
         CompanyCopier copier(target, *source, progress);
@@ -348,10 +348,10 @@ TEST_F(BooksParityTest, EveryPathWritesTheSameBooks)
         QMap<QString, QStringList> want = books(db(), path.leftOut);
         // None of them carries the payments.
         want[QStringLiteral("PagosIva")].clear();
-        const QMap<QString, QStringList> got = books(*target->ODATABASE, path.leftOut);
+        const QMap<QString, QStringList> got = books(*target->database(), path.leftOut);
         for (auto it = want.cbegin(); it != want.cend(); ++it)
             EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
-        EXPECT_EQ(checkBookInvariants(*target->ODATABASE), QStringList());
+        EXPECT_EQ(checkBookInvariants(*target->database()), QStringList());
         target->CLOSE();
     }
 }

@@ -338,7 +338,7 @@ TEST_F(DataImportTest, AFileWhosePathCameFromAnotherProductStaysUnlessChosen)
     EXPECT_TRUE(errors.isEmpty());
 
     db().Execute(QStringLiteral("UPDATE Config SET RutasAjenas='S'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     EXPECT_TRUE(readImportSettings(*company).foreignPaths);
 }
 

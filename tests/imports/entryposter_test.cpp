@@ -282,7 +282,7 @@ TEST_F(EntryPosterTest, WhatFailsTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().Execute(QString::fromUtf8(c.setup));
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
         try {
             post(c.file);
             ADD_FAILURE() << "posted";
@@ -291,7 +291,7 @@ TEST_F(EntryPosterTest, WhatFailsTheFile)
         }
         EXPECT_EQ(count(QStringLiteral("Diario")), 0);
         db().Execute(QStringLiteral("UPDATE Config SET IVAReper='4770000000',PartPend='5550000000'"));
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
 
     post({{invoiceLine(a)}});

@@ -33,7 +33,7 @@ protected:
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('5550000000','Partidas "
                                     "pendientes','D')"));
         db().Execute(QStringLiteral("UPDATE Config SET PartPend='5550000000'"));
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
     void TearDown() override
     {

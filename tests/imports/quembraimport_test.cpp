@@ -409,7 +409,7 @@ TEST_F(QuembraImportTest, ImportsEveryStepIntoTheNewCompany)
     EXPECT_TRUE(errors[2].contains(u"(byte 6169)"_s)) << errors[2].toStdString();
 
     // The text import reads the product's text exports with these.
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     EXPECT_EQ(rows(u"SELECT FSubcue,FDiario,FormatoDOS,FormatoDatos,Separ FROM Config"_s),
               QStringList{u"CUENTAS.TXT|DIARIO.TXT|S|1|,"_s});
     const ImportSettings text = readImportSettings(*company);

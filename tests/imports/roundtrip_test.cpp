@@ -178,10 +178,10 @@ TEST_F(RoundTripTest, AGeneratedYearComesBackThroughTextAndJson)
         SCOPED_TRACE(json ? "JSON" : "text");
         ASSERT_TRUE(createTestCompany(QString::fromLatin1(code), QStringLiteral("Importada"), 2024));
         TEMPRESA target;
-        ASSERT_TRUE(target.OPEN(QString::fromLatin1(code), true));
-        target.ODATABASE->Execute(QStringLiteral("UPDATE Config SET IVASopor=?,IVAReper=?,IRPF=?,Retenciones=?,PartPend=?"),
+        ASSERT_TRUE(openCompany(target, QString::fromLatin1(code), true));
+        target.database()->Execute(QStringLiteral("UPDATE Config SET IVASopor=?,IVAReper=?,IRPF=?,Retenciones=?,PartPend=?"),
                                   controls);
-        target.OCONFIG->Refresh();
+        target.configTable()->Refresh();
         ImportSettings settings;
         settings.subaccountFile = QStringLiteral("subcuentas.txt");
         settings.journalFile = json ? QStringLiteral("diario.json") : QStringLiteral("diario.txt");
@@ -196,9 +196,9 @@ TEST_F(RoundTripTest, AGeneratedYearComesBackThroughTextAndJson)
             rowsSeen << QString::number(e.line) + QLatin1Char(' ') + e.text;
         EXPECT_EQ(rowsSeen, QStringList());
         EXPECT_EQ(targetMonitor.journal.last(), QStringLiteral("Los datos han sido importados correctamente."));
-        EXPECT_EQ(rows(*target.ODATABASE, kSums), sums);
-        EXPECT_EQ(rows(*target.ODATABASE, kInvoices), invoices);
-        EXPECT_EQ(checkBookInvariants(*target.ODATABASE), QStringList());
+        EXPECT_EQ(rows(*target.database(), kSums), sums);
+        EXPECT_EQ(rows(*target.database(), kInvoices), invoices);
+        EXPECT_EQ(checkBookInvariants(*target.database()), QStringList());
         target.CLOSE();
     }
 }

@@ -192,7 +192,7 @@ TEST_F(CarteraTest, PostingIsRefusedOutsideTheYearOrWithoutBillsAccount)
     books::Bill bill = loadBill(db(), rowId);
     EXPECT_THROW(SaveDiario(*company, bill, QDate(2025, 1, 1), QStringLiteral("??????")), Error);
     db().Execute(QStringLiteral("UPDATE Config SET EfCobrar=''"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     EXPECT_FALSE(billPostingRefusal(*company, day(3, 1), billsAccount(*company, QStringLiteral("C"))).isEmpty());
     EXPECT_THROW(SaveDiario(*company, bill, day(3, 1), QStringLiteral("??????")), Error);
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);

@@ -101,7 +101,7 @@ protected:
         db().Execute(QStringLiteral("UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000',"
                                     "IRPF='4751000000',Retenciones='4730000000',EfCobrar='4310000000',"
                                     "EfPagar='4010000000'"));
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
 
     static QDate day(int month, int d) { return QDate(2024, month, d); }

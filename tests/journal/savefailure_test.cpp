@@ -112,7 +112,7 @@ TEST_F(SaveFailureTest, ReadOnlyUserChangesNothing)
     const QString asiento = saveSimpleEntry(day(3, 1), 1000);
     EntryModel m(*company);
     m.Load(day(3, 1), asiento);
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     ScriptedForms forms;
     const QString before = contents();
     EXPECT_EQ(m.EditLin(0, false, false, forms), EntryModel::EditAnswer::Refuse);

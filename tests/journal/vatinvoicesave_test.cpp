@@ -196,7 +196,7 @@ TEST_F(VatInvoiceSaveTest, RefusalsLeaveTheFileAsItWas)
 
     // An empty control subaccount is named instead of posting a line without one.
     db().Execute(QStringLiteral("UPDATE Config SET IRPF=''"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     const QString withoutIrpf = contents();
     books::Invoice withheld = bookInvoice("S", "F-6", 100000, "??????", 1500);
     EXPECT_FALSE(save(withheld));

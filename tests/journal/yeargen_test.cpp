@@ -47,15 +47,15 @@ TEST_F(YearGeneratorTest, TheBulkPathWritesWhatTheSaveWritesAndBothAreSound)
 
     ASSERT_TRUE(lodrix::test::createTestCompany(QStringLiteral("002"), QStringLiteral("Copia"), 2024, QStringLiteral("S")));
     TEMPRESA bulk;
-    ASSERT_TRUE(bulk.OPEN(QStringLiteral("002"), true));
+    ASSERT_TRUE(openCompany(bulk, QStringLiteral("002"), true));
     options.bulkFrom = 1;
     const YearResult written = generateYear(bulk, options);
     EXPECT_EQ(written.lines, saved.lines);
-    EXPECT_TRUE(checkBookInvariants(*bulk.ODATABASE).isEmpty());
-    EXPECT_EQ(rows(*bulk.ODATABASE), rows(db()));
+    EXPECT_TRUE(checkBookInvariants(*bulk.database()).isEmpty());
+    EXPECT_EQ(rows(*bulk.database()), rows(db()));
     // The change-log triggers are back after the bulk path.
-    bulk.ODATABASE->Execute(QStringLiteral("DELETE FROM Diario WHERE Asiento='000000'"));
-    EXPECT_EQ(bulk.ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Op='Del'")).toInt(), 3);
+    bulk.database()->Execute(QStringLiteral("DELETE FROM Diario WHERE Asiento='000000'"));
+    EXPECT_EQ(bulk.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Op='Del'")).toInt(), 3);
     bulk.CLOSE();
 }
 

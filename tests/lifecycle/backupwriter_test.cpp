@@ -262,5 +262,5 @@ TEST_F(Backup, ACompanyHeldElsewhereRefusesARebuildAndACodeChangeNamingIt)
     EXPECT_EQ(prompts.messages, QStringList{companyInUseText(QStringLiteral("001"))});
     EXPECT_TRUE(QFile::exists(file));
     ASSERT_NE(OEMPRE(), nullptr);
-    EXPECT_EQ(OEMPRE()->CCODIGO, "001");
+    EXPECT_EQ(OEMPRE()->code(), "001");
 }

@@ -359,9 +359,9 @@ TEST_F(CopierTest, ReadOnlyDestinationIsNotWritten)
 {
     makeSource();
     source.Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')"));
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     const CopyOutcome outcome = copy(only({CopyItem::Conceptos}));
-    company->LSOLOLECTURA = false;
+    company->setReadOnly(false);
     EXPECT_FALSE(outcome.committed);
     EXPECT_FALSE(outcome.failure.isEmpty());
     EXPECT_EQ(count(QStringLiteral("Conceptos")), 0);
@@ -392,7 +392,7 @@ TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
     source.Disconnect();
     {
         auto generated = std::make_unique<TEMPRESA>();
-        ASSERT_TRUE(generated->OPEN(u"002"_s, true));
+        ASSERT_TRUE(openCompany(*generated, u"002"_s, true));
         YearOptions year;
         year.lines = 600;
         year.bulkFrom = 0;
@@ -483,7 +483,7 @@ TEST_F(CopierTest, AnOlderSourceIsRefusedAndNeverChanged)
                   u"La empresa 002 fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes de "
                   "importar, usando la opción de 'Abrir empresa'."_s);
         // Nothing the copy reads may write to it.
-        EXPECT_THROW(opened->ODATABASE->Execute(u"DELETE FROM Conceptos"_s), Error);
+        EXPECT_THROW(opened->database()->Execute(u"DELETE FROM Conceptos"_s), Error);
     }
     EXPECT_TRUE(bytes() == before);
 }

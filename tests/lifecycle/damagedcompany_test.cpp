@@ -35,12 +35,12 @@ protected:
         qint64 pages = 0;
         {
             TEMPRESA company;
-            ASSERT_TRUE(company.OPEN(code, true));
+            ASSERT_TRUE(openCompany(company, code, true));
             YearOptions options;
             options.lines = 3000;
             options.bulkFrom = 1;
             generateYear(company, options);
-            SqliteDataSource& db = *company.ODATABASE;
+            SqliteDataSource& db = *company.database();
             ASSERT_TRUE(checkBookInvariants(db).isEmpty());
             pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
             pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
@@ -100,13 +100,13 @@ TEST_F(DamagedCompanyTest, TheFirstReadThatMeetsDamageOffersTheRecoveryOncePerOp
         EXPECT_TRUE(prompts.questions.isEmpty()) << "it opens without a word";
 
         prompts.answers.enqueue(1);  // the recovery declined
-        EXPECT_TRUE(readEverything(*OEMPRE()->ODATABASE));
+        EXPECT_TRUE(readEverything(*OEMPRE()->database()));
         QCoreApplication::processEvents();
         ASSERT_EQ(prompts.questions.size(), 1);
         EXPECT_TRUE(isDamagedQuestion(prompts.questions[0], QString::fromLatin1(code))) << prompts.questions[0].toStdString();
-        EXPECT_TRUE(OEMPRE()->LOPENED) << "declined, the company stays open";
+        EXPECT_TRUE(OEMPRE()->opened()) << "declined, the company stays open";
 
-        EXPECT_TRUE(readEverything(*OEMPRE()->ODATABASE));
+        EXPECT_TRUE(readEverything(*OEMPRE()->database()));
         QCoreApplication::processEvents();
         EXPECT_EQ(prompts.questions.size(), 1);
         EXPECT_TRUE(closeAllCompanies());
@@ -119,14 +119,14 @@ TEST_F(DamagedCompanyTest, AcceptedRecoveryRebuildsTheFileAndOpensItAgain)
     makeDamaged(QStringLiteral("D02"));
     EMPABRIR(QStringLiteral("D02"));
     ASSERT_NE(OEMPRE(), nullptr);
-    EXPECT_TRUE(readEverything(*OEMPRE()->ODATABASE));
+    EXPECT_TRUE(readEverything(*OEMPRE()->database()));
     QCoreApplication::processEvents();  // answered yes
     ASSERT_EQ(prompts.questions.size(), 1);
     ASSERT_NE(OEMPRE(), nullptr);
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("D02"));
-    EXPECT_TRUE(OEMPRE()->LOPENED);
-    EXPECT_FALSE(readEverything(*OEMPRE()->ODATABASE));
-    EXPECT_EQ(OEMPRE()->ODATABASE->QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(),
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("D02"));
+    EXPECT_TRUE(OEMPRE()->opened());
+    EXPECT_FALSE(readEverything(*OEMPRE()->database()));
+    EXPECT_EQ(OEMPRE()->database()->QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(),
               QStringLiteral("Dañada"));
 }
 

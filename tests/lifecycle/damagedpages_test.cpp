@@ -103,8 +103,8 @@ protected:
         ASSERT_TRUE(createTestCompany(QStringLiteral("P00"), QStringLiteral("Páginas"), 2024, QStringLiteral("S")));
         {
             TEMPRESA company;
-            ASSERT_TRUE(company.OPEN(QStringLiteral("P00"), true));
-            SqliteDataSource& db = *company.ODATABASE;
+            ASSERT_TRUE(openCompany(company, QStringLiteral("P00"), true));
+            SqliteDataSource& db = *company.database();
             db.BeginTrans();
             for (const char* code : {"5550000000", "5720000000", "6000000000"})
                 db.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES(?,'Subcuenta','D')"),
@@ -253,12 +253,12 @@ TEST_F(DamagedPagesTest, OpeningSaysSoAndOpensForReadingOnlyWithoutWritingAndVer
         prompts.questions.clear();
 
         TEMPRESA company;
-        ASSERT_TRUE(company.OPEN(code));
+        ASSERT_TRUE(openCompany(company, code));
         ASSERT_EQ(prompts.messages.size(), 1);
         EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ")))
             << prompts.messages[0].toStdString();
         EXPECT_TRUE(prompts.messages[0].contains(part(c.damage))) << prompts.messages[0].toStdString();
-        EXPECT_TRUE(company.LSOLOLECTURA);
+        EXPECT_TRUE(company.readOnly());
         EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
 
         QuietVerifyProgress progress;
@@ -308,9 +308,9 @@ TEST_F(DamagedPagesTest, TheRecoveryKeepsEveryReadableRowSaysWhatItLostAndKeepsT
 
     TEMPRESA company;
     prompts.messages.clear();
-    ASSERT_TRUE(company.OPEN(code));
+    ASSERT_TRUE(openCompany(company, code));
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), readable);
     // An entry that lost one of its lines is unbalanced, and nothing else is
@@ -340,8 +340,8 @@ TEST(DamagedEncipheredPage, TheCheckNamesTheTableThatOwnsThePage)
     qint64 pageSize = 0;
     {
         TEMPRESA company;
-        ASSERT_TRUE(company.OPEN(code, true));
-        SqliteDataSource& db = *company.ODATABASE;
+        ASSERT_TRUE(openCompany(company, code, true));
+        SqliteDataSource& db = *company.database();
         db.BeginTrans();
         for (int i = 0; i < 3000; ++i)
             db.Execute(QStringLiteral("INSERT INTO Log(Op,Tabla,Info) VALUES('ALT','Diario',?)"),

@@ -224,7 +224,7 @@ TEST_F(VerifierTest, TheBalancingLineFailsWithoutAPendingItemsSubaccountOrALineN
         line(day(3, 5), "000002", "000002", "6000000000", 10000, 0);
         line(day(3, 5), "000002", c.lastLine, "5720000000", 0, 9000);
         db().Execute(QStringLiteral("UPDATE Config SET PartPend=?"), {Value(QString::fromLatin1(c.partPend))});
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
         EXPECT_EQ(texts(verify(true)),
                   QStringList{QStringLiteral("El asiento 05/03/2024 000002 está descuadrado y no se ha podido reparar")})
             << c.partPend << " " << c.lastLine;
@@ -352,7 +352,7 @@ TEST_F(VerifierTest, WithoutTheRightNothingButTheLogChanges)
 {
     everyAnomaly(*this);
     const QStringList before = dump();
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     const VerifyResult result = verify(true);
     EXPECT_EQ(result.findings.size(), 9);
     EXPECT_FALSE(texts(result).join(u'\n').contains(u"corregid"));

@@ -63,7 +63,7 @@ protected:
         line(day(3, 5), "000002", "000002", "6000000000", 10000, 0);
         line(day(3, 5), "000002", "000004", "5720000000", 0, 10000);
         db().CommitTrans();
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
 
 public:
@@ -110,7 +110,7 @@ public:
     void useSmallCompanyChart()
     {
         db().Execute(QStringLiteral("UPDATE Config SET PGC2008='S'"));
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
 
 protected:

@@ -164,7 +164,7 @@ TEST_F(YearEndTest, TheOpeningMakesTheSubaccountsTheNextCompanyLacks)
     runAll(closing);
     TEMPRESA* next = openNextCompany();
     ASSERT_NE(next, nullptr);
-    SqliteDataSource& n = *next->ODATABASE;
+    SqliteDataSource& n = *next->database();
     n.Execute(QStringLiteral("DELETE FROM RegistroDatos"));
     const QString kUnknown = QStringLiteral("SELECT DISTINCT Cuenta FROM Diario WHERE Cuenta NOT IN (SELECT Codigo FROM Subcuentas)");
     const qint64 before = n.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas")).toInt();
@@ -234,7 +234,7 @@ TEST_F(YearEndTest, TheOpeningEntryIsTheClosingEntrySwappedAndReplacedOnARerun)
     const Numbers numbers = runAll(closing);
     TEMPRESA* next = openNextCompany();
     ASSERT_NE(next, nullptr);
-    SqliteDataSource& n = *next->ODATABASE;
+    SqliteDataSource& n = *next->database();
     n.Execute(QStringLiteral("DELETE FROM RegistroDatos"));
     const auto opening = [&] {
         QStringList lines;
@@ -267,7 +267,7 @@ TEST_F(YearEndTest, AnUnbalancedClosedYearOpensWithTheDifferenceOnTheOtherSide)
     YearEndClosing closing(*company);
     TEMPRESA* next = openNextCompany();
     ASSERT_NE(next, nullptr);
-    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PartPend='5550000009'"));
+    next->database()->Execute(QStringLiteral("UPDATE Config SET PartPend='5550000009'"));
     EXPECT_EQ(closing.openingLines(*next),
               YearEndLines({{QStringLiteral("4300000001"), QStringLiteral("H"), QStringLiteral("Apertura del ejercicio"), Amount(), cents(9950)},
                             {QStringLiteral("5720000000"), QStringLiteral("D"), QStringLiteral("Apertura del ejercicio"), cents(10000), Amount()},
@@ -280,7 +280,7 @@ TEST_F(YearEndTest, AFailedOpeningKeepsTheOldOne)
     YearEndClosing closing(*company);
     TEMPRESA* next = openNextCompany();
     ASSERT_NE(next, nullptr);
-    SqliteDataSource& n = *next->ODATABASE;
+    SqliteDataSource& n = *next->database();
     line(n, QDate(2025, 1, 1), "000000", "000002", "5720000000", 500, 0);
     line(n, QDate(2025, 1, 1), "000000", "000004", "4300000001", 0, 500);
     n.Execute(QStringLiteral("DELETE FROM RegistroDatos"));

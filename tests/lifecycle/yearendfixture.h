@@ -99,7 +99,7 @@ inline TEMPRESA* openNextCompany()
         return nullptr;
     EMPABRIR(QStringLiteral("002"));
     for (const auto& open : openCompanies())
-        if (open->CCODIGO == u"002")
+        if (open->code() == u"002")
             return open.get();
     return nullptr;
 }

@@ -59,8 +59,8 @@ protected:
         closeAllCompanies();
         {
             TEMPRESA next;
-            ASSERT_TRUE(next.OPEN(QStringLiteral("002"), true));
-            next.ODATABASE->Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('5550000000','Pendientes','D')"));
+            ASSERT_TRUE(openCompany(next, QStringLiteral("002"), true));
+            next.database()->Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('5550000000','Pendientes','D')"));
             next.CLOSE();
         }
         for (const char* code : {"001", "002"})
@@ -112,8 +112,8 @@ protected:
                                                "Fecha=? ORDER BY 1"),
                           {Value(config("AsientoAmort")), Value(day(12, 31))});
         TEMPRESA next;
-        EXPECT_TRUE(next.OPEN(QStringLiteral("002"), true));
-        SqliteDataSource& n = *next.ODATABASE;
+        EXPECT_TRUE(openCompany(next, QStringLiteral("002"), true));
+        SqliteDataSource& n = *next.database();
         EXPECT_EQ(checkBookInvariants(n), QStringList());
         o.opening = rowsOf(n, QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,Debe,Haber FROM Diario ORDER BY 1,2,3"));
         o.bills = rowsOf(n, QStringLiteral("SELECT NumDoc,Importe FROM Cartera ORDER BY 1"));

@@ -63,7 +63,7 @@ protected:
             if (!createCompanyFile(QStringLiteral("002"), name, year, QStringLiteral("S")).isDone())
                 return false;
             withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
-            c.CCODIGO = QStringLiteral("002");
+            c.setCode(QStringLiteral("002"));
             return true;
         });
     }
@@ -77,8 +77,8 @@ protected:
     static void withCompany(const QString& code, const std::function<void(SqliteDataSource&)>& f)
     {
         TEMPRESA other;
-        ASSERT_TRUE(other.OPEN(code, true));
-        f(*other.ODATABASE);
+        ASSERT_TRUE(openCompany(other, code, true));
+        f(*other.database());
         other.CLOSE();
     }
 
@@ -186,7 +186,7 @@ TEST_F(YearEndRunTest, TheChoicesStartFromWhatTheSettingsRowRecords)
                      {fecha.isEmpty() ? Value() : Value(QDate::fromString(fecha, Qt::ISODate)), Value(QString::fromLatin1(c.amort)),
                       Value(QString::fromLatin1(c.regul)), Value(QString::fromLatin1(c.pyg)), Value(QString::fromLatin1(c.cierre)),
                       Value(c.nextFileExists ? QStringLiteral("002") : QStringLiteral("009"))});
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
         QString checked;
         for (bool on : presetYearEndSteps(*company).checked)
             checked += on ? u'1' : u'0';
@@ -199,11 +199,11 @@ TEST_F(YearEndRunTest, StockAndNextCompanySettingsAreCheckedAndAProfitAndLossRer
     db().ExecuteScript(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('3000000000','Mercaderías','D'),"
                                       "('6100000000','Variación','D');"
                                       "UPDATE Config SET CtaIni30='6100000000',CtaFin30='6100000000'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     YearEndClosing closing(*company);
     EXPECT_EQ(closing.checkSettings({Step::Regularizacion}), QString());
     db().Execute(QStringLiteral("UPDATE Config SET CtaFin30='6109999999'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     EXPECT_EQ(closing.checkSettings({Step::Regularizacion}),
               QStringLiteral("La subcuenta de existencias finales del subgrupo 30 (6109999999) no existe."));
     EXPECT_EQ(closing.checkSettings({Step::Cierre}), QString());
@@ -212,12 +212,12 @@ TEST_F(YearEndRunTest, StockAndNextCompanySettingsAreCheckedAndAProfitAndLossRer
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(closing.checkSettings({Step::Apertura}, next),
               QStringLiteral("La subcuenta de partidas pendientes (5550000000) no existe en la empresa 002."));
-    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PartPend=''"));
+    next->database()->Execute(QStringLiteral("UPDATE Config SET PartPend=''"));
     EXPECT_EQ(closing.checkSettings({Step::Apertura}, next),
               QStringLiteral("No se ha indicado la subcuenta de partidas pendientes en la configuración de la "
                              "empresa 002."));
-    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PartPend='5550000000'"));
-    addPendingItems(*next->ODATABASE);
+    next->database()->Execute(QStringLiteral("UPDATE Config SET PartPend='5550000000'"));
+    addPendingItems(*next->database());
     EXPECT_EQ(closing.checkSettings({Step::Apertura}, next), QString());
 
     // Nothing is done when a setting is missing: the run stops before the removal.
@@ -242,7 +242,7 @@ TEST_F(YearEndRunTest, ANextCompanyWithoutPendingItemsStopsTheRunBeforeAnyWrite)
     TEMPRESA* next = openNextCompany();
     ASSERT_NE(next, nullptr);
     db().Execute(QStringLiteral("UPDATE Config SET Siguiente='002'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     // Every row of every table; the log lines of opening and closing a
     // company (and the counter they move) are the test's own doing.
     const auto everything = [](SqliteDataSource& d) {
@@ -258,7 +258,7 @@ TEST_F(YearEndRunTest, ANextCompanyWithoutPendingItemsStopsTheRunBeforeAnyWrite)
         return all;
     };
     const QStringList closedBefore = everything(db());
-    const QStringList nextBefore = everything(*next->ODATABASE);
+    const QStringList nextBefore = everything(*next->database());
     YearEndChoices choices = all();
     choices.set(Step::NuevaEmpresa, false);
     EXPECT_FALSE(yearEnd(choices));
@@ -326,8 +326,8 @@ TEST_F(YearEndRunTest, AFullRunMakesTheNextCompanyAndASecondRunReplacesEverythin
 
     // The result moved to Perd_Gana is the profit and loss listing's.
     ProfitLossOptions options;
-    options.from = company->DFECHA;
-    options.to = company->DFECHAFIN;
+    options.from = company->firstDay();
+    options.to = company->lastDay();
     const ProfitLoss listing = computeProfitLoss(*company, options);
     Amount result;
     for (const ProfitLossRow& r : listing.ingresos)
@@ -383,7 +383,7 @@ TEST_F(YearEndRunTest, BillsAreCarriedOverAsTheirStateOnBothSidesSays)
 {
     TEMPRESA* next = openNextCompany();
     ASSERT_NE(next, nullptr);
-    SqliteDataSource& n = *next->ODATABASE;
+    SqliteDataSource& n = *next->database();
     // closed company | next company | expected there
     bill(db(), "A", "1", 100, "");   // missing        -> inserted
     bill(db(), "B", "1", 200, "S");  // missing        -> nothing
@@ -456,10 +456,10 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
     EMPABRIR(QStringLiteral("002"));
     TEMPRESA* next = nullptr;
     for (const auto& open : openCompanies())
-        if (open->CCODIGO == u"002")
+        if (open->code() == u"002")
             next = open.get();
     ASSERT_NE(next, nullptr);
-    SqliteDataSource& n = *next->ODATABASE;
+    SqliteDataSource& n = *next->database();
     n.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('5720000000','Banco','D')"));
     const auto balance = [&n](const char* cuenta) {
         return Amount::fromValue(
@@ -486,7 +486,7 @@ TEST_F(YearEndRunTest, CashBasisInvoicesStillOwingAreCarriedOverWithTheirPayment
 {
     TEMPRESA* next = openNextCompany();
     ASSERT_NE(next, nullptr);
-    SqliteDataSource& n = *next->ODATABASE;
+    SqliteDataSource& n = *next->database();
     invoice(db(), "A", "07", "", 10000, "**X**");  // no payments: pending
     invoice(db(), "B", "", "3", 10000);             // paid up to 0.01: settled
     payment(db(), "B", 1, 9999);
@@ -516,8 +516,8 @@ TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)
         "UPDATE Config SET Fecha=39083;"  // 1 January 2007
         "INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('1160000123','Reservas','H'),('1110000001','Bonos viejos','H'),"
         "('1110000002','','H')"));
-    company->DFECHA = QDate(2007, 1, 1);
-    company->DFECHAFIN = QDate(2007, 12, 31);
+    company->setFirstDay(QDate(2007, 1, 1));
+    company->setLastDay(QDate(2007, 12, 31));
     line(QDate(2007, 3, 1), "000001", "000002", "5720000000", 60000, 0);
     line(QDate(2007, 3, 1), "000001", "000004", "1160000123", 0, 30000);
     line(QDate(2007, 3, 1), "000001", "000006", "1110000001", 0, 20000);
@@ -525,7 +525,7 @@ TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)
     ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Nueva"), 2008, QStringLiteral("S")).isDone());
     EMPABRIR(QStringLiteral("002"));
     TEMPRESA* next = OEMPRE();
-    ASSERT_EQ(next->CCODIGO, QStringLiteral("002"));
+    ASSERT_EQ(next->code(), QStringLiteral("002"));
     YearEndClosing closing(*company);
     const QString a = QStringLiteral("Apertura del ejercicio");
     EXPECT_EQ(closing.openingLines(*next),
@@ -534,7 +534,7 @@ TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)
                             {QStringLiteral("1141000123"), QStringLiteral("H"), a, Amount(), cents(30000)},
                             {QStringLiteral("5720000000"), QStringLiteral("D"), a, cents(60000), Amount()}}));
     // A 2008 company of the 1990 plan keeps the codes.
-    next->ODATABASE->Execute(QStringLiteral("UPDATE Config SET PGC2008=''"));
+    next->database()->Execute(QStringLiteral("UPDATE Config SET PGC2008=''"));
     EXPECT_EQ(closing.openingLines(*next).value(0).cuenta, QStringLiteral("1110000001"));
 }
 

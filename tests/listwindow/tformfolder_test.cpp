@@ -62,7 +62,7 @@ public:
     static TPruebas* open(TNewFolder* folder, TEMPRESA* empresa)
     {
         auto* w = new TPruebas(folder, empresa);
-        w->oTable = empresa->ODATABASE->OPENTABLE(QStringLiteral("SELECT Codigo,Titulo FROM Subcuentas ORDER BY Codigo"));
+        w->oTable = empresa->database()->OPENTABLE(QStringLiteral("SELECT Codigo,Titulo FROM Subcuentas ORDER BY Codigo"));
         w->New();
         w->oLineas->AddCol(Value("Codigo"), {}, QStringLiteral("Código"), 100);
         w->oLineas->AddCol(Value("Titulo"), {}, QStringLiteral("Título"), 200);
@@ -123,7 +123,7 @@ protected:
     {
         clearSettings();
         ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Peña & Cía"), 2024, QStringLiteral("S")));
-        ASSERT_TRUE(company.OPEN("001"));
+        ASSERT_TRUE(openCompany(company, "001"));
         db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo) VALUES('5700000000','Caja'),"
                                     "('5720000000','Bancos')"));
@@ -152,7 +152,7 @@ protected:
         s.setValue("Config/SaveGrids", ".T.");
     }
 
-    TSQLITEDATASOURCE& db() { return *company.ODATABASE; }
+    TSQLITEDATASOURCE& db() { return *company.database(); }
     qint64 count(const QString& name) { return db().QueryValue("SELECT count(*) FROM " + name).toInt(); }
 
     test::WorkingFolder folder;
@@ -266,7 +266,7 @@ TEST_F(ListWindowTest, AFailedDeleteLeavesNoAuditOrLogRow)
 
 TEST_F(ListWindowTest, AReadOnlyUserCanNeitherDeleteNorChangeTheGrid)
 {
-    company.LSOLOLECTURA = true;
+    company.setReadOnly(true);
     auto* w = TPruebas::open(tabs, &company);
     EXPECT_FALSE(w->oLineas->lCanAppend || w->oLineas->lCanInsert || w->oLineas->lCanDelete);
     EXPECT_TRUE(w->Borrar(w->oLineas).isNil());

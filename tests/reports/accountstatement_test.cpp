@@ -170,10 +170,10 @@ TEST_F(AccountStatementTest, WithoutWriteAccessNoMarkChanges)
 {
     AccountStatement s = load("4300000001");
     StatementLine& l = s.lines[0];
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     EXPECT_FALSE(toggleCtrl347(*company, l));
     EXPECT_FALSE(saveStatementLine(*company, l, QStringLiteral("S"), QStringLiteral("A")));
-    company->LSOLOLECTURA = false;
+    company->setReadOnly(false);
     EXPECT_FALSE(l.ctrl347);
     EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Ctrl347='S' OR Punteo NOT IN (' ','A','B')")), 0);
 }

@@ -26,9 +26,9 @@ void stockAsInTheBooks(BalanceFormulas& f, TEMPRESA& first, TEMPRESA* second, co
         QList<StockRow> rows = stockRows(first, to);
         for (StockRow& row : rows)
             row.importe = counted.value(row.codigo, row.importe);
-        StockSimulation(f, *first.ODATABASE, false, second != nullptr, StockAccounts::of(first)).run(rows);
+        StockSimulation(f, *first.database(), false, second != nullptr, StockAccounts::of(first)).run(rows);
         if (second)
-            StockSimulation(f, *second->ODATABASE, true, true, StockAccounts::of(*second)).run(stockRows(*second));
+            StockSimulation(f, *second->database(), true, true, StockAccounts::of(*second)).run(stockRows(*second));
     };
 }
 
@@ -545,8 +545,8 @@ TEST_F(BalanceSheetTest, ThePreviousYearColumnIsThatCompanysWholeYearWithoutItsC
 {
     ASSERT_TRUE(createTestCompany(QStringLiteral("002"), QStringLiteral("Anterior"), 2023, QStringLiteral("S")));
     TEMPRESA previous;
-    ASSERT_TRUE(previous.OPEN(QStringLiteral("002"), true));
-    SqliteDataSource& old = *previous.ODATABASE;
+    ASSERT_TRUE(openCompany(previous, QStringLiteral("002"), true));
+    SqliteDataSource& old = *previous.database();
     old.Execute(QStringLiteral("DELETE FROM Cuentas"));
     old.Execute(QStringLiteral("DELETE FROM Subcuentas"));
     fillChart(old);
@@ -560,7 +560,7 @@ TEST_F(BalanceSheetTest, ThePreviousYearColumnIsThatCompanysWholeYearWithoutItsC
     line(old, QDate(2023, 12, 31), "000004", "000004", "5720000000", 0, 100000);
     old.Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoPYG='000003',AsientoCierre='000004'"),
                 {Value(QDate(2023, 12, 31))});
-    previous.OCONFIG->Refresh();
+    previous.configTable()->Refresh();
     line(day(5, 1), "000001", "000002", "5720000000", 2500, 0);
     line(day(5, 1), "000001", "000004", "7000000000", 0, 2500);
 

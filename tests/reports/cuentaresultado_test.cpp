@@ -107,7 +107,7 @@ TEST_F(ProfitLossTest, TheYearEndEntriesDoNotChangeTheResult)
     line(day(12, 31), "000100", "000010", "1290000000", 0, 9300);
     db().Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoPYG='000100',AsientoCierre='000101'"),
                  {Value(day(12, 31))});
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     RecordingListingSink after;
     const ProfitLossTotals t1 = list(level(10), after);
     EXPECT_EQ(t1.gastos, t0.gastos);

@@ -106,7 +106,7 @@ TEST_F(StockTest, EveryGroupThreeSubaccountHasARowWithItsBalanceWithoutTheClosin
     EXPECT_EQ(rows.at(0).codigo, QStringLiteral("3000000000"));
     EXPECT_EQ(rows.at(0).importe, cents(0));  // the closing entry counts until it is set
     db().Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoCierre='000010'"), {Value(day(12, 31))});
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     rows = stockRows(*company);
     EXPECT_EQ(rows.at(0).importe, cents(100000));
     EXPECT_EQ(rows.at(0).inicial, cents(100000));

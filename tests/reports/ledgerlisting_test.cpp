@@ -135,7 +135,7 @@ TEST_F(LedgerListingTest, TwoCompaniesMergeUnderOneHeadingAndDetachOnEveryPath)
     for (const char* code : {"ABC", "002"}) {
         TEMPRESA* other = openSecondCompany(QString::fromLatin1(code));
         ASSERT_NE(other, nullptr);
-        SqliteDataSource& d2 = *other->ODATABASE;
+        SqliteDataSource& d2 = *other->database();
         line(d2, day(2, 1), "000001", "000002", "5720000000", 1000, 0);
         line(d2, day(2, 1), "000001", "000004", "7000000000", 0, 1000);
         line(d2, day(3, 20), "000002", "000002", "5720000000", 0, 200);
@@ -175,7 +175,7 @@ TEST_F(LedgerListingTest, AFailedStatementIsReportedAndNothingStaysAttached)
     LedgerOptions o = period(day(1, 1));
     o.second = other;
     // The query fails: the second company's journal is gone.
-    other->ODATABASE->Execute(QStringLiteral("ALTER TABLE Diario RENAME TO Viejo"));
+    other->database()->Execute(QStringLiteral("ALTER TABLE Diario RENAME TO Viejo"));
     RecordingListingSink sink;
     TestProgressRunner progress;
     EXPECT_THROW(writeLedgerListing(sink, *company, o, progress), Error);
@@ -188,7 +188,7 @@ TEST_F(LedgerListingTest, OnAGeneratedYearEachClosingBalanceIsTheSumOfItsLines)
     QHash<QString, qint64> expected;
     for (const Row& r : db().QueryArray(QStringLiteral("SELECT Cuenta,Sum(Debe*100-Haber*100) FROM Diario GROUP BY Cuenta")))
         expected.insert(r.value(0).toText().trimmed(), qRound64(r.value(1).toNumber()));
-    LedgerOptions o = period(company->DFECHA, company->DFECHAFIN);
+    LedgerOptions o = period(company->firstDay(), company->lastDay());
     o.ledger = true;
     const RecordingListingSink sink = list(o);
     QHash<QString, qint64> listed;

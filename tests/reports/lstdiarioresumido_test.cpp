@@ -32,7 +32,7 @@ protected:
         line(date, "000011", "000004", "5720000000", 0, 10100);
         db().Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoPYG='000010',AsientoCierre='000011'"),
                      {Value(date)});
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
 
     SummaryTotals list(int nivel, RecordingListingSink& sink)

@@ -115,8 +115,8 @@ protected:
             return nullptr;
         EMPABRIR(code);
         for (const auto& open : openCompanies())
-            if (open->CCODIGO == code) {
-                SqliteDataSource& d = *open->ODATABASE;
+            if (open->code() == code) {
+                SqliteDataSource& d = *open->database();
                 for (const char* table : {"Cuentas", "Subcuentas", "Diario"})
                     d.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
                 fillChart(d);

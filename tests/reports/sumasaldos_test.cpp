@@ -188,7 +188,7 @@ TEST_F(TrialBalanceTest, TwoCompaniesSideBySideOrConsolidatedAndNothingIsLeftAtt
     for (const char* code : {"ABC", "002"}) {
         TEMPRESA* other = openSecondCompany(QString::fromLatin1(code));
         ASSERT_NE(other, nullptr);
-        SqliteDataSource& d2 = *other->ODATABASE;
+        SqliteDataSource& d2 = *other->database();
         line(d2, day(2, 1), "000001", "000002", "5720000000", 1000, 0);
         line(d2, day(2, 1), "000001", "000004", "7000000000", 0, 1000);
 

@@ -58,7 +58,7 @@ int fillYear(const QString& folder, const QString& code, const YearOptions& opti
 {
     qputenv("LODRIX_DIR", folder.toLocal8Bit());
     TEMPRESA company;
-    if (!company.OPEN(code, true)) {
+    if (!openCompany(company, code, true)) {
         printError(QStringLiteral("no se ha podido abrir la empresa ") + code);
         return 1;
     }
@@ -72,7 +72,7 @@ int fillYear(const QString& folder, const QString& code, const YearOptions& opti
         printError(e.description() + QLatin1Char(' ') + e.statement());
         return 1;
     }
-    const QStringList findings = checkBookInvariants(*company.ODATABASE);
+    const QStringList findings = checkBookInvariants(*company.database());
     for (const QString& f : findings)
         printError(f);
     company.CLOSE();

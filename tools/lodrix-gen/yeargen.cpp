@@ -309,7 +309,7 @@ private:
 // while it runs: all of it inside one write transaction.
 class BulkWriter {
 public:
-    explicit BulkWriter(TEMPRESA& company) : db_(*company.ODATABASE)
+    explicit BulkWriter(TEMPRESA& company) : db_(*company.database())
     {
         for (const char* table : kAudited)
             for (const char* event : {"_Append", "_Update", "_Delete"})
@@ -420,16 +420,16 @@ YearResult generateYear(TEMPRESA& company, const YearOptions& requested)
     YearOptions options = requested;
     if (options.thirdParties <= 0)
         options.thirdParties = defaultThirdParties(options.lines);
-    setUpChart(*company.ODATABASE, options.thirdParties);
-    if (company.OCONFIG)
-        company.OCONFIG->Refresh();
-    YearPlanner planner(company.DFECHA, options);
+    setUpChart(*company.database(), options.thirdParties);
+    if (company.configTable())
+        company.configTable()->Refresh();
+    YearPlanner planner(company.firstDay(), options);
     if (options.lines < options.bulkFrom) {
         SavingWriter writer(company);
         return fill(writer, planner, options);
     }
     YearResult result;
-    inWriteTransaction(*company.ODATABASE, [&] {
+    inWriteTransaction(*company.database(), [&] {
         BulkWriter writer(company);
         result = fill(writer, planner, options);
         writer.finish();

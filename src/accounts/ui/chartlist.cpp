@@ -72,7 +72,7 @@ void TChartList::addColumns()
 
 void TChartList::openTable()
 {
-    oTable = oEmpresa->ODATABASE->OPENTABLE(QStringLiteral("SELECT ") + aFields.join(QStringLiteral(", "))
+    oTable = oEmpresa->database()->OPENTABLE(QStringLiteral("SELECT ") + aFields.join(QStringLiteral(", "))
                                             + QStringLiteral(" FROM ") + kind_.table + QStringLiteral(" ORDER BY ")
                                             + aFields[sortColumn_ - 1]);
 }

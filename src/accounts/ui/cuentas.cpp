@@ -125,12 +125,12 @@ void TFichaCuentas::Listado()
 
 bool TFichaCuentas::CodigoExit()
 {
-    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->ODATABASE)
+    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->database())
         return true;
     const QString typed = oCodigo->GetValue().toText();
     if (!acceptedCode_.isEmpty() && typed.trimmed() == acceptedCode_)
         return true;  // checked already: the nature may have been changed since
-    const NewCodeCheck check = checkNewAccountCode(*oEmpresa()->ODATABASE, typed);
+    const NewCodeCheck check = checkNewAccountCode(*oEmpresa()->database(), typed);
     return applyNewCodeCheck(check, *oTipo, acceptedCode_);
 }
 

@@ -270,7 +270,7 @@ bool TFichaSubcuentas::Save()
     const QString code = text(oCodigo).trimmed();
     oEmpresa()->SAVELOG(QStringLiteral("Save subcuenta ") + code);
     if (update347_)
-        updateJournal347Marks(*oEmpresa()->ODATABASE, code, oCtrl347->isChecked());
+        updateJournal347Marks(*oEmpresa()->database(), code, oCtrl347->isChecked());
     return TStdForm::Save();
 }
 
@@ -281,12 +281,12 @@ void TFichaSubcuentas::Listado()
 
 bool TFichaSubcuentas::CodigoExit()
 {
-    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->ODATABASE)
+    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->database())
         return true;
     const QString typed = text(oCodigo).trimmed();
     if (!acceptedCode_.isEmpty() && typed == acceptedCode_)
         return true;  // checked already: the nature may have been changed since
-    const NewCodeCheck check = checkNewSubaccountCode(*oEmpresa()->ODATABASE, typed);
+    const NewCodeCheck check = checkNewSubaccountCode(*oEmpresa()->database(), typed);
     if (check.code != typed)
         oCodigo->SetValue(Value(check.code));
     return applyNewCodeCheck(check, *oTipo, acceptedCode_);
@@ -313,10 +313,10 @@ void TFichaSubcuentas::showEvent(QShowEvent* event)
 void TFichaSubcuentas::FormShow()
 {
     LODRIX_PROCEDURE();
-    if (!oEmpresa() || !oEmpresa()->ODATABASE)
+    if (!oEmpresa() || !oEmpresa()->database())
         return;
     try {
-        const SubaccountBalances b = subaccountBalances(*oEmpresa()->ODATABASE, text(oCodigo).trimmed(), oTipo->isDebit());
+        const SubaccountBalances b = subaccountBalances(*oEmpresa()->database(), text(oCodigo).trimmed(), oTipo->isDebit());
         const BalanceFigures* rows[] = {&b.inicial, &b.acumulado, &b.actual};
         TMaskEdit* figures[3][3] = {{oDebeIni, oHaberIni, oSaldoIni},
                                     {oDebeAcu, oHaberAcu, oSaldoAcu},
@@ -333,12 +333,12 @@ void TFichaSubcuentas::FormShow()
 
 void TFichaSubcuentas::HyperLink1Click()
 {
-    if (!oEmpresa() || !oEmpresa()->ODATABASE)
+    if (!oEmpresa() || !oEmpresa()->database())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<MonthlyBalance> rows;
     try {
-        rows = monthlyBalances(*oEmpresa()->ODATABASE, text(oCodigo).trimmed(), oEmpresa()->DFECHA, oTipo->isDebit());
+        rows = monthlyBalances(*oEmpresa()->database(), text(oCodigo).trimmed(), oEmpresa()->firstDay(), oTipo->isDebit());
     } catch (const Error& e) {
         QApplication::restoreOverrideCursor();
         reportSqlError(e);

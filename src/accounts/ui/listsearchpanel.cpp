@@ -23,7 +23,7 @@ void searchFirst(TFormFolder& list, ListSearch& search, QPushButton& next, const
         search.clear();
         next.setEnabled(false);
         list.goToRow(1);
-    } else if (!search.run(*list.oEmpresa->ODATABASE, *list.oTable, condition)) {
+    } else if (!search.run(*list.oEmpresa->database(), *list.oTable, condition)) {
         next.setEnabled(false);
         MsgInfo(QStringLiteral("No se ha encontrado ningún registro."));
     } else {

@@ -55,7 +55,7 @@ bool editTyped(TMaskEdit& edit, const LookupDef& def, TEMPRESA& company, const L
     validate(events);
     if (!def.form)
         return false;
-    SqliteDataSource& db = *company.ODATABASE;
+    SqliteDataSource& db = *company.database();
     const Value shown = edit.GetValue();
     QString code = returnsTheCode(def) ? shown.toText()
                                        : fieldWhere(db, def.table, def.keyField, returnField(def), shown).toText();
@@ -88,7 +88,7 @@ bool runLookup(TMaskEdit& edit, const LookupDef& def, TEMPRESA* company, const L
     LODRIX_PROCEDURE();
     if (!company)
         company = companyOf(&edit);
-    if (!company || !company->ODATABASE)
+    if (!company || !company->database())
         return false;
     try {
         if (asksForRecordForm(edit))
@@ -106,7 +106,7 @@ bool runLookup(TMaskEdit& edit, const LookupDef& def, TEMPRESA* company, const L
         dialog.cWhere = def.where;
         dialog.cOrder = firstOrder(def);
         dialog.cEditar = editorOf(def, company);
-        dialog.lShowAll = showAll || tableRowCount(*company->ODATABASE, def.table) <= kShowAllLimit;
+        dialog.lShowAll = showAll || tableRowCount(*company->database(), def.table) <= kShowAllLimit;
         dialog.Initialize();
         if (dialog.exec() != QDialog::Accepted)
             return false;

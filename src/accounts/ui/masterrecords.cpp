@@ -25,7 +25,7 @@ qint64 rowIdOfCode(TEMPRESA& company, const QString& table, const QString& code)
 {
     if (code.isEmpty())
         return 0;
-    return company.ODATABASE
+    return company.database()
         ->QueryValue(QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE Codigo=?"), {},
                      {Value(code)})
         .toInt();
@@ -92,7 +92,7 @@ bool editMasterRecord(const MasterForm& form, QWidget* owner, QString& code, TEM
 {
     if (!company)
         company = companyOf(owner);
-    if (!company || !company->ODATABASE)
+    if (!company || !company->database())
         return false;
     if (!masterFormAvailable(form)) {
         MsgInfo(kNotAvailableYet);

@@ -141,7 +141,7 @@ void TBuscar::createControls()
 
 void TBuscar::Initialize()
 {
-    search_ = std::make_unique<LookupSearch>(*oEmpresa->ODATABASE, cTable, cWhere);
+    search_ = std::make_unique<LookupSearch>(*oEmpresa->database(), cTable, cWhere);
     search_->cOrder = cOrder;
     search_->probe(aColumns, aHeaders);
     createColumns();
@@ -261,7 +261,7 @@ Value TBuscar::returnedValueOf(const QString& code) const
 {
     if (cRetField.compare(cField, Qt::CaseInsensitive) == 0)
         return Value(code);
-    return fieldWhere(*oEmpresa->ODATABASE, cTable, cRetField, cField, Value(code));
+    return fieldWhere(*oEmpresa->database(), cTable, cRetField, cField, Value(code));
 }
 
 void TBuscar::BtnNewClick()

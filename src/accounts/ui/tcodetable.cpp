@@ -44,7 +44,7 @@ void TCodeTable::CreateForm()
 
 void TCodeTable::New()
 {
-    oTable = oEmpresa->ODATABASE->OPENTABLE(listStatement(kind_, order_));
+    oTable = oEmpresa->database()->OPENTABLE(listStatement(kind_, order_));
     TFormFolder::New();
     folder()->setTabIcon(folder()->indexOf(this), sharedPicture(nImage));
     TEditBrwCol* code = oLineas->AddCol(Value(aFields[0]), QStringLiteral("@K 99"), QStringLiteral("Código"), 52);
@@ -96,7 +96,7 @@ void TCodeTable::reorder(const CodeTableOrder& order)
 {
     order_ = order;
     oLineas->SetTable(nullptr);
-    oTable = oEmpresa->ODATABASE->OPENTABLE(listStatement(kind_, order_));
+    oTable = oEmpresa->database()->OPENTABLE(listStatement(kind_, order_));
     BindGrid();
     oLineas->GoTop();
     oLineas->Reload();

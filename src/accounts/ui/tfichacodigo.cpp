@@ -84,9 +84,9 @@ bool TFichaCodigo::Save()
 
 bool TFichaCodigo::CodigoExit()
 {
-    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->ODATABASE)
+    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->database())
         return true;
-    switch (checkNewCode(*oEmpresa()->ODATABASE, kind_, oCodigo->GetValue().toText())) {
+    switch (checkNewCode(*oEmpresa()->database(), kind_, oCodigo->GetValue().toText())) {
     case CodeCheck::Empty:
         return false;
     case CodeCheck::Duplicate:

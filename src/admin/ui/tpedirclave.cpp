@@ -38,7 +38,7 @@ QString waitText(qint64 ms)
 
 TPedirClave::TPedirClave(QWidget* parent, TEMPRESA* company, QList<UserRow> users, bool passwordAlone)
     : TForm(parent), oEmpresa(company),
-      logic_(company ? company->CCODIGO : QString(), std::move(users), passwordAlone)
+      logic_(company ? company->code() : QString(), std::move(users), passwordAlone)
 {
     setWindowTitle(kTitle);
     SetClientSize(380, 170);

@@ -168,7 +168,7 @@ void TRegistroDatos::FormInitialize()
     for (TEditBrwCol* column : oLineas->aColumns())
         column->lEditable = false;
     oLineas->AdjustColWidth(3);
-    register_ = std::make_unique<AuditRegister>(*oEmpresa.ODATABASE);
+    register_ = std::make_unique<AuditRegister>(*oEmpresa.database());
     oLineas->SetSource(std::make_unique<AuditGridSource>(*register_));
 }
 
@@ -200,7 +200,7 @@ int TRegistroDatos::LineasEdit()
 void REGISTRODATOS()
 {
     TEMPRESA* company = OEMPRE();
-    if (!company || !company->ODATABASE)
+    if (!company || !company->database())
         return;
     TRegistroDatos viewer(QApplication::activeWindow(), *company);
     viewer.exec();

@@ -20,13 +20,13 @@ void registerAssetForms()
 
 bool editAssetOfSubaccount(TEMPRESA& company, const QString& assetSubaccount, QWidget* parent)
 {
-    if (!company.ODATABASE)
+    if (!company.database())
         return false;
     registerAssetForms();
     // The register's audit settings, as if the register had opened it.
     static const FormCaller caller{true, QStringLiteral("CtaInmovilizado")};
     const qint64 rowId =
-        company.ODATABASE
+        company.database()
             ->QueryValue(QStringLiteral("SELECT rowid FROM Inmovilizado WHERE CtaInmovilizado=?"), Value(0),
                          {Value(assetSubaccount)})
             .toInt();

@@ -118,7 +118,7 @@ void LSTINMOVILIZADO(TEMPRESA* company)
 {
     if (!company)
         company = OEMPRE();
-    if (!company || !company->ODATABASE)
+    if (!company || !company->database())
         return;
     TLstInmovilizado dialog(dialogParent(), company);
     if (dialog.exec() != QDialog::Accepted)
@@ -134,7 +134,7 @@ void LSTINMUEBLES(TEMPRESA* company)
 {
     if (!company)
         company = OEMPRE();
-    if (!company || !company->ODATABASE)
+    if (!company || !company->database())
         return;
     TLstInmuebles dialog(dialogParent(), company);
     if (dialog.exec() == QDialog::Accepted)

@@ -249,9 +249,9 @@ void TFichaInmovilizado::Load()
     showTitle(*oCtaInmovilizado, *oTituloInmovilizado);
     showTitle(*oCtaAmortizacion, *oTituloAmortizacion);
     showTitle(*oCtaGasto, *oTituloGasto);
-    const auto supplier = subaccountTitle(*oEmpresa()->ODATABASE, text(oProveedor));
+    const auto supplier = subaccountTitle(*oEmpresa()->database(), text(oProveedor));
     oTituloProveedor->setText(supplier.value_or(QString()));
-    schedule_ = loadSchedule(*oEmpresa()->ODATABASE, text(oCtaInmovilizado));
+    schedule_ = loadSchedule(*oEmpresa()->database(), text(oCtaInmovilizado));
     lastTerms_ = terms();
     showSchedule();
     TStdForm::Load();
@@ -299,7 +299,7 @@ bool TFichaInmovilizado::AcceptChecks()
     // The asset's code is checked, not proposed from again: the accounts and
     // texts the user chose after it stay.
     if (lNewRecord() && isSubaccountCode(text(oCtaInmovilizado)) && oEmpresa()
-        && hasAssetRecord(*oEmpresa()->ODATABASE, text(oCtaInmovilizado))) {
+        && hasAssetRecord(*oEmpresa()->database(), text(oCtaInmovilizado))) {
         MsgStop(kAssetAlreadyExists);
         oCtaInmovilizado->setFocus();
         return false;
@@ -321,13 +321,13 @@ bool TFichaInmovilizado::AcceptChecks()
 
 bool TFichaInmovilizado::CtaExit(TEditBtn& edit)
 {
-    if (!oEmpresa() || !oEmpresa()->ODATABASE)
+    if (!oEmpresa() || !oEmpresa()->database())
         return true;
     if (&edit == oCtaInmovilizado)
         return assetCodeExit();
     if (!text(&edit).isEmpty() && !VALIDCTA(edit))
         return false;
-    const auto title = subaccountTitle(*oEmpresa()->ODATABASE, text(&edit));
+    const auto title = subaccountTitle(*oEmpresa()->database(), text(&edit));
     if (&edit == oProveedor) {
         oTituloProveedor->setText(title.value_or(QString()));
         return text(&edit).isEmpty() || title.has_value();
@@ -338,7 +338,7 @@ bool TFichaInmovilizado::CtaExit(TEditBtn& edit)
 
 bool TFichaInmovilizado::assetCodeExit()
 {
-    SqliteDataSource& db = *oEmpresa()->ODATABASE;
+    SqliteDataSource& db = *oEmpresa()->database();
     if (!lNewRecord())
         return true;
     const AssetNumbering numbering = nextAssetSubaccount(db, text(oCtaInmovilizado));
@@ -381,7 +381,7 @@ void TFichaInmovilizado::proposeAccounts(const QString& assetCode)
 // new one's title is typed and goes into the subaccount created on save.
 void TFichaInmovilizado::showTitle(TEditBtn& edit, TMaskEdit& title)
 {
-    const auto existing = subaccountTitle(*oEmpresa()->ODATABASE, text(&edit));
+    const auto existing = subaccountTitle(*oEmpresa()->database(), text(&edit));
     if (existing)
         title.SetValue(Value(*existing));
     title.setReadOnly(existing.has_value() || lReadonly());

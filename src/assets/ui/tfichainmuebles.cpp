@@ -154,11 +154,11 @@ bool TFichaInmuebles::Save()
 
 bool TFichaInmuebles::CodigoExit()
 {
-    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->ODATABASE)
+    if (!lNewRecord() || !oEmpresa() || !oEmpresa()->database())
         return true;
     const QString code = typedKey();
     if (code != kNumbered
-        && !oEmpresa()->ODATABASE->QueryRow(QStringLiteral("SELECT Codigo FROM Inmuebles WHERE Codigo=?"), {Value(code)})
+        && !oEmpresa()->database()->QueryRow(QStringLiteral("SELECT Codigo FROM Inmuebles WHERE Codigo=?"), {Value(code)})
                 .isEmpty()) {
         MsgStop(kDuplicate);
         return false;

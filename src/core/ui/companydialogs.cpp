@@ -75,7 +75,7 @@ std::optional<QString> CompanyDialogs::askNewCode(TEMPRESA& company)
     auto* layout = new QVBoxLayout(dialog.client());
     auto* group = new QGroupBox(dialog.client());
     auto* form = new QFormLayout(group);
-    auto* name = new QLineEdit(company.CNOMBRE, group);
+    auto* name = new QLineEdit(company.name(), group);
     name->setReadOnly(true);
     auto* code = new QLineEdit(group);
     code->setMaxLength(3);

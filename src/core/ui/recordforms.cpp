@@ -42,10 +42,10 @@ std::unique_ptr<RecordFormSession> RecordFormSession::open(const QString& classN
                                                            const QString& table, qint64 rowId, bool newRecord,
                                                            const ValueList& initialValues)
 {
-    if (!hasRecordForm(className) || !company.ODATABASE)
+    if (!hasRecordForm(className) || !company.database())
         return nullptr;
     std::unique_ptr<RecordFormSession> session(new RecordFormSession);
-    session->table_ = company.ODATABASE->OPENTABLE(QStringLiteral("SELECT * FROM ") + table
+    session->table_ = company.database()->OPENTABLE(QStringLiteral("SELECT * FROM ") + table
                                                        + QStringLiteral(" WHERE rowid=?"),
                                                    {Value(rowId)});
     if (!session->table_)

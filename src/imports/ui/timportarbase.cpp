@@ -158,7 +158,7 @@ void TImportarBase::importEnded(TEMPRESA& company, const CompanyImport& import, 
     // Opened again, so that the company object takes the imported fiscal
     // year and settings: refreshing the settings row alone left it without
     // a year, refusing every entry until the user reopened it.
-    company.OPEN(company.CCODIGO, true);
+    openCompany(company, company.code(), true);
     lSeguir = false;
     oCancel2->setIcon({});
     oCancel2->setDefault(true);

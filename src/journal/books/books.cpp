@@ -102,7 +102,7 @@ Books::Books(SqliteDataSource& db, AuditSink& audit, QString auditMark)
 }
 
 Books::Books(TEMPRESA& company, QString auditMark)
-    : db_(*company.ODATABASE),
+    : db_(*company.database()),
       ownAudit_(std::make_unique<CompanyAudit>(company)),
       audit_(*ownAudit_),
       auditMark_(std::move(auditMark))

@@ -130,7 +130,7 @@ void TLstCartera::Listar()
 {
     const CarteraListingOptions o = options();
     runCompanyListing(*oEmpresa, carteraListingTitle(o.tipo), [&](ListingSink& sink, Progress& progress) {
-        writeCarteraListing(sink, *oEmpresa->ODATABASE, o, progress);
+        writeCarteraListing(sink, *oEmpresa->database(), o, progress);
     });
 }
 

@@ -45,8 +45,8 @@ TLstLibroIva::TLstLibroIva(QWidget* parent, TEMPRESA* empresa) : TForm(parent), 
 
     oDesdeFecha = new TDateEdit(seleccion);
     oHastaFecha = new TDateEdit(seleccion);
-    oDesdeFecha->SetDate(empresa->DFECHA);
-    oHastaFecha->SetDate(empresa->DFECHAFIN);
+    oDesdeFecha->SetDate(empresa->firstDay());
+    oHastaFecha->SetDate(empresa->lastDay());
     oDesdeFechaLabel = new QLabel(seleccion);
     oHastaFechaLabel = new QLabel(seleccion);
     grid->addWidget(oDesdeFechaLabel, 1, 0);
@@ -148,7 +148,7 @@ LibroIvaListingOptions TLstLibroIva::options() const
     o.orden = static_cast<LibroIvaOrden>(std::max(0, oOrden->currentIndex()));
     o.layout = oTipoListado->currentIndex() + 1;
     o.numerarDesde = int(oNumerar->GetValue().toInt());
-    o.inicioEjercicio = oEmpresa->DFECHA;
+    o.inicioEjercicio = oEmpresa->firstDay();
     return o;
 }
 
@@ -156,7 +156,7 @@ void TLstLibroIva::Listar()
 {
     const LibroIvaListingOptions o = options();
     runCompanyListing(*oEmpresa, libroIvaListingTitle(o), [&](ListingSink& sink, Progress& progress) {
-        writeLibroIvaListing(sink, computeLibroIvaListing(*oEmpresa->ODATABASE, o, progress), o);
+        writeLibroIvaListing(sink, computeLibroIvaListing(*oEmpresa->database(), o, progress), o);
     });
 }
 

@@ -15,7 +15,7 @@ bool checkSubaccountField(TEMPRESA& company, TMaskEdit& code, QLineEdit& title)
         return false;
     }
     const bool complete = VALIDCTA(code);
-    const Value found = company.ODATABASE->QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
+    const Value found = company.database()->QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
                                                       {}, {Value(code.GetValue().toText().trimmed())});
     title.setText(found.toText());
     return complete && !found.isNil();

@@ -134,7 +134,7 @@ void TCartera::New()
 
 void TCartera::openTable()
 {
-    oTable = oEmpresa->ODATABASE->OPENTABLE(carteraStatement(Where(), carteraOrder(sortField_)));
+    oTable = oEmpresa->database()->OPENTABLE(carteraStatement(Where(), carteraOrder(sortField_)));
 }
 
 QString TCartera::Where() const

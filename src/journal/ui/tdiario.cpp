@@ -87,7 +87,7 @@ void TDiario::New()
     ArrangeColumns();
     oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TDiario::focusChanged);
-    saveOnBalance_ = oEmpresa->OCONFIG && oEmpresa->OCONFIG->FieldGet("SaveDiario").toText() == QLatin1String("S");
+    saveOnBalance_ = oEmpresa->configTable() && oEmpresa->configTable()->FieldGet("SaveDiario").toText() == QLatin1String("S");
     oBtnSave->setVisible(!saveOnBalance_);
     if (!oEmpresa->ACCEDER(QStringLiteral("Diario"))) {
         oLineas->lCanAppend = false;
@@ -383,7 +383,7 @@ bool TDiario::AsientoExit()
         const int value = number.toInt(&numeric);
         if (!numeric || value < 0)
             return false;
-        if (value == 0 && oFecha->GetDate() != oEmpresa->DFECHA)
+        if (value == 0 && oFecha->GetDate() != oEmpresa->firstDay())
             return false;
         number = CEROS(value, 6);
     }
@@ -439,7 +439,7 @@ void TDiario::Copiar()
 {
     if (model_->lines().isEmpty() || !model_->isBalanced() || !oEmpresa->ACCEDER(QStringLiteral("Diario")))
         return;
-    const std::optional<QDate> target = askCopyTarget(oEmpresa->DFECHA, oEmpresa->DFECHAFIN, this);
+    const std::optional<QDate> target = askCopyTarget(oEmpresa->firstDay(), oEmpresa->lastDay(), this);
     if (!target)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -199,7 +199,7 @@ void TFichaCartera::Nuevo(const ValueList& v)
 
 void TFichaCartera::Load()
 {
-    LoadMem(loadBill(*oEmpresa()->ODATABASE, oTable()->RowId()));
+    LoadMem(loadBill(*oEmpresa()->database(), oTable()->RowId()));
 }
 
 void TFichaCartera::LoadMem(const books::Bill& bill)
@@ -295,7 +295,7 @@ bool TFichaCartera::Save()
     books::NoAudit none;
     books::CompanyAudit kept(company);
     const bool audited = oCaller() && oCaller()->lRegistrarCambios;
-    books::Books(*company.ODATABASE, audited ? static_cast<books::AuditSink&>(kept) : none)
+    books::Books(*company.database(), audited ? static_cast<books::AuditSink&>(kept) : none)
         .writeBillColumns(bill, kEdited, auditKey);
     setOwnRowId(bill.rowId);
     return true;
@@ -305,7 +305,7 @@ bool TFichaCartera::KeyExit()
 {
     if (!isNewBill())
         return true;
-    if (!billExists(*oEmpresa()->ODATABASE, cTipo_, oFecha->GetDate(), textOf(oNumDoc), textOf(oNEfecto), nRowId))
+    if (!billExists(*oEmpresa()->database(), cTipo_, oFecha->GetDate(), textOf(oNumDoc), textOf(oNEfecto), nRowId))
         return true;
     MsgStop(kDuplicate);
     return false;
@@ -344,7 +344,7 @@ bool TFichaCartera::EstadoExit()
         oNombreEstado->clear();
         return true;
     }
-    const Value descri = oEmpresa()->ODATABASE->QueryValue(QStringLiteral("SELECT Descri FROM Estados WHERE Codigo=?"),
+    const Value descri = oEmpresa()->database()->QueryValue(QStringLiteral("SELECT Descri FROM Estados WHERE Codigo=?"),
                                                            {}, {Value(code.rightJustified(2, u'0'))});
     oNombreEstado->setText(descri.toText());
     if (!descri.isNil())

@@ -77,7 +77,7 @@ bool isOneOf(const QString& key, const char* keys)
 
 QString subaccountTitle(TEMPRESA& company, const QString& code, int* tipoNif = nullptr, QString* nif = nullptr)
 {
-    const Row r = company.ODATABASE->QueryRow(QStringLiteral("SELECT Titulo,TipoNIF,NIF FROM Subcuentas WHERE Codigo=?"),
+    const Row r = company.database()->QueryRow(QStringLiteral("SELECT Titulo,TipoNIF,NIF FROM Subcuentas WHERE Codigo=?"),
                                               {Value(code)});
     if (r.isEmpty())
         return {};
@@ -521,10 +521,10 @@ void TFichaLibroIva::fillKeyLists()
                   {oClaveRegimen, VatKeyList::ClaveRegimen}};
     for (const auto& c : combos) {
         c.combo->clear();
-        c.combo->addItems(vatKeyItems(c.list, received, company_.DFECHA.year()));
+        c.combo->addItems(vatKeyItems(c.list, received, company_.firstDay().year()));
     }
     oClaveFactura->setCurrentIndex(vatKeyIndex(VatKeyList::ClaveFactura, vatKeyItems(VatKeyList::ClaveFactura, received,
-                                                                                      company_.DFECHA.year()),
+                                                                                      company_.firstDay().year()),
                                                QStringLiteral("F1")));
     oClaveOper->setCurrentIndex(0);
     oClaveRegimen->setCurrentIndex(0);
@@ -556,7 +556,7 @@ void TFichaLibroIva::setCTipo(const QString& tipo)
 
 void TFichaLibroIva::showProvisionalRegistro()
 {
-    oRegistro->SetValue(Value(nextRegistro(*company_.ODATABASE)));
+    oRegistro->SetValue(Value(nextRegistro(*company_.database())));
     registroProvisional_ = true;
     oAviso->show();
     oCambiarRegistro->hide();
@@ -636,7 +636,7 @@ void TFichaLibroIva::Load(const books::Invoice& invoice)
 
 bool TFichaLibroIva::Load(qint64 rowId, const QDate& fAsiento, const QString& asiento, const QString& apunte)
 {
-    std::optional<books::Invoice> stored = books::readInvoice(*company_.ODATABASE, rowId);
+    std::optional<books::Invoice> stored = books::readInvoice(*company_.database(), rowId);
     if (!stored)
         return false;
     if (fAsiento.isValid()) {
@@ -827,7 +827,7 @@ void TFichaLibroIva::InversionChange()
     }
     const QString account = oVentComp->GetValue().toText().trimmed();
     const bool exists = !account.isEmpty()
-                        && !company_.ODATABASE
+                        && !company_.database()
                                 ->QueryValue(QStringLiteral("SELECT 1 FROM Inmovilizado WHERE CtaInmovilizado=? LIMIT 1"),
                                              {}, {Value(account)})
                                 .isNil();
@@ -865,7 +865,7 @@ bool TFichaLibroIva::NumDocExit()
     const QString numDoc = oNumDoc->GetValue().toText().trimmed();
     oNumDoc->SetValue(Value(numDoc));
     if (lNewRecord() && !numDoc.isEmpty()
-        && !company_.ODATABASE
+        && !company_.database()
                 ->QueryValue(QStringLiteral("SELECT 1 FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=? LIMIT 1"), {},
                              {Value(cTipo_), Value(oFecha->GetDate()), Value(numDoc)})
                 .isNil()
@@ -1036,7 +1036,7 @@ bool TFichaLibroIva::InmuebleExit()
         code = code.rightJustified(4, QLatin1Char('0'));
     oInmueble->SetValue(Value(code));
     const Row r = code.isEmpty() ? Row()
-                                 : company_.ODATABASE->QueryRow(
+                                 : company_.database()->QueryRow(
                                        QStringLiteral("SELECT Descripcion,SituInmueble,RefCatastral FROM Inmuebles "
                                                       "WHERE Codigo=?"),
                                        {Value(code)});
@@ -1066,9 +1066,9 @@ bool TFichaLibroIva::GetAsiento()
     auto* cancel = p(new QPushButton(QStringLiteral("Cancelar"), &dialog), 140, 48, 90, 25);
     ok->setObjectName(QStringLiteral("Aceptar"));
     dialog.setFixedSize(scaledSize(270, nScale()), scaledSize(84, nScale()));
-    fecha->SetDate(proposedEntryDate(oFecha->GetDate(), company_.DFECHA));
+    fecha->SetDate(proposedEntryDate(oFecha->GetDate(), company_.firstDay()));
     numero->SetValue(Value(QStringLiteral("??????")));
-    const int year = company_.DFECHA.year();
+    const int year = company_.firstDay().year();
     // The entry must lie in the fiscal year's calendar year.
     installExitCheck(fecha, [fecha, year] { return fecha->GetDate().year() == year; },
                      [cancel](const QWidget* next) { return next == cancel; });

@@ -109,7 +109,7 @@ void TLibroIva::New()
         // Invoices carried from another year stand out in red.
         if (args.nRow > 0 && oTable && args.nRow <= oTable->RecCount()) {
             const QDate fAsiento = oTable->rowAt(args.nRow - 1).value(16).toDate();
-            if (fAsiento.isValid() && fAsiento.year() != oEmpresa->DFECHA.year())
+            if (fAsiento.isValid() && fAsiento.year() != oEmpresa->firstDay().year())
                 args.nClrText = kOtherYearColour;
         }
         return LineDraw();
@@ -121,7 +121,7 @@ void TLibroIva::New()
 
 void TLibroIva::openTable()
 {
-    oTable = oEmpresa->ODATABASE->OPENTABLE(libroIvaStatement(Where(), libroIvaOrder(sortColumn_)));
+    oTable = oEmpresa->database()->OPENTABLE(libroIvaStatement(Where(), libroIvaOrder(sortColumn_)));
 }
 
 QString TLibroIva::Where() const
@@ -233,7 +233,7 @@ void TLibroIva::VerAsiento()
 {
     if (!currentRowExists())
         return;
-    const Row r = oEmpresa->ODATABASE->QueryRow(
+    const Row r = oEmpresa->database()->QueryRow(
         QStringLiteral("SELECT FAsiento, Asiento, Apunte FROM LibroIva WHERE rowid=?"), {Value(oTable->RowId())});
     if (r.isEmpty())
         return;
@@ -267,7 +267,7 @@ void TLibroIva::UpdateTasks()
         featureTask(QStringLiteral("Extracto"), kPicStatements, QStringLiteral("EXTRACTOS"), oEmpresa),
         featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
     };
-    const int year = oEmpresa->DFECHA.year();
+    const int year = oEmpresa->firstDay().year();
     if (year >= 2009)
         related << featureTask(QStringLiteral("Modelo 340"), kPicListing, QStringLiteral("MODELO340"), oEmpresa);
     if (year >= 2017)

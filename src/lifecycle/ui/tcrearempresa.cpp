@@ -187,7 +187,7 @@ void TCrearEmpresa::setCaller(const QString& name, int year)
         oAdaptarPGC->show();
         oAdaptarPGC->setChecked(year == kFirstYearOf2008Plan);
         if (TEMPRESA* active = OEMPRE())
-            cDesdeEmpresa = active->CCODIGO;
+            cDesdeEmpresa = active->code();
     } else if (!name.isEmpty()) {
         oLabelEjercicio->hide();
         oEjercicio->hide();
@@ -234,7 +234,7 @@ bool TCrearEmpresa::CodigoExit()
     if (typed.isEmpty())
         return true;
     for (const auto& company : openCompanies())
-        if (company->CCODIGO.compare(typed, Qt::CaseInsensitive) == 0) {
+        if (company->code().compare(typed, Qt::CaseInsensitive) == 0) {
             MsgAlert(QStringLiteral("La empresa ") + typed + QStringLiteral(" ya está abierta !"));
             return false;
         }
@@ -430,7 +430,7 @@ void TCrearEmpresa::VerificarClick()
     oBtnSeguir3->setFocus();
     if (!oEmpresa)
         return;
-    if (oEmpresa->OPEN(code())) {
+    if (openCompany(*oEmpresa, code())) {
         verifyCompanyModal(this, *oEmpresa);
         oEmpresa->CLOSE();
     }
@@ -449,7 +449,7 @@ void TCrearEmpresa::BtnSeguir3Click()
 void TCrearEmpresa::finish()
 {
     if (oEmpresa)
-        oEmpresa->CCODIGO = code();
+        oEmpresa->setCode(code());
     done(kResultCreated);
 }
 

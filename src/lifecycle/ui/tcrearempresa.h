@@ -115,7 +115,7 @@ private:
 };
 
 // The wizard as the company object's create method shows it; true when it
-// ended with the company created, whose code is then in company.CCODIGO.
+// ended with the company created, whose code is then in company.code().
 bool crearEmpresa(TEMPRESA& company, const QString& name, int year);
 
 }  // namespace lodrix

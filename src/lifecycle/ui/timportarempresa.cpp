@@ -137,7 +137,7 @@ void TImportarEmpresa::FormInitialize()
 {
     oEmpresa = OEMPRE();
     if (oEmpresa)
-        oEmpresas->addItems(copySourceEntries(oEmpresa->CCODIGO));
+        oEmpresas->addItems(copySourceEntries(oEmpresa->code()));
     if (oEmpresas->count() > 0)
         oEmpresas->setCurrentRow(0);
     oBtnSeguir1->setEnabled(oEmpresas->count() > 0);

@@ -73,7 +73,7 @@ VerifyRecordForms standardVerifyRecordForms()
     };
     forms.invoice = [](QWidget* parent, TEMPRESA& company, const QString& tipo, const QDate& fecha,
                        const QString& numDoc) {
-        const qint64 rowId = company.ODATABASE
+        const qint64 rowId = company.database()
                                  ->QueryValue(QStringLiteral("SELECT rowid FROM LibroIva WHERE Tipo=? AND Fecha=? AND "
                                                              "NumDoc=? ORDER BY rowid LIMIT 1"),
                                               Value(0), {Value(tipo), Value(fecha), Value(numDoc)})
@@ -203,7 +203,7 @@ void TVerificar::addText(const QString& text)
 
 void TVerificar::BtnContinuarClick()
 {
-    if (!oEmpresa || !oEmpresa->ODATABASE || oPages1->currentWidget() != oPage1)
+    if (!oEmpresa || !oEmpresa->database() || oPages1->currentWidget() != oPage1)
         return;
     oPages1->setCurrentWidget(oPage2);
     oBtnCancel2->setFocus();
@@ -214,8 +214,8 @@ void TVerificar::BtnContinuarClick()
     VerifyResult result;
     // Damage met during the run is named and offered here, once, when the
     // run has ended, not by the company in the middle of it.
-    const bool damageOffered = oEmpresa->damageFound;
-    oEmpresa->damageFound = true;
+    const bool damageOffered = oEmpresa->damageMet();
+    oEmpresa->setDamageMet(true);
     try {
         Verifier verifier(*oEmpresa, progress, oCorregir->isChecked());
         result = verifier.run();
@@ -258,7 +258,7 @@ void TVerificar::BtnContinuarClick()
     if (!damageOffered && (!result.damage.isEmpty() || damagedStatement))
         offerRecovery(result.damage.isEmpty() ? damageReason(result.failure->code() & 0xFF) : result.damage);
     else if (companyOpen())
-        oEmpresa->damageFound = damageOffered;
+        oEmpresa->setDamageMet(damageOffered);
 }
 
 // The damage found is named and the recovery offered on an open company;
@@ -267,7 +267,7 @@ void TVerificar::offerRecovery(const QString& reason)
 {
     if (isModal() || !companyOpen())
         return;
-    const QString code = oEmpresa->CCODIGO;
+    const QString code = oEmpresa->code();
     if (!MsgNoYes(companyDamagedText(code, reason)))
         return;
     done(kResultCancel);
@@ -354,7 +354,7 @@ bool TVerificar::companyOpen() const
         return true;
     for (const auto& open : openCompanies())
         if (open.get() == oEmpresa)
-            return oEmpresa->LOPENED && oEmpresa->ODATABASE;
+            return oEmpresa->opened() && oEmpresa->database();
     return false;
 }
 
@@ -396,7 +396,7 @@ void showVerification(TEMPRESA* company)
 {
     if (!company)
         company = OEMPRE();
-    if (!company || !company->ODATABASE)
+    if (!company || !company->database())
         return;
     auto* window = new TVerificar(OPRINCIPAL(), company);
     window->setAttribute(Qt::WA_DeleteOnClose);

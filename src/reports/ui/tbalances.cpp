@@ -156,8 +156,8 @@ void TBalances::FormInitialize()
 {
     const QString anterior = oEmpresa->config(QStringLiteral("Anterior")).toText().trimmed();
     oAnterior->setEnabled(!anterior.isEmpty() && isValidCompanyCode(anterior) && QFile::exists(companyFile(anterior)));
-    oDesdeFecha->SetDate(oEmpresa->DFECHA);
-    oHastaFecha->SetDate(oEmpresa->DFECHAFIN);
+    oDesdeFecha->SetDate(oEmpresa->firstDay());
+    oHastaFecha->SetDate(oEmpresa->lastDay());
     writeStandardBalanceFormats(workingFolder());
     aFormatos = readBalanceFormats(workingFolder());
     const QStringList entries = AEMPRESAS(true);
@@ -212,7 +212,7 @@ TEMPRESA* TBalances::comparisonCompany()
 {
     if (oAnterior->isChecked()) {
         previousYear_ = std::make_unique<TEMPRESA>();
-        if (!previousYear_->OPEN(oEmpresa->config(QStringLiteral("Anterior")).toText().trimmed(), true)) {
+        if (!openCompany(*previousYear_, oEmpresa->config(QStringLiteral("Anterior")).toText().trimmed(), true)) {
             previousYear_.reset();
             return nullptr;
         }
@@ -232,7 +232,7 @@ void TBalances::stockRegularization(TEMPRESA* second, const BalanceSheetOptions&
         const BalancePeriod period = comparisonPeriod(*oEmpresa, *second, {options.from, options.to});
         // The previous year's stock is what its books say at the date.
         const bool ask = second != previousYear_.get();
-        PIDEEXISTENCIAS(this, formulas, *second, true, true, second->CNOMBRE, period.to, ask);
+        PIDEEXISTENCIAS(this, formulas, *second, true, true, second->name(), period.to, ask);
     };
 }
 

@@ -32,9 +32,9 @@ TCtaResultado::TCtaResultado(QWidget* parent, TEMPRESA* company) : TForm(parent)
     grid->addWidget(new QLabel(QStringLiteral("Hasta  Sección"), seleccion), 1, 2);
     grid->addWidget(oHastaSeccion, 1, 3);
     oDesdeFecha = new TDateEdit(seleccion);
-    oDesdeFecha->SetDate(company->DFECHA);
+    oDesdeFecha->SetDate(company->firstDay());
     oHastaFecha = new TDateEdit(seleccion);
-    oHastaFecha->SetDate(company->DFECHAFIN);
+    oHastaFecha->SetDate(company->lastDay());
     grid->addWidget(new QLabel(QStringLiteral("Desde Fecha"), seleccion), 2, 0);
     grid->addWidget(oDesdeFecha, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Hasta  Fecha"), seleccion), 2, 2);

@@ -71,7 +71,7 @@ void PIDEEXISTENCIAS(QWidget* caller, BalanceFormulas& formulas, TEMPRESA& compa
         if (dialog.exec() == QDialog::Accepted)
             rows = dialog.rows();
     }
-    StockSimulation(formulas, *company.ODATABASE, second, hasOther, StockAccounts::of(company)).run(rows);
+    StockSimulation(formulas, *company.database(), second, hasOther, StockAccounts::of(company)).run(rows);
 }
 
 }  // namespace lodrix

@@ -99,8 +99,8 @@ void TExtractos::createHeader()
     // Today, unless it lies outside the company's year (a next year's company
     // made before that year starts, or a past year): then the year's last day.
     const QDate today = currentDate();
-    const bool outside = oEmpresa && oEmpresa->DFECHAFIN.isValid() && !oEmpresa->inFiscalYear(today);
-    oHastaFecha->SetDate(outside ? oEmpresa->DFECHAFIN : today);
+    const bool outside = oEmpresa && oEmpresa->lastDay().isValid() && !oEmpresa->inFiscalYear(today);
+    oHastaFecha->SetDate(outside ? oEmpresa->lastDay() : today);
     oPunteo = new TMaskEdit(header, QStringLiteral("@! XXXXXXXXXX"), Value::Type::Text, 10);
     oPunteo->SetValue(Value(QStringLiteral("*")));
     oSaldoAnterior = new QLabel(header);
@@ -228,7 +228,7 @@ void TExtractos::CuentaExit()
     VALID_CTA(code);
     oCuenta->SetValue(Value(code));
     try {
-        const SubaccountInfo info = subaccountInfo(*oEmpresa->ODATABASE, code);
+        const SubaccountInfo info = subaccountInfo(*oEmpresa->database(), code);
         oTitulo->setText(info.titulo);
         cTipo = info.tipo;
     } catch (const Error& e) {
@@ -258,7 +258,7 @@ bool TExtractos::Load()
     const auto done = qScopeGuard([this] { loading_ = false; });
     const int row = oLineas->nRow();
     try {
-        statement_ = loadStatement(*oEmpresa->ODATABASE, request());
+        statement_ = loadStatement(*oEmpresa->database(), request());
         cTipo = statement_.tipo;
     } catch (const Error& e) {
         reportSqlError(e);
@@ -298,7 +298,7 @@ bool TExtractos::neighbour(Direction direction, bool outermost)
 {
     QString code;
     try {
-        code = neighbourSubaccount(*oEmpresa->ODATABASE, request(), direction, outermost);
+        code = neighbourSubaccount(*oEmpresa->database(), request(), direction, outermost);
     } catch (const Error& e) {
         reportSqlError(e);
         return false;

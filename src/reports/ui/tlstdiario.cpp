@@ -30,10 +30,10 @@ TLstDiario::TLstDiario(QWidget* parent, TEMPRESA* company) : TForm(parent), oEmp
     auto* seleccion = new QGroupBox(QStringLiteral("Selección"), client());
     auto* grid = new QGridLayout(seleccion);
     oDesdeFecha = new TDateEdit(seleccion);
-    oDesdeFecha->SetDate(company->DFECHA);
+    oDesdeFecha->SetDate(company->firstDay());
     oDesdeAsiento = new TMaskEdit(seleccion, QStringLiteral("@K ######"), Value::Type::Text, 6);
     oHastaFecha = new TDateEdit(seleccion);
-    oHastaFecha->SetDate(company->DFECHAFIN);
+    oHastaFecha->SetDate(company->lastDay());
     oHastaAsiento = new TMaskEdit(seleccion, QStringLiteral("@K ######"), Value::Type::Text, 6);
     oHastaAsiento->SetValue(Value(QStringLiteral("999999")));
     grid->addWidget(new QLabel(QStringLiteral("Desde fecha / asiento"), seleccion), 0, 0);
@@ -80,7 +80,7 @@ void TLstDiario::Listar()
     const JournalListingOptions o = options();
     runReportListing(*oEmpresa, journalListingTitle(o.from, o.to), oPaginas->range(),
                      [&](ListingSink& sink, Progress& progress, const std::function<bool()>& pastLastPage) {
-                         writeJournalListing(sink, *oEmpresa->ODATABASE, o, progress, pastLastPage);
+                         writeJournalListing(sink, *oEmpresa->database(), o, progress, pastLastPage);
                      });
 }
 

@@ -37,9 +37,9 @@ TLstExtracto::TLstExtracto(QWidget* parent, TEMPRESA* company, bool ledger)
     oHastaCuenta = new TEditBtn(seleccion, kAccountPicture, Value::Type::Text, 10);
     oHastaCuenta->SetValue(Value(QStringLiteral("9999999999")));
     oDesdeFecha = new TDateEdit(seleccion);
-    oDesdeFecha->SetDate(company->DFECHA);
+    oDesdeFecha->SetDate(company->firstDay());
     oHastaFecha = new TDateEdit(seleccion);
-    oHastaFecha->SetDate(company->DFECHAFIN);
+    oHastaFecha->SetDate(company->lastDay());
     grid->addWidget(new QLabel(QStringLiteral("Desde cuenta"), seleccion), 0, 0);
     grid->addWidget(oDesdeCuenta, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Hasta  cuenta"), seleccion), 0, 2);

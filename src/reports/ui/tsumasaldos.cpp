@@ -45,9 +45,9 @@ TSumaSaldos::TSumaSaldos(QWidget* parent, TEMPRESA* company) : TForm(parent), oE
     grid->addWidget(oNivel1, 0, 0, 1, 4);
     grid->addWidget(oNivel2, 1, 0, 1, 4);
     oDesdeFecha = new TDateEdit(seleccion);
-    oDesdeFecha->SetDate(company->DFECHA);
+    oDesdeFecha->SetDate(company->firstDay());
     oHastaFecha = new TDateEdit(seleccion);
-    oHastaFecha->SetDate(company->DFECHAFIN);
+    oHastaFecha->SetDate(company->lastDay());
     grid->addWidget(new QLabel(QStringLiteral("Desde fecha"), seleccion), 2, 0);
     grid->addWidget(oDesdeFecha, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Hasta  fecha"), seleccion), 2, 2);

@@ -56,7 +56,7 @@ TLst3000::TLst3000(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oEmpresa
     oExportar = new QRadioButton(QStringLiteral("Exportar datos a..."), opciones);
     oListado->setChecked(true);
     oFichero = new TEditBtn(opciones, QStringLiteral("@K"), Value::Type::Text, 255);
-    oFichero->SetValue(Value(fichero347(empresa->DFECHA.year())));
+    oFichero->SetValue(Value(fichero347(empresa->firstDay().year())));
     oFichero->bAction = [this] { FicheroBtnClick(); };
     grid->addWidget(oListado, 0, 0);
     grid->addWidget(oExportar, 1, 0);
@@ -92,11 +92,11 @@ void TLst3000::FicheroBtnClick()
 
 void TLst3000::Listar()
 {
-    const int year = oEmpresa->DFECHA.year();
+    const int year = oEmpresa->firstDay().year();
     const Amount threshold = Amount::fromValue(oImporte->GetValue());
     runCompanyListing(*oEmpresa, kTitulo347, [&](ListingSink& sink, Progress& progress) {
         bool stopped = false;
-        const QList<Row347> rows = read347Rows(*oEmpresa->ODATABASE, threshold, year, progress, stopped);
+        const QList<Row347> rows = read347Rows(*oEmpresa->database(), threshold, year, progress, stopped);
         if (!stopped)
             write347Listing(sink, rows, year, progress);
     });
@@ -117,7 +117,7 @@ bool TLst3000::Exportar()
     MSGPROGRESS(
         [&](Progress& progress) {
             try {
-                rows = read347Rows(*oEmpresa->ODATABASE, threshold, declarant.year, progress, stopped);
+                rows = read347Rows(*oEmpresa->database(), threshold, declarant.year, progress, stopped);
             } catch (const Error& e) {
                 failed = true;
                 reportSqlError(e);

@@ -32,7 +32,7 @@ TModelo303::TModelo303(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oEmp
     auto* grid = new QGridLayout(seleccion);
     oDesde = new TDateEdit(seleccion);
     oHasta = new TDateEdit(seleccion);
-    const auto [from, to] = defaultPeriod303(currentDate(), empresa->DFECHA, empresa->DFECHAFIN);
+    const auto [from, to] = defaultPeriod303(currentDate(), empresa->firstDay(), empresa->lastDay());
     oDesde->SetDate(from);
     oHasta->SetDate(to);
     grid->addWidget(new QLabel(QStringLiteral("Desde fecha"), seleccion), 0, 0);
@@ -69,7 +69,7 @@ void TModelo303::Imprimir()
     try {
         const QDate from = oDesde->GetDate();
         const QDate to = oHasta->GetDate();
-        result = compute303(select303(*oEmpresa->ODATABASE, from, to), from, to);
+        result = compute303(select303(*oEmpresa->database(), from, to), from, to);
     } catch (const Error& e) {
         reportSqlError(e);
         return;

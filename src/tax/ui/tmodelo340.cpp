@@ -60,7 +60,7 @@ TModelo340::TModelo340(QWidget* parent, TEMPRESA* empresa)
     setWindowTitle(QStringLiteral("Modelo declaración 340"));
     setWindowIcon(pictureIcon(QStringLiteral("AEAT")));
     SetHelpTopic(QStringLiteral("modelo340"));
-    const int year = empresa->DFECHA.year();
+    const int year = empresa->firstDay().year();
     cDirectorio = folder340(year);
     auto* layout = new QVBoxLayout(client());
 
@@ -143,13 +143,13 @@ void TModelo340::PeriodicidadChange()
     else
         oPeriodo->addItems({QStringLiteral("1er. trimestre"), QStringLiteral("2do. trimestre"), QStringLiteral("3er. trimestre"),
                             QStringLiteral("4to. trimestre")});
-    oPeriodo->setCurrentIndex(defaultPeriod340(currentDate(), oEmpresa->DFECHA.year(), mensual) - 1);
+    oPeriodo->setCurrentIndex(defaultPeriod340(currentDate(), oEmpresa->firstDay().year(), mensual) - 1);
     PeriodoChange();
 }
 
 void TModelo340::PeriodoChange()
 {
-    const int year = oEmpresa->DFECHA.year();
+    const int year = oEmpresa->firstDay().year();
     std::tie(dFecha1, dFecha2) = periodDates340(year, periodo());
     oFichero->SetValue(Value(fichero340(cDirectorio, oEmpresa->config(QStringLiteral("NIF")).toText(), year, periodo())));
 }
@@ -204,7 +204,7 @@ void TModelo340::OkClick()
 void TModelo340::Listar()
 {
     runCompanyListing(*oEmpresa, kTitulo340, [&](ListingSink& sink, Progress& progress) {
-        write340Listing(*oEmpresa->ODATABASE, sink, dFecha1, dFecha2, progress);
+        write340Listing(*oEmpresa->database(), sink, dFecha1, dFecha2, progress);
     });
 }
 
@@ -219,7 +219,7 @@ bool TModelo340::Exportar()
     MSGPROGRESS(
         [&](Progress& progress) {
             try {
-                outcome = export340(*oEmpresa->ODATABASE, path, declarant340(*oEmpresa), periodo(), progress);
+                outcome = export340(*oEmpresa->database(), path, declarant340(*oEmpresa), periodo(), progress);
             } catch (const Error& e) {
                 outcome = exportFailed(e.description());
                 reportSqlError(e);
@@ -245,7 +245,7 @@ bool TModelo340::AbrirDeclaracion()
         MsgAlert(QStringLiteral("No se encuentra el programa de ayuda de la declaración."));
         return true;
     }
-    storeProgramPath340(oEmpresa->DFECHA.year(), program);
+    storeProgramPath340(oEmpresa->firstDay().year(), program);
     if (!TModelo340Web::available())
         return false;
     openProgram(oEmpresa, oFichero->GetValue().toText().trimmed(), program);

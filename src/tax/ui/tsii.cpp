@@ -55,7 +55,7 @@ TSII::TSII(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oEmpresa(empresa
     grid->addWidget(oLibroCombo, 0, 1, 1, 3);
     oDesde = new TDateEdit(seleccion);
     oHasta = new TDateEdit(seleccion);
-    oDesde->SetDate(empresa->DFECHA);
+    oDesde->SetDate(empresa->firstDay());
     oHasta->SetDate(currentDate().addDays(-1));
     grid->addWidget(new QLabel(QStringLiteral("Desde fecha"), seleccion), 1, 0);
     grid->addWidget(oDesde, 1, 1);
@@ -137,7 +137,7 @@ bool TSII::OkClick()
     writeSiiModo(ini, oModo);
     SiiData selection;
     try {
-        selection = selectSii(*oEmpresa->ODATABASE, {oLibro, oModo, oDesde->GetDate(), oHasta->GetDate()});
+        selection = selectSii(*oEmpresa->database(), {oLibro, oModo, oDesde->GetDate(), oHasta->GetDate()});
     } catch (const Error& e) {
         reportSqlError(e);
         return false;

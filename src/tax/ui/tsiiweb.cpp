@@ -154,7 +154,7 @@ void TSIIWeb::ProcesarRespuesta(const QString& text)
         return;
     oTimer1->stop();
     if (respuesta->leida)
-        guardarCsvSii(*oEmpresa->ODATABASE, *respuesta, oEmpresa->config(QStringLiteral("NIF")).toText());
+        guardarCsvSii(*oEmpresa->database(), *respuesta, oEmpresa->config(QStringLiteral("NIF")).toText());
     mostrarResultado(*respuesta);
 }
 

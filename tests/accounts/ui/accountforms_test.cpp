@@ -231,7 +231,7 @@ TEST_F(AccountFormsTest, ChangingThe347MarkOfAnExistingSubaccountAsksAboutItsLin
 
 TEST_F(AccountFormsTest, AReadOnlyUserSeesTheSubaccountWithoutChangingIt)
 {
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     auto session = open("TFichaSubcuentas", "Subcuentas", "4300000001");
     auto& form = *dynamic_cast<TFichaSubcuentas*>(session->form());
     EXPECT_TRUE(form.oTitulo->isReadOnly());

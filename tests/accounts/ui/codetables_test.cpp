@@ -200,7 +200,7 @@ TEST_F(CodeTablesTest, ATypedCharacterGoesToTheFirstRowAtOrAfterIt)
 
 TEST_F(CodeTablesTest, EscClosesAndAReadOnlyUserCannotChangeTheList)
 {
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     TEstados* window = ESTADOS();
     EXPECT_FALSE(window->oLineas->lCanAppend || window->oLineas->lCanInsert || window->oLineas->lCanDelete);
     EXPECT_FALSE(window->FormKeyDown(Qt::Key_Escape, Qt::ControlModifier));

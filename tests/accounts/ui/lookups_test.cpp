@@ -117,7 +117,7 @@ TEST_F(LookupsTest, F3OnAnEmptyConceptCreatesOneNumberedAndShowsItsText)
 
 TEST_F(LookupsTest, AReadOnlyUserSeesTheRecordButF3ChangesNothing)
 {
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     test::whenModal<TStdForm>([](TStdForm& shown) {
         EXPECT_TRUE(shown.lReadonly());
         EXPECT_FALSE(shown.oOk()->isEnabled());

@@ -298,10 +298,10 @@ TEST_F(ConfigDialogTest, AReadOnlyUserNeverSeesTheDialog)
 {
     SettingsSpy spy;
     setCompanyUi(&spy);
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     company->CONFIG();
     EXPECT_EQ(spy.shown, 0);
-    company->LSOLOLECTURA = false;
+    company->setReadOnly(false);
     company->CONFIG();
     EXPECT_EQ(spy.shown, 1);
     setCompanyUi(nullptr);

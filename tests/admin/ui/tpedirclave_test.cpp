@@ -190,8 +190,8 @@ TEST_F(LoginOnOpenTest, TheNewPasswordIsStoredAndTheMarkCleared)
         dialog.BtnOkClick();
     });
     ASSERT_TRUE(company->PEDIRUSUARIO());
-    EXPECT_EQ(company->CUSUARIO, QStringLiteral("Eva"));
-    EXPECT_TRUE(company->LSOLOLECTURA);
+    EXPECT_EQ(company->user(), QStringLiteral("Eva"));
+    EXPECT_TRUE(company->readOnly());
     const Row row = db().QueryRow(QStringLiteral("SELECT Nivel, Clave, CambiarClave FROM Usuarios"));
     EXPECT_EQ(row.value(0).toText(), QStringLiteral("S"));
     EXPECT_TRUE(verifyPassword(QStringLiteral("definitiva"), row.value(1).toText()));

@@ -230,7 +230,7 @@ TEST_F(UsersDialogTest, OnlyTheLoggedInAdministratorOpensTheDialog)
 {
     addStored(QStringLiteral("Administrador"), QStringLiteral("a"));
     addStored(QStringLiteral("ana"), QStringLiteral("b"));
-    company->CUSUARIO = QStringLiteral("ana");
+    company->setUser(QStringLiteral("ana"));
     EXPECT_FALSE(runUsersDialog(*company));
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Sólo el administrador puede configurar los usuarios.")});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -198,7 +198,7 @@ TEST_F(AssetWindowsTest, AReadOnlyUserDeletesNothingAndOnlyLooksAtTheForm)
 {
     addAsset(QStringLiteral("2130000001"), QStringLiteral("Prensa"), QDate(2021, 2, 1),
              *CalcularTabla({cents(90000), {}, 3, QDate(2021, 1, 1)}));
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     TInmovilizado* window = INMOVILIZADO(company);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->oLineas->lCanDelete);

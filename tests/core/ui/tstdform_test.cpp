@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(lodrix::test::createTestCompany("001", QStringLiteral("Prueba"), 2024, QStringLiteral("S")));
-        ASSERT_TRUE(company.OPEN("001"));
+        ASSERT_TRUE(openCompany(company, "001"));
         db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
         db().Execute(QStringLiteral("DELETE FROM Log"));
         db().Execute(QStringLiteral("DELETE FROM RegistroDatos"));
@@ -80,7 +80,7 @@ protected:
         company.CLOSE();
     }
 
-    TSQLITEDATASOURCE& db() { return *company.ODATABASE; }
+    TSQLITEDATASOURCE& db() { return *company.database(); }
     qint64 count(const QString& name) { return db().QueryValue("SELECT count(*) FROM " + name).toInt(); }
     void addSubaccounts(const QStringList& codes)
     {
@@ -265,7 +265,7 @@ TEST_F(StdFormTest, ACommitThatFailsLeavesTheDatasetAsTheFileIs)
 TEST_F(StdFormTest, AReadOnlyUserCannotSave)
 {
     addSubaccounts({"5700000000"});
-    company.LSOLOLECTURA = true;
+    company.setReadOnly(true);
     auto form = formOn("5700000000");
     form->titulo->setText(QStringLiteral("Otra"));
     EXPECT_FALSE(showOutcome(form->Aceptar()));
@@ -353,7 +353,7 @@ TEST_F(StdFormTest, ASessionOpensTheRegisteredFormAndSavesOnOk)
     EXPECT_FALSE(added->run());
     EXPECT_EQ(count("Subcuentas"), 1);
 
-    company.LSOLOLECTURA = true;
+    company.setReadOnly(true);
     auto readOnly = RecordFormSession::open("TFichaPrueba", nullptr, caller, company, "Subcuentas", rowId, false);
     EXPECT_TRUE(readOnly->form()->lReadonly());
 }

@@ -17,9 +17,9 @@ inline void expectImportedYearTakesEntries(int year)
 {
     TEMPRESA* company = OEMPRE();
     ASSERT_NE(company, nullptr);
-    EXPECT_EQ(company->DFECHA, QDate(year, 1, 1));
+    EXPECT_EQ(company->firstDay(), QDate(year, 1, 1));
 
-    SqliteDataSource& db = *company->ODATABASE;
+    SqliteDataSource& db = *company->database();
     const int before = db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt();
     ImportMonitor monitor;
     // The file in the program's own layout, whatever the import set.

@@ -25,7 +25,7 @@ protected:
     {
         db().Execute(QStringLiteral("UPDATE Config SET FSubcue='subcuentas.txt',FDiario=?,FormatoDatos=1,FormatoDOS=?"),
                      {Value(QString::fromLatin1(journal)), Value(QString::fromLatin1(dos))});
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(TImpDatosTest, AForeignPathIsRemovedOnlyWhenTheUserChoseTheFileHere)
 {
     settings("N", "ajeno.txt");
     db().Execute(QStringLiteral("UPDATE Config SET RutasAjenas='S'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     const QString foreign = workingFile(QStringLiteral("ajeno.txt"));
     ASSERT_TRUE(writeBytes(foreign, "01/03/2024;1;5720000000;D;x;1\r\n01/03/2024;1;4300000001;H;x;1\r\n"));
     {

@@ -26,7 +26,7 @@ protected:
             wizardCalls << name + QLatin1Char('|') + QString::number(year);
             if (!createTestCompany(QStringLiteral("002"), name, createdYear, QStringLiteral("S")))
                 return false;
-            created.CCODIGO = QStringLiteral("002");
+            created.setCode(QStringLiteral("002"));
             return true;
         });
     }
@@ -96,8 +96,8 @@ TEST_F(TImportarTest, ImportsIntoTheNewCompanyAndShowsTheErrorRows)
     EXPECT_EQ(window.oCancel2->text(), QStringLiteral("Ver errores"));
     TEMPRESA* created = OEMPRE();
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->CCODIGO, QStringLiteral("002"));
-    EXPECT_EQ(created->ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas WHERE Codigo='430'")).toInt(),
+    EXPECT_EQ(created->code(), QStringLiteral("002"));
+    EXPECT_EQ(created->database()->QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas WHERE Codigo='430'")).toInt(),
               1);
     EXPECT_EQ(created->config(QStringLiteral("NIF")).toText(), QStringLiteral("B12345678"));
     window.oCancel2->click();

@@ -32,7 +32,7 @@ protected:
             wizardCalls << name + QLatin1Char('|') + QString::number(year);
             if (!createTestCompany(u"002"_s, name, createdYear, u"S"_s))
                 return false;
-            created.CCODIGO = u"002"_s;
+            created.setCode(u"002"_s);
             return true;
         });
         previousExporter_ = OPARAMETROS().ExportadorQuembra;
@@ -145,8 +145,8 @@ TEST_F(TImportarQuembraTest, ImportsThroughTheExporterIntoTheNewCompanyAndShowsT
     EXPECT_EQ(window.oCancel2->text(), u"Ver errores"_s);
     TEMPRESA* created = OEMPRE();
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->CCODIGO, u"002"_s);
-    EXPECT_EQ(created->ODATABASE->QueryValue(u"SELECT Sum(Debe)||'/'||Sum(Haber) FROM Diario"_s).toText(),
+    EXPECT_EQ(created->code(), u"002"_s);
+    EXPECT_EQ(created->database()->QueryValue(u"SELECT Sum(Debe)||'/'||Sum(Haber) FROM Diario"_s).toText(),
               u"100/100"_s);
     EXPECT_EQ(created->config(u"FDiario"_s).toText(), u"DIARIO.TXT"_s);
     window.oCancel2->click();

@@ -205,7 +205,7 @@ TEST_F(TDiarioTest, AConceptCodeIsReplacedByItsTextAndAnApostropheIsPlainText)
 TEST_F(TDiarioTest, WithSaveOnBalanceTheButtonIsHiddenAndTheBalancingLineWritesTheEntry)
 {
     db().Execute(QStringLiteral("UPDATE Config SET SaveDiario='S'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     TDiario* w = open();
     EXPECT_FALSE(w->oBtnSave->isVisible());
     enterGrid(*w);
@@ -331,7 +331,7 @@ TEST_F(TDiarioTest, ACopyIsProposedOnTodayMovedIntoTheFiscalYear)
 TEST_F(TDiarioTest, AReadOnlyUserMovesAndLooksButChangesNothing)
 {
     saveSimpleEntry(day(3, 1), 1000);
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     TDiario* w = open();
     w->Load(day(3, 1), QStringLiteral("000001"), QStringLiteral("000002"));
     settle();

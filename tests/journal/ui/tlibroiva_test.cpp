@@ -170,8 +170,8 @@ TEST_F(TLibroIvaTest, ListingDialogCaptionsFollowTheOrder)
     EXPECT_EQ(dialog.oHastaFechaLabel->text(), QStringLiteral("Hasta fecha factura"));
     const LibroIvaListingOptions o = dialog.options();
     EXPECT_EQ(o.orden, LibroIvaOrden::Registro);
-    EXPECT_EQ(o.desde, company->DFECHA);
-    EXPECT_EQ(o.hasta, company->DFECHAFIN);
+    EXPECT_EQ(o.desde, company->firstDay());
+    EXPECT_EQ(o.hasta, company->lastDay());
     EXPECT_EQ(o.hastaDocumento, kHastaDocumento);
     EXPECT_EQ(o.layout, 1);
     EXPECT_EQ(o.numerarDesde, 1);

@@ -305,7 +305,7 @@ protected:
 
     void checkAgainstSql(const LibroIvaListing& l, const char* tipo)
     {
-        const ValueList p{Value(QString::fromLatin1(tipo)), Value(company->DFECHA), Value(company->DFECHAFIN)};
+        const ValueList p{Value(QString::fromLatin1(tipo)), Value(company->firstDay()), Value(company->lastDay())};
         const auto sums = [&](const QString& rate, const QString& base, const QString& cuota, const QString& from) {
             return sqlSums(perRateLine(QStringLiteral("SELECT ") + rate + QStringLiteral(",Sum(") + base
                                        + QStringLiteral("),Sum(") + cuota + QStringLiteral(")") + from),
@@ -398,16 +398,16 @@ TEST_F(VatBookYearTest, ListingsOfAGeneratedYearAddUpToTheDatabaseSums)
     std::printf("%lld lines, %lld invoices\n", made.lines, made.invoices);
     // The year has no earlier cash-basis invoices, so the pending section adds nothing.
     ASSERT_EQ(db().QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva WHERE Fecha<?"), Value(0),
-                              {Value(company->DFECHA)})
+                              {Value(company->firstDay())})
                   .toInt(),
               0);
 
     for (const char* tipo : {"S", "R"}) {
         LibroIvaListingOptions o;
         o.tipo = QString::fromLatin1(tipo);
-        o.desde = company->DFECHA;
-        o.hasta = company->DFECHAFIN;
-        o.inicioEjercicio = company->DFECHA;
+        o.desde = company->firstDay();
+        o.hasta = company->lastDay();
+        o.inicioEjercicio = company->firstDay();
         TestProgressRunner progress;
         const LibroIvaListing l = computeLibroIvaListing(db(), o, progress);
         ASSERT_FALSE(l.invoices.isEmpty()) << tipo;

@@ -217,7 +217,7 @@ TEST_F(BackupWindow, CompactingTheOpenCompanyRunsBesideItsConnection)
     EMPABRIR(QStringLiteral("001"));
     TEMPRESA* company = OEMPRE();
     ASSERT_NE(company, nullptr);
-    TSQLITEDATASOURCE& db = *company->ODATABASE;
+    TSQLITEDATASOURCE& db = *company->database();
     db.Execute(QStringLiteral("CREATE TABLE Relleno(b BLOB)"));
     db.Execute(QStringLiteral("INSERT INTO Relleno WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c "
                               "WHERE n < 500) SELECT randomblob(1024) FROM c"));

@@ -36,7 +36,7 @@ protected:
             "AsientoRegul='',AsientoPYG='',AsientoCierre='',Siguiente=''"));
         line("000001", "000002", "5720000000", 12100, 0);
         line("000001", "000004", "7000000000", 0, 12100);
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
     }
 
     void line(const char* asiento, const char* apunte, const char* cuenta, qint64 debe, qint64 haber)
@@ -75,7 +75,7 @@ TEST_F(TCierreTest, ShowsTheEightStepsPresetFromTheSettings)
 
     db().Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoPYG='000005',AsientoCierre='000006'"),
                  {Value(QDate(2024, 12, 31))});
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     TCierre again;
     EXPECT_EQ(states(again), QStringLiteral("11001111"));
 }

@@ -144,7 +144,7 @@ TEST_F(Wizard, FromTheMenuANewCompanyCopiesAModelCompanyWithTheRatesOfItsYear)
     ASSERT_EQ(page(), wizard.oPage5);
     wizard.oBtnTerminar->click();
     EXPECT_EQ(wizard.result(), 1);
-    EXPECT_EQ(company.CCODIGO, QStringLiteral("005"));
+    EXPECT_EQ(company.code(), QStringLiteral("005"));
     EXPECT_EQ(configText(QStringLiteral("005"), QStringLiteral("TiposIva")), QStringLiteral("18.00| 8.00| 4.00|     |     |     |     "));
     EXPECT_EQ(configText(QStringLiteral("005"), QStringLiteral("Nombre")), QStringLiteral("Talleres Peña"));
     EXPECT_EQ(rowCount(QStringLiteral("005"), QStringLiteral("SELECT count(*) FROM Cuentas")), PGC2008(true).size());
@@ -249,7 +249,7 @@ TEST_F(Wizard, ForAnImportTheYearIsNotAskedAndTheWizardEndsAfterTheBuild)
     wizard.oBtnSeguir1->click();
     EXPECT_EQ(wizard.result(), 1);
     EXPECT_TRUE(wizard.isHidden());
-    EXPECT_EQ(company.CCODIGO, QStringLiteral("007"));
+    EXPECT_EQ(company.code(), QStringLiteral("007"));
     EXPECT_EQ(configText(QStringLiteral("007"), QStringLiteral("Nombre")), QStringLiteral("Importada"));
 }
 
@@ -280,7 +280,7 @@ TEST_F(Wizard, AtYearEndTheActiveCompanyIsCopiedAndAdaptedWithoutStopping)
     QString verified;
     QTimer::singleShot(0, [&] {
         if (auto* window = dynamic_cast<TVerificar*>(QApplication::activeModalWidget())) {
-            verified = window->oEmpresa->CCODIGO;
+            verified = window->oEmpresa->code();
             window->oBtnCancel1->click();
         }
     });
@@ -288,7 +288,7 @@ TEST_F(Wizard, AtYearEndTheActiveCompanyIsCopiedAndAdaptedWithoutStopping)
     EXPECT_EQ(verified, QStringLiteral("002"));
     EXPECT_FALSE(wizard.oVerificar->isEnabled());
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
-    EXPECT_FALSE(company.LOPENED);
+    EXPECT_FALSE(company.opened());
     wizard.oBtnSeguir3->click();
     EXPECT_EQ(wizard.result(), 1);
     EXPECT_EQ(rowCount(QStringLiteral("002"), QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo='1141000123'")), 1);
@@ -354,8 +354,8 @@ TEST(WizardInstalled, TheCompanyObjectCreatesThroughTheWizard)
     });
     ASSERT_TRUE(EMPCREAR());
     ASSERT_NE(OEMPRE(), nullptr);
-    EXPECT_EQ(OEMPRE()->CCODIGO, QStringLiteral("003"));
-    EXPECT_EQ(OEMPRE()->CNOMBRE, QStringLiteral("Por el menú"));
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("003"));
+    EXPECT_EQ(OEMPRE()->name(), QStringLiteral("Por el menú"));
     closeAllCompanies();
     setCreateCompanyWizard({});
 }

@@ -106,7 +106,7 @@ TEST_F(TVerificarTest, FindingsAreShownOnThethirdPageWithTheirReferences)
 
 TEST_F(TVerificarTest, WithoutTheRightTheBoxIsDisabled)
 {
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     TVerificar w(nullptr, company);
     EXPECT_FALSE(w.oCorregir->isEnabled());
     EXPECT_FALSE(w.oCorregir->isChecked());
@@ -273,8 +273,8 @@ TEST_F(TVerificarTest, DamageStopsTheRunNamedAndTheAcceptedRecoveryRebuildsTheCo
 
     EMPABRIR(code);
     ASSERT_NE(OEMPRE(), nullptr);
-    ASSERT_EQ(OEMPRE()->CCODIGO, code);
-    EXPECT_TRUE(OEMPRE()->LSOLOLECTURA);
+    ASSERT_EQ(OEMPRE()->code(), code);
+    EXPECT_TRUE(OEMPRE()->readOnly());
     prompts.questions.clear();
     auto* w = new TVerificar(&main, OEMPRE());
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -287,9 +287,9 @@ TEST_F(TVerificarTest, DamageStopsTheRunNamedAndTheAcceptedRecoveryRebuildsTheCo
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isNull() || !window->isVisible());
     ASSERT_NE(OEMPRE(), nullptr);
-    EXPECT_EQ(OEMPRE()->CCODIGO, code);
-    EXPECT_TRUE(OEMPRE()->LOPENED);
-    EXPECT_FALSE(OEMPRE()->LSOLOLECTURA) << "the rebuilt file is sound";
+    EXPECT_EQ(OEMPRE()->code(), code);
+    EXPECT_TRUE(OEMPRE()->opened());
+    EXPECT_FALSE(OEMPRE()->readOnly()) << "the rebuilt file is sound";
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Conta") + code + QStringLiteral("-dañada-*.db")}, QDir::Files).size(), 1);
 }
 

@@ -93,7 +93,7 @@ TEST_F(BalancesWindowTest, TheListShowsTheFormatsOfTheCompanysPlanUnlessAllAreAs
 
     EXPECT_EQ(companyPlanTag(*company), QStringLiteral("PYM2008"));
     db().Execute(QStringLiteral("UPDATE Config SET PGC2008='G'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     EXPECT_EQ(companyPlanTag(*company), QStringLiteral("PGC2008"));
 }
 
@@ -238,7 +238,7 @@ TEST_F(BalancesWindowTest, ThePreviousYearIsComparedWithoutAskingForItsStock)
 {
     ASSERT_TRUE(createTestCompany(QStringLiteral("002"), QStringLiteral("Anterior"), 2023, QStringLiteral("S")));
     db().Execute(QStringLiteral("UPDATE Config SET Anterior='002'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     line(day(5, 1), "000001", "000002", "5720000000", 2500, 0);
     line(day(5, 1), "000001", "000004", "7000000000", 0, 2500);
     ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("ventas.bal")),
@@ -297,7 +297,7 @@ TEST_F(BalancesWindowTest, TheStockDialogGivesTheYearEndLinesOfWhatChanged)
     // Without the closing stock's account the entry is not made, and the
     // user is told why.
     db().Execute(QStringLiteral("UPDATE Config SET CtaFin30=''"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     whenModal<TExistencias>([](TExistencias& dialog) {
         dialog.oBrowse->aData()[0].cells()[1] = Value(1200.0);
         dialog.accept();

@@ -187,11 +187,11 @@ TEST_F(TExtractosTest, KeysThreeAndFiveFlipTheMarkOnlyWithWriteAccess)
     w->Close();
     settle();
 
-    company->LSOLOLECTURA = true;
+    company->setReadOnly(true);
     TExtractos* readOnly = open(QStringLiteral("6000000000"));
     EXPECT_FALSE(readOnly->oLineas->lCanEdit);
     key(Qt::Key_3);
-    company->LSOLOLECTURA = false;
+    company->setReadOnly(false);
     EXPECT_EQ(mark347("6000000000"), QStringLiteral(" "));
 }
 
@@ -246,7 +246,7 @@ TEST_F(TExtractosTest, TheDialogOffersTheSecondCompanyOnlyWithTwoCompanies)
         EXPECT_EQ(alone.windowTitle(), QStringLiteral("Libro de mayor"));
         EXPECT_FALSE(alone.oDosEmpresas->isEnabled());
         EXPECT_EQ(alone.options().second, nullptr);
-        EXPECT_EQ(alone.options().from, company->DFECHA);
+        EXPECT_EQ(alone.options().from, company->firstDay());
         EXPECT_TRUE(alone.options().ledger);
     }
     ASSERT_NE(openSecondCompany(QStringLiteral("ABC")), nullptr);
@@ -256,7 +256,7 @@ TEST_F(TExtractosTest, TheDialogOffersTheSecondCompanyOnlyWithTwoCompanies)
     dialog.oDosEmpresas->setChecked(true);
     EXPECT_TRUE(dialog.oEmpresa2->isEnabled());
     ASSERT_NE(dialog.options().second, nullptr);
-    EXPECT_EQ(dialog.options().second->CCODIGO, QStringLiteral("ABC"));
+    EXPECT_EQ(dialog.options().second->code(), QStringLiteral("ABC"));
     dialog.oDesdeCuenta->SetValue(Value(QStringLiteral("43.1")));
     dialog.DeCuentaExit(*dialog.oDesdeCuenta);
     EXPECT_EQ(dialog.options().fromAccount, QStringLiteral("4300000001"));

@@ -74,7 +74,7 @@ TEST_F(ReportDialogsTest, ModeNeedsAnotherCompanyAndEqualLevelsAndLeavingAnAccou
     EXPECT_TRUE(dialog.oEmpresa2->isEnabled());
     EXPECT_EQ(dialog.options().mode, TrialBalanceMode::Consolidated);
     ASSERT_NE(dialog.options().second, nullptr);
-    EXPECT_EQ(dialog.options().second->CCODIGO, QStringLiteral("ABC"));
+    EXPECT_EQ(dialog.options().second->code(), QStringLiteral("ABC"));
 
     dialog.oNivel2->select(3);
     dialog.Nivel1Change(false);

@@ -90,7 +90,7 @@ protected:
         ini.writeString(QStringLiteral("SII"), QStringLiteral("EnvioPruebas"), QStringLiteral("https://127.0.0.1:8443/"));
         ini.writeString(QStringLiteral("SII"), QStringLiteral("ServicioPruebas"), QStringLiteral("https://127.0.0.1:8443"));
         db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
         db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento) "
                                     "VALUES('R',?,'F-1','000001','E',?)"),
                      {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});

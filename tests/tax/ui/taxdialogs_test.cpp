@@ -109,7 +109,7 @@ TEST_F(TaxDialogs, SiiWritesTheFileAndTheMode)
     EXPECT_FALSE(QFile::exists(dialog.oFicheroEdit->GetValue().toText()));
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Falta la razón social de la empresa.\r\nFalta el NIF de la empresa.")});
     db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678', RazonSocial='Empresa, S.L.'"));
-    company->OCONFIG->Refresh();
+    company->configTable()->Refresh();
     prompts.messages.clear();
     ASSERT_TRUE(dialog.OkClick());
     EXPECT_EQ(prompts.messages.value(0), QStringLiteral("1 facturas se dejarán fuera del fichero por faltarles datos; el "

@@ -65,7 +65,7 @@ protected:
         if (!webViewAvailable())
             GTEST_SKIP() << "built without the web view";
         db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678',RazonSocial='Peña y Cía'"));
-        company->OCONFIG->Refresh();
+        company->configTable()->Refresh();
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4300000009','Cliente','D','12345678Z')"));
         for (const char* numero : {"F-1", "F-2"})
             db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,"
