@@ -2,7 +2,6 @@
 
 #include "core/errorlogs.h"
 #include "platform/clock.h"
-#include "platform/prompter.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -29,15 +28,10 @@ QString logText(const Error& error)
            + errorReportText(error);
 }
 
-ErrorChoice askInErrorWindow(const Error& error)
+ErrorWindow& installedWindow()
 {
-    static const QStringList buttons = {QStringLiteral("&Salir"), QStringLiteral("&Reintentar"),
-                                        QStringLiteral("&Ignorar")};
-    switch (prompter().choose(MsgKind::Stop, errorReportText(error), QStringLiteral("Error"), buttons, 0)) {
-    case 1: return ErrorChoice::Reintentar;
-    case 2: return ErrorChoice::Ignorar;
-    default: return ErrorChoice::Salir;  // closing the window abandons too
-    }
+    static ErrorWindow window;
+    return window;
 }
 
 }  // namespace
@@ -47,7 +41,12 @@ ErrorChoice defaultErrorHandler(const Error& error, bool showWindow)
     if (isZeroDivision(error))
         return ErrorChoice::Cero;
     rewriteErrorLog(errorLogPath(), logText(error));
-    return showWindow ? askInErrorWindow(error) : ErrorChoice::Salir;
+    return showWindow && installedWindow() ? installedWindow()(error) : ErrorChoice::Salir;
+}
+
+void setErrorWindow(ErrorWindow window)
+{
+    installedWindow() = std::move(window);
 }
 
 ErrorHandler setErrorHandler(ErrorHandler handler)

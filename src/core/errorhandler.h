@@ -29,8 +29,14 @@ constexpr int kZeroDivisorCode = 1340;
 // it, the error is logged and abandoned).
 using ErrorHandler = std::function<ErrorChoice(const Error& error, bool showWindow)>;
 
-// The handler installed by default: logs and asks.
+// The handler installed by default: logs, and asks in the error window
+// when one is installed; without one the operation is abandoned.
 ErrorChoice defaultErrorHandler(const Error& error, bool showWindow);
+
+// The error window (the windows install it): shows the error and returns
+// the user's choice. An empty one: errors are only logged.
+using ErrorWindow = std::function<ErrorChoice(const Error& error)>;
+void setErrorWindow(ErrorWindow window);
 
 // Installs a handler and returns the one it replaces; an empty one restores
 // the default.

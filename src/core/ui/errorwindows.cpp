@@ -3,13 +3,28 @@
 #include "core/ui/errorreporter.h"
 #include "core/ui/sqlerror.h"
 #include "core/sqlerrorhook.h"
+#include "platform/prompter.h"
+
+#include <QStringList>
 
 namespace lodrix {
 
 void installErrorWindows()
 {
+    setErrorWindow(&showErrorWindow);
     setSqlErrorWindow(&SQLERROR);
     SETMAILERROR();
+}
+
+ErrorChoice showErrorWindow(const Error& error)
+{
+    static const QStringList buttons = {QStringLiteral("&Salir"), QStringLiteral("&Reintentar"),
+                                        QStringLiteral("&Ignorar")};
+    switch (prompter().choose(MsgKind::Stop, errorReportText(error), QStringLiteral("Error"), buttons, 0)) {
+    case 1: return ErrorChoice::Reintentar;
+    case 2: return ErrorChoice::Ignorar;
+    default: return ErrorChoice::Salir;  // closing the window abandons too
+    }
 }
 
 }  // namespace lodrix

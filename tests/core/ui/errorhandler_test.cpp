@@ -1,5 +1,6 @@
 #include "core/errorhandler.h"
 #include "core/errorlogs.h"
+#include "core/ui/errorwindows.h"
 #include "core/ui/guardedapplication.h"
 #include "owneronly.h"
 #include "platform/clock.h"
@@ -16,6 +17,13 @@
 using namespace lodrix;
 
 namespace {
+
+// Every test of the windows of core meets errors in the program's error
+// window, which the program installs at start-up.
+[[maybe_unused]] const bool errorWindowInstalled = [] {
+    setErrorWindow(&showErrorWindow);
+    return true;
+}();
 
 Error statementError()
 {
