@@ -2,9 +2,6 @@
 
 #include "core/schema.h"
 
-#include "core/features.h"
-#include "platform/prompter.h"
-
 namespace lodrix {
 
 namespace {
@@ -63,15 +60,15 @@ bool CompanyUi::createCompany(TEMPRESA& company, const QString& name, int year)
     return createCompanyWizard() && createCompanyWizard()(company, name, year);
 }
 
+// Without the dialogs (the main window installs them) nothing is edited;
+// the users option says it is not available before it gets here.
 bool CompanyUi::editSettings(TEMPRESA&, SqliteDataset&)
 {
-    MsgInfo(kNotAvailableYet);
     return false;
 }
 
 bool CompanyUi::editUsers(TEMPRESA&)
 {
-    MsgInfo(kNotAvailableYet);
     return false;
 }
 
