@@ -6,6 +6,7 @@
 #include "core/ui/displayscale.h"
 #include "core/empresas.h"
 #include "core/ui/errorwindows.h"
+#include "core/ui/featurenotice.h"
 #include "core/ui/guardedapplication.h"
 #include "core/pictures.h"
 #include "core/programstate.h"
@@ -74,6 +75,7 @@ void START(const QStringList& arguments)
     applyRuntimeDefaults();
     installWidgetSeams();
     installErrorWindows();
+    installFeatureNotice();
     registerProgramFeatures();
     applyWorkstationSettings();
     createPrincipal();

@@ -1,7 +1,6 @@
 #include "core/features.h"
 
 #include "core/empresas.h"
-#include "platform/prompter.h"
 
 #include <QHash>
 
@@ -13,7 +12,18 @@ QHash<QString, Feature>& features()
     static QHash<QString, Feature> map;
     return map;
 }
+
+FeatureNotice& installedNotice()
+{
+    static FeatureNotice notice;
+    return notice;
+}
 }  // namespace
+
+void setFeatureNotice(FeatureNotice notice)
+{
+    installedNotice() = std::move(notice);
+}
 
 void registerFeature(const QString& name, Feature feature)
 {
@@ -29,7 +39,8 @@ void runFeature(const QString& name, TEMPRESA* company)
 {
     const auto it = features().constFind(name);
     if (it == features().constEnd()) {
-        MsgInfo(kNotAvailableYet);
+        if (installedNotice())
+            installedNotice()(kNotAvailableYet);
         return;
     }
     // A copy: the feature may replace itself in the map while it runs.

@@ -19,6 +19,11 @@ inline const QString kNotAvailableYet = QStringLiteral("Esta opción todavía no
 // The company a feature works on; none means the active company.
 using Feature = std::function<void(TEMPRESA* company)>;
 
+// Shows what an option nobody registered says (the windows install it);
+// with none, running such an option does nothing.
+using FeatureNotice = std::function<void(const QString& text)>;
+void setFeatureNotice(FeatureNotice notice);
+
 void registerFeature(const QString& name, Feature feature);
 bool hasFeature(const QString& name);
 void runFeature(const QString& name, TEMPRESA* company = nullptr);

@@ -2,6 +2,7 @@
 #include "accounts/ui/conceptos.h"
 #include "accounts/ui/estados.h"
 #include "companyfixture.h"
+#include "core/ui/featurenotice.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
@@ -210,6 +211,7 @@ TEST_F(CodeTablesTest, EscClosesAndAReadOnlyUserCannotChangeTheList)
 
 TEST_F(CodeTablesTest, TheListingAndTheAccountWindowsAreNotBuiltYet)
 {
+    installFeatureNotice();
     TConceptos* window = CONCEPTOS();
     window->Listado();
     EXPECT_EQ(prompts.messages, QStringList{"Esta opción todavía no está disponible."});

@@ -4,6 +4,7 @@
 #include "companyfixture.h"
 #include "core/companyui.h"
 #include "core/features.h"
+#include "core/ui/featurenotice.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "platform/inifile.h"
@@ -208,6 +209,7 @@ TEST_F(ConfigDialogTest, BlankRateSlotsAreSavedAsZeroRates)
 
 TEST_F(ConfigDialogTest, CheckingForUpdatesNowRunsTheUpdateFeatureOfTheFeatureMap)
 {
+    installFeatureNotice();
     auto dialog = open();
     dialog->showPage(8);
     QTest::mouseClick(dialog->oBtnActualizar, Qt::LeftButton);
