@@ -1,7 +1,6 @@
 #include "core/sqlerrorhook.h"
 
 #include "platform/error.h"
-#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -13,17 +12,6 @@ std::function<void()>& installedWindow()
     return window;
 }
 
-void showAsStopMessage()
-{
-    const auto& error = OSQLERROR();
-    if (!error)
-        return;
-    QString text = error->description();
-    if (!error->statement().isEmpty())
-        text += QStringLiteral("\r\n\r\n") + error->statement();
-    MsgStop(text);
-}
-
 }  // namespace
 
 void reportSqlError(const Error& error)
@@ -31,8 +19,6 @@ void reportSqlError(const Error& error)
     OSQLERROR() = error;
     if (installedWindow())
         installedWindow()();
-    else
-        showAsStopMessage();
 }
 
 void setSqlErrorWindow(std::function<void()> window)

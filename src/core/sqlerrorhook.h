@@ -1,6 +1,6 @@
 #pragma once
 // Where a caught database error is shown. The database-error window installs
-// itself here; until then, and in tools, the error's text is a stop message.
+// itself here, tools their own; with none the error is only kept.
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class Error;
 // Keeps the error in OSQLERROR() and shows it.
 void reportSqlError(const Error& error);
 
-// Installs what shows OSQLERROR(); an empty function restores the stop message.
+// Installs what shows OSQLERROR(); an empty function shows nothing.
 void setSqlErrorWindow(std::function<void()> window);
 
 }  // namespace lodrix

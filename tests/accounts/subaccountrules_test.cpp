@@ -4,6 +4,7 @@
 #include "companyfixture.h"
 #include "platform/sqldataset.h"
 #include "promptrule.h"
+#include "sqlerrorstop.h"
 
 #include <sqlite3.h>
 
@@ -154,6 +155,7 @@ TEST_F(SubaccountRulesTest, ATransferMovesEveryPostingColumnAndWritesOneAuditRow
 
 TEST_F(SubaccountRulesTest, ATransferThatFailsInItsLastUpdateChangesNothing)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     const QString a = QStringLiteral("4300000001");
     line("000001", "000002", a, "D", 100);
     invoice("R", "000001", "F1", a, 100);

@@ -3,6 +3,7 @@
 #include "core/stdformrecord.h"
 #include "journal/yearendrefs.h"
 #include "platform/prompter.h"
+#include "sqlerrorstop.h"
 
 namespace lodrix::test {
 namespace {
@@ -132,6 +133,7 @@ TEST_F(AssetStoreTest, SavingKeepsPostedRowsAndShortensTheRest)
 
 TEST_F(AssetStoreTest, AFailedSaveLeavesNoAssetScheduleNorSubaccount)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     db().Execute(QStringLiteral("CREATE TRIGGER NoSubaccounts BEFORE INSERT ON Subcuentas BEGIN "
                                 "SELECT RAISE(ABORT,'refused'); END"));
     const AssetValues values = fourYears(cents(1200000));

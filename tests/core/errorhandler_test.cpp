@@ -1,5 +1,6 @@
 #include "core/errorhandler.h"
 #include "core/errorlogs.h"
+#include "core/sqlerrorhook.h"
 #include "platform/codec.h"
 #include "recordingprompter.h"
 
@@ -25,4 +26,16 @@ TEST(ErrorHandler, WithoutTheErrorWindowTheErrorIsLoggedAndAbandoned)
     EXPECT_EQ(handleError(Error(QStringLiteral("BASE"), QStringLiteral("con ventana"))), ErrorChoice::Reintentar);
     setErrorWindow({});
     EXPECT_EQ(shown, QStringList{QStringLiteral("con ventana")});
+}
+
+// A caught database error is shown by the window the program or the tool
+// installs; without one it is only kept.
+TEST(SqlErrorHook, WithoutAWindowTheErrorIsKeptAndNothingIsShown)
+{
+    test::RecordingPrompter prompter;
+    reportSqlError(Error(QStringLiteral("SQLITE"), QStringLiteral("disco lleno")));
+    ASSERT_TRUE(OSQLERROR().has_value());
+    EXPECT_EQ(OSQLERROR()->description(), QStringLiteral("disco lleno"));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    OSQLERROR().reset();
 }

@@ -1,6 +1,7 @@
 #include "journalfixture.h"
 
 #include "journal/recorddeletes.h"
+#include "sqlerrorstop.h"
 
 namespace lodrix::test {
 namespace {
@@ -270,6 +271,7 @@ class RecordDeletesTest : public JournalFixture {};
 
 TEST_F(RecordDeletesTest, DeletesByKeyWithPaymentsAndAuditAndReportsAMissingRow)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveOper,Base) "
                                 "VALUES('S',?,'Z-1','000007','Z',10)"),
                  {Value(day(5, 5))});

@@ -8,6 +8,7 @@
 
 #include "accounts/charts/pgc2008.h"
 #include "core/schema.h"
+#include "sqlerrorstop.h"
 
 #include <QDate>
 
@@ -160,6 +161,7 @@ TEST_F(NewCompanyFile, TheCopyTakesEveryMasterFromAnEncipheredSource)
 
 TEST_F(NewCompanyFile, AFailedStepIsMarkedAndTheNextOnesRun)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     makeSourceCompany(QStringLiteral("001"));
     {
         CompanyConnection s(QStringLiteral("001"));

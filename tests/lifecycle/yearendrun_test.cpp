@@ -13,6 +13,7 @@
 #include "reports/existencias.h"
 #include "yearendfixture.h"
 #include "platform/prompter.h"
+#include "sqlerrorstop.h"
 
 namespace lodrix::test {
 namespace {
@@ -580,6 +581,7 @@ namespace {
 
 TEST_F(YearEndRunTest, AnEntryThatFailsIsShownAndTheNextStepGoesOn)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     openingAndThreeEntries();
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE UPDATE OF AsientoPYG ON Config "
                                 "BEGIN SELECT RAISE(ABORT,'disco lleno'); END"));

@@ -13,6 +13,7 @@
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
+#include "sqlerrorstop.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,7 @@ TEST_F(ListWindowTest, DeletingWritesTheLogLineAndTheDelAuditRowWithTheRow)
 
 TEST_F(ListWindowTest, AFailedDeleteLeavesNoAuditOrLogRow)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     auto* w = TPruebas::open(tabs, &company);
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON Subcuentas "
                                 "BEGIN SELECT RAISE(ABORT, 'protegida'); END"));

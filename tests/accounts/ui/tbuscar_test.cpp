@@ -6,6 +6,7 @@
 #include "grid/teditbrowse.h"
 #include "platform/sqldataset.h"
 #include "whenmodal.h"
+#include "sqlerrorstop.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -236,6 +237,7 @@ TEST_F(LookupDialogTest, AReadOnlyFieldOpensNoLookup)
 
 TEST_F(LookupDialogTest, AFailingSearchIsReportedAndLeavesTheListEmpty)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     addSome();
     TBuscar broken(&form);
     broken.oEmpresa = company;

@@ -9,6 +9,7 @@
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
+#include "sqlerrorstop.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,7 @@ TEST_F(StdFormTest, ANewRecordWritesANewAuditRowOnlyWhenTheCallerKeepsTheAudit)
 
 TEST_F(StdFormTest, AFailingStatementLeavesNothingOfTheSave)
 {
+    test::SqlErrorAsStopMessage sqlErrors;
     addSubaccounts({"5700000000"});
     db().Execute(QStringLiteral("DELETE FROM Log"));
     // The row's own statement fails after the audit row was written.
