@@ -62,6 +62,12 @@ bool sameFile(const QString& a, const QString& b)
     return a == b || QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
+RecoveryQuestion& recoveryQuestion()
+{
+    static RecoveryQuestion question;
+    return question;
+}
+
 // Damage met in an open company: once the work that met it has ended (its
 // error shown, its transaction undone), the company is offered the recovery
 // rebuild; the rebuilt file is opened again.
@@ -75,8 +81,7 @@ void offerRecovery(const QString& code, int sqliteCode)
         QTimer::singleShot(100, QCoreApplication::instance(), [code, sqliteCode] { offerRecovery(code, sqliteCode); });
         return;
     }
-    companyUi().waitForSplash();
-    if (!MsgNoYes(companyDamagedText(code, damageReason(sqliteCode))))
+    if (!recoveryQuestion() || !recoveryQuestion()(companyDamagedText(code, damageReason(sqliteCode))))
         return;
     recoverOpenCompany(code);
 }
@@ -99,6 +104,11 @@ void noteDamage(const QString& fileName, int sqliteCode)
 }();
 
 }  // namespace
+
+void setRecoveryQuestion(RecoveryQuestion question)
+{
+    recoveryQuestion() = std::move(question);
+}
 
 void recoverOpenCompany(const QString& code)
 {

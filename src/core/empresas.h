@@ -52,6 +52,10 @@ bool closeAllCompanies();
 inline const QString kDamagedCompanyName = QStringLiteral("*** Empresa dañada ***");
 // Says what is wrong with a company file and offers the recovery rebuild.
 QString companyDamagedText(const QString& code, const QString& reason);
+// Asks whether to rebuild in recovery mode a company in which damage was met
+// while it was open (the windows install it); with none it is not rebuilt.
+using RecoveryQuestion = std::function<bool(const QString& question)>;
+void setRecoveryQuestion(RecoveryQuestion question);
 // Closes the open company, rebuilds it in recovery mode and opens the
 // rebuilt file; the question is the caller's.
 void recoverOpenCompany(const QString& code);

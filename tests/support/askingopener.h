@@ -32,8 +32,16 @@ inline bool openAsking(TEMPRESA& company, const QString& requestedCode, bool for
 
 class AskingOpener {
 public:
-    AskingOpener() { setCompanyOpener(openAsking); }
-    ~AskingOpener() { setCompanyOpener({}); }
+    AskingOpener()
+    {
+        setCompanyOpener(openAsking);
+        setRecoveryQuestion([](const QString& question) { return MsgNoYes(question); });
+    }
+    ~AskingOpener()
+    {
+        setCompanyOpener({});
+        setRecoveryQuestion({});
+    }
     AskingOpener(const AskingOpener&) = delete;
     AskingOpener& operator=(const AskingOpener&) = delete;
 };

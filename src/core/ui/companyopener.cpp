@@ -53,6 +53,7 @@ bool openCompanyAsking(TEMPRESA& company, const QString& requestedCode, bool for
 void installCompanyOpener()
 {
     setCompanyOpener(openCompanyAsking);
+    setRecoveryQuestion(askRecovery);
 }
 
 }  // namespace lodrix

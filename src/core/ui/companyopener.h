@@ -13,7 +13,8 @@ class TEMPRESA;
 // the one the user chooses from the list.
 bool openCompanyAsking(TEMPRESA& company, const QString& code = {}, bool force = false);
 
-// Makes openCompanyAsking the program's way to open a company.
+// Makes openCompanyAsking the program's way to open a company, and asks the
+// recovery of damage met in an open company the same way.
 void installCompanyOpener();
 
 }  // namespace lodrix
