@@ -37,6 +37,12 @@ namespace lodrix {
 
 namespace {
 
+OpenNoticeWindow& openNoticeWindow()
+{
+    static OpenNoticeWindow window;
+    return window;
+}
+
 constexpr int kLogTrimThreshold = 40960;
 constexpr int kLogKeep = 32768;
 constexpr int kAuditRetryMs = 5000;
@@ -229,9 +235,8 @@ void TEMPRESA::notify(MsgKind box, const QString& text, bool afterSplash)
         notices_->append(OpenNotice{box, text, afterSplash});
         return;
     }
-    if (afterSplash)
-        companyUi().waitForSplash();
-    showOutcome(Outcome::done(text, box));
+    if (const OpenNoticeWindow& window = openNoticeWindow())
+        window(OpenNotice{box, text, afterSplash});
 }
 
 bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
@@ -791,6 +796,11 @@ CompanyOpener& installedOpener()
 }
 
 }  // namespace
+
+void setOpenNoticeWindow(OpenNoticeWindow window)
+{
+    openNoticeWindow() = std::move(window);
+}
 
 void setCompanyOpener(CompanyOpener opener)
 {

@@ -207,5 +207,10 @@ private:
 bool openCompany(TEMPRESA& company, const QString& code = {}, bool force = false);
 using CompanyOpener = std::function<bool(TEMPRESA& company, const QString& code, bool force)>;
 void setCompanyOpener(CompanyOpener opener);
+// Shows what a company has to say outside an open() that collects it (a
+// copy's source opened for reading, the reopening after a recovery); the
+// windows install it, and with none nothing is shown.
+using OpenNoticeWindow = std::function<void(const OpenNotice& notice)>;
+void setOpenNoticeWindow(OpenNoticeWindow window);
 
 }  // namespace lodrix

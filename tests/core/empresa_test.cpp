@@ -713,6 +713,21 @@ TEST_F(CompanyTest, AReadOnlyFolderOpensTheCompanyForReadingWithANotice)
 
 // The engine's opening asks nothing and shows nothing: the decisions come in,
 // what the user must be told comes back, in the order met.
+// Outside an open() that collects them (a copy's source opened for reading),
+// the notices go to the window the program installs, and nowhere without one.
+TEST_F(CompanyTest, OpeningForReadingTellsThroughTheInstalledNoticeWindow)
+{
+    makeCompany("105", QStringLiteral("Cifrada"));
+    QSettings().setValue("Config/ClaveBaseDatos", "corta");
+    TEMPRESA company;
+    EXPECT_FALSE(company.openForReading("105"));
+    EXPECT_EQ(prompts.messages, QStringList{databaseKeyProblem()});
+    setOpenNoticeWindow({});
+    EXPECT_FALSE(company.openForReading("105"));
+    EXPECT_EQ(prompts.messages, QStringList{databaseKeyProblem()});
+    QSettings().remove("Config/ClaveBaseDatos");
+}
+
 TEST_F(CompanyTest, OpeningTakesTheDecisionsAndReturnsWhatToSay)
 {
     makeCompany("M01", QStringLiteral("Futura"));

@@ -36,11 +36,13 @@ public:
     {
         setCompanyOpener(openAsking);
         setRecoveryQuestion([](const QString& question) { return MsgNoYes(question); });
+        setOpenNoticeWindow([](const OpenNotice& notice) { showOutcome(Outcome::done(notice.text, notice.box)); });
     }
     ~AskingOpener()
     {
         setCompanyOpener({});
         setRecoveryQuestion({});
+        setOpenNoticeWindow({});
     }
     AskingOpener(const AskingOpener&) = delete;
     AskingOpener& operator=(const AskingOpener&) = delete;

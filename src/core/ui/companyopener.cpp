@@ -54,6 +54,7 @@ void installCompanyOpener()
 {
     setCompanyOpener(openCompanyAsking);
     setRecoveryQuestion(askRecovery);
+    setOpenNoticeWindow(show);
 }
 
 }  // namespace lodrix
