@@ -180,28 +180,6 @@ public:
     // audit row lists the changes under `auditKey`. The bill gets its row id.
     void writeBillColumns(Bill& bill, const QStringList& columns, const QString& auditKey);
 
-private:
-    template <class Record>
-    void writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey);
-    // Whether an empty value written over a NULL column counts as a change.
-    enum class EmptyOverNull { Unchanged, Changed };
-    // Inserts the row (rowId 0, then set) with `insert`, or writes over the
-    // stored row the named columns that changed; audited either way.
-    void writeRow(const QString& table, const QStringList& names, const ValueList& values, const QString& insert,
-                  qint64& rowId, const QString& auditKey, EmptyOverNull emptyOverNull);
-    void writePayments(const Invoice& invoice, const std::optional<InvoiceKey>& formerKey);
-    void requireOwnRow(const QString& table, qint64 rowId, const EntryKey& key) const;
-    void makeRoom(const EntryKey& key, const QString& number);
-    // Inserts the line under its own number.
-    void storeLine(const EntryKey& key, Line& line);
-    void audit(const QString& operation, const QString& table, const QString& key, const QString& info);
-
-    SqliteDataSource& db_;
-    std::unique_ptr<AuditSink> ownAudit_;
-    AuditSink& audit_;
-    QString auditMark_;
-
-public:
     // --- The imports: lines written with the codes their file gave
     // The side, tick and 347 mark as an imported file gives them (an empty
     // mark, a subaccount's own "N", another product's codes), which a typed
@@ -216,8 +194,8 @@ public:
     void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
     // Gives the stored line another number; what hangs on it moves along.
     void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
+
     // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
-public:
     // Stores lines the program generates (the year-end's entries, the
     // verification's balancing line) under the numbers they hold, those
     // without one numbered as postEntry() numbers them, with only account,
@@ -266,6 +244,27 @@ public:
     // Writes the stored invoice's changed columns as writeInvoice() does,
     // its payments left as they are (the verification's recalculated figures).
     void writeInvoiceFigures(Invoice& invoice);
+
+private:
+    template <class Record>
+    void writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey);
+    // Whether an empty value written over a NULL column counts as a change.
+    enum class EmptyOverNull { Unchanged, Changed };
+    // Inserts the row (rowId 0, then set) with `insert`, or writes over the
+    // stored row the named columns that changed; audited either way.
+    void writeRow(const QString& table, const QStringList& names, const ValueList& values, const QString& insert,
+                  qint64& rowId, const QString& auditKey, EmptyOverNull emptyOverNull);
+    void writePayments(const Invoice& invoice, const std::optional<InvoiceKey>& formerKey);
+    void requireOwnRow(const QString& table, qint64 rowId, const EntryKey& key) const;
+    void makeRoom(const EntryKey& key, const QString& number);
+    // Inserts the line under its own number.
+    void storeLine(const EntryKey& key, Line& line);
+    void audit(const QString& operation, const QString& table, const QString& key, const QString& info);
+
+    SqliteDataSource& db_;
+    std::unique_ptr<AuditSink> ownAudit_;
+    AuditSink& audit_;
+    QString auditMark_;
 };
 
 // "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.
