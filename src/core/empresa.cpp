@@ -802,6 +802,22 @@ void setOpenNoticeWindow(OpenNoticeWindow window)
     openNoticeWindow() = std::move(window);
 }
 
+bool openChosenCompany(TEMPRESA& company, const QString& requestedCode, const OpenDecisions& decisions,
+                       const OpenNoticeWindow& show)
+{
+    if (company.opened() && !company.CLOSE())
+        return false;
+    QString code = requestedCode.isEmpty() ? company.code().trimmed() : requestedCode;
+    if (code.isEmpty())
+        code = SELEMPRESA(QStringLiteral("Abrir empresa"));
+    if (code.trimmed().isEmpty())
+        return false;
+    const OpenOutcome outcome = company.open(code, decisions);
+    for (const OpenNotice& notice : outcome.notices)
+        show(notice);
+    return outcome.opened;
+}
+
 void setCompanyOpener(CompanyOpener opener)
 {
     installedOpener() = std::move(opener);

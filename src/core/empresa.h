@@ -213,4 +213,11 @@ void setCompanyOpener(CompanyOpener opener);
 using OpenNoticeWindow = std::function<void(const OpenNotice& notice)>;
 void setOpenNoticeWindow(OpenNoticeWindow window);
 
+// What every opener does with the answers it brings: the open company closes
+// first (its windows may ask); then the company of the code, or with none the
+// one the object had, else the one chosen from the list, opens with the
+// decisions, and each of its notices goes to `show`.
+bool openChosenCompany(TEMPRESA& company, const QString& code, const OpenDecisions& decisions,
+                       const OpenNoticeWindow& show);
+
 }  // namespace lodrix

@@ -11,23 +11,18 @@
 
 namespace lodrix::test {
 
+inline void showNotice(const OpenNotice& notice)
+{
+    showOutcome(Outcome::done(notice.text, notice.box));
+}
+
 inline bool openAsking(TEMPRESA& company, const QString& requestedCode, bool force)
 {
-    if (company.opened() && !company.CLOSE())
-        return false;
-    QString code = requestedCode.isEmpty() ? company.code().trimmed() : requestedCode;
-    if (code.isEmpty())
-        code = SELEMPRESA(QStringLiteral("Abrir empresa"));
-    if (code.trimmed().isEmpty())
-        return false;
     OpenDecisions decisions;
     decisions.force = force;
     decisions.login = [](TEMPRESA& c, const QList<UserRow>& users) { return companyUi().login(c, users); };
     decisions.recover = [](const QString& question) { return MsgNoYes(question); };
-    const OpenOutcome outcome = company.open(code, decisions);
-    for (const OpenNotice& notice : outcome.notices)
-        showOutcome(Outcome::done(notice.text, notice.box));
-    return outcome.opened;
+    return openChosenCompany(company, requestedCode, decisions, showNotice);
 }
 
 class AskingOpener {
@@ -36,7 +31,7 @@ public:
     {
         setCompanyOpener(openAsking);
         setRecoveryQuestion([](const QString& question) { return MsgNoYes(question); });
-        setOpenNoticeWindow([](const OpenNotice& notice) { showOutcome(Outcome::done(notice.text, notice.box)); });
+        setOpenNoticeWindow(showNotice);
     }
     ~AskingOpener()
     {

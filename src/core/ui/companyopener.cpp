@@ -32,22 +32,11 @@ void show(const OpenNotice& notice)
 
 bool openCompanyAsking(TEMPRESA& company, const QString& requestedCode, bool force)
 {
-    // The open company closes (its windows may ask) before another is chosen.
-    if (company.opened() && !company.CLOSE())
-        return false;
-    QString code = requestedCode.isEmpty() ? company.code().trimmed() : requestedCode;
-    if (code.isEmpty())
-        code = SELEMPRESA(QStringLiteral("Abrir empresa"));
-    if (code.trimmed().isEmpty())
-        return false;
     OpenDecisions decisions;
     decisions.force = force;
     decisions.login = askLogin;
     decisions.recover = askRecovery;
-    const OpenOutcome outcome = company.open(code, decisions);
-    for (const OpenNotice& notice : outcome.notices)
-        show(notice);
-    return outcome.opened;
+    return openChosenCompany(company, requestedCode, decisions, show);
 }
 
 void installCompanyOpener()
