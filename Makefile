@@ -75,14 +75,15 @@ fuzz:
 
 # Every test under AddressSanitizer and UBSan, in its own build folder; a
 # report stops the test that made it, which fails. Leaks are reported too,
-# except those of the system libraries listed in scripts/lsan.supp.
+# except those of the system libraries listed in scripts/lsan.supp; the one
+# system library ASan misreads is in scripts/asan.supp.
 SANITIZE_DIR ?= build-sanitize
 
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DLODRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$(CURDIR)/scripts/asan.supp \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
