@@ -151,9 +151,17 @@ bool TMaskEdit::editKey(QKeyEvent* event)
     const QString text = event->text();
     if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !text.at(0).isPrint())
         return false;
+    bool taken = false;
     for (const QChar ch : text)
-        mask_.typeChar(ch);
+        taken = mask_.typeChar(ch) || taken;
+    if (!taken)
+        Beep();
     return true;
+}
+
+void TMaskEdit::Beep()
+{
+    QApplication::beep();
 }
 
 // --- TEditBtn --------------------------------------------------------------

@@ -35,6 +35,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // A key the control may handle before the mask sees it; true when done.
     virtual bool specialKey(QKeyEvent*) { return false; }
+    // A typed key the picture does not take is heard, never silently lost.
+    virtual void Beep();
     PictureMask& editMask() { return mask_; }
     void showMask();
 

@@ -67,6 +67,48 @@ TEST(TMaskEdit, TypingGoesThroughThePictureAndTheFocusColourShows)
     EXPECT_EQ(amount.GetValue(), Value(1234.5));
 }
 
+// The journal's amount cell: thousands points typed as the field shows
+// them keep every digit; the keypad's point still starts the decimals; a
+// digit past the integer places is refused with a beep and the digits
+// already shown stay.
+TEST(TMaskEdit, TypedAmountsKeepEveryDigitShown)
+{
+    struct CountingEdit : TMaskEdit {
+        using TMaskEdit::TMaskEdit;
+        int beeps = 0;
+        void Beep() override { ++beeps; }
+    };
+    struct Case {
+        const char* typed;
+        bool keypad;
+        double value;
+        const char* shown;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"1.234.567,89", false, 1234567.89, " 1.234.567,89", 0},
+        {"1234567,89", false, 1234567.89, " 1.234.567,89", 0},
+        {"1234.5", true, 1234.5, "     1.234,50", 0},
+        {"12.5", false, 12.5, "        12,50", 0},
+        {"123456789", false, 12345678, "12.345.678,00", 1},
+        {"12.345.678,9", false, 12345678.9, "12.345.678,90", 0},
+        {"1.234.567.8", false, 1234567.8, " 1.234.567,80", 0},
+        {"12,345", false, 12.34, "        12,34", 1},
+        {"12,3.", false, 12.3, "        12,30", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CountingEdit edit(nullptr, QStringLiteral("@KEZ ##,###,###.##"), Value::Type::Number);
+        edit.SetValue(Value(0.0));
+        giveFocus(&edit);
+        for (const char* k = c.typed; *k; ++k)
+            QTest::keyClick(&edit, *k, c.keypad && !isdigit(*k) ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(edit.GetValue(), Value(c.value));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(edit.beeps, c.beeps);
+    }
+}
+
 // A value written by the program with the line edit's own setText is the
 // control's value: the focus shows it rather than the previous mask.
 TEST(TMaskEdit, TextSetByCodeSurvivesTheFocus)
