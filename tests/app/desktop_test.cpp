@@ -279,7 +279,7 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
     TPrinter printer(std::make_unique<test::FakePrinterBackend>(QStringList{}, folder.path()));
     installPrinter(&printer);
     const QString pdf = folder.file(QStringLiteral("modelo303.pdf"));
-    printer.pdfFileChooser = [&](QWidget*) { return pdf; };
+    printer.pdfFileChooser = [&](QWidget*, const QString&) { return pdf; };
 
     TModelo303 dialog(window.get(), company);
     QWidget* preview = nullptr;
