@@ -160,8 +160,7 @@ void TImportarEmpresa::BtnSeguir2Click()
     const QString code = oEmpresas->currentItem()->text().left(3);
     std::unique_ptr<TEMPRESA> source = openCopySource(code);
     if (!source) {
-        finished_ = true;
-        oBtnCancel3->setText(kTerminar);
+        endWithoutCopy();
         return;
     }
     {
@@ -171,8 +170,7 @@ void TImportarEmpresa::BtnSeguir2Click()
         if (!problem.isEmpty()) {
             source.reset();
             MsgStop(problem, kTitle);
-            finished_ = true;
-            oBtnCancel3->setText(kTerminar);
+            endWithoutCopy();
             return;
         }
         if (copier.conversionApplies(request))
@@ -191,8 +189,7 @@ void TImportarEmpresa::BtnSeguir2Click()
             if (!MsgNoYes(outcome.question, kTitle)) {
                 lSeguir = false;
                 source.reset();
-                finished_ = true;
-                oBtnCancel3->setText(kTerminar);
+                endWithoutCopy();
                 return;
             }
             request.repeatConfirmed = true;
@@ -217,6 +214,15 @@ void TImportarEmpresa::BtnSeguir2Click()
         oImportando->setText(oImportando->text() + QStringLiteral("\r\nSe han producido errores."));
         oBtnCancel3->setText(kVerErrores);
     }
+}
+
+// The progress page says so, or the user would be left guessing behind a
+// lone "Terminar".
+void TImportarEmpresa::endWithoutCopy()
+{
+    oImportando->setText(QStringLiteral("No se ha importado ningún dato."));
+    finished_ = true;
+    oBtnCancel3->setText(kTerminar);
 }
 
 void TImportarEmpresa::BtnCancel3Click()
