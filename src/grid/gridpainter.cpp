@@ -309,8 +309,12 @@ void GridPainter::paintCell(QPainter& painter, const Line& line, int column, con
         const int y = args.nVAlignment == vaTOP      ? cell.top() + 1
                       : args.nVAlignment == vaBOTTOM ? cell.bottom() + 1 - 2 - metrics.height()
                                                      : cell.top() + (cell.height() - metrics.height()) / 2;
+        // A text cut by its column ends in an ellipsis, so the cut shows;
+        // its tooltip holds it whole.
+        const bool cut = horizontal == Qt::AlignLeft && metrics.horizontalAdvance(args.cText) > textRect.width();
         painter.drawText(QRect(textRect.left(), y, textRect.width(), metrics.height()),
-                         horizontal | Qt::AlignTop | Qt::TextSingleLine, args.cText);
+                         horizontal | Qt::AlignTop | Qt::TextSingleLine,
+                         cut ? metrics.elidedText(args.cText, Qt::ElideRight, textRect.width()) : args.cText);
     }
     painter.restore();
 }

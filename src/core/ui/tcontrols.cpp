@@ -22,6 +22,15 @@ int dateEditKey(int key, Qt::KeyboardModifiers modifiers)
     return key == Qt::Key_F2 && !(modifiers & Qt::ControlModifier) ? int(Qt::Key_F4) : key;
 }
 
+void showTextStart(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
+    edit->setCursorPosition(0);
+}
+
 // --- TMaskEdit -------------------------------------------------------------
 
 TMaskEdit::TMaskEdit(QWidget* parent, const QString& picture, Value::Type type, int maxLength)
@@ -81,6 +90,8 @@ void TMaskEdit::showDisplayText()
     showing_ = true;
     setText(mask_.displayText());
     showing_ = false;
+    // Without the focus a text longer than the field shows its start.
+    setCursorPosition(0);
 }
 
 void TMaskEdit::focusInEvent(QFocusEvent* event)

@@ -17,6 +17,11 @@ int editBtnKey(int key, Qt::KeyboardModifiers modifiers);
 // F2 without Ctrl acts as F4 (the drop-down calendar).
 int dateEditKey(int key, Qt::KeyboardModifiers modifiers);
 
+// A line shown but not typed in (a subaccount's title beside its code)
+// keeps its start in view whatever text it is given, as a label would;
+// setting a text leaves the caret, and the view, at its end.
+void showTextStart(QLineEdit* edit);
+
 class TMaskEdit : public QLineEdit {
 public:
     // Background while the control has the focus (light yellow).

@@ -6,6 +6,7 @@
 #include "core/tparametros.h"
 #include "core/ui/programwindows.h"
 #include "grid/editbrwcol.h"
+#include "grid/resultpage.h"
 #include "grid/teditbrowse.h"
 #include "lifecycle/companycopier.h"
 #include "listing/ui/tlistado.h"
@@ -53,7 +54,7 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 
 }  // namespace
 
-TImportarEmpresa::TImportarEmpresa(QWidget* parent) : TForm(parent, FormStyle{FormBorder::Dialog, false, false, false})
+TImportarEmpresa::TImportarEmpresa(QWidget* parent) : TForm(parent, FormStyle{FormBorder::Sizeable, false, false, false})
 {
     setWindowTitle(kTitle);
     setWindowIcon(pictureIcon(QStringLiteral("Importar")));
@@ -113,14 +114,10 @@ TImportarEmpresa::TImportarEmpresa(QWidget* parent) : TForm(parent, FormStyle{Fo
     oPages1->addWidget(oPage3);
 
     oPage4 = new QWidget(oPages1);
-    oErrores = new TEditBrowse(oPage4, nScale());
-    oErrores->setViewOnly();
     oBtnPrint = new QPushButton(QStringLiteral("&Imprimir"), oPage4);
     oBtnTerminar = new QPushButton(kTerminar, oPage4);
     oBtnTerminar->setDefault(true);
-    auto* page4 = new QVBoxLayout(oPage4);
-    page4->addWidget(oErrores, 1);
-    page4->addLayout(buttonRow({oBtnPrint, oBtnTerminar}));
+    oErrores = layOutResultPage(oPage4, nScale(), {oBtnPrint}, {oBtnTerminar});
     oPages1->addWidget(oPage4);
 
     connect(oBtnSeguir1, &QPushButton::clicked, this, [this] { BtnSeguir1Click(); });
@@ -244,10 +241,13 @@ void TImportarEmpresa::showErrors()
     for (const QString& e : std::as_const(aError))
         rows_ << GridRow{Value(e)};
     if (oErrores->aColumns().isEmpty())
-        oErrores->AddCol(Value(1), QStringLiteral("@K"), QStringLiteral("Descripción"), oErrores->width());
+        oErrores->AddCol(Value(1), QStringLiteral("@K"), QStringLiteral("Descripción"));
     oErrores->SetArray(rows_);
     oErrores->Reload();
     oPages1->setCurrentWidget(oPage4);
+    // Once shown, the list has its width: the column takes it; a longer row
+    // ends in "…" and shows whole in its tooltip.
+    fitResultColumn(*oErrores);
     oErrores->setFocus();
 }
 

@@ -167,3 +167,23 @@ TEST(TDateEdit, ArrowsMoveTheDateAndF2OpensTheCalendar)
     emit calendar->clicked(QDate(2024, 5, 6));
     EXPECT_EQ(edit.GetDate(), QDate(2024, 5, 6));
 }
+
+// A title longer than its field shows its start, not the end where
+// setting the text leaves the caret: in a read-only line and in a masked
+// edit without the focus.
+TEST(ShownTitles, ALongTitleShowsItsStart)
+{
+    const QString title = QStringLiteral("Bancos e instituciones de crédito c/c vista, euros");
+    QLineEdit line;
+    line.setReadOnly(true);
+    showTextStart(&line);
+    TMaskEdit masked(nullptr, QStringLiteral("@K"), Value::Type::Text, 60);
+    for (QLineEdit* edit : {&line, static_cast<QLineEdit*>(&masked)}) {
+        edit->resize(80, edit->sizeHint().height());
+        if (edit == &line)
+            line.setText(title);
+        else
+            masked.SetValue(Value(title));
+        EXPECT_EQ(edit->cursorPosition(), 0) << edit->metaObject()->className();
+    }
+}
