@@ -52,7 +52,7 @@ constexpr DestinationCaption kDestinations[] = {
 }  // namespace
 
 TImprimir::TImprimir(TPrinter& printer, bool excelOffered, QWidget* parent)
-    : QDialog(parent), pdfFileChooser(askPdfFile), state_(printer, excelOffered)
+    : QDialog(parent), pdfFileChooser([](QWidget* owner) { return askPdfFile(owner); }), state_(printer, excelOffered)
 {
     setWindowTitle(QStringLiteral("Imprimir"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
