@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QTest>
 
+#include <cctype>
+
 using namespace lodrix;
 
 namespace {
