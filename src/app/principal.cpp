@@ -335,7 +335,12 @@ void TPrincipal::FolderChange(int newIndex, int)
         return;
     }
     page->UpdateTasks();
-    page->setFocus();
+    // The keys reach the page even when none of its controls has the focus;
+    // a control it gave the focus to (its list, its first field, the one
+    // the user left it on) keeps it.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !page->isAncestorOf(focus))
+        page->setFocus();
 }
 
 bool TPrincipal::CloseApp(bool ask)

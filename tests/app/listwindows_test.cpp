@@ -7,6 +7,7 @@
 #include "accounts/ui/estados.h"
 #include "accounts/ui/subcuentas.h"
 #include "app/menu.h"
+#include "app/principal.h"
 #include "app/programfeatures.h"
 #include "controlroom.h"
 #include "assets/ui/tinmovilizado.h"
@@ -217,8 +218,14 @@ TEST_F(ListWindowsTest, EachListWindowOpensWithTheKeyboardOnItsFirstUsefulContro
     }
     ASSERT_TRUE(showOutcome(entry.BtnSaveClick()));
     watchStrayDialogs();
-    QMenuBar bar;
-    const MainMenu m = BUILDMENU(&bar, 4);
+    // In the main window, whose pages take the focus when nothing in them has it.
+    TPrincipal main;
+    setMainFolder(main.oPages);
+    main.resize(1100, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    const MainMenu& m = main.oMenu1;
     const auto trigger = [](QMenu* menu, const QString& caption) {
         for (QAction* a : menu->actions())
             if (a->text().remove(u'&') == caption) {
@@ -229,12 +236,13 @@ TEST_F(ListWindowsTest, EachListWindowOpensWithTheKeyboardOnItsFirstUsefulContro
     };
     for (const auto& [menu, caption] : {std::pair{m.maestros, "Subcuentas"}, std::pair{m.diario, "Extractos"}}) {
         SCOPED_TRACE(caption);
-        closePages();
-        QApplication::setActiveWindow(tabs);
+        for (TFormFolder* p : main.oPages->pages())
+            p->Close();
+        QApplication::processEvents();
         ASSERT_TRUE(trigger(menu, QString::fromLatin1(caption)));
         QApplication::processEvents();
-        ASSERT_EQ(tabs->count(), 1);
-        TFormFolder* page = tabs->page(0);
+        ASSERT_EQ(main.oPages->count(), 1);
+        TFormFolder* page = main.oPages->page(0);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && page->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
         if (auto* statement = dynamic_cast<TExtractos*>(page)) {
@@ -251,6 +259,10 @@ TEST_F(ListWindowsTest, EachListWindowOpensWithTheKeyboardOnItsFirstUsefulContro
             EXPECT_EQ(page->oLineas->nRow(), row + 1) << "Down moves through the list";
         }
     }
+    for (TFormFolder* p : main.oPages->pages())
+        p->Close();
+    QApplication::processEvents();
+    setMainFolder(tabs);
     EXPECT_EQ(strays.join(u'\n').toStdString(), "");
 }
 
