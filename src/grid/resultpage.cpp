@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lodrix {
@@ -21,8 +22,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Once the grid has taken its new size itself.
         if (watched == list_ && event->type() == QEvent::Resize)
-            fitResultColumn(*list_);
+            QTimer::singleShot(0, list_, [list = list_] { fitResultColumn(*list); });
         return QObject::eventFilter(watched, event);
     }
 
