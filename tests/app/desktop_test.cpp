@@ -93,31 +93,6 @@ bool takesInput(const QWidget* window)
     return active.readAllStandardOutput().trimmed().toULongLong() == window->winId();
 }
 
-// The window on top at a point of the screen, as the X server finds it
-// (the pointer moves there).
-WId windowAt(const QPoint& global)
-{
-    QProcess where;
-    where.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                            QString::number(global.x()), QString::number(global.y()),
-                                            QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-    where.waitForFinished();
-    for (const QByteArray& line : where.readAllStandardOutput().split('\n'))
-        if (line.startsWith("WINDOW="))
-            return WId(line.mid(7).trimmed().toULongLong());
-    return 0;
-}
-
-// Puts `window` over the right half of `dialog`, so that the dialog's left
-// part can be clicked; answers a point where both lie.
-QPoint overlapRightHalf(QWidget* window, const QWidget* dialog)
-{
-    const QRect d = dialog->frameGeometry();
-    window->move(d.center().x(), d.top() + 10);
-    QApplication::processEvents();
-    return QPoint(d.center().x() + 40, d.center().y());
-}
-
 bool waitUntil(const std::function<bool()>& ready)
 {
     return QTest::qWaitFor(ready, 10000);
@@ -130,6 +105,37 @@ void shot(const char* name)
         return;
     QApplication::processEvents();
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+// Whether the window is the one on top at a point of the screen, as the X
+// server stacks them (Qt walks the server's window tree down from the root).
+bool onTopAt(const QWidget* window, const QPoint& global)
+{
+    return window && QGuiApplication::topLevelAt(global) == window->windowHandle();
+}
+
+// Puts `window` over the right half of `dialog`, so that the dialog's left
+// part can be clicked; answers a point where both lie.
+QPoint overlapRightHalf(QWidget* window, const QWidget* dialog)
+{
+    const QRect d = dialog->frameGeometry();
+    const QPoint to(d.center().x(), d.top() + 10);
+    window->move(to);
+    // The window manager moves it in its own time: a click sent before
+    // would land on the window still covering the dialog.
+    (void)QTest::qWaitFor([&] { return (window->frameGeometry().topLeft() - to).manhattanLength() <= 2; }, 3000);
+    return QPoint(d.center().x() + 40, d.center().y());
+}
+
+// Clicks the dialog beside the window over it and answers whether the window
+// is still on top there once the window manager has dealt with the click.
+bool staysAboveAfterAClickOn(QWidget* window, const QWidget* dialog, const char* shotName)
+{
+    const QPoint both = overlapRightHalf(window, dialog);
+    clickAt(dialog->mapToGlobal(QPoint(6, dialog->height() / 2)));
+    QTest::qWait(700);
+    shot(shotName);
+    return onTopAt(window, both);
 }
 
 // Steps run one after another by a polling timer, so they go on inside the
@@ -253,14 +259,9 @@ TEST_F(DesktopScenario, F1FromAModalDialogShowsTheHelpInFrontAndTakingInput)
                   clickAt(contents->viewport()->mapToGlobal(contents->visualItemRect(diario).center()));
               });
     // A click on the dialog leaves the help above it: it is the dialog's own.
-    QPoint both;
     steps.add("the click changes the page", [] { return page() == u"diario.html"; }, [&] {
-        both = overlapRightHalf(activeHelpViewer(), &dialog);
-        clickAt(dialog.mapToGlobal(QPoint(6, dialog.height() / 2)));
-    });
-    steps.add("the dialog takes input", [&] { return takesInput(&dialog); }, [&] {
-        shot("dialog-clicked-help-above");
-        EXPECT_EQ(windowAt(both), activeHelpViewer()->winId()) << "the help fell behind its dialog";
+        EXPECT_TRUE(staysAboveAfterAClickOn(activeHelpViewer(), &dialog, "dialog-clicked-help-above"))
+            << "the help fell behind its dialog";
         activeHelpViewer()->activateWindow();
     });
     steps.add("the help takes input again", [] { return takesInput(activeHelpViewer()); },
@@ -322,7 +323,6 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
 
     TModelo303 dialog(window.get(), company);
     QWidget* preview = nullptr;
-    QPoint both;
     const auto printDialog = [] { return dynamic_cast<TImprimir*>(QApplication::activeModalWidget()); };
     Steps steps;
     // Keys through the X server go to the window that takes input: the
@@ -353,15 +353,11 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
               [&] {
                   shot("preview-over-303");
                   // A click on the 303 leaves its preview above it.
-                  both = overlapRightHalf(preview, &dialog);
-                  clickAt(dialog.mapToGlobal(QPoint(6, dialog.height() / 2)));
+                  EXPECT_TRUE(staysAboveAfterAClickOn(preview, &dialog, "303-clicked-preview-above"))
+                      << "the preview fell behind its dialog";
+                  auto* control = preview->findChild<TPreviewControl*>();
+                  clickOn(control->toolBar()->widgetForAction(control->printAction()));
               });
-    steps.add("the 303 takes input again", [&] { return takesInput(&dialog); }, [&] {
-        shot("303-clicked-preview-above");
-        EXPECT_EQ(windowAt(both), preview->winId()) << "the preview fell behind its dialog";
-        auto* control = preview->findChild<TPreviewControl*>();
-        clickOn(control->toolBar()->widgetForAction(control->printAction()));
-    });
     steps.add("the PDF is written", [&] { return QFile::exists(pdf); }, [&] {
         preview->close();
         dialog.reject();

@@ -52,16 +52,14 @@ bool isDialog(const QWidget* window)
 
 void ownBy(QWidget* window, QWidget* owner)
 {
-    // Only a window of the dialog type is made transient for its owner on
-    // the desktop; under the main window it is a window of its own again.
-    const Qt::WindowFlags kind =
-        isDialog(owner) ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                              | Qt::WindowCloseButtonHint
-                        : Qt::WindowFlags(Qt::Window);
-    const Qt::WindowFlags flags = (window->windowFlags() & ~(Qt::WindowType_Mask | Qt::WindowTitleHint
-                                                             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                                                             | Qt::WindowCloseButtonHint))
-                                  | kind;
+    // Over a dialog it is the dialog's transient window, kept on top: window
+    // managers raise a modal dialog above its transients when it is clicked,
+    // which would hide the window again until the dialog closes. Under the
+    // main window it is a window of its own again.
+    const Qt::WindowFlags decoration = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                                       | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+    const Qt::WindowFlags kind = isDialog(owner) ? Qt::Dialog | decoration : Qt::WindowFlags(Qt::Window);
+    const Qt::WindowFlags flags = (window->windowFlags() & ~(Qt::WindowType_Mask | decoration)) | kind;
     if (window->parentWidget() != owner || window->windowFlags() != flags)
         window->setParent(owner, flags);
     if (!isDialog(owner))
