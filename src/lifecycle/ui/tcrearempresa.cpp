@@ -177,7 +177,10 @@ void TCrearEmpresa::buildPage4()
 
 void TCrearEmpresa::buildPage5()
 {
-    oLabel6 = label(QStringLiteral("La nueva empresa ha sido creada y está lista para ser usada."), oPage5, 10, 10, 400);
+    // Room for the longer text of a company made without accounts.
+    oLabel6 = label(QStringLiteral("La nueva empresa ha sido creada y está lista para ser usada."), oPage5, 10, 10, 400, 60);
+    oLabel6->setWordWrap(true);
+    oLabel6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     oBtnTerminar = button(QStringLiteral("Terminar"), QStringLiteral("Aceptar"), oPage5, 310);
     oBtnTerminar->setDefault(true);
     connect(oBtnTerminar, &QPushButton::clicked, this, &TCrearEmpresa::finish);
