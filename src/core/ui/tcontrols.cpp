@@ -29,6 +29,10 @@ void showTextStart(QLineEdit* edit)
             edit->setCursorPosition(0);
     });
     edit->setCursorPosition(0);
+    // Tab passes it by: reached by Tab it would select its text and show its
+    // end. A click still puts the caret in it, to copy from it.
+    if (edit->focusPolicy() & Qt::TabFocus)
+        edit->setFocusPolicy(Qt::ClickFocus);
 }
 
 // --- TMaskEdit -------------------------------------------------------------

@@ -19,7 +19,8 @@ int dateEditKey(int key, Qt::KeyboardModifiers modifiers);
 
 // A line shown but not typed in (a subaccount's title beside its code)
 // keeps its start in view whatever text it is given, as a label would;
-// setting a text leaves the caret, and the view, at its end.
+// setting a text leaves the caret, and the view, at its end. Tab passes
+// it by.
 void showTextStart(QLineEdit* edit);
 
 class TMaskEdit : public QLineEdit {

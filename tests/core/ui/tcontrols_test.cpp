@@ -188,4 +188,5 @@ TEST(ShownTitles, ALongTitleShowsItsStart)
             masked.SetValue(Value(title));
         EXPECT_EQ(edit->cursorPosition(), 0) << edit->metaObject()->className();
     }
+    EXPECT_FALSE(line.focusPolicy() & Qt::TabFocus) << "reached by Tab, it would select and show its end";
 }
