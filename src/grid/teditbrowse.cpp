@@ -172,8 +172,9 @@ QString TEditBrowse::cutCellText(const QPoint& at) const
     if (row <= 0 || !c || c->lImage)
         return {};
     const QString text = cellDisplayText(row, position);
-    // The painter keeps 2 pixels on the left and 4 on the right.
-    const bool cut = text.contains(u'\n') || QFontMetrics(oFont).horizontalAdvance(text) > c->nWidth - 6;
+    // As the painter cuts it: past the cell's right edge, 2 pixels in from
+    // its left one.
+    const bool cut = text.contains(u'\n') || QFontMetrics(oFont).horizontalAdvance(text) > c->nWidth - 3;
     return cut ? text.trimmed() : QString();
 }
 

@@ -71,7 +71,7 @@ TEST_F(TImpDatosTest, ErrorRowsAreShownInTheGrid)
               window.oErrores->clientWidth());
     const auto [x, width] = window.oErrores->columnSpan(2);
     const QString shown = window.oErrores->cutCellText(QPoint(x + 2, window.oErrores->rowTop(1) + 2));
-    const bool cut = QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0].text) > width - 6;
+    const bool cut = QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0].text) > width - 3;
     EXPECT_EQ(shown, cut ? window.aError[0].text : QString());
     EXPECT_TRUE(window.lSizeable()) << "the window can be made larger";
     EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo='5720000099'")), 1);
