@@ -62,6 +62,8 @@ void TExtractos::New()
     TFormFolder::New();
     bindGridEvents();
     ArrangeColumns();
+    // The columns have just been widened to the font: the totals follow.
+    placeFooter();
     oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* previous, QWidget* now) {
         // Entering the grid shows the statement of the fields as they are.
