@@ -111,6 +111,10 @@ private:
     void missingSubaccounts(const QString& sql);
     void unbalancedEntries();
     void missingInvoices();
+    // The month sums the reports read, against the journal's own lines.
+    void monthSums();
+    // Reported only: the lines are the user's to move or delete.
+    void linesOutsideFiscalYear();
     void invalidInvoiceTypes();
     void invoiceLinks();
     void calculationErrors();
