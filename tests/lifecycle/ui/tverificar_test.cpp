@@ -9,10 +9,15 @@
 #include "core/tsqlitedatasource.h"
 #include "core/ui/programwindows.h"
 #include "verifyfixture.h"
+#include "whenmodal.h"
+
+#include "accounts/charts/pgc2008.h"
+#include "core/empresas.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -291,6 +296,61 @@ TEST_F(TVerificarTest, DamageStopsTheRunNamedAndTheAcceptedRecoveryRebuildsTheCo
     EXPECT_TRUE(OEMPRE()->opened());
     EXPECT_FALSE(OEMPRE()->readOnly()) << "the rebuilt file is sound";
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Conta") + code + QStringLiteral("-dañada-*.db")}, QDir::Files).size(), 1);
+}
+
+// The recovery loses the settings row and the chart's page: the rebuilt
+// company is verified at once, with corrections, its name asked first.
+TEST_F(TVerificarTest, AfterARecoveryTheRebuiltCompanyIsVerifiedAtOnceItsNameAskedAndItsChartRestored)
+{
+    const QString code = QStringLiteral("V02");
+    ASSERT_TRUE(createTestCompany(code, QStringLiteral("Perdida"), 2024, QStringLiteral("S")));
+    qint64 pageSize = 0;
+    QList<qint64> roots;
+    {
+        TSQLITEDATASOURCE raw;
+        ASSERT_TRUE(raw.CONNECT(companyFile(code)));
+        raw.Execute(QStringLiteral("UPDATE Config SET PGC2008='S'"));
+        for (const char* table : {"Config", "Cuentas"})
+            roots << raw.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {},
+                                    {Value(QString::fromLatin1(table))})
+                         .toInt();
+        pageSize = raw.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    QByteArray bytes = readBytes(companyFile(code));
+    for (const qint64 root : roots)
+        bytes.replace((root - 1) * pageSize, 8, QByteArray(8, '\xA5'));
+    ASSERT_TRUE(writeBytes(companyFile(code), bytes));
+
+    setAfterRecovery(verifyAfterRecovery);
+    EMPABRIR(code);  // the recovery accepted
+    setAfterRecovery({});
+    ASSERT_NE(OEMPRE(), nullptr);
+    ASSERT_TRUE(OEMPRE()->recovered());
+    const QList<TVerificar*> windows = main.findChildren<TVerificar*>();
+    ASSERT_EQ(windows.size(), 1);
+    QPointer<TVerificar> window(windows[0]);
+    EXPECT_TRUE(window->oCorregir->isChecked());
+    whenModal<QInputDialog>([](QInputDialog& ask) {
+        ask.setTextValue(QStringLiteral("Recuperada"));
+        ask.accept();
+    });
+    for (int i = 0; i < 10 && window && window->aError.isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    QStringList found;
+    for (const VerifyFinding& f : window->aError)
+        found << f.text;
+    EXPECT_TRUE(found.contains(QStringLiteral("La configuración de la empresa no tenía nombre y se le ha dado el nombre "
+                                              "Recuperada")))
+        << found.join(u'\n').toStdString();
+    EXPECT_TRUE(found.contains(QStringLiteral("La cuenta 100 no existía y ha sido creada")));
+    EXPECT_EQ(OEMPRE()->name(), QStringLiteral("Recuperada"));
+    for (const ChartRow& row : PGC2008(true))
+        EXPECT_EQ(OEMPRE()->database()->QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas WHERE Codigo=?"), {},
+                                                   {Value(row.code)}).toInt(),
+                  1)
+            << row.code.toStdString();
+    window->close();
 }
 
 }  // namespace
