@@ -396,11 +396,12 @@ void CompanyFileBuilder::readRecoveredVersion()
 }
 
 // Whether one of the program's tables is not among those SQLite took from
-// the old file's schema (an older file may simply not have it).
+// the old file's schema, though the schema table names it or cannot be read
+// whole (an older file may simply not have it).
 bool CompanyFileBuilder::missingTables()
 {
     for (const TableDef& table : companyTables()) {
-        if (!oldTableReadable(table.name))
+        if (!oldTableReadable(table.name) && oldSchemaHas(table.name) != false)
             return true;
     }
     return false;
