@@ -8,6 +8,7 @@
 #include "askingopener.h"
 #include "core/schema.h"
 #include "fastpasswords.h"
+#include "fifowatch.h"
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
@@ -16,10 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <functional>
 #include <QDir>
 #include <QFile>
@@ -694,50 +691,6 @@ TEST_F(CompanyTest, TheListNamesWhyAnEntryIsDamaged)
     EXPECT_FALSE(GETEMPRE(companyFile("105")).damaged) << "with the right key it is sound";
 }
 
-// Unblocks whoever waits reading a FIFO of the list, should anyone, so that
-// a failure shows as one instead of a test that never ends; says whether it
-// had to.
-class FifoWatch {
-public:
-    explicit FifoWatch(QStringList fifos) : fifos_(std::move(fifos)), thread_([this] { watch(); }) {}
-    ~FifoWatch() { stop(); }
-    bool stop()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-        return unblocked_;
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock lock(mutex_);
-        while (!done_) {
-            if (wake_.wait_for(lock, std::chrono::seconds(20)) == std::cv_status::timeout) {
-                for (const QString& fifo : std::as_const(fifos_)) {
-                    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-                    if (fd >= 0) {
-                        unblocked_ = true;
-                        ::close(fd);
-                    }
-                }
-            }
-        }
-    }
-
-    QStringList fifos_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    bool unblocked_ = false;
-    std::thread thread_;
-};
-
 TEST_F(CompanyTest, ACompanyFileThatIsNoRegularFileIsRefusedWithItsReasonBeforeAnythingOpensIt)
 {
     const QString other = folder.file("otra");
@@ -757,7 +710,7 @@ TEST_F(CompanyTest, ACompanyFileThatIsNoRegularFileIsRefusedWithItsReasonBeforeA
         {"F04", "el enlace forma un ciclo"},
         {"F05", "es una carpeta, no un fichero"},
     };
-    FifoWatch watch({companyFile("F01")});
+    test::FifoWatch watch({companyFile("F01")});
     QStringList listed;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
