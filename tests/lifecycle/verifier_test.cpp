@@ -9,6 +9,7 @@
 #include "platform/progress.h"
 #include "yeargen.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace lodrix::test {
@@ -247,6 +248,61 @@ TEST_F(VerifierTest, DamagedMonthSumsAreRebuiltExactlyFromTheJournal)
     EXPECT_EQ(texts(verify(true)).size(), 3);
     EXPECT_EQ(dump(), sound);
     EXPECT_EQ(checkBookInvariants(db()), QStringList());
+}
+
+TEST_F(VerifierTest, MissingSettingsAreNamedAndCorrectedWithTheNameGivenAndTheJournalsYear)
+{
+    sql(QStringLiteral("UPDATE Config SET Nombre='', Fecha=NULL"));
+    company->refreshSettings();
+    const QString head = QStringLiteral("La configuración de la empresa ");
+    EXPECT_EQ(texts(verify(false)), (QStringList{head + QStringLiteral("no tiene nombre"),
+                                                 head + QStringLiteral("no tiene el primer día del ejercicio")}));
+
+    // Only the user can give the name; the first day is 1 January of the
+    // journal's first line.
+    EXPECT_EQ(texts(verify(true)),
+              (QStringList{head + QStringLiteral("no tiene nombre y no se ha podido corregir"),
+                           head + QStringLiteral("no tenía el primer día del ejercicio y se ha tomado del diario: "
+                                                 "01/01/2024")}));
+    EXPECT_EQ(company->firstDay(), QDate(2024, 1, 1));
+    EXPECT_EQ(company->lastDay(), QDate(2024, 12, 31));
+
+    Verifier named(*company, progress, true);
+    named.setMissingName(QStringLiteral("Recuperada"));
+    EXPECT_EQ(texts(named.run()), QStringList{head + QStringLiteral("no tenía nombre y se le ha dado el nombre Recuperada")});
+    EXPECT_EQ(company->name(), QStringLiteral("Recuperada"));
+    EXPECT_EQ(company->settings().identity.nombre, QStringLiteral("Recuperada"));
+    EXPECT_EQ(texts(verify(true)), QStringList());
+}
+
+TEST_F(VerifierTest, AfterARecoveryTheMissingAccountsOfTheCompanysChartAreRestored)
+{
+    useSmallCompanyChart();
+    const QList<ChartRow>& chart = PGC2008(true);
+    const auto inCuentas = [&] {
+        qint64 found = 0;
+        for (const ChartRow& row : chart)
+            found += db().QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas WHERE Codigo=?"), {}, {Value(row.code)})
+                         .toInt();
+        return found;
+    };
+    const qint64 before = inCuentas();
+    ASSERT_LT(before, chart.size());
+    verify(true);
+    EXPECT_EQ(inCuentas(), before) << "an ordinary run leaves the chart as the company has it";
+
+    Verifier plain(*company, progress, false);
+    plain.setRestoreChart(true);
+    EXPECT_TRUE(texts(plain.run()).contains(QStringLiteral("No existe la cuenta 100")));
+    EXPECT_EQ(inCuentas(), before);
+
+    Verifier restoring(*company, progress, true);
+    restoring.setRestoreChart(true);
+    const QStringList found = texts(restoring.run());
+    EXPECT_TRUE(found.contains(QStringLiteral("La cuenta 100 no existía y ha sido creada")));
+    EXPECT_EQ(inCuentas(), chart.size());
+    EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Titulo FROM Cuentas WHERE Codigo='100'")).toText(),
+              std::find_if(chart.begin(), chart.end(), [](const ChartRow& r) { return r.code == u"100"; })->title);
 }
 
 TEST_F(VerifierTest, TheBalancingLineGoesToPendingItemsAfterTheEntrysLastLine)
