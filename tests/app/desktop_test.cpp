@@ -123,7 +123,7 @@ QPoint overlapRightHalf(QWidget* window, const QWidget* dialog)
     window->move(to);
     // The window manager moves it in its own time: a click sent before
     // would land on the window still covering the dialog.
-    (void)QTest::qWaitFor([&] { return (window->frameGeometry().topLeft() - to).manhattanLength() <= 2; }, 3000);
+    (void)QTest::qWaitFor([&] { return (window->frameGeometry().topLeft() - to).manhattanLength() <= 2; }, 5000);
     return QPoint(d.center().x() + 40, d.center().y());
 }
 
@@ -133,6 +133,9 @@ bool staysAboveAfterAClickOn(QWidget* window, const QWidget* dialog, const char*
 {
     const QPoint both = overlapRightHalf(window, dialog);
     clickAt(dialog->mapToGlobal(QPoint(6, dialog->height() / 2)));
+    // On a loaded machine the window manager takes its time over the click:
+    // it has dealt with it once the dialog is the active window.
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 5000);
     QTest::qWait(700);
     shot(shotName);
     return onTopAt(window, both);
