@@ -29,6 +29,7 @@
 #include "core/ui/companycommands.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QScrollArea>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -268,7 +269,7 @@ void TPrincipal::buildSidePanel()
     panelColumn->addWidget(oLogo);
 
     groups_[2]->setItems({
-        {QStringLiteral("Abrir empresa"), 1, [] { EMPABRIR(); }},
+        {QStringLiteral("Abrir empresa"), 1, [] { openCompanyFromList(); }},
         {QStringLiteral("Cerrar empresa"), 2, [] { EMPCERRAR(); }},
         {},
         {QStringLiteral("Crear empresa"), 3, [] { EMPCREAR(); }},
@@ -334,7 +335,12 @@ void TPrincipal::FolderChange(int newIndex, int)
         return;
     }
     page->UpdateTasks();
-    page->setFocus();
+    // The keys reach the page even when none of its controls has the focus;
+    // a control it gave the focus to (its list, its first field, the one
+    // the user left it on) keeps it.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !page->isAncestorOf(focus))
+        page->setFocus();
 }
 
 bool TPrincipal::CloseApp(bool ask)
@@ -495,6 +501,39 @@ bool TPrincipal::editSettings(TEMPRESA& company, SqliteDataset& config)
 void TPrincipal::showCompaction(bool visible)
 {
     showCompactionWindow(this, visible);
+}
+
+void TPrincipal::bringCompanyForward(const QString& code)
+{
+    const auto of = [&code](const TFormFolder* page) {
+        return page && page->oEmpresa && page->oEmpresa->code() == code;
+    };
+    if (!of(oPages->page(oPages->currentIndex())))
+        for (TFormFolder* page : oPages->pages())
+            if (of(page)) {
+                page->Select();
+                break;
+            }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void openCompanyFromList()
+{
+    const QString code = SELEMPRESA(QStringLiteral("Abrir empresa")).trimmed();
+    if (code.isEmpty())
+        return;
+    const bool open = std::any_of(openCompanies().begin(), openCompanies().end(),
+                                  [&code](const auto& c) { return c->code().compare(code, Qt::CaseInsensitive) == 0; });
+    if (!open) {
+        EMPABRIR(code);
+        return;
+    }
+    SETEMPRESA(code);
+    if (auto* main = dynamic_cast<TPrincipal*>(&companyUi()))
+        main->bringCompanyForward(OEMPRE()->code());
 }
 
 TPrincipal* createPrincipal()

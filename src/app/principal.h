@@ -70,6 +70,9 @@ public:
     bool editSettings(TEMPRESA& company, SqliteDataset& config) override;
     bool usersDialogAvailable() const override { return true; }
     void showCompaction(bool visible) override;
+    // The company's windows in front: one of its pages current (the current
+    // one when it is the company's), the main window raised and active.
+    void bringCompanyForward(const QString& code);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,5 +97,9 @@ private:
 
 // Creates the main window (with its splash) and shows it maximised.
 TPrincipal* createPrincipal();
+
+// "Abrir empresa": the company chosen in the list opens; one that is open
+// already becomes the active company and its windows come to the front.
+void openCompanyFromList();
 
 }  // namespace lodrix

@@ -3,6 +3,7 @@
 #include "accounts/ui/accountfeatures.h"
 #include "admin/ui/adminfeatures.h"
 #include "app/acercade.h"
+#include "app/principal.h"
 #include "assets/ui/assetfeatures.h"
 #include "core/empresas.h"
 #include "core/features.h"
@@ -53,7 +54,7 @@ const QStringList& featuresNotYetBuilt()
 
 void registerProgramFeatures()
 {
-    registerFeature(QStringLiteral("EMPABRIR"), [](TEMPRESA*) { EMPABRIR(); });
+    registerFeature(QStringLiteral("EMPABRIR"), [](TEMPRESA*) { openCompanyFromList(); });
     registerFeature(QStringLiteral("EMPCERRAR"), [](TEMPRESA*) { EMPCERRAR(); });
     registerFeature(QStringLiteral("EMPCREAR"), [](TEMPRESA*) { EMPCREAR(); });
     registerFeature(QStringLiteral("EMPBORRAR"), [](TEMPRESA*) { EMPBORRAR(); });

@@ -309,8 +309,14 @@ void GridPainter::paintCell(QPainter& painter, const Line& line, int column, con
         const int y = args.nVAlignment == vaTOP      ? cell.top() + 1
                       : args.nVAlignment == vaBOTTOM ? cell.bottom() + 1 - 2 - metrics.height()
                                                      : cell.top() + (cell.height() - metrics.height()) / 2;
+        // A text cut by its cell ends in an ellipsis, so the cut shows; its
+        // tooltip holds it whole. The right margin is only a margin: a text
+        // that reaches into it is not cut.
+        const int room = cell.right() + 1 - textRect.left();
+        const bool cut = horizontal == Qt::AlignLeft && metrics.horizontalAdvance(args.cText) > room;
         painter.drawText(QRect(textRect.left(), y, textRect.width(), metrics.height()),
-                         horizontal | Qt::AlignTop | Qt::TextSingleLine, args.cText);
+                         horizontal | Qt::AlignTop | Qt::TextSingleLine,
+                         cut ? metrics.elidedText(args.cText, Qt::ElideRight, room) : args.cText);
     }
     painter.restore();
 }

@@ -5,12 +5,14 @@
 #include "grid/tbrowseedit.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolTip>
 
 namespace lodrix {
 
@@ -160,6 +162,34 @@ std::pair<int, int> TEditBrowse::columnSpan(int position) const
         x += c.nWidth;
     }
     return {-1, 0};
+}
+
+QString TEditBrowse::cutCellText(const QPoint& at) const
+{
+    const int row = rowAtPixel(at.y());
+    const int position = Pixel2Col(at.x(), nullptr, false);
+    const TEditBrwCol* c = position > 0 ? column(position) : nullptr;
+    if (row <= 0 || !c || c->lImage)
+        return {};
+    const QString text = cellDisplayText(row, position);
+    // As the painter cuts it: past the cell's right edge, 2 pixels in from
+    // its left one.
+    const bool cut = text.contains(u'\n') || QFontMetrics(oFont).horizontalAdvance(text) > c->nWidth - 3;
+    return cut ? text.trimmed() : QString();
+}
+
+bool TEditBrowse::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString whole = cutCellText(help->pos());
+        if (whole.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), whole, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 int TEditBrowse::editorWidthFor(const TBrowseEdit& editor, const QString& text)

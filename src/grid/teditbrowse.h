@@ -47,6 +47,9 @@ public:
     // Where a column lies on the viewport: its left edge and width; {-1, 0}
     // for a hidden column or one scrolled out of view.
     std::pair<int, int> columnSpan(int column) const;
+    // The whole text of the cell at a viewport point when the cell shows it
+    // cut; empty otherwise (the cell's tooltip).
+    QString cutCellText(const QPoint& at) const;
     // The width a cell editor needs to show a text whole beside its button.
     static int editorWidthFor(const TBrowseEdit& editor, const QString& text);
 
@@ -71,6 +74,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
     void Beep() override;
     bool PlaceEdits(bool load) override;

@@ -40,7 +40,8 @@ Window* openListWindow(TEMPRESA* company)
     // The keys of the list (Insert, Enter, Delete) reach its grid unless
     // the window put the focus on a control of its own; an empty grid would
     // start a new row on the focus, so it waits for the user.
-    if (window->oLineas && window->oLineas->nLen() > 0 && !window->isAncestorOf(QApplication::focusWidget()))
+    QWidget* focus = QApplication::focusWidget();
+    if (window->oLineas && window->oLineas->nLen() > 0 && (focus == window || !window->isAncestorOf(focus)))
         window->oLineas->setFocus();
     return window;
 }

@@ -17,6 +17,7 @@
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -210,8 +211,18 @@ bool TFormFolder::WMKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TFormFolder::keyPressEvent(QKeyEvent* event)
 {
-    if (!FormKeyDown(event->key(), event->modifiers()) && !WMKeyDown(event->key(), event->modifiers()))
-        QWidget::keyPressEvent(event);
+    if (FormKeyDown(event->key(), event->modifiers()) || WMKeyDown(event->key(), event->modifiers()))
+        return;
+    // The forms' rule for Enter holds in the list windows too: a control
+    // that leaves Enter to its window (a header field) moves on like Tab.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = QApplication::focusWidget();
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focus && isAncestorOf(focus)
+        && !qobject_cast<QAbstractButton*>(focus)) {
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TFormFolder::eventFilter(QObject* watched, QEvent* event)

@@ -442,6 +442,7 @@ void PictureMask::setValue(const Value& value)
         if (intDigits_ == QLatin1String("0"))
             intDigits_.clear();
         inDecimals_ = !decDigits_.isEmpty();
+        pointDecimals_ = false;
         if (r == 0) {
             negative_ = false;
             inDecimals_ = false;
@@ -601,7 +602,7 @@ void PictureMask::backspace()
             if (!decDigits_.isEmpty())
                 decDigits_.chop(1);
             else
-                inDecimals_ = false;
+                inDecimals_ = pointDecimals_ = false;
         } else if (!intDigits_.isEmpty())
             intDigits_.chop(1);
         else
@@ -652,7 +653,7 @@ void PictureMask::clear()
         intDigits_.clear();
         decDigits_.clear();
         negative_ = false;
-        inDecimals_ = false;
+        inDecimals_ = pointDecimals_ = false;
         numberEmpty_ = true;
         renderNumber();
     } else {
@@ -733,13 +734,13 @@ bool PictureMask::typeNumberChar(QChar ch)
         intDigits_.clear();
         decDigits_.clear();
         negative_ = false;
-        inDecimals_ = false;
+        inDecimals_ = pointDecimals_ = false;
         numberEmpty_ = true;
     }
     if (ch.isDigit()) {
+        if (inDecimals_ && decDigits_.size() >= decRoom && !pointWasThousands(intRoom, 1))
+            return false;
         if (inDecimals_) {
-            if (decDigits_.size() >= decRoom)
-                return false;
             decDigits_ += ch;
         } else {
             if (intDigits_ == QLatin1String("0"))
@@ -749,9 +750,12 @@ bool PictureMask::typeNumberChar(QChar ch)
             intDigits_ += ch;
         }
     } else if (decimalKey) {
-        if (inDecimals_ || decRoom == 0 || (fixed && !picture_.hasDecimalPoint()))
+        if (decRoom == 0 || (fixed && !picture_.hasDecimalPoint()))
+            return false;
+        if (inDecimals_ && !pointWasThousands(intRoom, 0))
             return false;
         inDecimals_ = true;
+        pointDecimals_ = ch == u'.' && picture_.european();
     } else if (ch == u'-') {
         if (!negative_ && intDigits_.size() + 1 > intRoom)
             return false;
@@ -762,6 +766,27 @@ bool PictureMask::typeNumberChar(QChar ch)
     numberEmpty_ = false;
     changed_ = true;
     renderNumber();
+    return true;
+}
+
+// With E the point is the decimal key of the numeric keypad, but the field
+// also shows thousands points, so users type them: once the decimals
+// entered by a point cannot hold what follows (a digit too many, a second
+// point, a comma), that point was a thousands point and its digits join the
+// integer part. Nothing is taken when they would not fit there.
+bool PictureMask::pointWasThousands(int intRoom, int moreDigits)
+{
+    if (!inDecimals_ || !pointDecimals_)
+        return false;
+    QString digits = intDigits_ + decDigits_;
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    if (digits.size() + moreDigits + (negative_ ? 1 : 0) > intRoom)
+        return false;
+    intDigits_ = digits;
+    decDigits_.clear();
+    inDecimals_ = false;
+    pointDecimals_ = false;
     return true;
 }
 

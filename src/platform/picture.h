@@ -97,7 +97,9 @@ bool parsePictureNumber(const QString& text, const Picture& picture, double* num
 //
 // Numbers are entered like on a calculator: digits extend the integer part,
 // the decimal key ("." or, with E, also ",") moves to the decimals, "-"
-// toggles the sign and "+" clears it; the buffer is the number redrawn
+// toggles the sign and "+" clears it; with E a point followed by more
+// digits than the decimals hold, by another point or by a comma is taken
+// back as a thousands point; the buffer is the number redrawn
 // through the picture after every key, so thousands separators appear as
 // the user types. The first character typed into a number replaces the
 // whole value (as with "@K"); Backspace as first key edits it instead.
@@ -169,6 +171,7 @@ private:
     void renderNumber();
     bool typeNumberChar(QChar ch);
     double numberValue() const;
+    bool pointWasThousands(int intRoom, int moreDigits);
 
     Picture picture_;
     Value::Type type_;
@@ -185,6 +188,7 @@ private:
     QString decDigits_;
     bool negative_ = false;
     bool inDecimals_ = false;
+    bool pointDecimals_ = false;  // the decimals were entered with a point
     bool numberEmpty_ = true;
 };
 

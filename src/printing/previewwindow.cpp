@@ -5,6 +5,7 @@
 #include "printing/tprinter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace lodrix {
@@ -22,7 +23,29 @@ PreviewWindow::PreviewWindow(DocumentPtr document, std::function<bool(const Reco
         if (document && print)
             print(*document);
     });
+    // As large as a portrait page on a tall screen; keepOnScreen makes it
+    // smaller where the screen is.
     resize(900, 1000);
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The first time it is shown, when the window has its size: a sheet wider
+// than the window (a landscape listing) is shown whole across.
+void PreviewWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        control_->fitPageWidth();
+    }
 }
 
 void showPreviewWindow(DocumentPtr document, TPrinter& printer)

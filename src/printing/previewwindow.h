@@ -20,8 +20,13 @@ public:
                   QWidget* parent = nullptr);
     TPreviewControl* control() const { return control_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     TPreviewControl* control_;
+    bool fitted_ = false;
 };
 
 // Opens a preview window for the document; it deletes itself when closed.

@@ -18,11 +18,23 @@
 
 namespace lodrix {
 
-QString askPdfFile(QWidget* parent)
+QString askPdfFile(QWidget* parent, const QString& proposed)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Guardar como PDF"),
-                                        workingFile(QStringLiteral("Documento.pdf")),
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Guardar como PDF"), workingFile(proposed),
                                         QStringLiteral("Documento PDF (*.pdf)"));
+}
+
+QString pdfFileNameFor(const QString& title)
+{
+    // A title carries dates ("Del 01/01/2024 al 31/12/2024"): a slash would
+    // name a folder.
+    QString name;
+    for (const QChar c : title.simplified())
+        name += QStringLiteral("/\\:*?\"<>|").contains(c) || !c.isPrint() ? QChar(u'-') : c;
+    name = name.trimmed();
+    while (name.startsWith(u'.') || name.startsWith(u'-'))
+        name.remove(0, 1);
+    return (name.trimmed().isEmpty() ? QStringLiteral("Documento") : name.trimmed()) + QStringLiteral(".pdf");
 }
 
 namespace {
@@ -40,7 +52,7 @@ constexpr DestinationCaption kDestinations[] = {
 }  // namespace
 
 TImprimir::TImprimir(TPrinter& printer, bool excelOffered, QWidget* parent)
-    : QDialog(parent), pdfFileChooser(askPdfFile), state_(printer, excelOffered)
+    : QDialog(parent), pdfFileChooser([](QWidget* owner) { return askPdfFile(owner); }), state_(printer, excelOffered)
 {
     setWindowTitle(QStringLiteral("Imprimir"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));

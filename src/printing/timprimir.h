@@ -17,8 +17,12 @@ class QSpinBox;
 
 namespace lodrix {
 
-// The save dialog that asks for the file of the PDF printer.
-QString askPdfFile(QWidget* parent);
+// The save dialog that asks for the file of the PDF printer, proposing a
+// name in the working folder.
+QString askPdfFile(QWidget* parent, const QString& proposed = QStringLiteral("Documento.pdf"));
+// A file name for a document's title: the title without the characters a
+// file name cannot hold, with ".pdf"; "Documento.pdf" for an empty title.
+QString pdfFileNameFor(const QString& title);
 
 class TImprimir : public QDialog {
 public:

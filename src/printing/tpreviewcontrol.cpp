@@ -158,6 +158,19 @@ void TPreviewControl::setZoom(double zoom)
     updateState();
 }
 
+void TPreviewControl::fitPageWidth()
+{
+    if (pageCount() == 0)
+        return;
+    const RecordedPage& page = document_->pages[size_t(current_)];
+    const double sheet = double(page.format.paperPixels().width()) * logicalDpiX() / page.format.dpi;
+    // Room for the vertical scroll bar a tall page brings.
+    const int room = scroll_->width() - 2 * scroll_->frameWidth()
+                     - scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    if (sheet > 0 && room > 0 && sheet > room)
+        setZoom(std::max(kMinZoom, room / sheet));
+}
+
 void TPreviewControl::updateState()
 {
     const int count = pageCount();

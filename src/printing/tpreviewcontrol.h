@@ -28,6 +28,8 @@ public:
     void setCurrentPage(int page);
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
+    // Zooms out, never in, until the page's width fits the view.
+    void fitPageWidth();
 
     QToolBar* toolBar() const { return toolBar_; }
     QAction* printAction() const { return print_; }

@@ -2,6 +2,7 @@
 
 #include "core/ui/ownedwindow.h"
 #include "platform/prompter.h"
+#include "platform/workdir.h"
 #include "printing/characterlayer.h"
 #include "printing/pagesink.h"
 #include "printing/previewwindow.h"
@@ -12,6 +13,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
@@ -301,7 +303,8 @@ bool TPrinter::printDocument(const RecordedDocument& document)
 {
     QString error;
     if (document.settings.printerName == kPdfPrinterName) {
-        QString fileName = pdfFileChooser ? pdfFileChooser(currentOwner()) : askPdfFile(currentOwner());
+        const QString proposed = pdfFileNameFor(document.title);
+        QString fileName = pdfFileChooser ? pdfFileChooser(currentOwner(), proposed) : askPdfFile(currentOwner(), proposed);
         if (fileName.isEmpty())
             return false;
         if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -311,6 +314,13 @@ bool TPrinter::printDocument(const RecordedDocument& document)
         if (!file.open(QIODevice::WriteOnly)) {
             reportFailure(document.title,
                           QStringLiteral("No se puede crear el fichero \"%1\": %2").arg(fileName, file.errorString()));
+            return false;
+        }
+        // The listing holds the books' data: the company files' mode, as
+        // when it is printed straight to a file.
+        if (QString why; !setPrivateFileMode(file.handle(), QFileInfo(fileName).absolutePath(), &why)) {
+            file.cancelWriting();
+            reportFailure(document.title, QStringLiteral("No se puede crear el fichero \"%1\": %2").arg(fileName, why));
             return false;
         }
         bool written = false;

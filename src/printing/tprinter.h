@@ -123,9 +123,10 @@ public:
 
     // Prints a recorded document with the settings it was made with (the
     // preview's print button): on paper, or for the PDF printer into the
-    // file that pdfFileChooser asks for (nothing when none is chosen).
+    // file that pdfFileChooser asks for (nothing when none is chosen),
+    // proposing a name made of the document's title.
     bool printDocument(const RecordedDocument& document);
-    std::function<QString(QWidget*)> pdfFileChooser;
+    std::function<QString(QWidget* parent, const QString& proposed)> pdfFileChooser;
 
     // How the preview is shown; the preview window by default.
     using PreviewPresenter = std::function<void(DocumentPtr, TPrinter&)>;

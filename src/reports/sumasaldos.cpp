@@ -156,14 +156,15 @@ void appendBalance(ValueList& values, const ListingSink& sink, Amount saldo, con
 
 void writeTotals(ListingSink& sink, bool twoColumns, const TrialBalanceTotals& t)
 {
-    ValueList values{Value()};
+    // The label stands in the account column, on the line of its figures.
+    ValueList values{Value(QStringLiteral("Totales..."))};
     values << t.debe.toValue() << t.haber.toValue();
     if (twoColumns)
         values << t.debe2.toValue() << t.haber2.toValue();
     const Amount difference = (t.debe + t.debe2) - (t.haber + t.haber2);
     const QString letter = difference.isZero() ? QString() : difference > Amount() ? QStringLiteral("D") : QStringLiteral("H");
     appendBalance(values, sink, difference.abs(), letter, kAmountPicture);
-    sink.AddTotal(QStringLiteral("Totales..."), values);
+    sink.AddTotal(QString(), values);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include "core/ui/programwindows.h"
 #include "core/ui/help.h"
 #include "help/ui/thelpviewer.h"
+#include "journal/entrymodel.h"
 #include "journal/ui/tdiario.h"
 #include "accounts/ui/subcuentas.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "platform/clock.h"
+#include "platform/prompter.h"
 #include "platform/sqlitedatasource.h"
 #include "printing/previewwindow.h"
 #include "printing/timprimir.h"
@@ -103,6 +105,40 @@ void shot(const char* name)
         return;
     QApplication::processEvents();
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+// Whether the window is the one on top at a point of the screen, as the X
+// server stacks them (Qt walks the server's window tree down from the root).
+bool onTopAt(const QWidget* window, const QPoint& global)
+{
+    return window && QGuiApplication::topLevelAt(global) == window->windowHandle();
+}
+
+// Puts `window` over the right half of `dialog`, so that the dialog's left
+// part can be clicked; answers a point where both lie.
+QPoint overlapRightHalf(QWidget* window, const QWidget* dialog)
+{
+    const QRect d = dialog->frameGeometry();
+    const QPoint to(d.center().x(), d.top() + 10);
+    window->move(to);
+    // The window manager moves it in its own time: a click sent before
+    // would land on the window still covering the dialog.
+    (void)QTest::qWaitFor([&] { return (window->frameGeometry().topLeft() - to).manhattanLength() <= 2; }, 5000);
+    return QPoint(d.center().x() + 40, d.center().y());
+}
+
+// Clicks the dialog beside the window over it and answers whether the window
+// is still on top there once the window manager has dealt with the click.
+bool staysAboveAfterAClickOn(QWidget* window, const QWidget* dialog, const char* shotName)
+{
+    const QPoint both = overlapRightHalf(window, dialog);
+    clickAt(dialog->mapToGlobal(QPoint(6, dialog->height() / 2)));
+    // On a loaded machine the window manager takes its time over the click:
+    // it has dealt with it once the dialog is the active window.
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 5000);
+    QTest::qWait(700);
+    shot(shotName);
+    return onTopAt(window, both);
 }
 
 // Steps run one after another by a polling timer, so they go on inside the
@@ -225,7 +261,14 @@ TEST_F(DesktopScenario, F1FromAModalDialogShowsTheHelpInFrontAndTakingInput)
                   contents->scrollToItem(diario);
                   clickAt(contents->viewport()->mapToGlobal(contents->visualItemRect(diario).center()));
               });
-    steps.add("the click changes the page", [] { return page() == u"diario.html"; }, [] { pressKey("Escape"); });
+    // A click on the dialog leaves the help above it: it is the dialog's own.
+    steps.add("the click changes the page", [] { return page() == u"diario.html"; }, [&] {
+        EXPECT_TRUE(staysAboveAfterAClickOn(activeHelpViewer(), &dialog, "dialog-clicked-help-above"))
+            << "the help fell behind its dialog";
+        activeHelpViewer()->activateWindow();
+    });
+    steps.add("the help takes input again", [] { return takesInput(activeHelpViewer()); },
+              [] { pressKey("Escape"); });
     steps.add("Esc closes the help", [] { return activeHelpViewer() == nullptr; }, [&] { dialog.reject(); });
     QTimer::singleShot(0, &dialog, [&] { dialog.exec(); });
     QString stuck;
@@ -279,7 +322,7 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
     TPrinter printer(std::make_unique<test::FakePrinterBackend>(QStringList{}, folder.path()));
     installPrinter(&printer);
     const QString pdf = folder.file(QStringLiteral("modelo303.pdf"));
-    printer.pdfFileChooser = [&](QWidget*) { return pdf; };
+    printer.pdfFileChooser = [&](QWidget*, const QString&) { return pdf; };
 
     TModelo303 dialog(window.get(), company);
     QWidget* preview = nullptr;
@@ -312,6 +355,9 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
               },
               [&] {
                   shot("preview-over-303");
+                  // A click on the 303 leaves its preview above it.
+                  EXPECT_TRUE(staysAboveAfterAClickOn(preview, &dialog, "303-clicked-preview-above"))
+                      << "the preview fell behind its dialog";
                   auto* control = preview->findChild<TPreviewControl*>();
                   clickOn(control->toolBar()->widgetForAction(control->printAction()));
               });
@@ -327,6 +373,91 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
     setClockForTesting({});
     const QString text = test::pdfPageTexts(pdf).join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("303"))) << text.left(400).toStdString();
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
+}
+
+// The trial balance to the screen, then from its preview to the PDF
+// printer: the file holds the listing's text, its figures readable.
+TEST_F(DesktopScenario, AListingPrintedFromItsPreviewHoldsItsFigures)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 8, 10), QTime(9, 0)); });
+    company->database()->Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) "
+                                                "VALUES('5720000001','Banco de pruebas','D'),"
+                                                "('7000000001','Ventas de pruebas','H')"));
+    EntryModel entry(*company);
+    entry.Load(QDate(2024, 3, 1), QStringLiteral("??????"));
+    for (const auto& [cuenta, dh] : {std::pair{"5720000001", "D"}, std::pair{"7000000001", "H"}}) {
+        LineCells cells;
+        cells.cuenta = QString::fromLatin1(cuenta);
+        cells.dh = QString::fromLatin1(dh);
+        cells.concepto = QStringLiteral("Venta");
+        (cells.dh == QLatin1String("D") ? cells.debe : cells.haber) = Amount::fromCents(123456789);
+        entry.SaveLin(entry.lineCount(), 1, cells);
+    }
+    ASSERT_TRUE(showOutcome(entry.BtnSaveClick()));
+    TPrinter printer(std::make_unique<test::FakePrinterBackend>(QStringList{}, folder.path()));
+    installPrinter(&printer);
+    const QString pdf = folder.file(QStringLiteral("sumas.pdf"));
+    QString proposed;
+    printer.pdfFileChooser = [&](QWidget*, const QString& name) {
+        proposed = name;
+        return pdf;
+    };
+
+    TSumaSaldos dialog(window.get(), company);
+    PreviewWindow* preview = nullptr;
+    const auto printDialog = [] { return dynamic_cast<TImprimir*>(QApplication::activeModalWidget()); };
+    Steps steps;
+    steps.add("the trial balance takes input", [&] { return takesInput(&dialog); }, [&] {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text().remove(u'&') == u"Aceptar")
+                b->setFocus();
+        pressKey("space");
+    });
+    steps.add("the print dialog takes input", [&] { return printDialog() && takesInput(printDialog()); }, [&] {
+        printDialog()->destinationButton(PrintDestination::Pantalla)->setFocus();
+        pressKey("space");
+    });
+    steps.add("\"Pantalla\" is chosen",
+              [&] { return printDialog() && printDialog()->destinationButton(PrintDestination::Pantalla)->isChecked(); },
+              [&] {
+                  printDialog()->acceptButton()->setFocus();
+                  pressKey("space");
+              });
+    steps.add("the preview is in front",
+              [&] {
+                  for (QWidget* w : QApplication::topLevelWidgets())
+                      if (auto* shown = dynamic_cast<PreviewWindow*>(w); shown && shown->isVisible())
+                          preview = shown;
+                  return preview && takesInput(preview);
+              },
+              [&] {
+                  shot("trial-balance-preview");
+                  const QRect area = preview->screen()->availableGeometry();
+                  EXPECT_TRUE(area.contains(preview->frameGeometry())) << "the preview sticks out of the screen";
+                  auto* control = preview->findChild<TPreviewControl*>();
+                  clickOn(control->toolBar()->widgetForAction(control->printAction()));
+              });
+    steps.add("the PDF is written", [&] { return QFile::exists(pdf); }, [&] { pressKey("Escape"); });
+    steps.add("Esc closes the preview", [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<PreviewWindow*>(w) && w->isVisible())
+                return false;
+        return true;
+    }, [] {});
+    QTimer::singleShot(0, &dialog, [&] {
+        if (dialog.exec() == QDialog::Accepted)
+            dialog.Listar();
+    });
+    QString stuck;
+    EXPECT_TRUE(steps.run(&stuck)) << "waited in vain: " << stuck.toStdString();
+    dialog.reject();
+    installPrinter(nullptr);
+    setClockForTesting({});
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Balance de sumas y saldos"))) << proposed.toStdString();
+    const QString text = test::pdfPageTexts(pdf).join(u'\n');
+    for (const char* figure : {"5720000001", "Banco de pruebas", "1.234.567,89"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure << " in " << text.left(600).toStdString();
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
 }
 
@@ -374,5 +505,5 @@ TEST(DesktopWindows, TheScenariosRunUnderAWindowManager)
     server.waitForFinished();
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(scenarios.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests"))) << output.toStdString();
 }

@@ -12,9 +12,11 @@
 #include "printforms/printcanvas.h"
 #include "printing/pagepicture.h"
 #include "printing/printjob.h"
+#include "printing/tprinter.h"
 #include "tax/modelo340.h"
 #include "tax/modelo347.h"
 #include "tax/sii.h"
+#include "fakeprinterbackend.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,21 @@ QList<Writer> writers()
                  return QString();
              job->beginPage(PageFormat{});
              return job->endPage() && job->finish() ? path : QString();
+         }},
+        {"listado impreso desde su vista previa",
+         [](const QString& folder) {
+             TPrinter printer(std::make_unique<test::FakePrinterBackend>(QStringList{}, folder));
+             DocumentPtr shown;
+             printer.setPreviewPresenter([&shown](DocumentPtr document, TPrinter&) { shown = document; });
+             printer.lPreview = true;
+             if (!printer.StartDoc(QStringLiteral("Listado")) || !printer.StartPage())
+                 return QString();
+             printer.oCanvas()->drawText(100, 100, QStringLiteral("Listado"));
+             if (!printer.EndDoc(true) || !shown)
+                 return QString();
+             const QString path = folder + QStringLiteral("/Vista previa.pdf");
+             printer.pdfFileChooser = [&path](QWidget*, const QString&) { return path; };
+             return printer.printDocument(*shown) ? path : QString();
          }},
         {"listado en hoja de cálculo",
          [](const QString& folder) {

@@ -7,6 +7,7 @@
 #include "accounts/ui/estados.h"
 #include "accounts/ui/subcuentas.h"
 #include "app/menu.h"
+#include "app/principal.h"
 #include "app/programfeatures.h"
 #include "controlroom.h"
 #include "assets/ui/tinmovilizado.h"
@@ -17,6 +18,7 @@
 #include "grid/celltext.h"
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
+#include "journal/entrymodel.h"
 #include "journal/ui/kindlist.h"
 #include "journal/ui/tcartera.h"
 #include "journal/ui/tdiario.h"
@@ -25,6 +27,7 @@
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
 #include "platform/picture.h"
+#include "platform/prompter.h"
 #include "platform/sqlitedatasource.h"
 #include "recordingprompter.h"
 #include "reports/ui/textractos.h"
@@ -190,6 +193,76 @@ TEST_F(ListWindowsTest, EachListWindowOpensCurrentAndAloneOverAnotherPage)
     QApplication::processEvents();
     ASSERT_EQ(tabs->count(), 2);
     expectAlone(tabs->page(1), "Subcuentas from the menu");
+    EXPECT_EQ(strays.join(u'\n').toStdString(), "");
+}
+
+// Opened from the menu, each list window has the keyboard at once: its
+// list where it has rows, so Down and Insert reach it; the statement's
+// subaccount field, where typed digits go, and the statement lists as soon
+// as it has its subaccount, without a visit to every field of its header.
+TEST_F(ListWindowsTest, EachListWindowOpensWithTheKeyboardOnItsFirstUsefulControl)
+{
+    TEMPRESA* uno = company("001");
+    SETEMPRESA(QStringLiteral("001"));
+    uno->database()->Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) "
+                                            "VALUES('7000000001','Ventas','H')"));
+    EntryModel entry(*uno);
+    entry.Load(QDate(2024, 2, 1), QStringLiteral("??????"));
+    for (const auto& [cuenta, dh] : {std::pair{"4300000001", "D"}, std::pair{"7000000001", "H"}}) {
+        LineCells cells;
+        cells.cuenta = QString::fromLatin1(cuenta);
+        cells.dh = QString::fromLatin1(dh);
+        cells.concepto = QStringLiteral("Venta");
+        (cells.dh == QLatin1String("D") ? cells.debe : cells.haber) = Amount::fromCents(12100);
+        entry.SaveLin(entry.lineCount(), 1, cells);
+    }
+    ASSERT_TRUE(showOutcome(entry.BtnSaveClick()));
+    watchStrayDialogs();
+    // In the main window, whose pages take the focus when nothing in them has it.
+    TPrincipal main;
+    setMainFolder(main.oPages);
+    main.resize(1100, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    const MainMenu& m = main.oMenu1;
+    const auto trigger = [](QMenu* menu, const QString& caption) {
+        for (QAction* a : menu->actions())
+            if (a->text().remove(u'&') == caption) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    for (const auto& [menu, caption] : {std::pair{m.maestros, "Subcuentas"}, std::pair{m.diario, "Extractos"}}) {
+        SCOPED_TRACE(caption);
+        for (TFormFolder* p : main.oPages->pages())
+            p->Close();
+        QApplication::processEvents();
+        ASSERT_TRUE(trigger(menu, QString::fromLatin1(caption)));
+        QApplication::processEvents();
+        ASSERT_EQ(main.oPages->count(), 1);
+        TFormFolder* page = main.oPages->page(0);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && page->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+        if (auto* statement = dynamic_cast<TExtractos*>(page)) {
+            EXPECT_EQ(focus, statement->oCuenta);
+            QTest::keyClicks(focus, QStringLiteral("4300000001"));
+            QTest::keyClick(focus, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_NE(QApplication::focusWidget(), statement->oCuenta) << "Enter moves on";
+            EXPECT_EQ(statement->oLineas->nLen(), 1) << "listed without reaching the grid";
+        } else {
+            EXPECT_TRUE(focus == page->oLineas || page->oLineas->isAncestorOf(focus));
+            const int row = page->oLineas->nRow();
+            QTest::keyClick(focus, Qt::Key_Down);
+            EXPECT_EQ(page->oLineas->nRow(), row + 1) << "Down moves through the list";
+        }
+    }
+    for (TFormFolder* p : main.oPages->pages())
+        p->Close();
+    QApplication::processEvents();
+    setMainFolder(tabs);
     EXPECT_EQ(strays.join(u'\n').toStdString(), "");
 }
 

@@ -5,6 +5,7 @@
 #include "core/ui/displayscale.h"
 #include "core/empresas.h"
 #include "core/ui/help.h"
+#include "core/ui/tform.h"
 #include "core/programstate.h"
 #include "listwindow/tformfolder.h"
 #include "listwindow/tnewfolder.h"
@@ -13,6 +14,7 @@
 #include "platform/workdir.h"
 #include "testcompany.h"
 #include "testfolder.h"
+#include "whenmodal.h"
 #include "platform/prompter.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -227,6 +230,36 @@ TEST_F(PrincipalTest, ATabCloseButtonClosesOneTabAndASwitchRefreshesThePageOnce)
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(window->oPages->count(), 2);
+}
+
+// "Abrir empresa" on a company that is open already makes it the active
+// one and brings its windows forward, instead of only saying it is open.
+TEST_F(PrincipalTest, OpeningACompanyThatIsOpenBringsItsWindowsForward)
+{
+    ASSERT_TRUE(test::createTestCompany("001", QStringLiteral("Uno"), 2024));
+    ASSERT_TRUE(test::createTestCompany("002", QStringLiteral("Dos"), 2024));
+    EMPABRIR("001");
+    auto* uno = new TFormFolder(window->oPages, OEMPRE(), QStringLiteral("TUno"));
+    uno->New();
+    EMPABRIR("002");
+    auto* dos = new TFormFolder(window->oPages, OEMPRE(), QStringLiteral("TDos"));
+    dos->New();
+    window->show();
+    dos->Select();
+    ASSERT_EQ(OEMPRE()->code(), QStringLiteral("002"));
+    test::whenModal<TForm>([](TForm& dialog) {
+        auto* list = dialog.findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("001"), Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.first());
+        dialog.accept();
+    });
+    openCompanyFromList();
+    EXPECT_EQ(OEMPRE()->code(), QStringLiteral("001"));
+    EXPECT_EQ(window->oPages->currentWidget(), uno);
+    EXPECT_EQ(openCompanies().size(), 2u);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
 }
 
 TEST_F(PrincipalTest, TheWebViewsStoredDataGoesWithTheWindow)

@@ -182,3 +182,21 @@ TEST_F(ImprimirFixture, WithoutTheDialogPrintingGoesOnAtOnce)
     EXPECT_EQ(QDir::currentPath(), before);
     printer->Restore();
 }
+
+// The PDF printer proposes the document's title as the file's name; what
+// a name cannot hold (the slashes of the dates in a listing's title) goes.
+TEST(PdfFileName, IsTheTitleAsAFileName)
+{
+    const struct {
+        const char* title;
+        const char* name;
+    } cases[] = {
+        {"Sumas y saldos", "Sumas y saldos.pdf"},
+        {"Extracto  (Del 01/01/2024 al 31/12/2024)", "Extracto (Del 01-01-2024 al 31-12-2024).pdf"},
+        {"../Diario: \"oficial\"", "Diario- -oficial-.pdf"},
+        {"", "Documento.pdf"},
+        {"  ", "Documento.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pdfFileNameFor(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
+}

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -164,17 +167,52 @@ TEST_F(PreviewFixture, APreviewAskedForFromAModalDialogIsOwnedByItAndOutlivesIt)
     main.show();
     QDialog dialog(&main);
     QPointer<QWidget> preview;
+    Qt::WindowType ownedType = Qt::Widget;
     QTimer::singleShot(0, &dialog, [&] {
         showPreviewWindow(document, *printer);
         for (QObject* child : dialog.children())
             if (auto* window = dynamic_cast<PreviewWindow*>(child))
                 preview = window;
+        if (preview)
+            ownedType = preview->windowType();
         dialog.accept();
     });
     dialog.exec();
     ASSERT_FALSE(preview.isNull()) << "not owned by the dialog";
+    EXPECT_EQ(ownedType, Qt::Dialog) << "transient for the dialog: the window manager keeps it above";
     EXPECT_EQ(preview->parentWidget(), &main);
     EXPECT_TRUE(preview->isWindow());
+    EXPECT_EQ(preview->windowType(), Qt::Window) << "under the main window, a window of its own";
     EXPECT_TRUE(preview->isVisible());
     preview->close();
+}
+
+// A preview larger than the screen (a tall page on a small screen) keeps
+// within its working area; a landscape sheet is shown across the window;
+// Esc closes it.
+TEST_F(PreviewFixture, ThePreviewKeepsWithinTheScreenShowsTheSheetAcrossAndEscClosesIt)
+{
+    printer->setOrientation(2);
+    printer->lPreview = true;
+    printer->StartDoc(QStringLiteral("Apaisado"));
+    printer->StartPage();
+    printer->oCanvas()->drawText(200, 300, QStringLiteral("Balance"));
+    printer->EndDoc(true);
+    showPreviewWindow(document, *printer);
+    QPointer<PreviewWindow> window;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = dynamic_cast<PreviewWindow*>(w); preview && preview->isVisible())
+            window = preview;
+    ASSERT_FALSE(window.isNull());
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().width() << "x"
+                                                         << window->frameGeometry().height() << " on "
+                                                         << area.width() << "x" << area.height();
+    auto* scroll = window->control()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LT(window->control()->zoom(), 1.0);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "Esc leaves the preview open";
 }

@@ -371,11 +371,16 @@ TEST_F(PrinterFixture, PrintingAPreviewOnThePdfPrinterAsksForTheFileAndWritesIt)
     ASSERT_EQ(previews.size(), 1u);
     const QString file = folder.file(QStringLiteral("vista"));  // the extension is added
     int asked = 0;
-    printer->pdfFileChooser = [&](QWidget*) { return ++asked == 1 ? QString() : file; };
+    QString proposed;
+    printer->pdfFileChooser = [&](QWidget*, const QString& name) {
+        proposed = name;
+        return ++asked == 1 ? QString() : file;
+    };
     EXPECT_FALSE(printer->printDocument(*previews[0]));
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".pdf")));
     ASSERT_TRUE(printer->printDocument(*previews[0]));
     EXPECT_EQ(asked, 2);
+    EXPECT_EQ(proposed, QStringLiteral("Prueba.pdf")) << "the document's title, not a name of its own";
     const QStringList pages = pdfPageTexts(file + QStringLiteral(".pdf"));
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Página 3")));

@@ -105,7 +105,9 @@ TEST_F(TrialBalanceTest, RowsCarryTheSumsAndTheBalanceByNature)
     EXPECT_EQ(cuentas430.at(3).toText().trimmed(), QStringLiteral("30,00 D"));
     const ValueList ventas = sink.rows().at(4);  // credit nature: credit minus debit
     EXPECT_EQ(ventas.at(3).toText().trimmed(), QStringLiteral("121,00 H"));
-    EXPECT_EQ(sink.totals().last().texts, QStringList{QStringLiteral("Totales...")});
+    // The label on the line of the figures, not on a line of its own above them.
+    EXPECT_EQ(sink.totals().last().texts, QStringList{});
+    EXPECT_EQ(sink.totals().last().values.value(0).toText(), QStringLiteral("Totales..."));
 }
 
 TEST_F(TrialBalanceTest, SeveralLevelsListEachAccountAfterWhatItHoldsAndTotalTheDetailedLevel)

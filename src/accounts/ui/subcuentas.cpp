@@ -149,6 +149,7 @@ TTraspaso::TTraspaso(TSubcuentas& list) : TForm(&list), list_(list)
     oCodigo->bAction = [this] { BUSCASUBCUENTA(*oCodigo, list_.oEmpresa, {{}, [this] { return ValidTraspasar(); }}); };
     oTitulo = new QLineEdit(group);
     oTitulo->setReadOnly(true);
+    showTextStart(oTitulo);
     placeScaled(oTitulo, 196, 22, 198, 21, scale);
     oOk = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
     oOk->setDefault(true);

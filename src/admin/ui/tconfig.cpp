@@ -60,6 +60,7 @@ QLineEdit* readOnlyField(QWidget* parent)
     auto* field = new QLineEdit(parent);
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
+    showTextStart(field);
     return field;
 }
 

@@ -6,6 +6,7 @@
 #include "core/pictures.h"
 #include "grid/gridsource.h"
 #include "grid/teditbrowse.h"
+#include "core/ui/tcontrols.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -46,6 +47,7 @@ QLineEdit* readOnlyEdit(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
+    showTextStart(edit);
     return edit;
 }
 

@@ -110,6 +110,7 @@ void TFichaInmovilizado::buildPurchasePage(QWidget* page)
     oProveedor = subaccountField(page, 110, 14);
     oTituloProveedor = placed(new QLineEdit(page), 234, 14, 292);
     oTituloProveedor->setReadOnly(true);
+    showTextStart(oTituloProveedor);
     label(page, QStringLiteral("F.Adquisición"), 10, 42);
     oFechaAdquisicion = placed(new TDateEdit(page), 110, 42, 90);
     label(page, QStringLiteral("Factura"), 10, 70);

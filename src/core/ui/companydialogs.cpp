@@ -5,6 +5,7 @@
 #include "core/ui/programwindows.h"
 #include "core/ui/tform.h"
 #include "platform/prompter.h"
+#include "core/ui/tcontrols.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -77,6 +78,7 @@ std::optional<QString> CompanyDialogs::askNewCode(TEMPRESA& company)
     auto* form = new QFormLayout(group);
     auto* name = new QLineEdit(company.name(), group);
     name->setReadOnly(true);
+    showTextStart(name);
     auto* code = new QLineEdit(group);
     code->setMaxLength(3);
     form->addRow(QStringLiteral("Empresa"), name);

@@ -1,7 +1,9 @@
 #include "core/ui/ownedwindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QScreen>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,11 +45,24 @@ private:
     QPointer<QWidget> window_;
 };
 
+bool isDialog(const QWidget* window)
+{
+    return window && (qobject_cast<const QDialog*>(window) || window->windowType() == Qt::Dialog);
+}
+
 void ownBy(QWidget* window, QWidget* owner)
 {
-    if (window->parentWidget() != owner)
-        window->setParent(owner, window->windowFlags() | Qt::Window);
-    if (!owner || !owner->isModal())
+    // Over a dialog it is the dialog's transient window, kept on top: window
+    // managers raise a modal dialog above its transients when it is clicked,
+    // which would hide the window again until the dialog closes. Under the
+    // main window it is a window of its own again.
+    const Qt::WindowFlags decoration = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                                       | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+    const Qt::WindowFlags kind = isDialog(owner) ? Qt::Dialog | decoration : Qt::WindowFlags(Qt::Window);
+    const Qt::WindowFlags flags = (window->windowFlags() & ~(Qt::WindowType_Mask | decoration)) | kind;
+    if (window->parentWidget() != owner || window->windowFlags() != flags)
+        window->setParent(owner, flags);
+    if (!isDialog(owner))
         return;
     for (QObject* child : owner->children())
         if (auto* watch = dynamic_cast<OwnerWatch*>(child); watch && watch->watches(window))
@@ -66,17 +81,55 @@ QWidget* currentOwner()
 
 void showInFront(QWidget* window)
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != window && !window->isAncestorOf(modal)) {
-        const bool shown = window->isVisible() && window->parentWidget() != modal;
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog && isDialog(QApplication::activeWindow()))
+        dialog = QApplication::activeWindow();
+    if (dialog && dialog != window && !window->isAncestorOf(dialog)) {
+        const bool shown = window->isVisible() && window->parentWidget() != dialog;
         const QPoint at = window->pos();
-        ownBy(window, modal);
+        ownBy(window, dialog);
         if (shown)
             window->move(at);
     }
+    keepOnScreen(window);
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void keepOnScreen(QWidget* window)
+{
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen* screen = owner && owner->screen() ? owner->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const bool framed = window->isVisible() && window->frameGeometry() != window->geometry();
+    const QMargins frame = framed ? QMargins(window->geometry().left() - window->frameGeometry().left(),
+                                             window->geometry().top() - window->frameGeometry().top(),
+                                             window->frameGeometry().right() - window->geometry().right(),
+                                             window->frameGeometry().bottom() - window->geometry().bottom())
+                                  : QMargins(8, 32, 8, 8);
+    const QSize room = area.size().shrunkBy(frame);
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    // A window that has no place yet is placed by the window manager, which
+    // fits one of this size.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        return;
+    QRect outer(window->pos(), window->size().grownBy(frame));
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    if (outer.topLeft() != window->pos())
+        window->move(outer.topLeft());
 }
 
 }  // namespace lodrix

@@ -22,6 +22,19 @@ int dateEditKey(int key, Qt::KeyboardModifiers modifiers)
     return key == Qt::Key_F2 && !(modifiers & Qt::ControlModifier) ? int(Qt::Key_F4) : key;
 }
 
+void showTextStart(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
+    edit->setCursorPosition(0);
+    // Tab passes it by: reached by Tab it would select its text and show its
+    // end. A click still puts the caret in it, to copy from it.
+    if (edit->focusPolicy() & Qt::TabFocus)
+        edit->setFocusPolicy(Qt::ClickFocus);
+}
+
 // --- TMaskEdit -------------------------------------------------------------
 
 TMaskEdit::TMaskEdit(QWidget* parent, const QString& picture, Value::Type type, int maxLength)
@@ -81,6 +94,8 @@ void TMaskEdit::showDisplayText()
     showing_ = true;
     setText(mask_.displayText());
     showing_ = false;
+    // Without the focus a text longer than the field shows its start.
+    setCursorPosition(0);
 }
 
 void TMaskEdit::focusInEvent(QFocusEvent* event)
@@ -151,9 +166,17 @@ bool TMaskEdit::editKey(QKeyEvent* event)
     const QString text = event->text();
     if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !text.at(0).isPrint())
         return false;
+    bool taken = false;
     for (const QChar ch : text)
-        mask_.typeChar(ch);
+        taken = mask_.typeChar(ch) || taken;
+    if (!taken)
+        Beep();
     return true;
+}
+
+void TMaskEdit::Beep()
+{
+    QApplication::beep();
 }
 
 // --- TEditBtn --------------------------------------------------------------

@@ -17,6 +17,12 @@ int editBtnKey(int key, Qt::KeyboardModifiers modifiers);
 // F2 without Ctrl acts as F4 (the drop-down calendar).
 int dateEditKey(int key, Qt::KeyboardModifiers modifiers);
 
+// A line shown but not typed in (a subaccount's title beside its code)
+// keeps its start in view whatever text it is given, as a label would;
+// setting a text leaves the caret, and the view, at its end. Tab passes
+// it by.
+void showTextStart(QLineEdit* edit);
+
 class TMaskEdit : public QLineEdit {
 public:
     // Background while the control has the focus (light yellow).
@@ -35,6 +41,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // A key the control may handle before the mask sees it; true when done.
     virtual bool specialKey(QKeyEvent*) { return false; }
+    // A typed key the picture does not take is heard, never silently lost.
+    virtual void Beep();
     PictureMask& editMask() { return mask_; }
     void showMask();
 

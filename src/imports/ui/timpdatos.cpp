@@ -7,7 +7,7 @@
 #include "core/ui/tcontrols.h"
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"
-#include "imports/ui/errorpage.h"
+#include "grid/resultpage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,7 +32,7 @@ const QString kVerErrores = QStringLiteral("Ver errores");
 
 }  // namespace
 
-TImpDatos::TImpDatos(QWidget* parent) : TForm(parent)
+TImpDatos::TImpDatos(QWidget* parent) : TForm(parent, FormStyle{FormBorder::Sizeable})
 {
     setWindowTitle(QStringLiteral("Importar datos externos"));
     setWindowIcon(pictureIcon(QStringLiteral("Importar")));
@@ -114,7 +114,7 @@ TImpDatos::TImpDatos(QWidget* parent) : TForm(parent)
     // Error rows.
     oPage3 = new QWidget(oPages1);
     oBtnTerminar = new QPushButton(QStringLiteral("Terminar"), oPage3);
-    oErrores = layOutErrorPage(oPage3, nScale(), {}, {oBtnTerminar});
+    oErrores = layOutResultPage(oPage3, nScale(), {}, {oBtnTerminar});
     oPages1->addWidget(oPage3);
 
     connect(oBtnImportar, &QPushButton::clicked, this, [this] { BtnImportarClick(); });
@@ -200,11 +200,10 @@ void TImpDatos::showErrors()
     oErrores->SetArray(rows_);
     oErrores->Reload();
     oPages1->setCurrentWidget(oPage3);
-    // The line number shows its whole title; the description takes its
-    // widest row, so that none is cut, and fills the grid.
+    // The line number shows its whole title; the description fills the
+    // rest, a longer one ending in "…" and whole in its tooltip.
     oErrores->AutoFit(1);
-    oErrores->AutoFit(2, false);
-    oErrores->AdjustColWidth(2);
+    fitResultColumn(*oErrores);
     oErrores->setFocus();
 }
 

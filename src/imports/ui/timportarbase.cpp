@@ -7,7 +7,7 @@
 #include "core/tparametros.h"
 #include "core/ui/tcontrols.h"
 #include "grid/teditbrowse.h"
-#include "imports/ui/errorpage.h"
+#include "grid/resultpage.h"
 #include "listing/ui/tlistado.h"
 
 #include <QCloseEvent>
@@ -40,7 +40,7 @@ QString& lastFolder(const QString& window)
 
 TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QString& helpTopic, const QString& intro,
                              const QString& fileFilter)
-    : TForm(parent), title_(title), fileFilter_(fileFilter)
+    : TForm(parent, FormStyle{FormBorder::Sizeable}), title_(title), fileFilter_(fileFilter)
 {
     setWindowTitle(title);
     setWindowIcon(pictureIcon(QStringLiteral("Importar")));
@@ -61,6 +61,7 @@ TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QStrin
     oEmpresa->bAction = [this] { EmpresaBtnClick(); };
     oNombre = new QLineEdit(oPage1);
     oNombre->setReadOnly(true);
+    showTextStart(oNombre);
     oOk = new QPushButton(QStringLiteral("Importar"), oPage1);
     oOk->setEnabled(false);
     oOk->setDefault(true);
@@ -95,7 +96,7 @@ TImportarBase::TImportarBase(QWidget* parent, const QString& title, const QStrin
     oPage3 = new QWidget(oPages1);
     oBtnPrint = new QPushButton(QStringLiteral("&Imprimir"), oPage3);
     oBtnTerminar = new QPushButton(QStringLiteral("Terminar"), oPage3);
-    oErrores = layOutErrorPage(oPage3, nScale(), {oBtnPrint}, {oBtnTerminar});
+    oErrores = layOutResultPage(oPage3, nScale(), {oBtnPrint}, {oBtnTerminar});
     oPages1->addWidget(oPage3);
 
     connect(oEmpresa, &QLineEdit::textChanged, this, [this] { EmpresaChange(); });
@@ -191,10 +192,8 @@ void TImportarBase::showErrors()
     oErrores->SetArray(rows_);
     oErrores->Reload();
     oPages1->setCurrentWidget(oPage3);
-    // A row often ends with the statement that failed: the column takes the
-    // widest row, so that the bar scrolls to its end, and fills the grid.
-    oErrores->AutoFit(1, false);
-    oErrores->AdjustColWidth(1);
+    // A row longer than the list ends in "…" and shows whole in its tooltip.
+    fitResultColumn(*oErrores);
     oErrores->setFocus();
 }
 

@@ -227,10 +227,7 @@ void TDiario::bindGridEvents()
     oLineas->OnEditing = [this](XEditBrowse&, int newRecord) { LineasEditing(newRecord); };
     oLineas->OnSave = [this](XEditBrowse&, int newRecord) { return SaveLin(newRecord); };
     oLineas->OnDelete = [this](XEditBrowse&) { return BorraLin(); };
-    oLineas->OnChange = [this](XEditBrowse&) {
-        const int line = currentLine();
-        oTitulo->setText(line >= 0 ? model_->lines().at(line).Titulo : QString());
-    };
+    oLineas->OnChange = [this](XEditBrowse&) { showRowTitle(); };
     oLineas->OnColSizing = [this](XEditBrowse&, int, int) {
         // After the grid has taken the new width.
         QTimer::singleShot(0, this, [this] { placeFooter(); });
@@ -313,8 +310,17 @@ void TDiario::showEntry(const QString& apunte, int row)
             selected = i + 1;
     if (model_->lineCount() > 0)
         oLineas->GoTo(qBound(1, selected, model_->lineCount()));
+    // A row already current moves nowhere and tells nothing: the title of
+    // the entry shown before would stay.
+    showRowTitle();
     refreshFooter();
     oBtnSave->setEnabled(model_->lModificado() && model_->isBalanced());
+}
+
+void TDiario::showRowTitle()
+{
+    const int line = currentLine();
+    oTitulo->setText(line >= 0 ? model_->lines().at(line).Titulo : QString());
 }
 
 void TDiario::fillGrid()

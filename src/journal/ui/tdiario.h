@@ -107,6 +107,7 @@ private:
     // showLines without filling the grid: the header, the row, the totals.
     void showEntry(const QString& apunte, int row);
     void loadEntry(const QDate& fecha, const QString& asiento, const QString& apunte = {});
+    void showRowTitle();
     void fillGrid();
     void refreshFooter();
     void SetModificado();

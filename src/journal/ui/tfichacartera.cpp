@@ -87,6 +87,7 @@ TFichaCartera::TFichaCartera(const RecordContext& context, QWidget* parent) : TS
     const auto title = [&](int y) {
         auto* t = new QLineEdit(box);
         t->setReadOnly(true);
+        showTextStart(t);
         t->setFocusPolicy(Qt::NoFocus);
         place(t, 250, y, 205);
         return t;

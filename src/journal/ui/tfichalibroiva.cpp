@@ -203,7 +203,12 @@ void TFichaLibroIva::buildHeader()
     oVentCompTitulo = p(new QLabel(c), 254, 164, 376);
     for (auto [edit, title, subject] :
          {std::tuple{oCliProv, oCliProvTitulo, true}, std::tuple{oVentComp, oVentCompTitulo, false}}) {
-        edit->bAction = [this, e = edit] { BUSCASUBCUENTA(*e, &company_); };
+        // A subaccount chosen in the lookup shows its name at once, not when
+        // the field is left.
+        edit->bAction = [this, e = edit, t = title] {
+            if (BUSCASUBCUENTA(*e, &company_))
+                t->setText(subaccountTitle(company_, e->GetValue().toText().trimmed()));
+        };
         installExitCheck(edit, [this, e = edit, t = title, s = subject] { return SujetoExit(e, t, s); },
                          [this](const QWidget* next) { return clickingCancel(next); });
     }

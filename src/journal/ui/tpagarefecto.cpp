@@ -39,6 +39,7 @@ TPagarEfecto::TPagarEfecto(TCartera& caller) : TForm(&caller), caller_(caller)
     placeScaled(oCuenta, 80, 48, 110, 21, scale);
     oTitulo = new QLineEdit(group);
     oTitulo->setReadOnly(true);
+    showTextStart(oTitulo);
     oTitulo->setFocusPolicy(Qt::NoFocus);
     placeScaled(oTitulo, 196, 48, 208, 21, scale);
     oOk = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());

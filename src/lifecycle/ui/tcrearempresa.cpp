@@ -45,6 +45,12 @@ constexpr int kPlanRole = Qt::UserRole;
 constexpr int kCodeRole = Qt::UserRole + 1;
 
 const QString kAdaptCaption = QStringLiteral("&Adaptar las cuentas al nuevo P.G.C.");
+const QString kNoChartQuestion = QStringLiteral(
+    "No se va a importar ningún plan contable: la nueva empresa quedará sin cuentas ni subcuentas "
+    "y no se podrán registrar asientos hasta crearlas o importarlas.\r\n\r\n¿Desea continuar?");
+const QString kNoChartDone = QStringLiteral(
+    "La nueva empresa ha sido creada sin cuentas ni subcuentas. Antes de registrar asientos, "
+    "créelas o impórtelas desde otra empresa.");
 
 bool shiftKeyHeld()
 {
@@ -171,7 +177,10 @@ void TCrearEmpresa::buildPage4()
 
 void TCrearEmpresa::buildPage5()
 {
-    oLabel6 = label(QStringLiteral("La nueva empresa ha sido creada y está lista para ser usada."), oPage5, 10, 10, 400);
+    // Room for the longer text of a company made without accounts.
+    oLabel6 = label(QStringLiteral("La nueva empresa ha sido creada y está lista para ser usada."), oPage5, 10, 10, 400, 60);
+    oLabel6->setWordWrap(true);
+    oLabel6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     oBtnTerminar = button(QStringLiteral("Terminar"), QStringLiteral("Aceptar"), oPage5, 310);
     oBtnTerminar->setDefault(true);
     connect(oBtnTerminar, &QPushButton::clicked, this, &TCrearEmpresa::finish);
@@ -374,11 +383,16 @@ void TCrearEmpresa::EmpresasChange()
 
 void TCrearEmpresa::BtnSeguir2Click()
 {
-    showPage(oPage4);
     const QListWidgetItem* source = selectedSource();
     const bool chosen = oImportar->isChecked() && source;
+    // A company without accounts cannot take an entry: made so only when
+    // the user says so.
+    if (!chosen && cDesdeEmpresa.isEmpty() && !MsgNoYes(kNoChartQuestion, windowTitle()))
+        return;
+    showPage(oPage4);
     if (!chosen && cDesdeEmpresa.isEmpty()) {
         QCoreApplication::processEvents();
+        oLabel6->setText(kNoChartDone);
         showPage(oPage5);
         oBtnTerminar->setFocus();
         return;

@@ -6,6 +6,7 @@
 #include "core/tparametros.h"
 #include "core/ui/programwindows.h"
 #include "grid/editbrwcol.h"
+#include "grid/resultpage.h"
 #include "grid/teditbrowse.h"
 #include "lifecycle/companycopier.h"
 #include "listing/ui/tlistado.h"
@@ -53,7 +54,7 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 
 }  // namespace
 
-TImportarEmpresa::TImportarEmpresa(QWidget* parent) : TForm(parent, FormStyle{FormBorder::Dialog, false, false, false})
+TImportarEmpresa::TImportarEmpresa(QWidget* parent) : TForm(parent, FormStyle{FormBorder::Sizeable, false, false, false})
 {
     setWindowTitle(kTitle);
     setWindowIcon(pictureIcon(QStringLiteral("Importar")));
@@ -113,14 +114,10 @@ TImportarEmpresa::TImportarEmpresa(QWidget* parent) : TForm(parent, FormStyle{Fo
     oPages1->addWidget(oPage3);
 
     oPage4 = new QWidget(oPages1);
-    oErrores = new TEditBrowse(oPage4, nScale());
-    oErrores->setViewOnly();
     oBtnPrint = new QPushButton(QStringLiteral("&Imprimir"), oPage4);
     oBtnTerminar = new QPushButton(kTerminar, oPage4);
     oBtnTerminar->setDefault(true);
-    auto* page4 = new QVBoxLayout(oPage4);
-    page4->addWidget(oErrores, 1);
-    page4->addLayout(buttonRow({oBtnPrint, oBtnTerminar}));
+    oErrores = layOutResultPage(oPage4, nScale(), {oBtnPrint}, {oBtnTerminar});
     oPages1->addWidget(oPage4);
 
     connect(oBtnSeguir1, &QPushButton::clicked, this, [this] { BtnSeguir1Click(); });
@@ -160,8 +157,7 @@ void TImportarEmpresa::BtnSeguir2Click()
     const QString code = oEmpresas->currentItem()->text().left(3);
     std::unique_ptr<TEMPRESA> source = openCopySource(code);
     if (!source) {
-        finished_ = true;
-        oBtnCancel3->setText(kTerminar);
+        endWithoutCopy();
         return;
     }
     {
@@ -171,8 +167,7 @@ void TImportarEmpresa::BtnSeguir2Click()
         if (!problem.isEmpty()) {
             source.reset();
             MsgStop(problem, kTitle);
-            finished_ = true;
-            oBtnCancel3->setText(kTerminar);
+            endWithoutCopy();
             return;
         }
         if (copier.conversionApplies(request))
@@ -191,8 +186,7 @@ void TImportarEmpresa::BtnSeguir2Click()
             if (!MsgNoYes(outcome.question, kTitle)) {
                 lSeguir = false;
                 source.reset();
-                finished_ = true;
-                oBtnCancel3->setText(kTerminar);
+                endWithoutCopy();
                 return;
             }
             request.repeatConfirmed = true;
@@ -219,6 +213,15 @@ void TImportarEmpresa::BtnSeguir2Click()
     }
 }
 
+// The progress page says so, or the user would be left guessing behind a
+// lone "Terminar".
+void TImportarEmpresa::endWithoutCopy()
+{
+    oImportando->setText(QStringLiteral("No se ha importado ningún dato."));
+    finished_ = true;
+    oBtnCancel3->setText(kTerminar);
+}
+
 void TImportarEmpresa::BtnCancel3Click()
 {
     if (running_) {
@@ -238,10 +241,13 @@ void TImportarEmpresa::showErrors()
     for (const QString& e : std::as_const(aError))
         rows_ << GridRow{Value(e)};
     if (oErrores->aColumns().isEmpty())
-        oErrores->AddCol(Value(1), QStringLiteral("@K"), QStringLiteral("Descripción"), oErrores->width());
+        oErrores->AddCol(Value(1), QStringLiteral("@K"), QStringLiteral("Descripción"));
     oErrores->SetArray(rows_);
     oErrores->Reload();
     oPages1->setCurrentWidget(oPage4);
+    // Once shown, the list has its width: the column takes it; a longer row
+    // ends in "…" and shows whole in its tooltip.
+    fitResultColumn(*oErrores);
     oErrores->setFocus();
 }
 

@@ -58,6 +58,7 @@ protected:
 
 private:
     void FormInitialize();
+    void endWithoutCopy();
     void showErrors();
     bool copyRunning() const;
 

@@ -155,11 +155,11 @@ void PrintedListing::setFont(const QFont& font)
 {
     currentFont_ = font;
     currentMetrics_ = QFontMetrics(font);
+    currentMetricsF_ = QFontMetricsF(font);
     if (pdf_) {
         pdf_->setFont(font);
         return;
     }
-    rawFont_ = QRawFont::fromFont(font);
     if (canvas_)
         canvas_->setFont(font);
 }
@@ -178,40 +178,15 @@ int PrintedListing::say(int x, int y, const QString& text, int width, Qt::Alignm
     return height;
 }
 
-// The glyphs of a one-line text with their places, shaped once: the width
-// that places the text is the width of what is drawn. Empty when the font
-// lacks a character, which the general text drawing takes from another font.
-PrintedListing::ShapedLine PrintedListing::shape(const QString& text) const
-{
-    ShapedLine shaped;
-    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(text);
-    if (!rawFont_.isValid() || glyphs.contains(0u))
-        return shaped;
-    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(
-        glyphs, QRawFont::SeparateAdvances | QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    qreal x = 0;
-    for (const QPointF& advance : advances) {
-        positions << QPointF(x, 0);
-        x += advance.x();
-    }
-    shaped.run.setRawFont(rawFont_);
-    shaped.run.setGlyphIndexes(glyphs);
-    shaped.run.setPositions(positions);
-    shaped.width = x;
-    shaped.valid = true;
-    return shaped;
-}
-
 // One line of text in its box: the common case of a listing's cells, drawn
 // without the general text layout; text wider than the box is cut off at
-// the box's edges.
+// the box's edges. On the canvas it goes as text, never as glyphs alone: a
+// recorded page keeps glyphs only as outlines, and a PDF printed from the
+// preview would hold no text. The fonts are sized in pixels and unhinted,
+// so the width measured here is the width drawn when the page is replayed.
 void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QString& text)
 {
-    const ShapedLine shaped = pdf_ ? ShapedLine() : shape(text);
-    const qreal width = pdf_ ? pdf_->textWidth(text)
-                             : shaped.valid ? shaped.width : currentMetrics_.horizontalAdvance(text);
+    const qreal width = pdf_ ? pdf_->textWidth(text) : currentMetricsF_.horizontalAdvance(text);
     qreal x = box.left();
     if (align & Qt::AlignRight)
         x = box.right() + 1 - width;
@@ -230,11 +205,7 @@ void PrintedListing::drawLine(const QRect& box, Qt::Alignment align, const QStri
         canvas_->save();
         canvas_->setClipRect(box);
     }
-    const QPointF baseline(x, box.top() + currentMetrics_.ascent());
-    if (shaped.valid)
-        canvas_->drawGlyphRun(baseline, shaped.run);
-    else
-        canvas_->drawText(baseline, text);
+    canvas_->drawText(QPointF(x, box.top() + currentMetrics_.ascent()), text);
     if (clip)
         canvas_->restore();
 }

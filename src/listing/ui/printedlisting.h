@@ -12,8 +12,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QGlyphRun>
-#include <QRawFont>
 #include <QPoint>
 #include <QList>
 #include <QStringList>
@@ -74,12 +72,6 @@ private:
     void setFont(const QFont& font);
     int lineHeightOf(const QFont& font) const;
     int say(int x, int y, const QString& text, int width, Qt::Alignment align, bool wrap = false);
-    struct ShapedLine {
-        QGlyphRun run;
-        qreal width = 0;
-        bool valid = false;
-    };
-    ShapedLine shape(const QString& text) const;
     void drawLine(const QRect& box, Qt::Alignment align, const QString& text);
     void drawWrapped(const QRect& box, int flags, const QString& text);
     void line(int x1, int y1, int x2, int y2);
@@ -102,7 +94,7 @@ private:
     QFont dateFont_, titleFont_, headFont_, dataFont_, currentFont_;
     // Of the current font, taken once when it is set.
     QFontMetrics currentMetrics_{QFont()};
-    QRawFont rawFont_;
+    QFontMetricsF currentMetricsF_{QFont()};
 
     int page_ = 1;
     int pagesLaidOut_ = 0;

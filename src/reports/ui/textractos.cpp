@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lodrix {
@@ -60,14 +62,21 @@ void TExtractos::New()
     TFormFolder::New();
     bindGridEvents();
     ArrangeColumns();
+    // The columns have just been widened to the font: the totals follow.
+    placeFooter();
     oLineas->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* previous, QWidget* now) {
         // Entering the grid shows the statement of the fields as they are.
         const auto inGrid = [this](const QWidget* w) { return w && (w == oLineas || oLineas->isAncestorOf(w)); };
         if (inGrid(now) && !inGrid(previous) && previous)
             Load();
+        else if (now && (previous == oCuenta || previous == oDesdeFecha || previous == oHastaFecha || previous == oPunteo))
+            listWhenReady();
     });
     Select();
+    // Opened without a subaccount, the window waits for one: the code takes
+    // what is typed.
+    oCuenta->setFocus();
 }
 
 void TExtractos::CreateForm()
@@ -90,8 +99,10 @@ void TExtractos::createHeader()
     rows->addLayout(second);
     oCuenta = new TEditBtn(header, QStringLiteral("@K ##########"), Value::Type::Text, 10);
     oCuenta->bAction = [this] {
-        if (BUSCASUBCUENTA(*oCuenta, oEmpresa))
+        if (BUSCASUBCUENTA(*oCuenta, oEmpresa)) {
             CuentaExit();
+            listWhenReady();
+        }
     };
     oTitulo = new QLabel(header);
     oDesdeFecha = new TDateEdit(header);
@@ -159,18 +170,31 @@ void TExtractos::createFooter()
     oSaldo->setStyleSheet(QStringLiteral("color: red"));
     auto* caption = new QLabel(QStringLiteral("Saldo a la fecha"), footer_);
     caption->setGeometry(scaledSize(6), 0, scaledSize(200), scaledSize(20));
-    placeFooter(280);
     pageLayout()->addWidget(footer_);
+    // The totals follow the amount columns as the grid lays them out, sizes
+    // and scrolls them.
+    footer_->installEventFilter(this);
+    oLineas->viewport()->installEventFilter(this);
+    connect(oLineas->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFooter(); });
 }
 
-// The totals sit under the debit and credit columns, which follow the
-// concept column; the balance under one of them, by its sign.
-void TExtractos::placeFooter(int conceptWidth)
+// The totals sit under the debit and credit columns wherever the grid puts
+// them (its columns widen to the font), in the cells' font and margins; the
+// balance under one of them, by its sign.
+void TExtractos::placeFooter()
 {
+    if (!oDebe || !oLineas)
+        return;
     const int h = scaledSize(20);
-    const int debe = 68 + 47 + conceptWidth + 2;
-    oDebe->setGeometry(scaledSize(debe), 0, scaledSize(84), h);
-    oHaber->setGeometry(scaledSize(debe + 84), 0, scaledSize(84), h);
+    const int offset = oLineas->viewport()->mapTo(this, QPoint(0, 0)).x() - footer_->mapTo(this, QPoint(0, 0)).x();
+    for (const auto& [label, column] : {std::pair{oDebe, int(colDebe)}, std::pair{oHaber, int(colHaber)}}) {
+        const auto [x, width] = oLineas->columnSpan(column);
+        label->setFont(oLineas->font());
+        label->setVisible(x >= 0);
+        // The cells keep 2 pixels on the left and 4 on the right.
+        label->setGeometry(offset + x + 2, 0, std::max(0, width - 6), h);
+    }
+    oSaldo->setFont(oLineas->font());
     showTotals();
 }
 
@@ -179,9 +203,9 @@ void TExtractos::bindGridEvents()
     if (!oEmpresa->ACCEDER(QStringLiteral("Extractos")))
         oLineas->lCanEdit = false;
     oLineas->OnEditing = [this](XEditBrowse&, int) { LineasEditing(); };
-    oLineas->OnColSizing = [this](XEditBrowse&, int column, int width) {
-        if (column == colConcepto)
-            placeFooter(width * 100 / displayScale());
+    oLineas->OnColSizing = [this](XEditBrowse&, int, int) {
+        // After the grid has taken the new width.
+        QTimer::singleShot(0, this, [this] { placeFooter(); });
     };
     oLineas->OnSave = [this](XEditBrowse&, int) { return SaveLin(); };
     oLineas->lKeyDownPreview = true;
@@ -250,6 +274,16 @@ bool TExtractos::Load(const QString& code, const QDate& from, const QDate& to)
     return Load();
 }
 
+// The statement lists as soon as the header names a subaccount, and again
+// when a field left changed what it asks for; the grid need not be reached.
+void TExtractos::listWhenReady()
+{
+    const StatementRequest r = request();
+    const bool same = r.cuenta == listed_.cuenta && r.from == listed_.from && r.to == listed_.to && r.punteo == listed_.punteo;
+    if (!oTitulo->text().isEmpty() && !same)
+        Load();
+}
+
 bool TExtractos::Load()
 {
     if (loading_)
@@ -257,8 +291,9 @@ bool TExtractos::Load()
     loading_ = true;
     const auto done = qScopeGuard([this] { loading_ = false; });
     const int row = oLineas->nRow();
+    listed_ = request();
     try {
-        statement_ = loadStatement(*oEmpresa->database(), request());
+        statement_ = loadStatement(*oEmpresa->database(), listed_);
         cTipo = statement_.tipo;
     } catch (const Error& e) {
         reportSqlError(e);
@@ -421,6 +456,9 @@ bool TExtractos::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TExtractos::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool placing = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
+    if (placing && footer_ && (watched == oLineas || watched == oLineas->viewport() || watched == footer_))
+        placeFooter();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == oCuenta && FormKeyDown(key->key(), key->modifiers()))

@@ -63,9 +63,10 @@ private:
     void createHeader();
     void createGrid();
     void createFooter();
-    void placeFooter(int conceptWidth);
+    void placeFooter();
     void bindGridEvents();
     StatementRequest request() const;
+    void listWhenReady();
     bool neighbour(Direction direction, bool outermost);
     void fillGrid();
     void showTotals();
@@ -76,6 +77,7 @@ private:
 
     QWidget* footer_ = nullptr;
     AccountStatement statement_;
+    StatementRequest listed_;  // what the statement shown was asked with
     bool loading_ = false;
 };
 

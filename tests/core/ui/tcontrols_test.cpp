@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QTest>
 
+#include <cctype>
+
 using namespace lodrix;
 
 namespace {
@@ -67,6 +69,48 @@ TEST(TMaskEdit, TypingGoesThroughThePictureAndTheFocusColourShows)
     EXPECT_EQ(amount.GetValue(), Value(1234.5));
 }
 
+// The journal's amount cell: thousands points typed as the field shows
+// them keep every digit; the keypad's point still starts the decimals; a
+// digit past the integer places is refused with a beep and the digits
+// already shown stay.
+TEST(TMaskEdit, TypedAmountsKeepEveryDigitShown)
+{
+    struct CountingEdit : TMaskEdit {
+        using TMaskEdit::TMaskEdit;
+        int beeps = 0;
+        void Beep() override { ++beeps; }
+    };
+    struct Case {
+        const char* typed;
+        bool keypad;
+        double value;
+        const char* shown;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"1.234.567,89", false, 1234567.89, " 1.234.567,89", 0},
+        {"1234567,89", false, 1234567.89, " 1.234.567,89", 0},
+        {"1234.5", true, 1234.5, "     1.234,50", 0},
+        {"12.5", false, 12.5, "        12,50", 0},
+        {"123456789", false, 12345678, "12.345.678,00", 1},
+        {"12.345.678,9", false, 12345678.9, "12.345.678,90", 0},
+        {"1.234.567.8", false, 1234567.8, " 1.234.567,80", 0},
+        {"12,345", false, 12.34, "        12,34", 1},
+        {"12,3.", false, 12.3, "        12,30", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CountingEdit edit(nullptr, QStringLiteral("@KEZ ##,###,###.##"), Value::Type::Number);
+        edit.SetValue(Value(0.0));
+        giveFocus(&edit);
+        for (const char* k = c.typed; *k; ++k)
+            QTest::keyClick(&edit, *k, c.keypad && !isdigit(*k) ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(edit.GetValue(), Value(c.value));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(edit.beeps, c.beeps);
+    }
+}
+
 // A value written by the program with the line edit's own setText is the
 // control's value: the focus shows it rather than the previous mask.
 TEST(TMaskEdit, TextSetByCodeSurvivesTheFocus)
@@ -124,4 +168,25 @@ TEST(TDateEdit, ArrowsMoveTheDateAndF2OpensTheCalendar)
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 2));
     emit calendar->clicked(QDate(2024, 5, 6));
     EXPECT_EQ(edit.GetDate(), QDate(2024, 5, 6));
+}
+
+// A title longer than its field shows its start, not the end where
+// setting the text leaves the caret: in a read-only line and in a masked
+// edit without the focus.
+TEST(ShownTitles, ALongTitleShowsItsStart)
+{
+    const QString title = QStringLiteral("Bancos e instituciones de crédito c/c vista, euros");
+    QLineEdit line;
+    line.setReadOnly(true);
+    showTextStart(&line);
+    TMaskEdit masked(nullptr, QStringLiteral("@K"), Value::Type::Text, 60);
+    for (QLineEdit* edit : {&line, static_cast<QLineEdit*>(&masked)}) {
+        edit->resize(80, edit->sizeHint().height());
+        if (edit == &line)
+            line.setText(title);
+        else
+            masked.SetValue(Value(title));
+        EXPECT_EQ(edit->cursorPosition(), 0) << edit->metaObject()->className();
+    }
+    EXPECT_FALSE(line.focusPolicy() & Qt::TabFocus) << "reached by Tab, it would select and show its end";
 }

@@ -63,12 +63,17 @@ TEST_F(TImpDatosTest, ErrorRowsAreShownInTheGrid)
     EXPECT_EQ(window.oErrores->aColumns().at(0)->cTitle().join(u' '), QStringLiteral("NºLínea"));
     EXPECT_EQ(window.oErrores->aColumns().at(1)->cTitle().join(u' '), QStringLiteral("Descripción"));
     EXPECT_EQ(window.oErrores->nLen(), 1);
-    // No description is cut: the column takes the widest and fills the grid.
+    // The description fills the list; one longer than its column is whole
+    // in its tooltip.
     ASSERT_EQ(window.aError.size(), 1);
     const int column = window.oErrores->column(2)->nWidth;
-    EXPECT_GE(column, QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0].text));
     EXPECT_GE(window.oErrores->nMarginWidth + window.oErrores->column(1)->nWidth + column,
               window.oErrores->clientWidth());
+    const auto [x, width] = window.oErrores->columnSpan(2);
+    const QString shown = window.oErrores->cutCellText(QPoint(x + 2, window.oErrores->rowTop(1) + 2));
+    const bool cut = QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0].text) > width - 3;
+    EXPECT_EQ(shown, cut ? window.aError[0].text : QString());
+    EXPECT_TRUE(window.lSizeable()) << "the window can be made larger";
     EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo='5720000099'")), 1);
     window.oBtnTerminar->click();
     EXPECT_FALSE(window.isVisible());

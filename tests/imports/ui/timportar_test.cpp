@@ -106,10 +106,13 @@ TEST_F(TImportarTest, ImportsIntoTheNewCompanyAndShowsTheErrorRows)
     EXPECT_EQ(window.oErrores->aColumns().at(0)->cTitle().join(u' '), QStringLiteral("Descripción"));
     ASSERT_EQ(window.aError.size(), 1);
     EXPECT_TRUE(window.aError[0].contains(QStringLiteral("CUENTA05.DAT(2)")));
-    // The row, with its statement, can be scrolled to its end.
+    // The row, with its statement, fills the list and is whole in its
+    // tooltip.
     const int column = window.oErrores->column(1)->nWidth;
-    EXPECT_GE(column, QFontMetrics(window.oErrores->font()).horizontalAdvance(window.aError[0]));
     EXPECT_GE(window.oErrores->nMarginWidth + column, window.oErrores->clientWidth());
+    EXPECT_EQ(window.oErrores->cutCellText(QPoint(window.oErrores->nMarginWidth + 2, window.oErrores->rowTop(1) + 2)),
+              window.aError[0].trimmed());
+    EXPECT_TRUE(window.lSizeable()) << "the window can be made larger";
 }
 
 TEST_F(TImportarTest, TheImportedCompanyTakesEntriesOfItsYearWithoutBeingReopened)

@@ -521,6 +521,36 @@ TEST_F(TDiarioTest, TheLargestAmountsShowWholeInTheirColumnsAndInTheFooter)
     EXPECT_LE(end, editor->width() - editor->buttonWidth());
 }
 
+// Enter moves on from the header's fields as Tab does; an entry loaded by
+// its number shows the title of its current line, not the last entry's.
+TEST_F(TDiarioTest, EnterLeavesTheHeaderFieldsAndAnEntryLoadedByNumberShowsItsOwnTitle)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    EntryModel m(*company);
+    m.Load(day(3, 1), QStringLiteral("??????"));
+    addLine(m, "5720000000", "D", 500);
+    addLine(m, "4000000001", "H", 500);
+    ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
+    const QString second = m.state().asiento;
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"));
+    const QString firstTitle = w->oTitulo->text();
+    ASSERT_FALSE(firstTitle.isEmpty());
+
+    w->oFecha->setFocus();
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->oAsiento) << "Enter stays in the date";
+    w->oAsiento->SetValue(Value(second));
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == w->oLineas || w->oLineas->isAncestorOf(focus)) << "Enter stays in the number";
+    ASSERT_EQ(w->model().lineCount(), 2);
+    EXPECT_EQ(w->model().lines().at(0).Cuenta, QStringLiteral("5720000000"));
+    EXPECT_EQ(w->oTitulo->text(), w->model().lines().at(0).Titulo);
+    EXPECT_NE(w->oTitulo->text(), firstTitle);
+}
+
 TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
 {
     TDiario* w = open();

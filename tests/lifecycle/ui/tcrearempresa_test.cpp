@@ -151,7 +151,7 @@ TEST_F(Wizard, FromTheMenuANewCompanyCopiesAModelCompanyWithTheRatesOfItsYear)
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
 }
 
-TEST_F(Wizard, WithoutASourceTheCompanyIsLeftWithoutChart)
+TEST_F(Wizard, WithoutASourceTheCompanyIsLeftWithoutChartOnlyWhenTheUserSaysSo)
 {
     start();
     fillPage1(QStringLiteral("005"), QStringLiteral("Sin plan"), QStringLiteral("2024"));
@@ -161,8 +161,17 @@ TEST_F(Wizard, WithoutASourceTheCompanyIsLeftWithoutChart)
     EXPECT_EQ(sourceEntries(), (QStringList{"PGC"}));
     wizard.oImportar->click();
     EXPECT_FALSE(wizard.oEmpresas->isEnabled());
+    // Asked first: "No" stays on the choice of the source.
+    prompts.answers << 1;
+    wizard.oBtnSeguir2->click();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions.at(0).contains(QStringLiteral("sin cuentas ni subcuentas")));
+    EXPECT_EQ(page(), wizard.oPage3);
+    prompts.answers << 0;
     wizard.oBtnSeguir2->click();
     EXPECT_EQ(page(), wizard.oPage5);
+    EXPECT_FALSE(wizard.oLabel6->text().contains(QStringLiteral("lista para ser usada")));
+    EXPECT_TRUE(wizard.oLabel6->text().contains(QStringLiteral("sin cuentas ni subcuentas")));
     EXPECT_EQ(configText(QStringLiteral("005"), QStringLiteral("PGC2008")), QStringLiteral("G"));
     EXPECT_EQ(rowCount(QStringLiteral("005"), QStringLiteral("SELECT count(*) FROM Cuentas")), 0);
 }

@@ -115,12 +115,13 @@ TEST_F(TImportarEmpresaTest, ACopyRepeatedIsAskedAboutBeforeAnythingIsWritten)
         window.oBtnSeguir1->click();
         window.oBtnSeguir2->click();
         EXPECT_EQ(window.oBtnCancel3->text(), QStringLiteral("Terminar"));
+        return window.oImportando->text();
     };
     copyOnce();
     EXPECT_THAT(prompts.questions, ::testing::IsEmpty());
     const QStringList before = dump(db());
     prompts.answers.enqueue(1);
-    copyOnce();
+    EXPECT_EQ(copyOnce(), QStringLiteral("No se ha importado ningún dato.")) << "the page says what came of the no";
     setClockForTesting({});
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_TRUE(prompts.questions[0].startsWith(

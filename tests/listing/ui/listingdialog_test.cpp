@@ -1,5 +1,6 @@
 #include "listing/ui/tlistado.h"
 #include "listingfixture.h"
+#include "pdftools.h"
 #include "printing/imprimir.h"
 #include "printing/imprimirstate.h"
 #include "printing/timprimir.h"
@@ -128,6 +129,37 @@ TEST_F(ListingDialogTest, ScreenDestinationEndsInThePreview)
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pages.size(), 1u);
     EXPECT_FALSE(printer->lPreview) << "the next job starts again on paper";
+}
+
+// Printed from its preview on the PDF printer, a listing keeps its text:
+// every figure reads back from the file, not only the column titles.
+TEST_F(ListingDialogTest, AListingPrintedFromItsPreviewToAPdfHoldsItsText)
+{
+    printer->cPdfDestination.clear();
+    printer->setPrinterIndex(int(printer->aPrinterNames().indexOf(kPdfPrinterName)));
+    DocumentPtr shown;
+    printer->setPreviewPresenter([&shown](DocumentPtr document, TPrinter&) { shown = document; });
+    answer(PrintDestination::Pantalla);
+    TListado lst;
+    lst.New(QStringLiteral("Sumas y saldos"));
+    ASSERT_TRUE(lst.lOk);
+    lst.AddColumn(QStringLiteral("Cuenta"), QStringLiteral("C"), 10);
+    lst.AddColumn(QStringLiteral("Debe"), QStringLiteral("N"), 14, 2, QStringLiteral("@EZ ###,###,###.##"));
+    lst.AddRow({QStringLiteral("4300001"), 1234567.89});
+    lst.AddRow({QStringLiteral("5720001"), 815.2});
+    lst.End();
+    ASSERT_TRUE(shown);
+    const QString pdf = folder.file(QStringLiteral("vista.pdf"));
+    QString proposed;
+    printer->pdfFileChooser = [&](QWidget*, const QString& name) {
+        proposed = name;
+        return pdf;
+    };
+    ASSERT_TRUE(printer->printDocument(*shown));
+    EXPECT_EQ(proposed, QStringLiteral("Sumas y saldos.pdf"));
+    const QString text = test::pdfPageTexts(pdf).join(u'\n');
+    for (const char* figure : {"4300001", "1.234.567,89", "5720001", "815,20"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(figure))) << figure << " in " << text.toStdString();
 }
 
 TEST_F(ListingDialogTest, AFailingEMailHandlerStillGivesThePrinterItsSettingsBack)
