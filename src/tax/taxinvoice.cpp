@@ -93,6 +93,37 @@ TaxInvoice readTaxInvoice(const Statement& q, bool payments)
     return t;
 }
 
+QString lacksCountry(qint64 tipoNif, const QString& pais, bool customer)
+{
+    if (tipoNif <= 1 || !pais.trimmed().isEmpty())
+        return {};
+    return (customer ? QStringLiteral("Falta el país del cliente") : QStringLiteral("Falta el país del proveedor"))
+           + QStringLiteral(", identificado con un documento distinto del NIF.");
+}
+
+void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<LeftOutInvoice>& invoices)
+{
+    if (holder.isEmpty() && invoices.isEmpty())
+        return;
+    sink.NewPage(kTituloFaltan);
+    sink.AddColumn(QStringLiteral("Factura"), QStringLiteral("C"), Value(15));
+    sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), Value(10));
+    sink.AddColumn(QStringLiteral("Declarado"), QStringLiteral("C"), Value(40));
+    sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
+    if (!holder.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
+        for (const QString& f : holder)
+            sink.AddRow({Value(), Value(), Value(), Value(f)});
+    }
+    if (!invoices.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Facturas que se dejarán fuera del fichero")});
+        for (const LeftOutInvoice& l : invoices)
+            for (qsizetype i = 0; i < l.faltan.size(); ++i)
+                sink.AddRow({i == 0 ? Value(l.numDoc) : Value(), i == 0 ? Value(l.fecha) : Value(),
+                             i == 0 ? Value(l.declarado) : Value(), Value(l.faltan[i])});
+    }
+}
+
 void TaxCheckListing::Sums::add(const Sums& o)
 {
     base += o.base;
