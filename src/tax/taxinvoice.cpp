@@ -61,9 +61,15 @@ QString periodRowsSql(bool ordered)
                               .arg(invoiceColumnPlace("NumDoc"))
                               .arg(columnCount - books::paymentColumns().size() + 1);
     return QStringLiteral("SELECT ") + columns
-           + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo LEFT JOIN PagosIva ON")
+           // The period's invoices through their entry-date index, then sorted:
+           // for the order asked, the planner would otherwise walk the whole
+           // book by its book index.
+           + QStringLiteral(" FROM LibroIva INDEXED BY LibroIva_Asiento LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
+                            " LEFT JOIN PagosIva ON")
            + payments + QStringLiteral(" WHERE LibroIva.FAsiento>=? AND LibroIva.FAsiento<=? UNION ALL SELECT ") + columns
-           + QStringLiteral(" FROM PagosIva JOIN LibroIva ON") + payments
+           // The payments first (CROSS JOIN keeps that order), rather than
+           // each invoice of the book looking up its payments.
+           + QStringLiteral(" FROM PagosIva CROSS JOIN LibroIva ON") + payments
            + QStringLiteral(" LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
                             " WHERE PagosIva.FechaPago>=? AND PagosIva.FechaPago<=?"
                             " AND NOT (LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?)")
@@ -77,19 +83,21 @@ ValueList periodRowsParams(const QDate& from, const QDate& to)
 
 TaxInvoice readTaxInvoice(const Statement& q, bool payments)
 {
+    // Column by column from the statement: a period's rows are many, and
+    // each needs no list of its values.
     TaxInvoice t;
-    const Row row = q.row();
-    const books::ColumnMap<books::Invoice>& invoice = books::invoiceColumns();
-    invoice.read(t.invoice, row);
-    int i = invoice.size();
-    const Value& tipoNif = row.at(i++);
+    int i = 0;
+    for (const books::BookColumn<books::Invoice>& c : books::invoiceColumns().columns())
+        c.set(t.invoice, q.value(i++));
+    const Value tipoNif = q.value(i++);
     t.tipoNif = tipoNif.isNil() || tipoNif.toText().trimmed().isEmpty() ? 1 : tipoNif.toInt();
-    t.nif = row.at(i++).toText();
-    t.titulo = row.at(i++).toText();
-    t.razonSocial = row.at(i++).toText();
-    t.pais = row.at(i++).toText();
+    t.nif = q.value(i++).toText();
+    t.titulo = q.value(i++).toText();
+    t.razonSocial = q.value(i++).toText();
+    t.pais = q.value(i++).toText();
     if (payments)
-        books::paymentColumns().read(t.payment, row, i);
+        for (const books::BookColumn<books::Payment>& c : books::paymentColumns().columns())
+            c.set(t.payment, q.value(i++));
     return t;
 }
 

@@ -434,6 +434,24 @@ TEST_F(Export340, WithoutADeclarantNameTheFileIsRefused)
                            QStringLiteral("|Falta la razón social de la empresa.")}));
 }
 
+// A period's rows come through the entry-date index and, for the payments
+// of invoices entered before or after it, from the payments: never by a
+// walk of the whole book, which would cost every file the size of its book.
+TEST_F(Export340, APeriodIsReadWithoutWalkingTheWholeBook)
+{
+    for (bool ordered : {true, false}) {
+        QStringList plan;
+        for (const Row& row : db().QueryArray(QStringLiteral("EXPLAIN QUERY PLAN ") + periodRowsSql(ordered),
+                                              periodRowsParams(QDate(2024, 4, 1), QDate(2024, 6, 30))))
+            plan << row.value(3).toText();
+        const QString lines = plan.join(QStringLiteral(" | "));
+        EXPECT_TRUE(lines.contains(QStringLiteral("SEARCH LibroIva USING INDEX LibroIva_Asiento (FAsiento>? AND FAsiento<?)")))
+            << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("SCAN PagosIva"))) << lines.toStdString();
+        EXPECT_FALSE(lines.contains(QStringLiteral("SCAN LibroIva"))) << lines.toStdString();
+    }
+}
+
 TEST_F(Export340, GeneratedQuarterReadsBackToItsTotals)
 {
     YearOptions options;
