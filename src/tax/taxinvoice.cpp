@@ -61,11 +61,7 @@ QString periodRowsSql(bool ordered)
                               .arg(invoiceColumnPlace("NumDoc"))
                               .arg(columnCount - books::paymentColumns().size() + 1);
     return QStringLiteral("SELECT ") + columns
-           // The period's invoices through their entry-date index, then sorted:
-           // for the order asked, the planner would otherwise walk the whole
-           // book by its book index.
-           + QStringLiteral(" FROM LibroIva INDEXED BY LibroIva_Asiento LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
-                            " LEFT JOIN PagosIva ON")
+           + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo LEFT JOIN PagosIva ON")
            + payments + QStringLiteral(" WHERE LibroIva.FAsiento>=? AND LibroIva.FAsiento<=? UNION ALL SELECT ") + columns
            // The payments first (CROSS JOIN keeps that order), rather than
            // each invoice of the book looking up its payments.

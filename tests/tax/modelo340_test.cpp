@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace lodrix {
 namespace {
@@ -434,21 +435,43 @@ TEST_F(Export340, WithoutADeclarantNameTheFileIsRefused)
                            QStringLiteral("|Falta la razón social de la empresa.")}));
 }
 
-// A period's rows come through the entry-date index and, for the payments
-// of invoices entered before or after it, from the payments: never by a
-// walk of the whole book, which would cost every file the size of its book.
-TEST_F(Export340, APeriodIsReadWithoutWalkingTheWholeBook)
+// How a period's rows are read: for the return's order, the invoices
+// entered in it come in the book's own index order, so the period is never
+// sorted (its memory does not grow with it); the unordered rows of the 303
+// come through the entry-date index; and the payments of invoices entered
+// outside the period are found among the payments, not by looking up the
+// payments of every invoice of the book.
+TEST_F(Export340, HowAPeriodIsRead)
 {
-    for (bool ordered : {true, false}) {
+    const QString subaccount = QStringLiteral("SEARCH Subcuentas USING INDEX \\w+ \\(Codigo=\\?\\) LEFT-JOIN");
+    const QString payments = QStringLiteral("SEARCH PagosIva USING INDEX \\w+ \\(Tipo=\\? AND Fecha=\\? AND NumDoc=\\? AND "
+                                            "Registro=\\?\\) LEFT-JOIN");
+    const QString paymentsOutside = QStringLiteral("SCAN PagosIva");
+    const QString theirInvoice =
+        QStringLiteral("SEARCH LibroIva USING INDEX \\w+ \\(Tipo=\\? AND Fecha=\\? AND NumDoc=\\?( AND Registro=\\?)?\\)");
+    const struct {
+        bool ordered;
+        QStringList plan;  // one pattern per line of EXPLAIN QUERY PLAN, in order
+    } cases[] = {
+        {true,
+         {QStringLiteral("MERGE \\(UNION ALL\\)"), QStringLiteral("LEFT"), QStringLiteral("SCAN LibroIva USING INDEX LibroIva_Libro"),
+          subaccount, payments, QStringLiteral("USE TEMP B-TREE FOR LAST TERM OF ORDER BY"), QStringLiteral("RIGHT"),
+          paymentsOutside, theirInvoice, subaccount, QStringLiteral("USE TEMP B-TREE FOR ORDER BY")}},
+        {false,
+         {QStringLiteral("COMPOUND QUERY"), QStringLiteral("LEFT-MOST SUBQUERY"),
+          QStringLiteral("SEARCH LibroIva USING INDEX LibroIva_Asiento \\(FAsiento>\\? AND FAsiento<\\?\\)"), subaccount, payments,
+          QStringLiteral("UNION ALL"), paymentsOutside, theirInvoice, subaccount}},
+    };
+    for (const auto& c : cases) {
         QStringList plan;
-        for (const Row& row : db().QueryArray(QStringLiteral("EXPLAIN QUERY PLAN ") + periodRowsSql(ordered),
+        for (const Row& row : db().QueryArray(QStringLiteral("EXPLAIN QUERY PLAN ") + periodRowsSql(c.ordered),
                                               periodRowsParams(QDate(2024, 4, 1), QDate(2024, 6, 30))))
             plan << row.value(3).toText();
-        const QString lines = plan.join(QStringLiteral(" | "));
-        EXPECT_TRUE(lines.contains(QStringLiteral("SEARCH LibroIva USING INDEX LibroIva_Asiento (FAsiento>? AND FAsiento<?)")))
-            << lines.toStdString();
-        EXPECT_TRUE(lines.contains(QStringLiteral("SCAN PagosIva"))) << lines.toStdString();
-        EXPECT_FALSE(lines.contains(QStringLiteral("SCAN LibroIva"))) << lines.toStdString();
+        const std::string lines = plan.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(plan.size(), c.plan.size()) << lines;
+        for (qsizetype i = 0; i < plan.size(); ++i)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + c.plan[i] + QStringLiteral("$")).match(plan[i]).hasMatch())
+                << i << ": " << lines;
     }
 }
 
