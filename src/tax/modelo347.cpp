@@ -119,10 +119,6 @@ QString amountName(const Row347& row, const QString& field)
     return field + QStringLiteral(" de ") + row.cuenta.trimmed() + QStringLiteral(" ") + row.titulo.trimmed();
 }
 
-}  // namespace
-
-namespace {
-
 void writeLeftOut347(ListingSink& sink, const Declarant347& d, const QList<Row347>& rows)
 {
     const QStringList empresa = faltanDeclarante347(d);
@@ -169,7 +165,8 @@ Identity347 identity347(const Row347& row, int year)
         return id;
     }
     // Abroad: the country, and the VAT number of an operator of another
-    // member state (the only id the file has room for).
+    // member state, the only id the file has room for (a passport or an
+    // unregistered Spanish NIF is none).
     id.pais = pais;
     if (year < 2014 || document || row.tipoNif == 7)
         return id;
@@ -402,8 +399,6 @@ QByteArray record347Type2(const Declarant347& d, const Row347& row)
                 .zeros(153 + 32 * t, 15);
         }
         if (layout == Layout::From2014) {
-            if (id.vat.size() > 17)
-                throw TaxFieldError(amountName(row, QStringLiteral("NIF comunitario")));
             r.text(264, 17, id.vat)
                 .text(281, 1, cash ? QStringLiteral("X") : QString())
                 .text(282, 1, row.ispRecord ? QStringLiteral("X") : QString())
