@@ -507,8 +507,8 @@ QString listado347Statement()
     columns << sumWhen(reverseCharge) + u" AS ISP"_s;
     for (int q = 1; q <= 4; ++q)
         columns << sumWhen(u"quarter(Diario.Fecha)=%1 AND "_s.arg(q) + reverseCharge) + u" AS ISP%1"_s.arg(q);
-    // One row per calendar year: a fiscal year that does not start in
-    // January declares the operations of each year apart.
+    // One row per calendar year: the return declares the operations dated
+    // in its year, and a line dated outside it is in none.
     return u"CREATE VIEW Listado347 AS SELECT "_s + columns.join(u", "_s)
            + u" FROM Diario LEFT JOIN LibroIva ON LibroIva.Tipo=Substr(Diario.Enlace,3,1)"
              u" AND LibroIva.FAsiento=Diario.Fecha AND LibroIva.Asiento=Diario.Asiento"

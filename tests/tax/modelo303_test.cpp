@@ -220,27 +220,29 @@ TEST(Compute303, DefaultPeriodFollowsTheMonthOfToday)
     }
 }
 
-// A fiscal year that does not start in January: the calendar quarters of
-// today's year, the last of the fiscal year once it is over, clipped to it.
+// A fiscal year that does not start in January (it ends on 31 December):
+// the calendar quarter of today clipped to the year, before it its first,
+// once it is over its last.
 TEST(Compute303, DefaultPeriodOfAYearNotStartingInJanuary)
 {
+    const QDate december(2024, 12, 31);
     struct Case {
-        QDate first, last, today, from, to;
+        QDate first, today, from, to;
     } cases[] = {
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2024, 7, 15), QDate(2024, 7, 1), QDate(2024, 9, 30)},
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2024, 9, 10), QDate(2024, 7, 1), QDate(2024, 9, 30)},
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2024, 12, 5), QDate(2024, 10, 1), QDate(2024, 12, 31)},
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2025, 2, 10), QDate(2024, 10, 1), QDate(2024, 12, 31)},
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2025, 3, 31), QDate(2025, 1, 1), QDate(2025, 3, 31)},
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2025, 6, 15), QDate(2025, 4, 1), QDate(2025, 6, 30)},
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2025, 8, 1), QDate(2025, 4, 1), QDate(2025, 6, 30)},
-        {QDate(2024, 7, 1), QDate(2025, 6, 30), QDate(2024, 3, 1), QDate(2024, 7, 1), QDate(2024, 9, 30)},
-        // A year from August: its first and last quarters are clipped.
-        {QDate(2024, 8, 1), QDate(2025, 7, 31), QDate(2024, 8, 20), QDate(2024, 8, 1), QDate(2024, 9, 30)},
-        {QDate(2024, 8, 1), QDate(2025, 7, 31), QDate(2025, 10, 2), QDate(2025, 7, 1), QDate(2025, 7, 31)},
+        {QDate(2024, 7, 1), QDate(2024, 3, 1), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 7, 15), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 9, 10), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 11, 30), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 12, 5), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        {QDate(2024, 7, 1), QDate(2025, 2, 10), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        {QDate(2024, 7, 1), QDate(2025, 8, 1), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        // A year from August: its first quarter is clipped.
+        {QDate(2024, 8, 1), QDate(2024, 8, 20), QDate(2024, 8, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 8, 1), QDate(2024, 10, 2), QDate(2024, 8, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 8, 1), QDate(2025, 1, 2), QDate(2024, 10, 1), QDate(2024, 12, 31)},
     };
     for (const Case& c : cases) {
-        const auto [from, to] = defaultPeriod303(c.today, c.first, c.last);
+        const auto [from, to] = defaultPeriod303(c.today, c.first, december);
         EXPECT_EQ(from, c.from) << c.first.toString().toStdString() << " " << c.today.toString().toStdString();
         EXPECT_EQ(to, c.to) << c.first.toString().toStdString() << " " << c.today.toString().toStdString();
     }

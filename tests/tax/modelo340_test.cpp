@@ -73,27 +73,27 @@ TEST(Modelo340, PeriodsNamesAndPrograms)
     EXPECT_TRUE(defaultProgram340(2010).endsWith(QStringLiteral("/AEAT/340_2010/Programa/nre10340.html")));
 }
 
-// A fiscal year from July to June touches two calendar years: the return
-// declares calendar months and quarters of either.
+// A fiscal year from July (to 31 December): the return declares the
+// calendar months and quarters it touches, never one before its first day.
 TEST(Modelo340, PeriodsOfAYearFromJuly)
 {
-    const QDate first(2024, 7, 1), last(2025, 6, 30);
-    EXPECT_EQ(periods340(first, last, false),
-              (QList<CalendarPeriod340>{{2024, {false, 3}}, {2024, {false, 4}}, {2025, {false, 1}}, {2025, {false, 2}}}));
+    const QDate first(2024, 7, 1), last(2024, 12, 31);
+    EXPECT_EQ(periods340(first, last, false), (QList<CalendarPeriod340>{{2024, {false, 3}}, {2024, {false, 4}}}));
     const QList<CalendarPeriod340> months = periods340(first, last, true);
-    ASSERT_EQ(months.size(), 12);
+    ASSERT_EQ(months.size(), 6);
     EXPECT_EQ(months.first(), (CalendarPeriod340{2024, {true, 7}}));
-    EXPECT_EQ(months.last(), (CalendarPeriod340{2025, {true, 6}}));
+    EXPECT_EQ(months.last(), (CalendarPeriod340{2024, {true, 12}}));
+    EXPECT_EQ(periods340(QDate(2024, 8, 1), last, false),
+              (QList<CalendarPeriod340>{{2024, {false, 3}}, {2024, {false, 4}}}));
     struct Case {
         QDate today;
         bool mensual;
         CalendarPeriod340 expected;
     } cases[] = {
+        {QDate(2024, 2, 10), false, {2024, {false, 3}}}, {QDate(2024, 2, 10), true, {2024, {true, 7}}},
         {QDate(2024, 7, 15), false, {2024, {false, 3}}}, {QDate(2024, 7, 15), true, {2024, {true, 7}}},
-        {QDate(2024, 11, 2), false, {2024, {false, 3}}}, {QDate(2025, 1, 20), true, {2024, {true, 12}}},
-        {QDate(2025, 2, 10), false, {2024, {false, 4}}}, {QDate(2025, 2, 10), true, {2025, {true, 1}}},
-        {QDate(2025, 5, 5), false, {2025, {false, 1}}},  {QDate(2025, 9, 1), false, {2025, {false, 2}}},
-        {QDate(2025, 9, 1), true, {2025, {true, 6}}},
+        {QDate(2024, 11, 2), false, {2024, {false, 3}}}, {QDate(2024, 11, 2), true, {2024, {true, 10}}},
+        {QDate(2025, 1, 20), true, {2024, {true, 12}}},  {QDate(2025, 2, 10), false, {2024, {false, 4}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(defaultPeriod340(c.today, first, last, c.mensual), c.expected)
@@ -350,37 +350,35 @@ TEST_F(Export340, CheckListingGroupsByBookAndNumbersAgainInEach)
     EXPECT_EQ(totals[2].values[11].toNumber(), 528.0);
 }
 
-// The quarters of both calendar years of a fiscal year from July: each file
-// holds the operations of its period, under its period's year.
-TEST_F(Export340, QuartersOfBothYearsOfAYearFromJuly)
+// The quarters of a fiscal year from July: each file holds the operations
+// of its period, under its period's year.
+TEST_F(Export340, QuartersOfAYearFromJuly)
 {
     company->setFirstDay(QDate(2024, 7, 1));
-    company->setLastDay(QDate(2025, 6, 30));
+    company->setLastDay(QDate(2024, 12, 31));
     invoice("R", "E", "E1", QDate(2024, 8, 2));
-    invoice("R", "E", "E2", QDate(2025, 2, 3));
-    invoice("R", "E", "E3", QDate(2025, 5, 3));
+    invoice("R", "E", "E2", QDate(2024, 11, 3));
+    invoice("R", "E", "E3", QDate(2024, 12, 31));
     const struct {
         CalendarPeriod340 period;
         QString numbers;
-    } cases[] = {{{2024, {false, 3}}, QStringLiteral("E1")},
-                 {{2024, {false, 4}}, {}},
-                 {{2025, {false, 1}}, QStringLiteral("E2")},
-                 {{2025, {false, 2}}, QStringLiteral("E3")}};
+    } cases[] = {{{2024, {false, 3}}, QStringLiteral("E1")}, {{2024, {false, 4}}, QStringLiteral("E2,E3")}};
     for (const auto& c : cases) {
         Declarant340 d = declarant(c.period.year);
         const QString path = folder.file(QStringLiteral("y.340"));
         QFile::remove(path);
         const ExportOutcome out = export340(db(), path, d, c.period.periodo, runner);
-        if (c.numbers.isEmpty()) {
-            EXPECT_EQ(out.message, kSinRegistros340);
-            continue;
-        }
         ASSERT_TRUE(out.written()) << c.numbers.toStdString();
         const QByteArray file = test::readBytes(path);
         EXPECT_EQ(at(file, 5, 8), QString::number(c.period.year));
         EXPECT_EQ(at(file, 108, 120), QStringLiteral("340%1%2").arg(c.period.year).arg(3 * c.period.periodo.numero, 2, 10, QChar(u'0')) + QStringLiteral("0001"));
-        EXPECT_EQ(at(file.mid(500), 5, 8), QString::number(c.period.year));
-        EXPECT_EQ(at(file.mid(500), 178, 217).trimmed(), c.numbers);
+        QStringList numbers;
+        for (qsizetype i = 500; i < file.size(); i += 500) {
+            EXPECT_EQ(at(file.mid(i), 5, 8), QString::number(c.period.year));
+            numbers << at(file.mid(i), 178, 217).trimmed();
+        }
+        numbers.removeDuplicates();  // a record per rate line
+        EXPECT_EQ(numbers.join(u','), c.numbers);
     }
 }
 

@@ -613,42 +613,27 @@ TEST_F(Export347, IdentitiesGoWhereTheDesignPutsThem)
     EXPECT_EQ(test::leftOutPage(sink, kTituloFaltan347), leftOut);
 }
 
-// A fiscal year from July to June touches two calendar years: each 347
-// declares one of them with the operations dated in it.
-TEST_F(Export347, AYearFromJulyDeclaresEachCalendarYearApart)
+// A fiscal year from July (to 31 December) declares its calendar year, its
+// operations in the quarters they are dated in; a line dated outside that
+// year (as the verification finds in older files) is declared in none.
+TEST_F(Export347, AYearFromJulyDeclaresItsCalendarYear)
 {
     company->setFirstDay(QDate(2024, 7, 1));
-    company->setLastDay(QDate(2025, 6, 30));
-    EXPECT_EQ(years347(*company), (QList<int>{2024, 2025}));
+    company->setLastDay(QDate(2024, 12, 31));
+    EXPECT_EQ(years347(*company), QList<int>{2024});
     third("4300000001", "11111111H", "D", 400000, 9);
-    invoiceLine("4300000001", 500000, QDate(2025, 2, 10), "V-1", "R");
-    third("4000000001", "44444444A", "H", 0);
-    invoiceLine("4000000001", 350000, QDate(2025, 5, 10), "C-1", "S");
+    invoiceLine("4300000001", 500000, QDate(2024, 11, 10), "V-1", "R");
+    invoiceLine("4300000001", 900000, QDate(2025, 2, 10), "V-2", "R");
 
-    const struct {
-        int year;
-        QStringList records;  // key, amount and the quarters, by record
-    } cases[] = {
-        {2024, {QStringLiteral("B") + amount16(400000) + u'|' + amount16(0) + amount16(0) + amount16(400000) + amount16(0)}},
-        {2025,
-         {QStringLiteral("A") + amount16(350000) + u'|' + amount16(0) + amount16(350000) + amount16(0) + amount16(0),
-          QStringLiteral("B") + amount16(500000) + u'|' + amount16(500000) + amount16(0) + amount16(0) + amount16(0)}},
-    };
-    for (const auto& c : cases) {
-        const QList<QByteArray> records = exported(c.year);
-        QStringList got;
-        for (const QByteArray& r : records) {
-            EXPECT_EQ(at(r, 5, 8), QString::number(c.year));
-            QString quarters;
-            for (int q = 0; q < 4; ++q)
-                quarters += at(r, 136 + 32 * q, 151 + 32 * q);
-            got << at(r, 82, 98) + u'|' + quarters;
-        }
-        EXPECT_EQ(got, c.records) << c.year;
-        const QByteArray file = test::readBytes(target);
-        EXPECT_EQ(at(file, 5, 8), QString::number(c.year));
-        EXPECT_EQ(at(file, 108, 114), QStringLiteral("347") + QString::number(c.year));
-    }
+    const QList<QByteArray> records = exported(2024);
+    ASSERT_EQ(records.size(), 1);
+    expectFields(records[0], {{5, 8, QStringLiteral("2024")}, {82, 98, QStringLiteral("B") + amount16(900000)}}, "V");
+    QString quarters;
+    for (int q = 0; q < 4; ++q)
+        quarters += at(records[0], 136 + 32 * q, 151 + 32 * q);
+    EXPECT_EQ(quarters, amount16(0) + amount16(0) + amount16(400000) + amount16(500000));
+    const QByteArray file = test::readBytes(target);
+    EXPECT_EQ(at(file, 108, 114), QStringLiteral("3472024"));
 }
 
 TEST_F(Export347, WithoutANameToWriteTheFileIsRefused)

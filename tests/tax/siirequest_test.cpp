@@ -249,13 +249,14 @@ QList<Case> cases()
         out << Case{"withholding", t, {QStringLiteral("ImporteTotal=1210.00")}, {}, {}};
     }
     {
-        // A fiscal year from 1-7-2024: the agency's period is the month.
+        // The agency's period is the month of the booking, whatever the
+        // invoice's date or the fiscal year's first day.
         TaxInvoice t = invoice("R", "FY-1");
-        t.invoice.fAsiento = QDate(2025, 2, 10);
-        t.invoice.fecha = QDate(2025, 2, 9);
+        t.invoice.fAsiento = QDate(2024, 12, 2);
+        t.invoice.fecha = QDate(2024, 11, 29);
         totals(t);
-        out << Case{"fiscal year not starting in January", t,
-                    {QStringLiteral("PeriodoLiquidacion(Ejercicio=2025,Periodo=02)")}, {}, {}};
+        out << Case{"period of the booking date", t,
+                    {QStringLiteral("PeriodoLiquidacion(Ejercicio=2024,Periodo=12)")}, {}, {}};
     }
     {
         TaxInvoice t = invoice("R", "SRV-1");

@@ -44,8 +44,8 @@ TLst3000::TLst3000(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oEmpresa
 
     auto* seleccion = new QGroupBox(QStringLiteral("Selección"), client());
     auto* row = new QHBoxLayout(seleccion);
-    // A fiscal year that does not start in January touches two calendar
-    // years, and the return declares one calendar year.
+    // The return declares a calendar year: the ones the fiscal year
+    // touches are offered.
     oEjercicio = new QComboBox(seleccion);
     for (int year : years347(*empresa))
         oEjercicio->addItem(QString::number(year), year);

@@ -76,8 +76,8 @@ TModelo340::TModelo340(QWidget* parent, TEMPRESA* empresa)
     (monthly340(*empresa) ? oMensual : oTrimestral)->setChecked(true);
     grid->addWidget(new QLabel(QStringLiteral("Periodicidad"), seleccion), 0, 0);
     grid->addWidget(periodicidad, 0, 1);
-    // A fiscal year that does not start in January touches two calendar
-    // years, and the return declares calendar periods.
+    // The return declares calendar periods: the years and periods the
+    // fiscal year touches are offered.
     oEjercicio = new QComboBox(seleccion);
     grid->addWidget(new QLabel(QStringLiteral("Ejercicio"), seleccion), 1, 0);
     grid->addWidget(oEjercicio, 1, 1);

@@ -78,30 +78,30 @@ void invoice(SqliteDataSource& d, const char* numDoc, const QDate& asiento, cons
               {Value(asiento), Value(QString::fromLatin1(numDoc)), Value(asiento), Value(QString::fromLatin1(claveRegimen))});
 }
 
-// A fiscal year from July: the calendar year declared is chosen, and the
-// file's name and records follow it.
-TEST_F(TaxDialogs, Lst3000DeclaresTheCalendarYearChosen)
+// A fiscal year from July declares its calendar year: the only one offered,
+// and the file's name and records follow it.
+TEST_F(TaxDialogs, Lst3000DeclaresTheCalendarYearOfAYearFromJuly)
 {
     company->setFirstDay(QDate(2024, 7, 1));
-    company->setLastDay(QDate(2025, 6, 30));
+    company->setLastDay(QDate(2024, 12, 31));
     db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
     company->configTable()->Refresh();
-    third("4300000001", "12345678Z", 500000);  // in March 2024, before the year
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,Ctrl347) VALUES('4300000001','Cliente','D',"
+                                "'12345678Z','S')"));
     db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
                                 " VALUES(?,'000002','000001','4300000001','D','Factura',7000,0,'S',' ')"),
-                 {Value(QDate(2025, 3, 1))});
+                 {Value(QDate(2024, 11, 5))});
     TLst3000 dialog(nullptr, company);
-    ASSERT_EQ(dialog.oEjercicio->count(), 2);
-    EXPECT_EQ(dialog.oEjercicio->itemText(1), QStringLiteral("2025"));
-    dialog.oEjercicio->setCurrentIndex(1);
-    EXPECT_TRUE(dialog.oFichero->GetValue().toText().endsWith(QStringLiteral("/Mod347_2025.txt")));
+    EXPECT_EQ(dialog.oEjercicio->count(), 1);
+    EXPECT_EQ(dialog.ejercicio(), 2024);
+    EXPECT_TRUE(dialog.oFichero->GetValue().toText().endsWith(QStringLiteral("/Mod347_2024.txt")));
     const QString path = folder.file(QStringLiteral("m347.txt"));
     dialog.oFichero->SetValue(Value(path));
     dialog.oExportar->setChecked(true);
     EXPECT_TRUE(dialog.Exportar());
     const QByteArray bytes = test::readBytes(path);
     ASSERT_EQ(bytes.size(), 2 * 502);
-    EXPECT_EQ(bytes.mid(4, 4), QByteArray("2025"));
+    EXPECT_EQ(bytes.mid(4, 4), QByteArray("2024"));
     EXPECT_EQ(bytes.mid(502 + 82, 16), QByteArray(" 000000000700000"));
 
     // Without a name to write, no declaration number is taken.
