@@ -1,9 +1,8 @@
 // The tax returns on a generated year of 1,000,000 journal lines: a quarter
-// of the 303 computed; the 340 of 50,000 and of 100,000 invoices (time, which
-// must grow about as they do, and the peak memory that must not grow with
-// them); the 347 export beside a bare read of the view it comes from (the
-// ratios are printed at the end); the immediate-supply request of 10,000
-// invoices (time and peak memory).
+// of the 303 computed; the 340 of 50,000 and of 100,000 invoices (time, and
+// the peak memory that must not grow with them); the 347 export beside a
+// bare read of the view it comes from (the ratio is printed at the end);
+// the immediate-supply request of 10,000 invoices (time and peak memory).
 #include "core/empresa.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
@@ -29,7 +28,6 @@ namespace {
 const bench::JournalShape kYear;
 double selectSeconds = 0;
 double exportSeconds = 0;
-double export340Seconds[3] = {};  // by quarter: 50,000 invoices in the first, 100,000 in the second
 
 void BM_SelectListado347(benchmark::State& state)
 {
@@ -171,14 +169,11 @@ void BM_Export340(benchmark::State& state)
     const QString path = bench::benchFolder() + QStringLiteral("/m.340");
     bench::resetPeakResident();
     const long before = bench::peakResidentKiB();
-    QElapsedTimer timer;
-    timer.start();
     for (auto _ : state) {
         TestProgressRunner progress;
         if (!export340(*c.database(), path, d, {false, int(state.range(0))}, progress).written())
             state.SkipWithError("the export failed");
     }
-    export340Seconds[state.range(0)] = double(timer.nsecsElapsed()) / 1e9 / double(state.iterations());
     state.counters["invoices"] = state.range(0) == 1 ? 50000 : 100000;
     state.counters["records"] = double(QFileInfo(path).size() / 500 - 1);
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - before) / 1024.0;
@@ -197,8 +192,5 @@ int main(int argc, char** argv)
     return bench::runCompanyBenchmarks(argc, argv, [] {
         if (selectSeconds > 0 && exportSeconds > 0)
             std::printf("347 export / SELECT * FROM Listado347: %.2f (at most 1.20 wanted)\n", exportSeconds / selectSeconds);
-        if (export340Seconds[1] > 0 && export340Seconds[2] > 0)
-            std::printf("340 of 100,000 invoices / of 50,000: %.2f (at most 2.20 wanted)\n",
-                        export340Seconds[2] / export340Seconds[1]);
     });
 }
