@@ -112,18 +112,14 @@ void BM_SiiRequest10000(benchmark::State& state)
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - before) / 1024.0;
 }
 
-// The second quarter of the generated year: its rows selected and summed.
+// The second quarter of the generated year: its rows summed as they are
+// read, as the dialog does.
 void BM_Compute303Quarter(benchmark::State& state)
 {
     TEMPRESA& c = bench::openBenchCompany(kYear, false);
     const QDate from(c.firstDay().year(), 4, 1), to(c.firstDay().year(), 6, 30);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        const QList<TaxInvoice> selected = select303(*c.database(), from, to);
-        rows = selected.size();
-        benchmark::DoNotOptimize(compute303(selected, from, to));
-    }
-    state.counters["rows"] = double(rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compute303(*c.database(), from, to));
 }
 
 // Invoices of one to five rate lines, a third of them cash-basis with two
@@ -169,6 +165,7 @@ void BM_Export340(benchmark::State& state)
     }
     Declarant340 d = declarant340(c);
     d.year = kYear340;
+    d.razonSocial = QStringLiteral("Empresa de pruebas, S.L.");  // the generated company has no name to declare
     const QString path = bench::benchFolder() + QStringLiteral("/m.340");
     bench::resetPeakResident();
     const long before = bench::peakResidentKiB();

@@ -479,9 +479,16 @@ QString sumWhen(const QString& condition)
 
 QString listado347Statement()
 {
+    // Received invoices whose VAT the declarant owes as their recipient
+    // (reverse charge), outside the cash basis, which has a record of its own.
+    const QString reverseCharge =
+        u"Ifnull(LibroIva.Tipo,'')='S' AND (LibroIva.ISP='S' OR LibroIva.ClaveOper='I')"
+        u" AND Ifnull(LibroIva.CriterioCaja,'')<>'S'"_s;
     QStringList columns{
+        u"year(Diario.Fecha) AS Ejercicio"_s,
         u"CASE WHEN Subcuentas.Tipo='H' THEN 'A' ELSE 'B' END AS Clave"_s,
         u"Subcuentas.NIF AS Nif"_s,
+        u"Subcuentas.TipoNIF AS TipoNif"_s,
         u"Diario.Cuenta AS Cuenta"_s,
         u"Subcuentas.Titulo AS Titulo"_s,
         u"Subcuentas.RazonSocial AS RazonSocial"_s,
@@ -496,20 +503,34 @@ QString listado347Statement()
                        + u" AS T%1"_s.arg(q);
     columns << sumWhen(u"LibroIva.CriterioCaja='S'"_s) + u" AS CriterioCaja"_s;
     columns << sumWhen(u"LibroIva.ClaveOper='R'"_s) + u" AS Arrendamiento"_s;
+    // The reverse-charge share of the total and of each quarter.
+    columns << sumWhen(reverseCharge) + u" AS ISP"_s;
+    for (int q = 1; q <= 4; ++q)
+        columns << sumWhen(u"quarter(Diario.Fecha)=%1 AND "_s.arg(q) + reverseCharge) + u" AS ISP%1"_s.arg(q);
+    // One row per calendar year: the return declares the operations dated
+    // in its year, and a line dated outside it is in none.
     return u"CREATE VIEW Listado347 AS SELECT "_s + columns.join(u", "_s)
            + u" FROM Diario LEFT JOIN LibroIva ON LibroIva.Tipo=Substr(Diario.Enlace,3,1)"
              u" AND LibroIva.FAsiento=Diario.Fecha AND LibroIva.Asiento=Diario.Asiento"
              u" AND LibroIva.NumDoc=Diario.NumDoc"
              u" LEFT JOIN Subcuentas ON Subcuentas.Codigo=Diario.Cuenta"
-             u" WHERE Diario.Ctrl347='S'"
-             // Intra-EU operations belong to the return of intra-EU operations.
-             u" AND Ifnull(LibroIva.Intracomun,'')<>'S'"
-             u" AND NOT (Ifnull(LibroIva.Tipo,'')='S' AND Ifnull(LibroIva.ClaveRegimen,'')='09')"
-             u" GROUP BY Clave, CASE WHEN Nif='' THEN Cuenta ELSE Nif END"
-             u" ORDER BY Clave, Cuenta"_s;
+             u" WHERE Diario.Ctrl347='S' AND "_s
+           + listado347Counts() + u" GROUP BY Ejercicio, Clave, CASE WHEN Nif='' THEN Cuenta ELSE Nif END"
+             u" ORDER BY Ejercicio, Clave, Cuenta"_s;
 }
 
 }  // namespace
+
+QString listado347Counts()
+{
+    // Intra-EU operations belong to the return of intra-EU operations;
+    // imports and exports of goods are outside the return.
+    return u"Ifnull(LibroIva.Intracomun,'')<>'S'"
+           u" AND NOT (Ifnull(LibroIva.Tipo,'')='S' AND Ifnull(LibroIva.ClaveRegimen,'')='09')"
+           u" AND NOT (Ifnull(LibroIva.Tipo,'')='S' AND Ifnull(LibroIva.ClaveFactura,'')='F5')"
+           u" AND NOT (Ifnull(LibroIva.Tipo,'')='R' AND Ifnull(LibroIva.ClaveRegimen,'')='02'"
+           u" AND Ifnull(LibroIva.TipoOperacion,'')<>'S')"_s;
+}
 
 const ColumnDef* TableDef::column(const QString& columnName) const
 {

@@ -13,7 +13,7 @@ namespace lodrix {
 
 // The schema version (program release) this program builds; stored in
 // Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
-inline constexpr int kSchemaVersion = 23;
+inline constexpr int kSchemaVersion = 24;
 
 struct IndexDef {
     QString name;
@@ -52,6 +52,10 @@ QStringList triggerStatements(const TableDef& table);
 QStringList triggerStatements();
 // The CREATE VIEW statements, in creation order.
 QStringList viewStatements();
+// The condition on the invoice of a journal line (the row "LibroIva",
+// NULL columns when the line has none) under which the return 347 counts
+// it: the view Listado347 and the return's other readers share it.
+QString listado347Counts();
 
 // The journal summed per subaccount and month, kept beside `Diario` so that
 // reports need not read every line: one row per (Cuenta, Mes) with Mes as

@@ -194,15 +194,17 @@ private:
 
 std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstDay, const QDate& lastDay)
 {
-    const int year = firstDay.year();
+    // Calendar quarters counted from year 0, so the one before January's is
+    // the last of the year before. In the last month of a quarter that
+    // quarter is proposed, in its first two months the one before.
+    auto quarterOf = [](const QDate& d) { return d.year() * 4 + (d.month() - 1) / 3; };
+    int quarter = quarterOf(today) - (today.month() % 3 == 0 ? 0 : 1);
     if (today > lastDay)
-        return {QDate(year, 10, 1), lastDay};
-    // In the last month of a quarter that quarter is proposed, in its
-    // first two months the one before.
-    const int quarter = std::max(today.month() / 3, 1);
-    const QDate from(year, 3 * quarter - 2, 1);
-    const QDate end = from.addMonths(3).addDays(-1);
-    return {from, end};
+        quarter = quarterOf(lastDay);
+    quarter = std::clamp(quarter, quarterOf(firstDay), quarterOf(lastDay));
+    const QDate from(quarter / 4, 3 * (quarter % 4) + 1, 1);
+    const QDate to = from.addMonths(3).addDays(-1);
+    return {std::max(from, firstDay), std::min(to, lastDay)};
 }
 
 QList<TaxInvoice> select303(SqliteDataSource& db, const QDate& from, const QDate& to)
@@ -219,6 +221,16 @@ Result303 compute303(const QList<TaxInvoice>& rows, const QDate& from, const QDa
     Compute303 c(from, to);
     for (const TaxInvoice& t : rows)
         c.add(t);
+    return c.finish();
+}
+
+Result303 compute303(SqliteDataSource& db, const QDate& from, const QDate& to)
+{
+    // Summed as the rows come: a quarter's rows are never held together.
+    Compute303 c(from, to);
+    Statement q(db, periodRowsSql(false), periodRowsParams(from, to));
+    while (q.step())
+        c.add(readTaxInvoice(q, true));
     return c.finish();
 }
 

@@ -33,9 +33,9 @@ struct Result303 {
     bool ok() const { return error.isEmpty(); }
 };
 
-// The default range: the current quarter in its last month, else the
-// quarter before (at least the first) of the fiscal year; its last quarter
-// once the year is over.
+// The default range: the calendar quarter of today in its last month, else
+// the quarter before; the last quarter of the fiscal year once the year is
+// over; clipped to the fiscal year.
 std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstDay, const QDate& lastDay);
 
 // One row per invoice and payment whose entry date or payment date lies in
@@ -43,6 +43,8 @@ std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstD
 QList<TaxInvoice> select303(SqliteDataSource& db, const QDate& from, const QDate& to);
 
 Result303 compute303(const QList<TaxInvoice>& rows, const QDate& from, const QDate& to);
+// The rows of select303 summed as they are read.
+Result303 compute303(SqliteDataSource& db, const QDate& from, const QDate& to);
 
 // "Casilla01" to "Casilla75".
 QMap<QString, Value> campos303(const Boxes303& boxes);

@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace lodrix {
 
@@ -113,15 +116,40 @@ QString bookHeading(const QString& libro)
     return QStringLiteral("Libro ") + libro;
 }
 
+// Months (or quarters) counted from year 0, so that consecutive periods
+// differ by one across the turn of a year.
+int periodIndex(const QDate& d, bool mensual)
+{
+    return mensual ? d.year() * 12 + d.month() - 1 : d.year() * 4 + (d.month() - 1) / 3;
+}
+
+CalendarPeriod340 periodAt(int index, bool mensual)
+{
+    const int perYear = mensual ? 12 : 4;
+    return {index / perYear, {mensual, index % perYear + 1}};
+}
+
+// One key per invoice, whatever its payment rows.
+QString invoiceKey(const TaxInvoice& t)
+{
+    return t.invoice.tipo + u'\n' + QString::number(t.invoice.fecha.toJulianDay()) + u'\n' + t.invoice.numDoc + u'\n'
+           + t.invoice.registro;
+}
+
 }  // namespace
 
-int defaultPeriod340(const QDate& today, int fiscalYear, bool mensual)
+QList<CalendarPeriod340> periods340(const QDate& firstDay, const QDate& lastDay, bool mensual)
 {
-    if (today.year() > fiscalYear)
-        return mensual ? 12 : 4;
-    if (mensual)
-        return std::max(today.month() - 1, 1);
-    return std::max((today.month() - 1) / 3, 1);
+    QList<CalendarPeriod340> out;
+    for (int i = periodIndex(firstDay, mensual); i <= periodIndex(lastDay, mensual); ++i)
+        out << periodAt(i, mensual);
+    return out;
+}
+
+CalendarPeriod340 defaultPeriod340(const QDate& today, const QDate& firstDay, const QDate& lastDay, bool mensual)
+{
+    const int before = periodIndex(today, mensual) - 1;
+    return periodAt(std::clamp(before, periodIndex(firstDay, mensual), periodIndex(lastDay, mensual)), mensual);
 }
 
 std::pair<QDate, QDate> periodDates340(int year, const Periodo340& p)
@@ -182,6 +210,20 @@ Declarant340 declarant340(const TEMPRESA& company)
     d.telefono = id.telefono;
     d.contacto = id.contacto;
     return d;
+}
+
+QStringList faltanDeclarante340(const Declarant340& d)
+{
+    if (VALIDSTR(d.razonSocial.trimmed().isEmpty() ? d.titulo : d.razonSocial).trimmed().isEmpty())
+        return {QStringLiteral("Falta la razón social de la empresa.")};
+    return {};
+}
+
+QStringList faltan340(const TaxInvoice& t)
+{
+    if (const QString country = lacksCountry(t.tipoNif, t.pais, t.issued()); !country.isEmpty())
+        return {country};
+    return {};
 }
 
 bool monthly340(const TEMPRESA& company)
@@ -305,12 +347,19 @@ bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress&
 ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declarant340& d, const Periodo340& p,
                         Progress& progress)
 {
+    if (const QStringList faltan = faltanDeclarante340(d); !faltan.isEmpty())
+        return exportFailed(faltan.join(u' '));
     const auto [from, to] = periodDates340(d.year, p);
     Totals340 totals;
+    QSet<QString> leftOut;
     // First pass: the totals of the type 1 record, and every record built
     // once so a field that does not fit stops before anything is written.
     try {
         const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
+            if (!faltan340(t).isEmpty()) {
+                leftOut.insert(invoiceKey(t));
+                return;
+            }
             const int n = t.lineCount();
             for (int k = 0; k < n; ++k) {
                 record340Type2(d, t, k, 0);
@@ -327,7 +376,10 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
                             + QStringLiteral(" no cabe en su campo del fichero o no es un número."));
     }
     if (totals.records == 0)
-        return {ExportOutcome::Empty, kSinRegistros340};
+        return {ExportOutcome::Empty,
+                leftOut.isEmpty() ? kSinRegistros340
+                                  : QStringLiteral("Ninguna factura del periodo tiene todos los datos que pide el modelo "
+                                                   "340; el listado de comprobación dice cuáles faltan.")};
 
     ExportFile file(path);
     if (!file.open() || !file.write(record340Type1(d, p, totals)))
@@ -339,6 +391,8 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
     QHash<QChar, qint64> numbers;
     progress.setMaximum(totals.records);
     const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
+        if (!faltan340(t).isEmpty())
+            return;
         qint64& number = numbers[numberingBook(bookLetter(t))];
         const int n = t.lineCount();
         for (int k = 0; k < n && written; ++k)
@@ -348,14 +402,21 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
         return exportCancelled();
     if (!written || !file.commit())
         return exportFailed(file.failure());
-    return {ExportOutcome::Written, {}};
+    if (leftOut.isEmpty())
+        return {ExportOutcome::Written, {}};
+    return {ExportOutcome::Written, QStringLiteral("%1 facturas se han dejado fuera del fichero por faltarles datos; el "
+                                                   "listado de comprobación dice cuáles.")
+                                        .arg(leftOut.size())};
 }
 
-bool write340Listing(SqliteDataSource& db, ListingSink& sink, const QDate& from, const QDate& to, Progress& progress)
+bool write340Listing(SqliteDataSource& db, ListingSink& sink, const Declarant340& d, const QDate& from, const QDate& to,
+                     Progress& progress)
 {
     TaxCheckListing listing(sink);
     QString libro;
     bool open = false;
+    QList<LeftOutInvoice> leftOut;
+    QSet<QString> named;
     const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
         if (!open || t.invoice.libro != libro) {
             if (open)
@@ -365,12 +426,17 @@ bool write340Listing(SqliteDataSource& db, ListingSink& sink, const QDate& from,
             listing.beginBook(bookHeading(libro));
         }
         listing.add(t);
+        if (const QStringList faltan = faltan340(t); !faltan.isEmpty() && !named.contains(invoiceKey(t))) {
+            named.insert(invoiceKey(t));
+            leftOut.append({t.invoice.numDoc, t.invoice.fecha, t.titulo, faltan});
+        }
     });
     if (!complete)
         return false;
     if (open)
         listing.endBook();
     listing.end();
+    writeLeftOut(sink, faltanDeclarante340(d), leftOut);
     return true;
 }
 

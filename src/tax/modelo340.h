@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -25,9 +27,22 @@ struct Periodo340 {
     int numero = 1;  // 1-12 for a month, 1-4 for a quarter
 };
 
-// The month before the current one (the quarter before), at least the
-// first; the last of the year once the fiscal year is over.
-int defaultPeriod340(const QDate& today, int fiscalYear, bool mensual);
+// A calendar month or quarter: the return declares calendar periods,
+// whatever the fiscal year.
+struct CalendarPeriod340 {
+    int year = 0;
+    Periodo340 periodo;
+    bool operator==(const CalendarPeriod340& o) const
+    {
+        return year == o.year && periodo.mensual == o.periodo.mensual && periodo.numero == o.periodo.numero;
+    }
+};
+
+// The calendar months (or quarters) the fiscal year touches, in order.
+QList<CalendarPeriod340> periods340(const QDate& firstDay, const QDate& lastDay, bool mensual);
+// The month before today's (the quarter before), among those the fiscal
+// year touches: its first before it, its last once it is over.
+CalendarPeriod340 defaultPeriod340(const QDate& today, const QDate& firstDay, const QDate& lastDay, bool mensual);
 std::pair<QDate, QDate> periodDates340(int year, const Periodo340& periodo);
 // "03", "06", "09", "12" for quarters, the month for a month.
 QString periodCode340(const Periodo340& periodo);
@@ -47,14 +62,20 @@ QString programPath340(int year);
 bool storeProgramPath340(int year, const QString& path);
 
 struct Declarant340 {
-    int year = 0;
+    int year = 0;  // of the period declared
     QString nif;
     QString razonSocial;
     QString titulo;  // the company's heading, named when there is no razonSocial
     QString telefono;
     QString contacto;
 };
+// The company's, for the year of its first day (the caller sets the year
+// of the period it declares).
 Declarant340 declarant340(const TEMPRESA& company);
+// What the declarant lacks for the file to be written, one sentence each.
+QStringList faltanDeclarante340(const Declarant340& d);
+// What an invoice row lacks: then the file leaves it out.
+QStringList faltan340(const TaxInvoice& row);
 // "Periodic340" of the company's settings: "M" monthly, else quarterly.
 bool monthly340(const TEMPRESA& company);
 void storeMonthly340(TEMPRESA& company, bool mensual);
@@ -82,11 +103,14 @@ bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress&
 
 inline const QString kSinRegistros340 = QStringLiteral("¡No hay registros en este periodo!");
 // Two passes over the rows: the totals, then the records written one by one.
+// Refused when the declarant lacks data; the rows that lack data are left
+// out (the written outcome's message then says how many).
 ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declarant340& d, const Periodo340& periodo,
                         Progress& progress);
 
 inline const QString kTitulo340 = QStringLiteral("Listado de comprobación del modelo 340");
-// False when cancelled.
-bool write340Listing(SqliteDataSource& db, ListingSink& sink, const QDate& from, const QDate& to, Progress& progress);
+// Then the page of what the file would leave out. False when cancelled.
+bool write340Listing(SqliteDataSource& db, ListingSink& sink, const Declarant340& d, const QDate& from, const QDate& to,
+                     Progress& progress);
 
 }  // namespace lodrix

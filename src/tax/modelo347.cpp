@@ -1,14 +1,19 @@
 #include "tax/modelo347.h"
 
 #include "core/empresa.h"
+#include "core/schema.h"
+#include "journal/vatkeys.h"
 #include "core/transactionguard.h"
 #include "listing/listingsink.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
 #include "tax/taxfields.h"
+#include "tax/taxinvoice.h"
 
 #include <QHash>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace lodrix {
 
@@ -59,36 +64,52 @@ QString signedAmount(Amount value, int length, const QString& field)
     return NUM(value, length, field);
 }
 
-// The EU VAT number of a foreign party: its letters and digits.
-QString vatNumber(const Row347& row)
+// Letters and digits of an id, upper case.
+QString idCharacters(const QString& id)
 {
-    QString id;
-    for (QChar c : row.nif.toUpper())
+    QString out;
+    for (QChar c : id.toUpper())
         if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            id += c;
-    return id;
+            out += c;
+    return out;
+}
+
+// The VAT code of each member state of the year, by country: Greece's
+// VAT numbers begin with "EL".
+QHash<QString, QString> memberStateCodes(int year)
+{
+    QHash<QString, QString> codes;
+    for (const QString& item : memberStateItems(QDate(year, 12, 31))) {
+        const QString country = item.left(2);
+        codes.insert(country, country == QLatin1String("GR") ? QStringLiteral("EL") : country);
+    }
+    return codes;
+}
+
+QString quien(const Row347& row)
+{
+    return row.clave == QLatin1String("B") ? QStringLiteral("del cliente") : QStringLiteral("del proveedor");
 }
 
 // "28   " for Spain, "99FR " abroad.
-QString province(const Row347& row)
+QString province(const Row347& row, const Identity347& id)
 {
-    const QString pais = row.pais.trimmed();
-    if (pais.isEmpty() || pais.compare(QStringLiteral("ES"), Qt::CaseInsensitive) == 0)
+    if (id.pais.isEmpty())
         return row.cpostal.trimmed().left(2).rightJustified(2, u'0') + QStringLiteral("   ");
-    return (QStringLiteral("99") + pais).leftJustified(5, u' ', true);
+    return (QStringLiteral("99") + id.pais).leftJustified(5, u' ', true);
 }
 
-FixedRecord commonType2(const Declarant347& d, const Row347& row, Layout layout)
+FixedRecord commonType2(const Declarant347& d, const Row347& row, const Identity347& id, Layout layout)
 {
     FixedRecord r(recordLength(layout));
     r.exact(1, 4, QStringLiteral("2347"))
         .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
         .text(9, 9, GETNIF(d.nif))
-        .text(18, 9, row.foreign() ? QString() : GETNIF(row.nif))
+        .text(18, 9, id.nif)
         .blanks(27, 9)
         .text(36, 40, nameOf(row.razonSocial, row.titulo))
         .exact(76, 1, QStringLiteral("D"))
-        .text(77, 5, province(row))
+        .text(77, 5, province(row, id))
         .text(82, 1, row.clave);
     return r;
 }
@@ -98,12 +119,79 @@ QString amountName(const Row347& row, const QString& field)
     return field + QStringLiteral(" de ") + row.cuenta.trimmed() + QStringLiteral(" ") + row.titulo.trimmed();
 }
 
+void writeLeftOut347(ListingSink& sink, const Declarant347& d, const QList<Row347>& rows)
+{
+    const QStringList empresa = faltanDeclarante347(d);
+    QList<std::pair<const Row347*, QString>> parties;
+    for (const Row347& r : rows)
+        if (QString falta = identity347(r, d.year).falta; !falta.isEmpty())
+            parties.append({&r, falta});
+    if (empresa.isEmpty() && parties.isEmpty())
+        return;
+    sink.NewPage(kTituloFaltan347);
+    sink.AddColumn(QStringLiteral("Subcuenta"), QStringLiteral("C"), Value(10));
+    sink.AddColumn(QStringLiteral("Nombre o Razón social"), QStringLiteral("C"), Value(50));
+    sink.AddColumn(QStringLiteral("Nif"), QStringLiteral("C"), Value(15));
+    sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
+    if (!empresa.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
+        for (const QString& f : empresa)
+            sink.AddRow({Value(), Value(), Value(), Value(f)});
+    }
+    if (!parties.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Terceros que se dejarán fuera del fichero")});
+        for (const auto& [r, falta] : parties)
+            sink.AddRow({Value(r->cuenta), Value(r->titulo), Value(r->nif), Value(falta)});
+    }
+}
+
 }  // namespace
 
-bool Row347::foreign() const
+Identity347 identity347(const Row347& row, int year)
 {
-    const QString country = pais.trimmed();
-    return !country.isEmpty() && country.compare(QStringLiteral("ES"), Qt::CaseInsensitive) != 0;
+    Identity347 id;
+    const QString pais = row.pais.trimmed().toUpper();
+    id.falta = lacksCountry(row.tipoNif, pais, row.clave == QLatin1String("B"));
+    if (!id.falta.isEmpty())
+        return id;
+    // A passport or a foreign document has no place beside the Spanish NIFs.
+    const bool document = row.tipoNif >= 3 && row.tipoNif <= 6;
+    if (pais.isEmpty() || pais == QLatin1String("ES")) {
+        if (document)
+            id.falta = QStringLiteral("Falta el NIF ") + quien(row)
+                       + QStringLiteral(": en España se le declara con su NIF, no con otro documento.");
+        else
+            id.nif = GETNIF(row.nif);
+        return id;
+    }
+    // Abroad: the country, and the VAT number of an operator of another
+    // member state, the only id the file has room for (a passport or an
+    // unregistered Spanish NIF is none).
+    id.pais = pais;
+    if (year < 2014 || document || row.tipoNif == 7)
+        return id;
+    const QHash<QString, QString> states = memberStateCodes(year);
+    const QString code = states.value(pais);
+    QString number = idCharacters(row.nif);
+    if (code.isEmpty() || number.isEmpty())
+        return id;
+    const QString stored = number.left(2);
+    if (stored == code || stored == pais) {
+        number = number.mid(2);
+    } else if (stored.size() == 2 && stored.front().isLetter() && stored.back().isLetter()
+               && (states.contains(stored) || std::find(states.begin(), states.end(), stored) != states.end())) {
+        id.falta = QStringLiteral("El NIF-IVA ") + quien(row) + QStringLiteral(" (") + row.nif.trimmed()
+                   + QStringLiteral(") es de otro Estado miembro que su país (") + pais + QStringLiteral(").");
+        return id;
+    }
+    number = code + number;
+    if (number.size() > 17) {
+        id.falta = QStringLiteral("El NIF-IVA ") + quien(row) + QStringLiteral(" (") + row.nif.trimmed()
+                   + QStringLiteral(") tiene más de 15 caracteres.");
+        return id;
+    }
+    id.vat = number;
+    return id;
 }
 
 Declarant347 declarant347(const TEMPRESA& company)
@@ -117,6 +205,21 @@ Declarant347 declarant347(const TEMPRESA& company)
     d.telefono = id.telefono;
     d.contacto = id.contacto;
     return d;
+}
+
+QList<int> years347(const TEMPRESA& company)
+{
+    QList<int> years;
+    for (int y = company.firstDay().year(); y <= std::max(company.lastDay().year(), company.firstDay().year()); ++y)
+        years << y;
+    return years;
+}
+
+QStringList faltanDeclarante347(const Declarant347& d)
+{
+    if (nameOf(d.razonSocial, d.nombre).trimmed().isEmpty())
+        return {QStringLiteral("Falta la razón social de la empresa.")};
+    return {};
 }
 
 qint64 reserveDeclaration347(TEMPRESA& company)
@@ -147,23 +250,29 @@ QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Prog
     // Compared on the amount rounded to cents, so a sum of binary fractions
     // that lands on the threshold is not over it.
     Statement q(db,
-                QStringLiteral("SELECT Clave,Nif,Cuenta,Titulo,RazonSocial,CPostal,Pais,Importe,T1,T2,T3,T4,"
-                               "CriterioCaja,Arrendamiento FROM Listado347 WHERE Abs(Round(Importe,2))>?"),
-                {threshold.toValue()});
+                QStringLiteral("SELECT Clave,Nif,TipoNif,Cuenta,Titulo,RazonSocial,CPostal,Pais,Importe,T1,T2,T3,T4,"
+                               "CriterioCaja,Arrendamiento,ISP,ISP1,ISP2,ISP3,ISP4 FROM Listado347"
+                               " WHERE Ejercicio=? AND Abs(Round(Importe,2))>?"),
+                {Value(year), threshold.toValue()});
     while (q.step()) {
         Row347 r;
         r.clave = q.value(0).toText();
         r.nif = q.value(1).toText();
-        r.cuenta = q.value(2).toText();
-        r.titulo = q.value(3).toText();
-        r.razonSocial = q.value(4).toText();
-        r.cpostal = q.value(5).toText();
-        r.pais = q.value(6).toText();
-        r.importe = Amount::fromValue(q.value(7));
+        const Value tipoNif = q.value(2);
+        r.tipoNif = tipoNif.isNil() || tipoNif.toText().trimmed().isEmpty() ? 1 : tipoNif.toInt();
+        r.cuenta = q.value(3).toText();
+        r.titulo = q.value(4).toText();
+        r.razonSocial = q.value(5).toText();
+        r.cpostal = q.value(6).toText();
+        r.pais = q.value(7).toText();
+        r.importe = Amount::fromValue(q.value(8));
         for (int t = 0; t < 4; ++t)
-            r.trimestre[t] = Amount::fromValue(q.value(8 + t));
-        r.criterioCaja = Amount::fromValue(q.value(12));
-        r.arrendamiento = Amount::fromValue(q.value(13));
+            r.trimestre[t] = Amount::fromValue(q.value(9 + t));
+        r.criterioCaja = Amount::fromValue(q.value(13));
+        r.arrendamiento = Amount::fromValue(q.value(14));
+        r.isp = Amount::fromValue(q.value(15));
+        for (int t = 0; t < 4; ++t)
+            r.ispTrimestre[t] = Amount::fromValue(q.value(16 + t));
         rows << r;
         if (rows.size() % 100 == 0 && !progress.step(rows.size())) {
             stopped = true;
@@ -180,9 +289,9 @@ QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Prog
                                   " AND PagosIva.Fecha=LibroIva.Fecha AND PagosIva.NumDoc=LibroIva.NumDoc"
                                   " AND PagosIva.Registro=LibroIva.Registro"
                                   " JOIN Subcuentas ON Subcuentas.Codigo=LibroIva.CliProv"
-                                  " WHERE LibroIva.CriterioCaja='S' AND Ifnull(LibroIva.Intracomun,'')<>'S'"
-                                  " AND NOT (LibroIva.Tipo='S' AND Ifnull(LibroIva.ClaveRegimen,'')='09')"
-                                  " AND PagosIva.FechaPago>=? AND PagosIva.FechaPago<=? GROUP BY 1,2"),
+                                  " WHERE LibroIva.CriterioCaja='S' AND ")
+                       + listado347Counts()
+                       + QStringLiteral(" AND PagosIva.FechaPago>=? AND PagosIva.FechaPago<=? GROUP BY 1,2"),
                    {Value(QDate(year, 1, 1)), Value(QDate(year, 12, 31))});
     while (paid.step())
         cobrado.insert(paid.value(0).toText() + u'\n' + paid.value(1).toText(), Amount::fromValue(paid.value(2)));
@@ -195,25 +304,42 @@ QList<Row347> records347(const QList<Row347>& parties, int year)
 {
     QList<Row347> out;
     for (const Row347& party : parties) {
-        if (layoutOf(year) != Layout::From2014 || party.criterioCaja.isZero()) {
+        if (layoutOf(year) != Layout::From2014 || (party.criterioCaja.isZero() && party.isp.isZero())) {
             out << party;
             continue;
         }
         Row347 ordinary = party;
-        ordinary.importe = party.importe - party.criterioCaja;
+        ordinary.importe = party.importe - party.criterioCaja - party.isp;
         ordinary.criterioCaja = Amount();
         ordinary.cobrado = Amount();
+        ordinary.isp = Amount();
         bool any = !ordinary.importe.isZero();
-        for (const Amount& q : ordinary.trimestre)
-            any = any || !q.isZero();
+        for (int q = 0; q < 4; ++q) {
+            ordinary.trimestre[q] = party.trimestre[q] - party.ispTrimestre[q];
+            ordinary.ispTrimestre[q] = Amount();
+            any = any || !ordinary.trimestre[q].isZero();
+        }
         if (any)
             out << ordinary;
-        Row347 cash = party;
-        cash.importe = party.criterioCaja;
-        for (Amount& q : cash.trimestre)
-            q = Amount();
-        cash.cashRecord = true;
-        out << cash;
+        if (!party.isp.isZero()) {
+            Row347 reverse = party;
+            reverse.importe = party.isp;
+            for (int q = 0; q < 4; ++q)
+                reverse.trimestre[q] = party.ispTrimestre[q];
+            reverse.criterioCaja = Amount();
+            reverse.cobrado = Amount();
+            reverse.ispRecord = true;
+            out << reverse;
+        }
+        if (!party.criterioCaja.isZero()) {
+            Row347 cash = party;
+            cash.importe = party.criterioCaja;
+            for (Amount& q : cash.trimestre)
+                q = Amount();
+            cash.isp = Amount();
+            cash.cashRecord = true;
+            out << cash;
+        }
     }
     return out;
 }
@@ -255,7 +381,8 @@ QByteArray record347Type1(const Declarant347& d, const QList<Row347>& rows)
 QByteArray record347Type2(const Declarant347& d, const Row347& row)
 {
     const Layout layout = layoutOf(d.year);
-    FixedRecord r = commonType2(d, row, layout);
+    const Identity347 id = identity347(row, d.year);
+    FixedRecord r = commonType2(d, row, id, layout);
     const QString importe = amountName(row, QStringLiteral("Importe"));
     if (layout == Layout::From2014 || layout == Layout::From2011) {
         const bool cash = row.cashRecord;
@@ -272,12 +399,10 @@ QByteArray record347Type2(const Declarant347& d, const Row347& row)
                 .zeros(153 + 32 * t, 15);
         }
         if (layout == Layout::From2014) {
-            const QString vat = row.foreign() ? vatNumber(row) : QString();
-            if (vat.size() > 17)
-                throw TaxFieldError(amountName(row, QStringLiteral("NIF comunitario")));
-            r.text(264, 17, vat)
+            r.text(264, 17, id.vat)
                 .text(281, 1, cash ? QStringLiteral("X") : QString())
-                .blanks(282, 2)
+                .text(282, 1, row.ispRecord ? QStringLiteral("X") : QString())
+                .blanks(283, 1)
                 .exact(284, 16,
                        NUMSIG(cash ? row.cobrado : Amount(), 16, amountName(row, QStringLiteral("Criterio de caja"))));
         }
@@ -297,7 +422,7 @@ QStringList incompleteNifs347(const Declarant347& d, const QList<Row347>& rows)
     if (!isCompleteNif(d.nif))
         out << QStringLiteral("Empresa: ") + (d.nif.trimmed().isEmpty() ? QStringLiteral("(sin NIF)") : d.nif.trimmed());
     for (const Row347& row : rows)
-        if (!row.foreign() && !isCompleteNif(row.nif))
+        if (const Identity347 id = identity347(row, d.year); id.falta.isEmpty() && id.pais.isEmpty() && !isCompleteNif(row.nif))
             out << row.cuenta.trimmed() + QStringLiteral(" ") + row.titulo.trimmed() + QStringLiteral(": ")
                        + (row.nif.trimmed().isEmpty() ? QStringLiteral("(sin NIF)") : row.nif.trimmed());
     return out;
@@ -305,7 +430,13 @@ QStringList incompleteNifs347(const Declarant347& d, const QList<Row347>& rows)
 
 ExportOutcome export347(const QString& path, const Declarant347& d, const QList<Row347>& parties, Progress& progress)
 {
-    const QList<Row347> rows = records347(parties, d.year);
+    if (const QStringList faltan = faltanDeclarante347(d); !faltan.isEmpty())
+        return exportFailed(faltan.join(u' '));
+    QList<Row347> declared;
+    for (const Row347& party : parties)
+        if (identity347(party, d.year).falta.isEmpty())
+            declared << party;
+    const QList<Row347> rows = records347(declared, d.year);
     progress.setMaximum(rows.size());
     QByteArray bytes;
     try {
@@ -328,12 +459,17 @@ ExportOutcome export347(const QString& path, const Declarant347& d, const QList<
     ExportFile file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
         return exportFailed(file.failure());
-    return {ExportOutcome::Written, QStringLiteral("Los datos han sido exportados correctamente.")};
+    QString done = QStringLiteral("Los datos han sido exportados correctamente.");
+    if (declared.size() < parties.size())
+        done += QStringLiteral("\r\n\r\n%1 terceros se han dejado fuera del fichero por faltarles datos; el listado de "
+                               "comprobación dice cuáles.")
+                    .arg(parties.size() - declared.size());
+    return {ExportOutcome::Written, done};
 }
 
-bool write347Listing(ListingSink& sink, const QList<Row347>& rows, int year, Progress& progress)
+bool write347Listing(ListingSink& sink, const Declarant347& declarant, const QList<Row347>& rows, Progress& progress)
 {
-    const bool quarters = year >= 2011;
+    const bool quarters = declarant.year >= 2011;
     const QString picture = QStringLiteral("@E 99,999,999.99");
     sink.AddColumn(QStringLiteral("Subcuenta"), QStringLiteral("C"), Value(10));
     sink.AddColumn(QStringLiteral("Nombre o Razón social"), QStringLiteral("C"), Value(50));
@@ -380,6 +516,7 @@ bool write347Listing(ListingSink& sink, const QList<Row347>& rows, int year, Pro
         total += r.importe;
     }
     sink.AddTotal(QStringLiteral("Total listado"), ValueList{Value(), Value(), Value()} + amounts(t, total));
+    writeLeftOut347(sink, declarant, rows);
     return true;
 }
 

@@ -18,7 +18,7 @@ class SqliteDataSource;
 class TEMPRESA;
 
 struct Declarant347 {
-    int year = 0;  // the fiscal year
+    int year = 0;  // the calendar year declared
     QString nif;
     QString razonSocial;
     QString nombre;
@@ -30,6 +30,7 @@ struct Declarant347 {
 struct Row347 {
     QString clave;  // "A" purchases, "B" sales
     QString nif;
+    qint64 tipoNif = 1;  // the document type of the id
     QString cuenta;
     QString titulo;
     QString razonSocial;
@@ -40,30 +41,51 @@ struct Row347 {
     Amount criterioCaja;  // the cash-basis operations' share of importe
     Amount cobrado;       // collected or paid in the year on cash-basis invoices
     Amount arrendamiento;
-    // A record of the file holding only the cash-basis operations.
+    // The reverse-charge purchases' share of importe and of each quarter.
+    Amount isp;
+    Amount ispTrimestre[4];
+    // A record of the file holding only the cash-basis operations, or only
+    // the reverse-charge ones.
     bool cashRecord = false;
-
-    // Its id goes in the EU VAT field, not in the Spanish NIF field.
-    bool foreign() const;
+    bool ispRecord = false;
 };
+
+// How a party's identity goes in the file: a Spanish NIF, or abroad its
+// country and, for an operator of another member state, the VAT number
+// with that state's code (from 2014); or why it fits no field, and then
+// the party is left out.
+struct Identity347 {
+    QString nif;   // positions 18-26
+    QString pais;  // empty for a party in Spain
+    QString vat;   // positions 264-280
+    QString falta;
+};
+Identity347 identity347(const Row347& row, int year);
 
 inline constexpr Amount kUmbral347 = Amount::fromCents(300506);
 
+// The company's, for the year of its first day (the caller sets the
+// calendar year it declares).
 Declarant347 declarant347(const TEMPRESA& company);
+// The calendar years the company's fiscal year touches.
+QList<int> years347(const TEMPRESA& company);
+// What the declarant lacks for the file to be written, one sentence each.
+QStringList faltanDeclarante347(const Declarant347& declarant);
 // The next declaration number of the company's year, stored at once so no
 // two declarations share it (a read-only company only peeks at it).
 qint64 reserveDeclaration347(TEMPRESA& company);
 // "Mod347_<year>.txt" in the user's documents folder.
 QString fichero347(int year);
 
-// The third parties whose yearly total, in absolute value, exceeds the
-// threshold, with what their cash-basis invoices collected or paid in the
-// fiscal year; `stopped` is set when the progress was cancelled.
+// The third parties whose total of the calendar year, in absolute value,
+// exceeds the threshold, with what their cash-basis invoices collected or
+// paid in that year; `stopped` is set when the progress was cancelled.
 QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Progress& progress, bool& stopped);
 
-// The type 2 records of the third parties: from 2014 on, a party with
-// cash-basis operations has them in a record of their own, after the
-// record of its other operations (if it has any).
+// The type 2 records of the third parties: from 2014 on, a party's
+// reverse-charge purchases and its cash-basis operations each have a
+// record of their own, after the record of its other operations (if it
+// has any).
 QList<Row347> records347(const QList<Row347>& parties, int year);
 
 // The records with their line ends (if the year's layout has them); the
@@ -72,17 +94,22 @@ QList<Row347> records347(const QList<Row347>& parties, int year);
 QByteArray record347Type1(const Declarant347& declarant, const QList<Row347>& records);
 QByteArray record347Type2(const Declarant347& declarant, const Row347& record);
 
-// The declarant and the third parties whose tax id is not 9 characters
-// long even when completed, one text each to show before writing.
+// The declarant and the third parties whose Spanish NIF is not 9
+// characters long even when completed, one text each to show before
+// writing.
 QStringList incompleteNifs347(const Declarant347& declarant, const QList<Row347>& rows);
 
 // The whole file of the parties' records built, then written at `path`
-// once every record is made.
+// once every record is made. Refused when the declarant lacks data; the
+// parties whose identity fits no field are left out.
 ExportOutcome export347(const QString& path, const Declarant347& declarant, const QList<Row347>& parties,
                         Progress& progress);
 
 inline const QString kTitulo347 = QStringLiteral("Listado de comprobación del modelo 347");
-// The check listing; false when it was cancelled ("Total listado" missing).
-bool write347Listing(ListingSink& sink, const QList<Row347>& rows, int year, Progress& progress);
+inline const QString kTituloFaltan347 = QStringLiteral("Terceros que no se incluirán en el fichero por faltarles datos");
+// The check listing, then the page of what the declarant and the parties
+// the file leaves out lack; false when it was cancelled ("Total listado"
+// missing).
+bool write347Listing(ListingSink& sink, const Declarant347& declarant, const QList<Row347>& rows, Progress& progress);
 
 }  // namespace lodrix

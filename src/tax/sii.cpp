@@ -81,6 +81,29 @@ bool isForeign(const TaxInvoice& t)
     return (t.tipoNif >= 2 && t.tipoNif <= 6) || t.nif.trimmed().startsWith(u'N');
 }
 
+// Whom the record names as the other party: nobody on an issued summary or
+// on a simplified invoice to an unidentified customer (a ticket), the
+// holder itself on an import (its customs document is the holder's own).
+enum class Counterpart { None, Party, Holder };
+
+Counterpart counterpart(const TaxInvoice& t)
+{
+    const QString key = tipoFactura(t);
+    if (t.issued()) {
+        if (isF3F4(key))
+            return Counterpart::None;
+        const bool simplified = key == QLatin1String("F2") || key == QLatin1String("R5");
+        return simplified && t.nif.trimmed().isEmpty() ? Counterpart::None : Counterpart::Party;
+    }
+    return key == QLatin1String("F5") ? Counterpart::Holder : Counterpart::Party;
+}
+
+// The breakdown by kind of operation is for a customer identified abroad.
+bool foreignCustomer(const TaxInvoice& t)
+{
+    return counterpart(t) == Counterpart::Party && isForeign(t);
+}
+
 // The VAT is due by the buyer: on an issued invoice the supplier charges
 // none; on a received one it goes in its own block.
 bool reverseCharge(const TaxInvoice& t)
@@ -112,7 +135,7 @@ bool isInmueble(const TaxInvoice& t)
 // Services abroad have their own block, which holds no surcharge.
 bool isServiciosExtranjero(const TaxInvoice& t)
 {
-    return t.issued() && isForeign(t) && t.invoice.tipoOperacion == QLatin1String("S");
+    return t.issued() && foreignCustomer(t) && t.invoice.tipoOperacion == QLatin1String("S");
 }
 
 QString causaExencion(const TaxInvoice& t)
@@ -138,14 +161,22 @@ QString nombreContraparte(const TaxInvoice& t)
     return t.razonSocial.trimmed().isEmpty() ? t.titulo : t.razonSocial;
 }
 
-void Contraparte(SoapLines& x, const TaxInvoice& t)
+void Contraparte(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
 {
+    const Counterpart who = counterpart(t);
+    if (who == Counterpart::None)
+        return;
     x.open("sii:Contraparte");
-    x.element("sii:NombreRazon", nombreContraparte(t));
-    if (t.tipoNif <= 1)
-        x.element("sii:NIF", GETNIF(t.nif));
-    else
-        idOtro(x, t);
+    if (who == Counterpart::Holder) {
+        x.element("sii:NombreRazon", titular.razonSocial);
+        x.element("sii:NIF", GETNIF(titular.nif));
+    } else {
+        x.element("sii:NombreRazon", nombreContraparte(t));
+        if (t.tipoNif <= 1)
+            x.element("sii:NIF", GETNIF(t.nif));
+        else
+            idOtro(x, t);
+    }
     x.close();
 }
 
@@ -168,17 +199,19 @@ void surcharge(SoapLines& x, const books::RateLine& l)
 
 void desgloseEmitida(SoapLines& x, const TaxInvoice& t)
 {
+    const bool foreign = foreignCustomer(t);
+    const bool servicios = foreign && t.invoice.tipoOperacion == QLatin1String("S");
     x.open("sii:TipoDesglose");
-    if (isForeign(t)) {
+    if (foreign) {
         x.open("sii:DesgloseTipoOperacion");
-        x.open(t.invoice.tipoOperacion == QLatin1String("S") ? "sii:PrestacionServicios" : "sii:Entrega");
+        x.open(servicios ? "sii:PrestacionServicios" : "sii:Entrega");
     } else {
         x.open("sii:DesgloseFactura");
     }
-    x.open("sii:Sujeta");
     const QList<const books::RateLine*> lines = linesWithBase(t);
     if (reverseCharge(t)) {
         // The buyer accounts for the VAT: rate and quota go as 0.
+        x.open("sii:Sujeta");
         x.open("sii:NoExenta");
         x.element("sii:TipoNoExenta", QStringLiteral("S2"));
         x.open("sii:DesgloseIVA");
@@ -191,49 +224,65 @@ void desgloseEmitida(SoapLines& x, const TaxInvoice& t)
         }
         x.close();
         x.close();
+        x.close();  // Sujeta
     } else {
-        // One exempt block; the books give one cause per invoice, so its
-        // lines are one detail.
+        // A service to a customer abroad without VAT is supplied where the
+        // customer is (the place-of-supply rules): not subject here, unless
+        // it is exempt as an export. One exempt block; the books give one
+        // cause per invoice, so its lines are one detail.
+        const bool located = servicios && causaExencion(t) != QLatin1String("E2");
         Amount exenta;
+        Amount noSujeta;
         bool anyExenta = false;
+        bool anyNoSujeta = false;
         for (const books::RateLine* l : lines)
             if (l->tipoIva.isZero()) {
-                exenta += l->base;
-                anyExenta = true;
+                (located ? noSujeta : exenta) += l->base;
+                (located ? anyNoSujeta : anyExenta) = true;
             }
-        if (anyExenta) {
-            x.open("sii:Exenta");
-            x.open("sii:DetalleExenta");
-            x.element("sii:CausaExencion", causaExencion(t));
-            x.amount("sii:BaseImponible", exenta);
-            x.close();
-            x.close();
+        const bool anyTaxed =
+            std::any_of(lines.begin(), lines.end(), [](const books::RateLine* l) { return !l->tipoIva.isZero(); });
+        if (anyExenta || anyTaxed) {
+            x.open("sii:Sujeta");
+            if (anyExenta) {
+                x.open("sii:Exenta");
+                x.open("sii:DetalleExenta");
+                x.element("sii:CausaExencion", causaExencion(t));
+                x.amount("sii:BaseImponible", exenta);
+                x.close();
+                x.close();
+            }
+            if (anyTaxed) {
+                x.open("sii:NoExenta");
+                x.element("sii:TipoNoExenta", QStringLiteral("S1"));
+                x.open("sii:DesgloseIVA");
+                for (const books::RateLine* l : lines)
+                    if (!l->tipoIva.isZero()) {
+                        x.open("sii:DetalleIVA");
+                        x.rate("sii:TipoImpositivo", l->tipoIva);
+                        x.amount("sii:BaseImponible", l->base);
+                        x.amount("sii:CuotaRepercutida", l->iva);
+                        surcharge(x, *l);
+                        x.close();
+                    }
+                x.close();
+                x.close();
+            }
+            x.close();  // Sujeta
         }
-        if (std::any_of(lines.begin(), lines.end(), [](const books::RateLine* l) { return !l->tipoIva.isZero(); })) {
-            x.open("sii:NoExenta");
-            x.element("sii:TipoNoExenta", QStringLiteral("S1"));
-            x.open("sii:DesgloseIVA");
-            for (const books::RateLine* l : lines)
-                if (!l->tipoIva.isZero()) {
-                    x.open("sii:DetalleIVA");
-                    x.rate("sii:TipoImpositivo", l->tipoIva);
-                    x.amount("sii:BaseImponible", l->base);
-                    x.amount("sii:CuotaRepercutida", l->iva);
-                    surcharge(x, *l);
-                    x.close();
-                }
-            x.close();
+        if (anyNoSujeta) {
+            x.open("sii:NoSujeta");
+            x.amount("sii:ImporteTAIReglasLocalizacion", noSujeta);
             x.close();
         }
     }
-    x.close();  // Sujeta
-    if (isForeign(t))
+    if (foreign)
         x.close();
     x.close();  // DesgloseFactura or DesgloseTipoOperacion
     x.close();  // TipoDesglose
 }
 
-void desgloseRecibida(SoapLines& x, const TaxInvoice& t)
+void desgloseRecibida(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
 {
     x.open("sii:DesgloseFactura");
     x.open(reverseCharge(t) ? "sii:InversionSujetoPasivo" : "sii:DesgloseIVA");
@@ -255,7 +304,7 @@ void desgloseRecibida(SoapLines& x, const TaxInvoice& t)
     }
     x.close();
     x.close();
-    Contraparte(x, t);
+    Contraparte(x, titular, t);
     x.date("sii:FechaRegContable", t.invoice.fAsiento);
     x.amount("sii:CuotaDeducible", deducible);
 }
@@ -272,7 +321,7 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
     x.close();
     x.open("siiLR:IDFactura");
     x.open("sii:IDEmisorFactura");
-    if (issued)
+    if (issued || counterpart(t) == Counterpart::Holder)
         x.element("sii:NIF", GETNIF(titular.nif));
     else if (t.tipoNif <= 1)
         x.element("sii:NIF", GETNIF(t.nif));
@@ -334,11 +383,10 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
             x.close();
             x.close();
         }
-        if (!isF3F4(tipo))
-            Contraparte(x, t);
+        Contraparte(x, titular, t);
         desgloseEmitida(x, t);
     } else {
-        desgloseRecibida(x, t);
+        desgloseRecibida(x, titular, t);
     }
     x.close();  // Factura
     x.close();  // RegistroLR
@@ -435,13 +483,13 @@ QStringList siiFaltan(const TaxInvoice& t)
         out << QStringLiteral("Falta el número de la primera factura agrupada.");
     if (isInmueble(t) && t.invoice.situInmueble.trimmed().isEmpty())
         out << QStringLiteral("Falta la situación del inmueble.");
-    if (!t.issued() || !isF3F4(tipo)) {
+    if (counterpart(t) == Counterpart::Party) {
         if (nombreContraparte(t).trimmed().isEmpty())
             out << QStringLiteral("Falta el nombre o razón social ") + quien + u'.';
         if (t.tipoNif <= 1 && GETNIF(t.nif).trimmed().isEmpty())
             out << QStringLiteral("Falta el NIF ") + quien + u'.';
-        if (t.tipoNif > 1 && t.pais.trimmed().isEmpty())
-            out << QStringLiteral("Falta el país ") + quien + QStringLiteral(", identificado con un documento distinto del NIF.");
+        if (const QString country = lacksCountry(t.tipoNif, t.pais, t.issued()); !country.isEmpty())
+            out << country;
         if (t.tipoNif > 1 && t.nif.trimmed().isEmpty())
             out << QStringLiteral("Falta el número de identificación ") + quien + u'.';
     }
@@ -456,6 +504,18 @@ QStringList siiFaltan(const TaxInvoice& t)
     return out;
 }
 
+QStringList siiIncompleteNifs(const SiiTitular& titular, const QList<TaxInvoice>& invoices)
+{
+    QStringList out;
+    if (!isCompleteNif(titular.nif))
+        out << QStringLiteral("Empresa: ") + titular.nif.trimmed();
+    for (const TaxInvoice& t : invoices)
+        if (counterpart(t) == Counterpart::Party && t.tipoNif <= 1 && !isCompleteNif(t.nif))
+            out << t.invoice.numDoc.trimmed() + QStringLiteral(" ") + t.titulo.trimmed() + QStringLiteral(": ") + t.nif.trimmed();
+    out.removeDuplicates();
+    return out;
+}
+
 bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titular, const QList<TaxInvoice>& invoices,
                      Progress& progress)
 {
@@ -464,36 +524,17 @@ bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titula
                                                   : QStringLiteral("Libro de facturas recibidas"));
     progress.setMaximum(invoices.size());
     qint64 n = 0;
-    QList<std::pair<const TaxInvoice*, QStringList>> faltan;
+    QList<LeftOutInvoice> faltan;
     for (const TaxInvoice& t : invoices) {
         listing.add(t);
         if (QStringList f = siiFaltan(t); !f.isEmpty())
-            faltan.append({&t, f});
+            faltan.append({t.invoice.numDoc, t.invoice.fecha, t.titulo, f});
         if (++n % 100 == 0 && !progress.step(n))
             return false;
     }
     listing.endBook();
     listing.end();
-    const QStringList empresa = siiFaltanTitular(titular);
-    if (faltan.isEmpty() && empresa.isEmpty())
-        return true;
-    sink.NewPage(kTituloSiiFaltan);
-    sink.AddColumn(QStringLiteral("Factura"), QStringLiteral("C"), Value(15));
-    sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), Value(10));
-    sink.AddColumn(QStringLiteral("Declarado"), QStringLiteral("C"), Value(40));
-    sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
-    if (!empresa.isEmpty()) {
-        sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
-        for (const QString& f : empresa)
-            sink.AddRow({Value(), Value(), Value(), Value(f)});
-    }
-    if (!faltan.isEmpty()) {
-        sink.AddGroup({QStringLiteral("Facturas que se dejarán fuera del fichero")});
-        for (const auto& [t, f] : faltan)
-            for (qsizetype i = 0; i < f.size(); ++i)
-                sink.AddRow({i == 0 ? Value(t->invoice.numDoc) : Value(), i == 0 ? Value(t->invoice.fecha) : Value(),
-                             i == 0 ? Value(t->titulo) : Value(), Value(f[i])});
-    }
+    writeLeftOut(sink, siiFaltanTitular(titular), faltan);
     return true;
 }
 

@@ -59,8 +59,13 @@ struct SiiTitular {
 QStringList siiFaltanTitular(const SiiTitular& titular);
 QStringList siiFaltan(const TaxInvoice& invoice);
 
+// The Spanish NIFs the file would carry that are not 9 characters long
+// even when completed (the holder's first), one text each to show before
+// writing.
+QStringList siiIncompleteNifs(const SiiTitular& titular, const QList<TaxInvoice>& invoices);
+
 inline const QString kTituloSii = QStringLiteral("Listado de comprobación del SII");
-inline const QString kTituloSiiFaltan = QStringLiteral("Facturas que no se incluirán en el fichero por faltarles datos");
+inline const QString kTituloSiiFaltan = kTituloFaltan;
 // The selected invoices, then a page listing, by invoice, the data each
 // one lacks (and what the holder lacks). False when cancelled.
 bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titular, const QList<TaxInvoice>& invoices,

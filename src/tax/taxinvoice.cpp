@@ -63,7 +63,9 @@ QString periodRowsSql(bool ordered)
     return QStringLiteral("SELECT ") + columns
            + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo LEFT JOIN PagosIva ON")
            + payments + QStringLiteral(" WHERE LibroIva.FAsiento>=? AND LibroIva.FAsiento<=? UNION ALL SELECT ") + columns
-           + QStringLiteral(" FROM PagosIva JOIN LibroIva ON") + payments
+           // The payments first (CROSS JOIN keeps that order), rather than
+           // each invoice of the book looking up its payments.
+           + QStringLiteral(" FROM PagosIva CROSS JOIN LibroIva ON") + payments
            + QStringLiteral(" LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo"
                             " WHERE PagosIva.FechaPago>=? AND PagosIva.FechaPago<=?"
                             " AND NOT (LibroIva.FAsiento>=? AND LibroIva.FAsiento<=?)")
@@ -77,20 +79,53 @@ ValueList periodRowsParams(const QDate& from, const QDate& to)
 
 TaxInvoice readTaxInvoice(const Statement& q, bool payments)
 {
+    // Column by column from the statement: a period's rows are many, and
+    // each needs no list of its values.
     TaxInvoice t;
-    const Row row = q.row();
-    const books::ColumnMap<books::Invoice>& invoice = books::invoiceColumns();
-    invoice.read(t.invoice, row);
-    int i = invoice.size();
-    const Value& tipoNif = row.at(i++);
+    int i = 0;
+    for (const books::BookColumn<books::Invoice>& c : books::invoiceColumns().columns())
+        c.set(t.invoice, q.value(i++));
+    const Value tipoNif = q.value(i++);
     t.tipoNif = tipoNif.isNil() || tipoNif.toText().trimmed().isEmpty() ? 1 : tipoNif.toInt();
-    t.nif = row.at(i++).toText();
-    t.titulo = row.at(i++).toText();
-    t.razonSocial = row.at(i++).toText();
-    t.pais = row.at(i++).toText();
+    t.nif = q.value(i++).toText();
+    t.titulo = q.value(i++).toText();
+    t.razonSocial = q.value(i++).toText();
+    t.pais = q.value(i++).toText();
     if (payments)
-        books::paymentColumns().read(t.payment, row, i);
+        for (const books::BookColumn<books::Payment>& c : books::paymentColumns().columns())
+            c.set(t.payment, q.value(i++));
     return t;
+}
+
+QString lacksCountry(qint64 tipoNif, const QString& pais, bool customer)
+{
+    if (tipoNif <= 1 || !pais.trimmed().isEmpty())
+        return {};
+    return (customer ? QStringLiteral("Falta el país del cliente") : QStringLiteral("Falta el país del proveedor"))
+           + QStringLiteral(", identificado con un documento distinto del NIF.");
+}
+
+void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<LeftOutInvoice>& invoices)
+{
+    if (holder.isEmpty() && invoices.isEmpty())
+        return;
+    sink.NewPage(kTituloFaltan);
+    sink.AddColumn(QStringLiteral("Factura"), QStringLiteral("C"), Value(15));
+    sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), Value(10));
+    sink.AddColumn(QStringLiteral("Declarado"), QStringLiteral("C"), Value(40));
+    sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
+    if (!holder.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
+        for (const QString& f : holder)
+            sink.AddRow({Value(), Value(), Value(), Value(f)});
+    }
+    if (!invoices.isEmpty()) {
+        sink.AddGroup({QStringLiteral("Facturas que se dejarán fuera del fichero")});
+        for (const LeftOutInvoice& l : invoices)
+            for (qsizetype i = 0; i < l.faltan.size(); ++i)
+                sink.AddRow({i == 0 ? Value(l.numDoc) : Value(), i == 0 ? Value(l.fecha) : Value(),
+                             i == 0 ? Value(l.declarado) : Value(), Value(l.faltan[i])});
+    }
 }
 
 void TaxCheckListing::Sums::add(const Sums& o)

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lodrix {
 
@@ -48,6 +49,25 @@ TaxInvoice readTaxInvoice(const Statement& q, bool payments);
 // for a reader that sums them, which spares sorting the whole period.
 QString periodRowsSql(bool ordered = true);
 ValueList periodRowsParams(const QDate& from, const QDate& to);
+
+// A party identified by a document other than a Spanish NIF (a type
+// above 1) fits the agency's files only with its country: what they say
+// of one without it, empty when it has one.
+QString lacksCountry(qint64 tipoNif, const QString& pais, bool customer);
+
+// An invoice a data file leaves out, and why.
+struct LeftOutInvoice {
+    QString numDoc;
+    QDate fecha;
+    QString declarado;
+    QStringList faltan;
+};
+
+inline const QString kTituloFaltan = QStringLiteral("Facturas que no se incluirán en el fichero por faltarles datos");
+// The page after a check listing that names what the holder lacks (no
+// file can be written) and what each invoice left out lacks. Nothing when
+// both are empty.
+void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<LeftOutInvoice>& invoices);
 
 // The check listing: columns "Apunte" to "Total Fra.", one group per book
 // with its "Subtotal", and "Total" at the end.

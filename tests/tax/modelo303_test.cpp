@@ -220,6 +220,34 @@ TEST(Compute303, DefaultPeriodFollowsTheMonthOfToday)
     }
 }
 
+// A fiscal year that does not start in January (it ends on 31 December):
+// the calendar quarter of today clipped to the year, before it its first,
+// once it is over its last.
+TEST(Compute303, DefaultPeriodOfAYearNotStartingInJanuary)
+{
+    const QDate december(2024, 12, 31);
+    struct Case {
+        QDate first, today, from, to;
+    } cases[] = {
+        {QDate(2024, 7, 1), QDate(2024, 3, 1), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 7, 15), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 9, 10), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 11, 30), QDate(2024, 7, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 7, 1), QDate(2024, 12, 5), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        {QDate(2024, 7, 1), QDate(2025, 2, 10), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        {QDate(2024, 7, 1), QDate(2025, 8, 1), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+        // A year from August: its first quarter is clipped.
+        {QDate(2024, 8, 1), QDate(2024, 8, 20), QDate(2024, 8, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 8, 1), QDate(2024, 10, 2), QDate(2024, 8, 1), QDate(2024, 9, 30)},
+        {QDate(2024, 8, 1), QDate(2025, 1, 2), QDate(2024, 10, 1), QDate(2024, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        const auto [from, to] = defaultPeriod303(c.today, c.first, december);
+        EXPECT_EQ(from, c.from) << c.first.toString().toStdString() << " " << c.today.toString().toStdString();
+        EXPECT_EQ(to, c.to) << c.first.toString().toStdString() << " " << c.today.toString().toStdString();
+    }
+}
+
 // The README's picture: a sample quarter printed on the built-in form.
 TEST(Compute303, SampleQuarterPrinted)
 {
@@ -259,6 +287,9 @@ TEST_F(Form303, SelectionGivesARowPerPaymentOfTheRange)
     const Result303 r = compute303(q2, kQ2From, kQ2To);
     EXPECT_EQ(r.boxes[28], cents(50000));
     EXPECT_EQ(r.boxes[29], cents(10500));
+    // Summed as they are read, the rows give the same boxes.
+    for (const auto& [from, to] : {std::pair(kQ1From, kQ1To), std::pair(kQ2From, kQ2To)})
+        EXPECT_EQ(compute303(db(), from, to).boxes.box, compute303(select303(db(), from, to), from, to).boxes.box);
 }
 
 // The Texto items of a band, as "text|picture".

@@ -1,5 +1,6 @@
 #include "taxprint.h"
 #include "companyfixture.h"
+#include "leftoutpage.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/codec.h"
 #include "platform/progress.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace lodrix {
 namespace {
@@ -58,7 +60,9 @@ TEST(Modelo340, PeriodsNamesAndPrograms)
                  {QDate(2010, 4, 2), false, 1},  {QDate(2010, 6, 30), false, 1}, {QDate(2010, 7, 1), false, 2},
                  {QDate(2011, 2, 1), true, 12},  {QDate(2011, 2, 1), false, 4}};
     for (const Case& c : cases)
-        EXPECT_EQ(defaultPeriod340(c.today, 2010, c.mensual), c.expected) << c.today.toString().toStdString();
+        EXPECT_EQ(defaultPeriod340(c.today, QDate(2010, 1, 1), QDate(2010, 12, 31), c.mensual),
+                  (CalendarPeriod340{2010, {c.mensual, c.expected}}))
+            << c.today.toString().toStdString();
 
     EXPECT_EQ(periodDates340(2010, {false, 2}), std::make_pair(QDate(2010, 4, 1), QDate(2010, 6, 30)));
     EXPECT_EQ(periodDates340(2012, {true, 2}), std::make_pair(QDate(2012, 2, 1), QDate(2012, 2, 29)));
@@ -67,6 +71,33 @@ TEST(Modelo340, PeriodsNamesAndPrograms)
     EXPECT_TRUE(fichero340(QStringLiteral("/x"), QStringLiteral("B12345678"), 2010, {true, 3}).endsWith(QStringLiteral("_2010_03.340")));
     EXPECT_TRUE(defaultProgram340(2009).endsWith(QStringLiteral("/AEAT/340_2009/Programa/nre9340t.html")));
     EXPECT_TRUE(defaultProgram340(2010).endsWith(QStringLiteral("/AEAT/340_2010/Programa/nre10340.html")));
+}
+
+// A fiscal year from July (to 31 December): the return declares the
+// calendar months and quarters it touches, never one before its first day.
+TEST(Modelo340, PeriodsOfAYearFromJuly)
+{
+    const QDate first(2024, 7, 1), last(2024, 12, 31);
+    EXPECT_EQ(periods340(first, last, false), (QList<CalendarPeriod340>{{2024, {false, 3}}, {2024, {false, 4}}}));
+    const QList<CalendarPeriod340> months = periods340(first, last, true);
+    ASSERT_EQ(months.size(), 6);
+    EXPECT_EQ(months.first(), (CalendarPeriod340{2024, {true, 7}}));
+    EXPECT_EQ(months.last(), (CalendarPeriod340{2024, {true, 12}}));
+    EXPECT_EQ(periods340(QDate(2024, 8, 1), last, false),
+              (QList<CalendarPeriod340>{{2024, {false, 3}}, {2024, {false, 4}}}));
+    struct Case {
+        QDate today;
+        bool mensual;
+        CalendarPeriod340 expected;
+    } cases[] = {
+        {QDate(2024, 2, 10), false, {2024, {false, 3}}}, {QDate(2024, 2, 10), true, {2024, {true, 7}}},
+        {QDate(2024, 7, 15), false, {2024, {false, 3}}}, {QDate(2024, 7, 15), true, {2024, {true, 7}}},
+        {QDate(2024, 11, 2), false, {2024, {false, 3}}}, {QDate(2024, 11, 2), true, {2024, {true, 10}}},
+        {QDate(2025, 1, 20), true, {2024, {true, 12}}},  {QDate(2025, 2, 10), false, {2024, {false, 4}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(defaultPeriod340(c.today, first, last, c.mensual), c.expected)
+            << c.today.toString().toStdString() << (c.mensual ? " monthly" : " quarterly");
 }
 
 TEST(Modelo340, DeclarantRecord)
@@ -303,7 +334,7 @@ TEST_F(Export340, CheckListingGroupsByBookAndNumbersAgainInEach)
     payment("R1", 1, QDate(2024, 5, 1));
     payment("R1", 2, QDate(2024, 6, 1));
     RecordingListingSink sink;
-    ASSERT_TRUE(write340Listing(db(), sink, QDate(2024, 4, 1), QDate(2024, 6, 30), runner));
+    ASSERT_TRUE(write340Listing(db(), sink, declarant(2024), QDate(2024, 4, 1), QDate(2024, 6, 30), runner));
     EXPECT_EQ(sink.groups(), (QList<QStringList>{{QStringLiteral("Libro de facturas expedidas")},
                                                  {QStringLiteral("Libro de facturas recibidas")}}));
     QStringList numbers;
@@ -317,6 +348,129 @@ TEST_F(Export340, CheckListingGroupsByBookAndNumbersAgainInEach)
     EXPECT_EQ(totals[2].texts, QStringList{QStringLiteral("Total")});
     EXPECT_EQ(totals[2].values[6].toNumber(), 450.0);
     EXPECT_EQ(totals[2].values[11].toNumber(), 528.0);
+}
+
+// The quarters of a fiscal year from July: each file holds the operations
+// of its period, under its period's year.
+TEST_F(Export340, QuartersOfAYearFromJuly)
+{
+    company->setFirstDay(QDate(2024, 7, 1));
+    company->setLastDay(QDate(2024, 12, 31));
+    invoice("R", "E", "E1", QDate(2024, 8, 2));
+    invoice("R", "E", "E2", QDate(2024, 11, 3));
+    invoice("R", "E", "E3", QDate(2024, 12, 31));
+    const struct {
+        CalendarPeriod340 period;
+        QString numbers;
+    } cases[] = {{{2024, {false, 3}}, QStringLiteral("E1")}, {{2024, {false, 4}}, QStringLiteral("E2,E3")}};
+    for (const auto& c : cases) {
+        Declarant340 d = declarant(c.period.year);
+        const QString path = folder.file(QStringLiteral("y.340"));
+        QFile::remove(path);
+        const ExportOutcome out = export340(db(), path, d, c.period.periodo, runner);
+        ASSERT_TRUE(out.written()) << c.numbers.toStdString();
+        const QByteArray file = test::readBytes(path);
+        EXPECT_EQ(at(file, 5, 8), QString::number(c.period.year));
+        EXPECT_EQ(at(file, 108, 120), QStringLiteral("340%1%2").arg(c.period.year).arg(3 * c.period.periodo.numero, 2, 10, QChar(u'0')) + QStringLiteral("0001"));
+        QStringList numbers;
+        for (qsizetype i = 500; i < file.size(); i += 500) {
+            EXPECT_EQ(at(file.mid(i), 5, 8), QString::number(c.period.year));
+            numbers << at(file.mid(i), 178, 217).trimmed();
+        }
+        numbers.removeDuplicates();  // a record per rate line
+        EXPECT_EQ(numbers.join(u','), c.numbers);
+    }
+}
+
+// A party identified by a document other than a Spanish NIF needs its
+// country: without it the invoice is named in the check listing and left
+// out of the file.
+TEST_F(Export340, APassportWithoutCountryIsLeftOut)
+{
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,TipoNIF,Pais) "
+                                "VALUES('4300000001','Viajero','D','P01234567',3,'')"));
+    invoice("R", "E", "E1", QDate(2024, 4, 2));
+    invoice("R", "E", "E2", QDate(2024, 4, 3));
+    db().Execute(QStringLiteral("UPDATE LibroIva SET CliProv='4300000001' WHERE NumDoc='E2'"));
+    const QString path = folder.file(QStringLiteral("p.340"));
+    const ExportOutcome out = export340(db(), path, declarant(2024), {false, 2}, runner);
+    ASSERT_TRUE(out.written());
+    EXPECT_EQ(out.message, QStringLiteral("1 facturas se han dejado fuera del fichero por faltarles datos; el listado de "
+                                          "comprobación dice cuáles."));
+    const QByteArray file = test::readBytes(path);
+    ASSERT_EQ(file.size(), 3 * 500);  // E1's two rate lines
+    EXPECT_EQ(at(file, 138, 146), QStringLiteral("000000002"));
+    EXPECT_FALSE(file.contains("E2"));
+
+    RecordingListingSink sink;
+    ASSERT_TRUE(write340Listing(db(), sink, declarant(2024), QDate(2024, 4, 1), QDate(2024, 6, 30), runner));
+    EXPECT_EQ(test::leftOutPage(sink, kTituloFaltan),
+              (QStringList{QStringLiteral("Facturas que se dejarán fuera del fichero"),
+                           QStringLiteral("E2|Falta el país del cliente, identificado con un documento distinto del NIF.")}));
+
+    // Only that invoice in the period: nothing to write.
+    db().Execute(QStringLiteral("UPDATE LibroIva SET CliProv='4300000001'"));
+    EXPECT_EQ(export340(db(), folder.file(QStringLiteral("q.340")), declarant(2024), {false, 2}, runner).status,
+              ExportOutcome::Empty);
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("q.340"))));
+}
+
+TEST_F(Export340, WithoutADeclarantNameTheFileIsRefused)
+{
+    invoice("R", "E", "E1", QDate(2024, 4, 2));
+    Declarant340 d = declarant(2024);
+    d.razonSocial.clear();
+    d.titulo = QStringLiteral(" ");
+    const QString path = folder.file(QStringLiteral("n.340"));
+    const ExportOutcome out = export340(db(), path, d, {false, 2}, runner);
+    EXPECT_EQ(out.status, ExportOutcome::Failed);
+    EXPECT_EQ(out.message, QStringLiteral("Falta la razón social de la empresa."));
+    EXPECT_FALSE(QFile::exists(path));
+    RecordingListingSink sink;
+    ASSERT_TRUE(write340Listing(db(), sink, d, QDate(2024, 4, 1), QDate(2024, 6, 30), runner));
+    EXPECT_EQ(test::leftOutPage(sink, kTituloFaltan),
+              (QStringList{QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero"),
+                           QStringLiteral("|Falta la razón social de la empresa.")}));
+}
+
+// How a period's rows are read: for the return's order, the invoices
+// entered in it come in the book's own index order, so the period is never
+// sorted (its memory does not grow with it); the unordered rows of the 303
+// come through the entry-date index; and the payments of invoices entered
+// outside the period are found among the payments, not by looking up the
+// payments of every invoice of the book.
+TEST_F(Export340, HowAPeriodIsRead)
+{
+    const QString subaccount = QStringLiteral("SEARCH Subcuentas USING INDEX \\w+ \\(Codigo=\\?\\) LEFT-JOIN");
+    const QString payments = QStringLiteral("SEARCH PagosIva USING INDEX \\w+ \\(Tipo=\\? AND Fecha=\\? AND NumDoc=\\? AND "
+                                            "Registro=\\?\\) LEFT-JOIN");
+    const QString paymentsOutside = QStringLiteral("SCAN PagosIva");
+    const QString theirInvoice =
+        QStringLiteral("SEARCH LibroIva USING INDEX \\w+ \\(Tipo=\\? AND Fecha=\\? AND NumDoc=\\?( AND Registro=\\?)?\\)");
+    const struct {
+        bool ordered;
+        QStringList plan;  // one pattern per line of EXPLAIN QUERY PLAN, in order
+    } cases[] = {
+        {true,
+         {QStringLiteral("MERGE \\(UNION ALL\\)"), QStringLiteral("LEFT"), QStringLiteral("SCAN LibroIva USING INDEX LibroIva_Libro"),
+          subaccount, payments, QStringLiteral("USE TEMP B-TREE FOR LAST TERM OF ORDER BY"), QStringLiteral("RIGHT"),
+          paymentsOutside, theirInvoice, subaccount, QStringLiteral("USE TEMP B-TREE FOR ORDER BY")}},
+        {false,
+         {QStringLiteral("COMPOUND QUERY"), QStringLiteral("LEFT-MOST SUBQUERY"),
+          QStringLiteral("SEARCH LibroIva USING INDEX LibroIva_Asiento \\(FAsiento>\\? AND FAsiento<\\?\\)"), subaccount, payments,
+          QStringLiteral("UNION ALL"), paymentsOutside, theirInvoice, subaccount}},
+    };
+    for (const auto& c : cases) {
+        QStringList plan;
+        for (const Row& row : db().QueryArray(QStringLiteral("EXPLAIN QUERY PLAN ") + periodRowsSql(c.ordered),
+                                              periodRowsParams(QDate(2024, 4, 1), QDate(2024, 6, 30))))
+            plan << row.value(3).toText();
+        const std::string lines = plan.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(plan.size(), c.plan.size()) << lines;
+        for (qsizetype i = 0; i < plan.size(); ++i)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + c.plan[i] + QStringLiteral("$")).match(plan[i]).hasMatch())
+                << i << ": " << lines;
+    }
 }
 
 TEST_F(Export340, GeneratedQuarterReadsBackToItsTotals)

@@ -1,5 +1,6 @@
 #include "taxprint.h"
 #include "companyfixture.h"
+#include "leftoutpage.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/codec.h"
 #include "platform/progress.h"
@@ -315,6 +316,31 @@ protected:
         return read347Rows(db(), threshold, 2024, runner, stopped);
     }
 
+    void identity(const char* cuenta, const char* nif, int tipoNif, const char* pais)
+    {
+        db().Execute(QStringLiteral("UPDATE Subcuentas SET NIF=?, TipoNIF=?, Pais=? WHERE Codigo=?"),
+                     {Value(QString::fromLatin1(nif)), Value(tipoNif), Value(QString::fromLatin1(pais)),
+                      Value(QString::fromLatin1(cuenta))});
+    }
+
+    // The parties of a calendar year exported, and the file's type 2
+    // records (without their line ends).
+    QList<QByteArray> exported(int year, ExportOutcome* outcome = nullptr)
+    {
+        TestProgressRunner runner;
+        bool stopped = false;
+        Declarant347 d = declarant347(*company);
+        d.year = year;
+        const ExportOutcome out = export347(target, d, read347Rows(db(), kUmbral347, year, runner, stopped), runner);
+        if (outcome)
+            *outcome = out;
+        QList<QByteArray> records;
+        const QByteArray file = test::readBytes(target);
+        for (qsizetype at = 502; at + 500 <= file.size(); at += 502)
+            records << file.mid(at, 500);
+        return records;
+    }
+
     QString target;
     int apunte = 0;
 };
@@ -400,7 +426,7 @@ TEST_F(Export347, CheckListingGroupsByKey)
     third("4000000001", "44444444A", "H", 600000);
     RecordingListingSink sink;
     TestProgressRunner runner;
-    ASSERT_TRUE(write347Listing(sink, rows(), 2024, runner));
+    ASSERT_TRUE(write347Listing(sink, declarant(2024), rows(), runner));
     QStringList titles;
     for (const ListingColumn& c : sink.columns())
         titles << c.title;
@@ -417,7 +443,7 @@ TEST_F(Export347, CheckListingGroupsByKey)
     EXPECT_EQ(totals[2].values[7].toNumber(), 15000.0);
 
     RecordingListingSink before2011;
-    ASSERT_TRUE(write347Listing(before2011, rows(), 2010, runner));
+    ASSERT_TRUE(write347Listing(before2011, declarant(2010), rows(), runner));
     EXPECT_EQ(before2011.columns().size(), 4);
     EXPECT_EQ(before2011.columns().last().title, QStringLiteral("Importe"));
 }
@@ -478,6 +504,154 @@ TEST_F(Export347, CancelOrFailureLeavesNoFileAndAnOldOneUntouched)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Imports (customs documents) and exports of goods are outside the
+// return, as intra-EU operations are; an export of services is not.
+TEST_F(Export347, ImportsAndExportsOfGoodsAreLeftOut)
+{
+    third("4000000001", "B11111111", "H", 0);
+    invoiceLine("4000000001", 605000, QDate(2024, 3, 5), "DUA-1", "S", QStringLiteral(",ClaveFactura"),
+                {Value(QStringLiteral("F5"))});
+    third("4300000001", "B22222222", "D", 0);
+    for (const char* numDoc : {"EX-1", "EX-2"})
+        invoiceLine("4300000001", 800000, QDate(2024, 6, 5), numDoc, "R", QStringLiteral(",ClaveRegimen"),
+                    {Value(QStringLiteral("02"))});
+    invoiceLine("4300000001", 350000, QDate(2024, 9, 5), "EX-3", "R", QStringLiteral(",ClaveRegimen,TipoOperacion"),
+                {Value(QStringLiteral("02")), Value(QStringLiteral("S"))});
+    invoiceLine("4300000001", 400000, QDate(2024, 11, 5), "V-1", "R");
+
+    const QList<Row347> parties = rows();
+    ASSERT_EQ(parties.size(), 1);
+    EXPECT_EQ(parties[0].cuenta, QStringLiteral("4300000001"));
+    EXPECT_EQ(parties[0].importe, Amount::fromCents(750000));
+    EXPECT_EQ(parties[0].trimestre[1], Amount());
+    EXPECT_EQ(parties[0].trimestre[3], Amount::fromCents(400000));
+    const QList<QByteArray> records = exported(2024);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(at(records[0], 83, 98), amount16(750000));
+}
+
+// Reverse-charge purchases (the declarant owes their VAT as recipient) go
+// in a record of their own, marked at 282, with their own quarters.
+TEST_F(Export347, ReverseChargePurchasesHaveARecordOfTheirOwn)
+{
+    third("4000000001", "B11111111", "H", 0);
+    invoiceLine("4000000001", 500000, QDate(2024, 2, 5), "P-1", "S");
+    invoiceLine("4000000001", 300000, QDate(2024, 5, 5), "P-2", "S", QStringLiteral(",ISP"), {Value(QStringLiteral("S"))});
+    invoiceLine("4000000001", 100000, QDate(2024, 8, 5), "P-3", "S", QStringLiteral(",ClaveOper"), {Value(QStringLiteral("I"))});
+
+    const QList<QByteArray> records = exported(2024);
+    ASSERT_EQ(records.size(), 2);
+    expectFields(records[0],
+                 {{82, 98, QStringLiteral("A") + amount16(500000)}, {136, 151, amount16(500000)}, {168, 183, amount16(0)},
+                  {281, 283, QStringLiteral("   ")}},
+                 "ordinary");
+    expectFields(records[1],
+                 {{82, 98, QStringLiteral("A") + amount16(400000)}, {136, 151, amount16(0)}, {168, 183, amount16(300000)},
+                  {200, 215, amount16(100000)}, {281, 283, QStringLiteral(" X ")}, {284, 299, amount16(0)}},
+                 "reverse charge");
+}
+
+// The identity of each party where the design puts it: a Spanish NIF at
+// 18-26; abroad "99" and the country at 77-80, and an EU operator's VAT
+// number with its state's code at 264-280. A party whose identity fits no
+// field is named in the check listing and left out.
+TEST_F(Export347, IdentitiesGoWhereTheDesignPutsThem)
+{
+    const QString none9(9, u' '), none17(17, u' ');
+    struct Case {
+        const char* cuenta;
+        const char* nif;
+        int tipoNif;
+        const char* pais;
+        QString at18to26, at77to81, at264to280;
+        QString falta;  // then the party is left out
+    } cases[] = {
+        {"4300000001", "DE123456789", 2, "DE", none9, QStringLiteral("99DE "), QStringLiteral("DE123456789").leftJustified(17), {}},
+        {"4300000002", "123 456 789", 1, "DE", none9, QStringLiteral("99DE "), QStringLiteral("DE123456789").leftJustified(17), {}},
+        {"4300000003", "094567891", 2, "GR", none9, QStringLiteral("99GR "), QStringLiteral("EL094567891").leftJustified(17), {}},
+        {"4300000004", "530123456", 3, "US", none9, QStringLiteral("99US "), none17, {}},
+        {"4300000005", "G12345678", 4, "CN", none9, QStringLiteral("99CN "), none17, {}},
+        {"4300000006", "C01X00T47", 3, "DE", none9, QStringLiteral("99DE "), none17, {}},
+        {"4300000007", "12345678Z", 1, "", QStringLiteral("12345678Z"), QStringLiteral("28   "), none17, {}},
+        {"4300000008", "P01234567", 3, "", {}, {}, {},
+         QStringLiteral("Falta el país del cliente, identificado con un documento distinto del NIF.")},
+        {"4300000009", "P07654321", 3, "ES", {}, {}, {},
+         QStringLiteral("Falta el NIF del cliente: en España se le declara con su NIF, no con otro documento.")},
+        {"4300000010", "FR12345678901", 2, "DE", {}, {}, {},
+         QStringLiteral("El NIF-IVA del cliente (FR12345678901) es de otro Estado miembro que su país (DE).")},
+    };
+    for (const Case& c : cases) {
+        third(c.cuenta, c.nif, "D", 400000);
+        identity(c.cuenta, c.nif, c.tipoNif, c.pais);
+    }
+    ExportOutcome outcome;
+    const QList<QByteArray> records = exported(2024, &outcome);
+    ASSERT_TRUE(outcome.written()) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("3 terceros se han dejado fuera del fichero"))) << outcome.message.toStdString();
+    QHash<QString, QByteArray> byAccount;
+    for (const QByteArray& r : records)
+        byAccount.insert(at(r, 36, 75).trimmed().mid(8), r);  // "TERCERO <cuenta>"
+    QStringList leftOut{QStringLiteral("Terceros que se dejarán fuera del fichero")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cuenta);
+        const QString cuenta = QString::fromLatin1(c.cuenta);
+        if (!c.falta.isEmpty()) {
+            EXPECT_FALSE(byAccount.contains(cuenta));
+            leftOut << cuenta + u'|' + c.falta;
+            continue;
+        }
+        ASSERT_TRUE(byAccount.contains(cuenta));
+        expectFields(byAccount[cuenta], {{18, 26, c.at18to26}, {77, 81, c.at77to81}, {264, 280, c.at264to280}}, c.cuenta);
+    }
+    EXPECT_EQ(records.size(), 7);
+
+    RecordingListingSink sink;
+    TestProgressRunner runner;
+    ASSERT_TRUE(write347Listing(sink, declarant(2024), rows(), runner));
+    EXPECT_EQ(test::leftOutPage(sink, kTituloFaltan347), leftOut);
+}
+
+// A fiscal year from July (to 31 December) declares its calendar year, its
+// operations in the quarters they are dated in; a line dated outside that
+// year (as the verification finds in older files) is declared in none.
+TEST_F(Export347, AYearFromJulyDeclaresItsCalendarYear)
+{
+    company->setFirstDay(QDate(2024, 7, 1));
+    company->setLastDay(QDate(2024, 12, 31));
+    EXPECT_EQ(years347(*company), QList<int>{2024});
+    third("4300000001", "11111111H", "D", 400000, 9);
+    invoiceLine("4300000001", 500000, QDate(2024, 11, 10), "V-1", "R");
+    invoiceLine("4300000001", 900000, QDate(2025, 2, 10), "V-2", "R");
+
+    const QList<QByteArray> records = exported(2024);
+    ASSERT_EQ(records.size(), 1);
+    expectFields(records[0], {{5, 8, QStringLiteral("2024")}, {82, 98, QStringLiteral("B") + amount16(900000)}}, "V");
+    QString quarters;
+    for (int q = 0; q < 4; ++q)
+        quarters += at(records[0], 136 + 32 * q, 151 + 32 * q);
+    EXPECT_EQ(quarters, amount16(0) + amount16(0) + amount16(400000) + amount16(500000));
+    const QByteArray file = test::readBytes(target);
+    EXPECT_EQ(at(file, 108, 114), QStringLiteral("3472024"));
+}
+
+TEST_F(Export347, WithoutANameToWriteTheFileIsRefused)
+{
+    third("4300000001", "11111111H", "D", 400000);
+    Declarant347 d = declarant(2024);
+    d.razonSocial = QStringLiteral("  ");
+    d.nombre.clear();
+    TestProgressRunner runner;
+    const ExportOutcome out = export347(target, d, rows(), runner);
+    EXPECT_EQ(out.status, ExportOutcome::Failed);
+    EXPECT_EQ(out.message, QStringLiteral("Falta la razón social de la empresa."));
+    EXPECT_FALSE(QFile::exists(target));
+    RecordingListingSink sink;
+    ASSERT_TRUE(write347Listing(sink, d, rows(), runner));
+    EXPECT_EQ(test::leftOutPage(sink, kTituloFaltan347),
+              (QStringList{QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero"),
+                           QStringLiteral("|Falta la razón social de la empresa.")}));
 }
 
 }  // namespace

@@ -249,13 +249,14 @@ QList<Case> cases()
         out << Case{"withholding", t, {QStringLiteral("ImporteTotal=1210.00")}, {}, {}};
     }
     {
-        // A fiscal year from 1-7-2024: the agency's period is the month.
+        // The agency's period is the month of the booking, whatever the
+        // invoice's date or the fiscal year's first day.
         TaxInvoice t = invoice("R", "FY-1");
-        t.invoice.fAsiento = QDate(2025, 2, 10);
-        t.invoice.fecha = QDate(2025, 2, 9);
+        t.invoice.fAsiento = QDate(2024, 12, 2);
+        t.invoice.fecha = QDate(2024, 11, 29);
         totals(t);
-        out << Case{"fiscal year not starting in January", t,
-                    {QStringLiteral("PeriodoLiquidacion(Ejercicio=2025,Periodo=02)")}, {}, {}};
+        out << Case{"period of the booking date", t,
+                    {QStringLiteral("PeriodoLiquidacion(Ejercicio=2024,Periodo=12)")}, {}, {}};
     }
     {
         TaxInvoice t = invoice("R", "SRV-1");
@@ -278,6 +279,80 @@ QList<Case> cases()
         out << Case{"services abroad with a surcharge", t, {}, {},
                     {QStringLiteral("Una prestación de servicios a un cliente extranjero no admite recargo de "
                                     "equivalencia.")}};
+    }
+    {
+        // A ticket to the generic cash customer: no identity to give.
+        TaxInvoice t = invoice("R", "T-1");
+        t.invoice.claveFactura = QStringLiteral("F2");
+        t.nif.clear();
+        t.razonSocial.clear();
+        t.titulo = QStringLiteral("Clientes contado");
+        t.invoice.rates[0] = rateLine(10000, 21);
+        totals(t);
+        out << Case{"simplified invoice without a customer", t,
+                    {QStringLiteral("FacturaExpedida(TipoFactura=F2,ClaveRegimenEspecialOTrascendencia=01,"
+                                    "ImporteTotal=121.00,DescripcionOperacion=Mercaderías,TipoDesglose(DesgloseFactura(")},
+                    {QStringLiteral("Contraparte")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "T-2");
+        t.invoice.claveFactura = QStringLiteral("F2");
+        totals(t);
+        out << Case{"simplified invoice to an identified customer", t,
+                    {QStringLiteral("Contraparte(NombreRazon=Parte, S.A.,NIF=A11111111)")}, {}, {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "T-3");
+        t.invoice.claveFactura = QStringLiteral("R5");
+        t.invoice.tipoFacRectif = QStringLiteral("I");
+        t.nif.clear();
+        t.invoice.rates[0] = rateLine(-1000, 21);
+        totals(t);
+        out << Case{"rectified ticket without a customer", t, {QStringLiteral("TipoFactura=R5")},
+                    {QStringLiteral("Contraparte")}, {}};
+    }
+    {
+        // The customs document of an import: the holder is its issuer and
+        // its other party, whoever supplied the goods.
+        TaxInvoice t = invoice("S", "DUA-1");
+        t.invoice.claveFactura = QStringLiteral("F5");
+        foreignParty(t, 3, "", "CN");
+        totals(t);
+        out << Case{"import", t,
+                    {QStringLiteral("IDEmisorFactura(NIF=B12345678)"),
+                     QStringLiteral("Contraparte(NombreRazon=Empresa, S.L.,NIF=B12345678),FechaRegContable=07-10-2024")},
+                    {QStringLiteral("IDOtro")},
+                    {}};
+    }
+    {
+        // Services to businesses abroad are supplied where the customer
+        // is: not subject here, within the EU or outside it.
+        TaxInvoice t = invoice("R", "SRV-CH");
+        t.invoice.tipoOperacion = QStringLiteral("S");
+        foreignParty(t, 6, "CHE-123.456.789", "CH");
+        t.invoice.rates[0] = rateLine(100000, 0);
+        totals(t);
+        out << Case{"services to a Swiss business", t,
+                    {QStringLiteral("TipoDesglose(DesgloseTipoOperacion(PrestacionServicios(NoSujeta("
+                                    "ImporteTAIReglasLocalizacion=1000.00))))")},
+                    {QStringLiteral("Sujeta"), QStringLiteral("Exenta")},
+                    {}};
+    }
+    {
+        TaxInvoice t = invoice("R", "SRV-FR");
+        t.invoice.tipoOperacion = QStringLiteral("S");
+        t.invoice.intracomun = QStringLiteral("S");
+        foreignParty(t, 2, "FR12345678901", "FR");
+        t.invoice.rates[0] = rateLine(80000, 0);
+        t.invoice.rates[1] = rateLine(20000, 21);
+        totals(t);
+        out << Case{"services to a French business", t,
+                    {QStringLiteral("PrestacionServicios(Sujeta(NoExenta(TipoNoExenta=S1,DesgloseIVA(DetalleIVA("
+                                    "TipoImpositivo=21.00,BaseImponible=200.00,CuotaRepercutida=42.00)))),"
+                                    "NoSujeta(ImporteTAIReglasLocalizacion=800.00))")},
+                    {QStringLiteral("Exenta")},
+                    {}};
     }
     {
         TaxInvoice t = invoice("R", "CERO-1");

@@ -14,6 +14,7 @@
 #include "tax/modelo347.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,6 +44,13 @@ TLst3000::TLst3000(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oEmpresa
 
     auto* seleccion = new QGroupBox(QStringLiteral("Selección"), client());
     auto* row = new QHBoxLayout(seleccion);
+    // The return declares a calendar year: the ones the fiscal year
+    // touches are offered.
+    oEjercicio = new QComboBox(seleccion);
+    for (int year : years347(*empresa))
+        oEjercicio->addItem(QString::number(year), year);
+    row->addWidget(new QLabel(QStringLiteral("Ejercicio"), seleccion));
+    row->addWidget(oEjercicio);
     oImporte = new TMaskEdit(seleccion, QStringLiteral("@EZ 999,999,999.99"), Value::Type::Number, 14);
     oImporte->SetValue(kUmbral347.toValue());
     row->addWidget(new QLabel(QStringLiteral("Con importe superior a"), seleccion));
@@ -56,13 +64,14 @@ TLst3000::TLst3000(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oEmpresa
     oExportar = new QRadioButton(QStringLiteral("Exportar datos a..."), opciones);
     oListado->setChecked(true);
     oFichero = new TEditBtn(opciones, QStringLiteral("@K"), Value::Type::Text, 255);
-    oFichero->SetValue(Value(fichero347(empresa->firstDay().year())));
+    oFichero->SetValue(Value(fichero347(ejercicio())));
     oFichero->bAction = [this] { FicheroBtnClick(); };
     grid->addWidget(oListado, 0, 0);
     grid->addWidget(oExportar, 1, 0);
     grid->addWidget(oFichero, 2, 0);
     layout->addWidget(opciones);
     QObject::connect(oExportar, &QRadioButton::toggled, this, [this] { ListadoChange(); });
+    QObject::connect(oEjercicio, &QComboBox::currentIndexChanged, this, [this] { EjercicioChange(); });
 
     auto* buttons = new QHBoxLayout;
     auto* ok = new TBtnBmp(QStringLiteral("Aceptar"), pictureIcon(QStringLiteral("XA_BMP_OK")), client());
@@ -83,6 +92,16 @@ void TLst3000::ListadoChange()
     oFichero->setEnabled(oExportar->isChecked());
 }
 
+int TLst3000::ejercicio() const
+{
+    return oEjercicio->currentData().toInt();
+}
+
+void TLst3000::EjercicioChange()
+{
+    oFichero->SetValue(Value(fichero347(ejercicio())));
+}
+
 void TLst3000::FicheroBtnClick()
 {
     const QString chosen = chooseFile(this, oFichero->GetValue().toText().trimmed());
@@ -92,13 +111,14 @@ void TLst3000::FicheroBtnClick()
 
 void TLst3000::Listar()
 {
-    const int year = oEmpresa->firstDay().year();
+    Declarant347 declarant = declarant347(*oEmpresa);
+    declarant.year = ejercicio();
     const Amount threshold = Amount::fromValue(oImporte->GetValue());
     runCompanyListing(*oEmpresa, kTitulo347, [&](ListingSink& sink, Progress& progress) {
         bool stopped = false;
-        const QList<Row347> rows = read347Rows(*oEmpresa->database(), threshold, year, progress, stopped);
+        const QList<Row347> rows = read347Rows(*oEmpresa->database(), threshold, declarant.year, progress, stopped);
         if (!stopped)
-            write347Listing(sink, rows, year, progress);
+            write347Listing(sink, declarant, rows, progress);
     });
 }
 
@@ -110,6 +130,12 @@ bool TLst3000::Exportar()
         return false;
     }
     Declarant347 declarant = declarant347(*oEmpresa);
+    declarant.year = ejercicio();
+    // Refused before a declaration number is taken.
+    if (const QStringList faltan = faltanDeclarante347(declarant); !faltan.isEmpty()) {
+        MsgStop(faltan.join(QStringLiteral("\r\n")), {});
+        return false;
+    }
     const Amount threshold = Amount::fromValue(oImporte->GetValue());
     QList<Row347> rows;
     bool stopped = false;

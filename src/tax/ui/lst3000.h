@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QRadioButton;
 
 namespace lodrix {
@@ -20,6 +21,8 @@ public:
     TLst3000(QWidget* parent, TEMPRESA* empresa);
 
     void ListadoChange();
+    // The file name follows the calendar year chosen.
+    void EjercicioChange();
     void FicheroBtnClick();
     void Listar();
     // False when nothing was written (cancelled, stopped or failed).
@@ -27,7 +30,11 @@ public:
     // Runs what the options ask for.
     void OkClick();
 
+    // The calendar year declared, among those the fiscal year touches.
+    int ejercicio() const;
+
     TEMPRESA* oEmpresa;
+    QComboBox* oEjercicio;
     TMaskEdit* oImporte;
     QRadioButton* oListado;
     QRadioButton* oExportar;

@@ -69,7 +69,7 @@ void TModelo303::Imprimir()
     try {
         const QDate from = oDesde->GetDate();
         const QDate to = oHasta->GetDate();
-        result = compute303(select303(*oEmpresa->database(), from, to), from, to);
+        result = compute303(*oEmpresa->database(), from, to);
     } catch (const Error& e) {
         reportSqlError(e);
         return;

@@ -60,7 +60,7 @@ TModelo340::TModelo340(QWidget* parent, TEMPRESA* empresa)
     setWindowTitle(QStringLiteral("Modelo declaración 340"));
     setWindowIcon(pictureIcon(QStringLiteral("AEAT")));
     SetHelpTopic(QStringLiteral("modelo340"));
-    const int year = empresa->firstDay().year();
+    const int year = defaultPeriod340(currentDate(), empresa->firstDay(), empresa->lastDay(), monthly340(*empresa)).year;
     cDirectorio = folder340(year);
     auto* layout = new QVBoxLayout(client());
 
@@ -76,14 +76,19 @@ TModelo340::TModelo340(QWidget* parent, TEMPRESA* empresa)
     (monthly340(*empresa) ? oMensual : oTrimestral)->setChecked(true);
     grid->addWidget(new QLabel(QStringLiteral("Periodicidad"), seleccion), 0, 0);
     grid->addWidget(periodicidad, 0, 1);
+    // The return declares calendar periods: the years and periods the
+    // fiscal year touches are offered.
+    oEjercicio = new QComboBox(seleccion);
+    grid->addWidget(new QLabel(QStringLiteral("Ejercicio"), seleccion), 1, 0);
+    grid->addWidget(oEjercicio, 1, 1);
     oPeriodo = new QComboBox(seleccion);
-    grid->addWidget(new QLabel(QStringLiteral("Periodo"), seleccion), 1, 0);
-    grid->addWidget(oPeriodo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Periodo"), seleccion), 2, 0);
+    grid->addWidget(oPeriodo, 2, 1);
     auto* note = new QLabel(QStringLiteral("NOTA: se seleccionarán las facturas del periodo indicado en base a su fecha "
                                            "de asiento, no a su fecha de factura."),
                             seleccion);
     note->setWordWrap(true);
-    grid->addWidget(note, 2, 0, 1, 2);
+    grid->addWidget(note, 3, 0, 1, 2);
     layout->addWidget(seleccion);
 
     auto* opciones = new QGroupBox(QStringLiteral("Opciones"), client());
@@ -117,6 +122,7 @@ TModelo340::TModelo340(QWidget* parent, TEMPRESA* empresa)
     QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QObject::connect(oMensual, &QRadioButton::toggled, this, [this] { PeriodicidadChange(); });
+    QObject::connect(oEjercicio, &QComboBox::currentIndexChanged, this, [this] { EjercicioChange(); });
     QObject::connect(oPeriodo, &QComboBox::currentIndexChanged, this, [this] { PeriodoChange(); });
     QObject::connect(oExportar, &QRadioButton::toggled, this, [this] { ListadoChange(); });
     QObject::connect(oDeclaracion, &QCheckBox::toggled, this, [this] { DeclaracionChange(); });
@@ -127,29 +133,61 @@ TModelo340::TModelo340(QWidget* parent, TEMPRESA* empresa)
 
 Periodo340 TModelo340::periodo() const
 {
-    return {oMensual->isChecked(), std::max(oPeriodo->currentIndex(), 0) + 1};
+    return {oMensual->isChecked(), std::max(oPeriodo->currentData().toInt(), 1)};
+}
+
+int TModelo340::ejercicio() const
+{
+    return oEjercicio->currentData().toInt();
 }
 
 void TModelo340::PeriodicidadChange()
 {
     const bool mensual = oMensual->isChecked();
-    const QSignalBlocker block(oPeriodo);
-    oPeriodo->clear();
-    if (mensual)
-        oPeriodo->addItems({QStringLiteral("Enero"), QStringLiteral("Febrero"), QStringLiteral("Marzo"), QStringLiteral("Abril"),
-                            QStringLiteral("Mayo"), QStringLiteral("Junio"), QStringLiteral("Julio"), QStringLiteral("Agosto"),
-                            QStringLiteral("Septiembre"), QStringLiteral("Octubre"), QStringLiteral("Noviembre"),
-                            QStringLiteral("Diciembre")});
-    else
-        oPeriodo->addItems({QStringLiteral("1er. trimestre"), QStringLiteral("2do. trimestre"), QStringLiteral("3er. trimestre"),
-                            QStringLiteral("4to. trimestre")});
-    oPeriodo->setCurrentIndex(defaultPeriod340(currentDate(), oEmpresa->firstDay().year(), mensual) - 1);
+    const CalendarPeriod340 proposed =
+        defaultPeriod340(currentDate(), oEmpresa->firstDay(), oEmpresa->lastDay(), mensual);
+    {
+        const QSignalBlocker block(oEjercicio);
+        oEjercicio->clear();
+        for (const CalendarPeriod340& p : periods340(oEmpresa->firstDay(), oEmpresa->lastDay(), mensual))
+            if (oEjercicio->findData(p.year) < 0)
+                oEjercicio->addItem(QString::number(p.year), p.year);
+        oEjercicio->setCurrentIndex(oEjercicio->findData(proposed.year));
+    }
+    EjercicioChange();
+    const int index = oPeriodo->findData(proposed.periodo.numero);
+    if (index >= 0)
+        oPeriodo->setCurrentIndex(index);
+}
+
+void TModelo340::EjercicioChange()
+{
+    static const QStringList months{QStringLiteral("Enero"),      QStringLiteral("Febrero"), QStringLiteral("Marzo"),
+                                    QStringLiteral("Abril"),      QStringLiteral("Mayo"),    QStringLiteral("Junio"),
+                                    QStringLiteral("Julio"),      QStringLiteral("Agosto"),  QStringLiteral("Septiembre"),
+                                    QStringLiteral("Octubre"),    QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
+    static const QStringList quarters{QStringLiteral("1er. trimestre"), QStringLiteral("2do. trimestre"),
+                                      QStringLiteral("3er. trimestre"), QStringLiteral("4to. trimestre")};
+    const bool mensual = oMensual->isChecked();
+    const int chosen = oPeriodo->currentData().toInt();
+    {
+        const QSignalBlocker block(oPeriodo);
+        oPeriodo->clear();
+        for (const CalendarPeriod340& p : periods340(oEmpresa->firstDay(), oEmpresa->lastDay(), mensual))
+            if (p.year == ejercicio())
+                oPeriodo->addItem((mensual ? months : quarters).at(p.periodo.numero - 1), p.periodo.numero);
+        oPeriodo->setCurrentIndex(std::max(oPeriodo->findData(chosen), 0));
+    }
+    // The agency's program and its folder are those of the year declared.
+    cDirectorio = folder340(ejercicio());
+    oModelo->SetValue(Value(programPath340(ejercicio())));
+    ModeloChange();
     PeriodoChange();
 }
 
 void TModelo340::PeriodoChange()
 {
-    const int year = oEmpresa->firstDay().year();
+    const int year = ejercicio();
     std::tie(dFecha1, dFecha2) = periodDates340(year, periodo());
     oFichero->SetValue(Value(fichero340(cDirectorio, oEmpresa->config(QStringLiteral("NIF")).toText(), year, periodo())));
 }
@@ -204,8 +242,15 @@ void TModelo340::OkClick()
 void TModelo340::Listar()
 {
     runCompanyListing(*oEmpresa, kTitulo340, [&](ListingSink& sink, Progress& progress) {
-        write340Listing(*oEmpresa->database(), sink, dFecha1, dFecha2, progress);
+        write340Listing(*oEmpresa->database(), sink, declarante(), dFecha1, dFecha2, progress);
     });
+}
+
+Declarant340 TModelo340::declarante() const
+{
+    Declarant340 d = declarant340(*oEmpresa);
+    d.year = ejercicio();
+    return d;
 }
 
 bool TModelo340::Exportar()
@@ -219,7 +264,7 @@ bool TModelo340::Exportar()
     MSGPROGRESS(
         [&](Progress& progress) {
             try {
-                outcome = export340(*oEmpresa->database(), path, declarant340(*oEmpresa), periodo(), progress);
+                outcome = export340(*oEmpresa->database(), path, declarante(), periodo(), progress);
             } catch (const Error& e) {
                 outcome = exportFailed(e.description());
                 reportSqlError(e);
@@ -230,6 +275,8 @@ bool TModelo340::Exportar()
         (outcome.status == ExportOutcome::Failed ? MsgStop : MsgAlert)(outcome.message, {});
         return false;
     }
+    if (!outcome.message.isEmpty())
+        MsgAlert(outcome.message, {});
     if (!oDeclaracion->isChecked() || !AbrirDeclaracion())
         MsgInfo(QStringLiteral("Se ha generado el fichero de datos:\r\n\r\n") + path + QStringLiteral("\r\n\r\n")
                 + QStringLiteral("Deberá abrirlo con el programa de ayuda de la AEAT") + QStringLiteral("\r\n")
@@ -245,7 +292,7 @@ bool TModelo340::AbrirDeclaracion()
         MsgAlert(QStringLiteral("No se encuentra el programa de ayuda de la declaración."));
         return true;
     }
-    storeProgramPath340(oEmpresa->firstDay().year(), program);
+    storeProgramPath340(ejercicio(), program);
     if (!TModelo340Web::available())
         return false;
     openProgram(oEmpresa, oFichero->GetValue().toText().trimmed(), program);

@@ -21,6 +21,9 @@ public:
     TModelo340(QWidget* parent, TEMPRESA* empresa);
 
     void PeriodicidadChange();
+    // Offers the periods of the chosen calendar year that the fiscal year
+    // touches.
+    void EjercicioChange();
     void PeriodoChange();
     void ListadoChange();
     void DeclaracionChange();
@@ -36,6 +39,10 @@ public:
     bool AbrirDeclaracion();
 
     Periodo340 periodo() const;
+    // The calendar year of the period.
+    int ejercicio() const;
+    // The company as the declarant of that year.
+    Declarant340 declarante() const;
 
     TEMPRESA* oEmpresa;
     QString cDirectorio;
@@ -43,6 +50,7 @@ public:
     QDate dFecha2;
     QRadioButton* oMensual;
     QRadioButton* oTrimestral;
+    QComboBox* oEjercicio;
     QComboBox* oPeriodo;
     QRadioButton* oListado;
     QRadioButton* oExportar;

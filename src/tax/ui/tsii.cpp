@@ -193,13 +193,7 @@ bool TSII::Exportar(const SiiData& selection)
         MsgInfo(QStringLiteral("%1 facturas se dejarán fuera del fichero por faltarles datos; el listado de "
                                "comprobación dice cuáles.")
                     .arg(leftOut));
-    QStringList incomplete;
-    if (!isCompleteNif(titular.nif))
-        incomplete << QStringLiteral("Empresa: ") + titular.nif.trimmed();
-    for (const TaxInvoice& t : selection.invoices)
-        if (t.tipoNif <= 1 && !isCompleteNif(t.nif))
-            incomplete << t.invoice.numDoc.trimmed() + QStringLiteral(" ") + t.titulo.trimmed() + QStringLiteral(": ") + t.nif.trimmed();
-    incomplete.removeDuplicates();
+    const QStringList incomplete = siiIncompleteNifs(titular, selection.invoices);
     if (!incomplete.isEmpty()
         && !MsgNoYes(QStringLiteral("Los siguientes NIF no tienen 9 caracteres:\r\n\r\n") + incomplete.join(QStringLiteral("\r\n"))
                      + QStringLiteral("\r\n\r\n¿Desea exportar los datos de todos modos?")))

@@ -53,6 +53,9 @@ protected:
             return;
         setClockForTesting([] { return QDateTime(QDate(2024, 5, 10), QTime(9, 0)); });
         setMainFolder(&tabs);
+        // The file names its declarant.
+        db().Execute(QStringLiteral("UPDATE Config SET RazonSocial='Peña y Cía, S.L.'"));
+        company->configTable()->Refresh();
     }
     void TearDown() override
     {
@@ -98,6 +101,47 @@ TEST_F(Modelo340Window, EnablingRedPathAndPeriods)
 
     dialog.OkClick();  // a listing of an empty month, and the periodicity kept
     EXPECT_EQ(company->config(QStringLiteral("Periodic340")).toText(), QStringLiteral("M"));
+}
+
+QStringList itemsOf(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+// A fiscal year from July: the periods of its calendar year from its first
+// day on, the last proposed once it is over; the file is of that year.
+TEST_F(Modelo340Window, AYearFromJulyOffersThePeriodsItTouches)
+{
+    setClockForTesting([] { return QDateTime(QDate(2025, 2, 10), QTime(9, 0)); });
+    company->setFirstDay(QDate(2024, 7, 1));
+    company->setLastDay(QDate(2024, 12, 31));
+    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
+                                "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
+                 {Value(QDate(2024, 12, 20)), Value(QDate(2024, 12, 20))});
+    TModelo340 dialog(nullptr, company);
+    EXPECT_EQ(itemsOf(dialog.oEjercicio), QStringList{QStringLiteral("2024")});
+    EXPECT_EQ(itemsOf(dialog.oPeriodo), (QStringList{QStringLiteral("3er. trimestre"), QStringLiteral("4to. trimestre")}));
+    EXPECT_EQ(dialog.oPeriodo->currentText(), QStringLiteral("4to. trimestre"));
+    EXPECT_EQ(std::pair(dialog.dFecha1, dialog.dFecha2), std::pair(QDate(2024, 10, 1), QDate(2024, 12, 31)));
+    EXPECT_TRUE(dialog.oFichero->GetValue().toText().endsWith(QStringLiteral("_2024_4T.340")));
+
+    dialog.oMensual->setChecked(true);
+    EXPECT_EQ(itemsOf(dialog.oPeriodo).first(), QStringLiteral("Julio"));
+    EXPECT_EQ(dialog.oPeriodo->count(), 6);
+    EXPECT_EQ(dialog.oPeriodo->currentText(), QStringLiteral("Diciembre"));
+    dialog.oExportar->setChecked(true);
+    dialog.oDeclaracion->setChecked(false);
+    const QString file = folder.file(QStringLiteral("diciembre.340"));
+    dialog.oFichero->SetValue(Value(file));
+    EXPECT_TRUE(dialog.Exportar());
+    const QByteArray bytes = test::readBytes(file);
+    ASSERT_EQ(bytes.size(), 1000);
+    EXPECT_EQ(bytes.mid(4, 4), QByteArray("2024"));
+    EXPECT_EQ(bytes.mid(135, 2), QByteArray("12"));
+    EXPECT_EQ(bytes.mid(504, 4), QByteArray("2024"));
 }
 
 TEST_F(Modelo340Window, ExportHandsTheFileToTheAgencysPage)

@@ -41,6 +41,8 @@ TEST_F(TaxDialogs, Lst3000ExportsAfterAskingAboutIncompleteIds)
     EXPECT_FALSE(dialog.oFichero->isEnabled());
     EXPECT_TRUE(dialog.oFichero->GetValue().toText().endsWith(QStringLiteral("/Mod347_2024.txt")));
     EXPECT_DOUBLE_EQ(dialog.oImporte->GetValue().toNumber(), 3005.06);
+    EXPECT_EQ(dialog.oEjercicio->count(), 1);
+    EXPECT_EQ(dialog.ejercicio(), 2024);
     dialog.oExportar->setChecked(true);
     EXPECT_TRUE(dialog.oFichero->isEnabled());
     dialog.chooseFile = [&](QWidget*, const QString&) { return folder.file(QStringLiteral("m347.txt")); };
@@ -74,6 +76,41 @@ void invoice(SqliteDataSource& d, const char* numDoc, const QDate& asiento, cons
                              "Concepto,CliProv,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES('R',?,?,'000001','E',?,'F1',?,"
                              "'Venta','4300000009',100,21,21,100,21,121)"),
               {Value(asiento), Value(QString::fromLatin1(numDoc)), Value(asiento), Value(QString::fromLatin1(claveRegimen))});
+}
+
+// A fiscal year from July declares its calendar year: the only one offered,
+// and the file's name and records follow it.
+TEST_F(TaxDialogs, Lst3000DeclaresTheCalendarYearOfAYearFromJuly)
+{
+    company->setFirstDay(QDate(2024, 7, 1));
+    company->setLastDay(QDate(2024, 12, 31));
+    db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
+    company->configTable()->Refresh();
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,Ctrl347) VALUES('4300000001','Cliente','D',"
+                                "'12345678Z','S')"));
+    db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
+                                " VALUES(?,'000002','000001','4300000001','D','Factura',7000,0,'S',' ')"),
+                 {Value(QDate(2024, 11, 5))});
+    TLst3000 dialog(nullptr, company);
+    EXPECT_EQ(dialog.oEjercicio->count(), 1);
+    EXPECT_EQ(dialog.ejercicio(), 2024);
+    EXPECT_TRUE(dialog.oFichero->GetValue().toText().endsWith(QStringLiteral("/Mod347_2024.txt")));
+    const QString path = folder.file(QStringLiteral("m347.txt"));
+    dialog.oFichero->SetValue(Value(path));
+    dialog.oExportar->setChecked(true);
+    EXPECT_TRUE(dialog.Exportar());
+    const QByteArray bytes = test::readBytes(path);
+    ASSERT_EQ(bytes.size(), 2 * 502);
+    EXPECT_EQ(bytes.mid(4, 4), QByteArray("2024"));
+    EXPECT_EQ(bytes.mid(502 + 82, 16), QByteArray(" 000000000700000"));
+
+    // Without a name to write, no declaration number is taken.
+    db().Execute(QStringLiteral("UPDATE Config SET Nombre='', RazonSocial=''"));
+    company->configTable()->Refresh();
+    prompts.messages.clear();
+    EXPECT_FALSE(dialog.Exportar());
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Falta la razón social de la empresa.")});
+    EXPECT_EQ(company->config(QStringLiteral("Declaracion347")).toInt(), 1);
 }
 
 TEST_F(TaxDialogs, SiiWritesTheFileAndTheMode)
