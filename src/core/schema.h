@@ -13,7 +13,7 @@ namespace lodrix {
 
 // The schema version (program release) this program builds; stored in
 // Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
-inline constexpr int kSchemaVersion = 23;
+inline constexpr int kSchemaVersion = 24;
 
 struct IndexDef {
     QString name;
@@ -41,7 +41,7 @@ struct TableDef {
     const ColumnDef* column(const QString& columnName) const;
 };
 
-// The 16 tables, in the order in which they are built.
+// The 17 tables, in the order in which they are built.
 const QList<TableDef>& companyTables();
 // The table of that name (ignoring case); throws Error when there is none.
 const TableDef& companyTable(const QString& name);

@@ -389,8 +389,20 @@ void PelvadoroImport::cuentas(Table& t)
             || !raw.startsWith(code) || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
             continue;
         LODRIX_RECORD_GUARD(t, {
-            company_.database()->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
-                                        {Value(code), Value(t.text("TITULO")), Value(sideFor(code, tipo))});
+            const QString titulo = t.text("TITULO");
+            const QString side = sideFor(code, tipo);
+            SqliteDataSource& db = *company_.database();
+            // The new company's chart may hold the account already: it is
+            // kept as it is, and a different one in the file is said.
+            const Row stored = db.QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Cuentas WHERE Codigo=?"), {Value(code)});
+            if (stored.isEmpty())
+                db.Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+                           {Value(code), Value(titulo), Value(side)});
+            else if (stored.value(0).toText() != titulo || stored.value(1).toText() != side)
+                addError(QStringLiteral("La cuenta %1 ya existe en la empresa y se ha conservado (\"%2\", %3); el "
+                                        "fichero la trae como \"%4\", %5.")
+                             .arg(code, stored.value(0).toText(), stored.value(1).toText(), titulo, side),
+                         &t);
         })
     }
 }
@@ -405,12 +417,28 @@ void PelvadoroImport::subcuentas(Table& t)
             || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
             continue;
         LODRIX_RECORD_GUARD(t, {
-            company_.database()->Execute(
-                QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,NIF,RazonSocial,Domicilio,Poblacion,Provincia,"
-                               "CPostal,Tipo,Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?)"),
-                {Value(code), Value(t.text("TITULO")), Value(t.text("NIF")), Value(t.text("RAZON")),
-                 Value(t.text("DOMICILIO")), Value(t.text("POBLACION")), Value(t.text("PROVINCIA")),
-                 Value(t.text("CPOSTAL")), Value(sideFor(code, tipo)), Value(t.stored("CTRL500"))});
+            const ValueList values(ValueList{Value(t.text("TITULO")), Value(t.text("NIF")), Value(t.text("RAZON")),
+                                             Value(t.text("DOMICILIO")), Value(t.text("POBLACION")),
+                                             Value(t.text("PROVINCIA")), Value(t.text("CPOSTAL")),
+                                             Value(sideFor(code, tipo)), Value(t.stored("CTRL500"))});
+            const QString columns =
+                QStringLiteral("Titulo,NIF,RazonSocial,Domicilio,Poblacion,Provincia,CPostal,Tipo,Ctrl347");
+            SqliteDataSource& db = *company_.database();
+            // As for accounts: one the new company holds already is kept.
+            const Row stored = db.QueryRow(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Subcuentas WHERE Codigo=?"),
+                                           {Value(code)});
+            bool same = !stored.isEmpty();
+            for (int i = 0; same && i < values.size(); ++i)
+                same = stored.value(i).toText() == values.at(i).toText();
+            if (stored.isEmpty())
+                db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,") + columns
+                               + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?)"),
+                           ValueList{Value(code)} + values);
+            else if (!same)
+                addError(QStringLiteral("La subcuenta %1 ya existe en la empresa y se ha conservado como estaba "
+                                        "(\"%2\"); el fichero la trae como \"%3\".")
+                             .arg(code, stored.value(0).toText(), values.at(0).toText()),
+                         &t);
         })
     }
 }

@@ -267,6 +267,40 @@ TEST_F(PelvadoroTest, ImportsEveryTableWithItsFiltersAndConversions)
     EXPECT_EQ(count(QStringLiteral("Cartera")), 1);
 }
 
+// The new company's chart may hold the file's accounts and subaccounts
+// already: they are kept as they are, and one the file gives otherwise is
+// said in a row of its own words, never the database's.
+TEST_F(PelvadoroTest, AccountsTheCompanyHoldsAreKeptAndADifferentOneIsSaid)
+{
+    writeConfig();
+    db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('430','Clientes','D'),('572','Bancos','D')"));
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES('5720000000','Bancos','D','')"));
+    DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    cuenta.record({"430", "CLIENTES", "D"}).record({"572", "Bancos", "D"}).record({"400", "Proveedores", "H"});
+    ASSERT_TRUE(cuenta.write(table("CUENTA")));
+    DbfBuilder subcue({{"CODIGO", 'C', 10}, {"TITULO", 'C', 30}, {"NIF", 'C', 15}, {"RAZON", 'C', 40},
+                       {"DOMICILIO", 'C', 40}, {"POBLACION", 'C', 30}, {"PROVINCIA", 'C', 20}, {"CPOSTAL", 'C', 5},
+                       {"TIPO", 'C', 1}, {"CTRL500", 'C', 1}});
+    subcue.record({"5720000000", "Banco Uno", "", "", "", "", "", "", "D", ""})
+        .record({"4300000001", "Cliente", "", "", "", "", "", "", "D", ""});
+    ASSERT_TRUE(subcue.write(table("SUBCUE")));
+
+    EXPECT_EQ(runImport(), PelvadoroImport::Outcome::ImportedWithErrors);
+    EXPECT_EQ(errors, QStringList({u"Descripción: La cuenta 430 ya existe en la empresa y se ha conservado "
+                                   "(\"Clientes\", D); el fichero la trae como \"CLIENTES\", D.  -  "_s
+                                       + table("CUENTA") + u"(1)"_s,
+                                   u"Descripción: La subcuenta 5720000000 ya existe en la empresa y se ha conservado "
+                                   "como estaba (\"Bancos\"); el fichero la trae como \"Banco Uno\".  -  "_s
+                                       + table("SUBCUE") + u"(1)"_s}));
+    QStringList accounts;
+    for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo")))
+        accounts << r[0].toText() + u' ' + r[1].toText() + u' ' + r[2].toText();
+    EXPECT_EQ(accounts, QStringList({u"400 Proveedores H"_s, u"430 Clientes D"_s, u"572 Bancos D"_s}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo||' '||Titulo,'|') FROM (SELECT * FROM Subcuentas "
+                                     "ORDER BY Codigo)")),
+              QStringLiteral("4300000001 Cliente|5720000000 Bancos"));
+}
+
 TEST_F(PelvadoroTest, ConfigWithoutContactOrDateAndTablesOfAnyCase)
 {
     writeConfig(false);
@@ -301,9 +335,9 @@ TEST_F(PelvadoroTest, UnreadableTablesAreErrorRowsAndTheRestIsImported)
     QByteArray broken = DbfBuilder({{"TIPO", 'C', 2}, {"CODIGO", 'C', 2}}).bytes();
     broken[8] = char(0xFF);  // header length past the end
     ASSERT_TRUE(writeBytes(table("TABLAS"), broken));
-    // the same subaccount twice: the second is an error row
+    // the same subaccount twice, otherwise: the second is an error row
     DbfBuilder subcue({{"CODIGO", 'C', 10}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
-    subcue.record({"5720000000", "Banco", "D"}).record({"5720000000", "Banco", "D"});
+    subcue.record({"5720000000", "Banco", "D"}).record({"5720000000", "Banco dos", "D"});
     ASSERT_TRUE(subcue.write(table("SUBCUE")));
 
     EXPECT_EQ(runImport(), PelvadoroImport::Outcome::ImportedWithErrors);
@@ -313,7 +347,8 @@ TEST_F(PelvadoroTest, UnreadableTablesAreErrorRowsAndTheRestIsImported)
     const QString joined = errors.join(u'\n');
     EXPECT_TRUE(joined.contains(QStringLiteral("Descripción: La tabla indica 5 registros")));
     EXPECT_TRUE(joined.contains(QStringLiteral("  -  ") + table("SUBCUE") + QStringLiteral("(2)")));
-    EXPECT_TRUE(joined.contains(QStringLiteral("  -  Sentencia: INSERT INTO Subcuentas")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("Descripción: La subcuenta 5720000000 ya existe en la empresa")));
+    EXPECT_FALSE(joined.contains(QStringLiteral("Sentencia: INSERT")));
     EXPECT_TRUE(joined.contains(table("TABLAS")));
     EXPECT_TRUE(progress.endsWith(QStringLiteral("Se han producido errores al importar los datos.")));
 }
