@@ -11,9 +11,14 @@
 
 namespace lodrix {
 
+// The version that brought the record of imported entries
+// (AsientosImportados) and the stamp of a company's data (Config.Sello,
+// ImportEmpresa.Sello); an older file draws its stamp when it is rebuilt.
+inline constexpr int kSchemaImportedEntries = 24;
+
 // The schema version (program release) this program builds; stored in
 // Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
-inline constexpr int kSchemaVersion = 24;
+inline constexpr int kSchemaVersion = kSchemaImportedEntries;
 
 struct IndexDef {
     QString name;
