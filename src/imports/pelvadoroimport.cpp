@@ -1,6 +1,7 @@
 #include "imports/pelvadoroimport.h"
 
 #include "core/empresa.h"
+#include "core/schema.h"
 #include "core/ratelists.h"
 #include "core/utilfuncs.h"
 #include "imports/textfields.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <string_view>
 
 namespace lodrix {
 
@@ -465,8 +468,24 @@ void PelvadoroImport::diario(Table& t)
         r.problem.clear();
         const QString debe = t.numberText("DEBE");
         const QString haber = t.numberText("HABER");
+        // A field wider than the company's column is never cut to fit it.
+        const auto tooLong = [&]() -> QString {
+            const TableDef& lines = companyTable(QStringLiteral("Diario"));
+            for (const char* field : {"CUENTA", "NUMDOC"}) {
+                const QString text = t.plain(field);
+                const int width = lines.column(field == std::string_view("CUENTA") ? QStringLiteral("Cuenta")
+                                                                                   : QStringLiteral("NumDoc"))
+                                      ->length;
+                if (text.size() > width)
+                    return valueProblemText(QStringLiteral("Campo ") + QLatin1String(field), text,
+                                            ValueProblem::TooLong, width);
+            }
+            return {};
+        };
         if (!r.fecha.isValid())
             r.problem = valueProblemText(QStringLiteral("Campo FECHA"), dateText, ValueProblem::NotADate);
+        else if (const QString longer = tooLong(); !longer.isEmpty())
+            r.problem = longer;
         else if (debe.isEmpty() && haber.isEmpty())
             r.problem = QStringLiteral("Campos DEBE y HABER: están vacíos.");
         else if (const ValueProblem p = t.amount(debe, r.debe); p != ValueProblem::None)

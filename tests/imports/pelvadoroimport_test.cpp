@@ -361,15 +361,18 @@ TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
     writeConfig();
     QList<F> fields = kDiario;
     fields[6].length = fields[7].length = 16;  // room for a value too large
+    fields[3].length = 12;                      // and for a code too long
     DbfBuilder diario(fields);
-    const auto entry = [&](const QByteArray& fecha, int n, const QByteArray& debe, const QByteArray& haber) {
+    const auto entry = [&](const QByteArray& fecha, int n, const QByteArray& debe, const QByteArray& haber,
+                           const QByteArray& cuenta = "5720000000") {
         const QByteArray asiento = QByteArray::number(n).rightJustified(6, '0');
-        diario.record({fecha, asiento, "000001", "5720000000", "D", "Caso", debe, ""})
+        diario.record({fecha, asiento, "000001", cuenta, "D", "Caso", debe, ""})
             .record({fecha, asiento, "000002", "4300000001", "H", "Caso", "", haber});
     };
     struct Case {
         QByteArray fecha, debe;
         const char* reason;
+        QByteArray cuenta = "5720000000";
     };
     const QList<Case> cases = {
         {"20240231", "5.00", "Campo FECHA: \"20240231\" no es una fecha válida."},
@@ -380,12 +383,13 @@ TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
         {"20240301", "1000000000000", "Campo DEBE: \"1000000000000\" está fuera del rango admitido."},
         {"20240301", "-0", "Campo DEBE: \"-0\" es un cero con signo."},
         {"20240301", "", "Campos DEBE y HABER: están vacíos."},
+        {"20240301", "5.00", "Campo CUENTA: \"57200000001\" tiene más de 10 caracteres (tiene 11).", "57200000001"},
     };
     entry("20240302", 1, "10.00", "10.00");
     QStringList expected;
     qint64 recno = 2;
     for (int i = 0; i < cases.size(); ++i) {
-        entry(cases[i].fecha, 10 + i, cases[i].debe, "5.00");
+        entry(cases[i].fecha, 10 + i, cases[i].debe, "5.00", cases[i].cuenta);
         recno += 2;
         const QString place = QStringLiteral("  -  ") + table("DIARIO") + QStringLiteral("(%1)");
         const QString notImported = QStringLiteral(" No se ha importado este asiento.");
