@@ -330,10 +330,12 @@ void BM_ImportJsonFile(benchmark::State& state)
         monitor.last = &status;
         DataImport import(*company, settings, monitor);
         // imported as a whole: the file stays for the next run
-        ok = ok && import.importJournal([&] {
-            QFile file(workingFile(name));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }(), name) && import.aError.isEmpty();
+        if (ok)
+            import.importJournal([&] {
+                QFile file(workingFile(name));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }(), name);
+        ok = ok && import.postedEntries() > 0 && import.aError.isEmpty();
     });
     if (!ok)
         state.SkipWithError("the import reported errors");

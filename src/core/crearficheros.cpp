@@ -75,6 +75,10 @@ const Conversion kConversions[] = {
      u"UPDATE PagosIva SET NumDoc=concat('_'||substr(NumDoc,2,24)) WHERE substr(NumDoc,1,1)=' '"},
     // Up to 20 an invoice without a number of invoices got an empty text.
     {u"LibroIva", 20, u"UPDATE LibroIva SET NumFacturas=0 WHERE NumFacturas=''"},
+    // Before the stamps a file had none: it draws its own, and the copies it
+    // recorded keep an empty source stamp (known by code and year instead).
+    {u"Config", kSchemaImportedEntries - 1,
+     u"UPDATE Config SET Sello=lower(hex(randomblob(16))) WHERE Ifnull(Sello,'')=''"},
 };
 
 // The new file could not take a write: the build cannot go on.

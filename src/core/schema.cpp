@@ -15,6 +15,7 @@ const Value kEmpty{QString()};
 const Value kBlank{u" "_s};
 const Value kZero{0};
 const Value kNow{u"CURRENT_TIMESTAMP"_s};
+const Value kRandomStamp{u"RANDOM_STAMP"_s};
 
 // An invoice, its bills and its payments are keyed by the same document.
 QList<ColumnDef> documentKeyColumns()
@@ -134,6 +135,10 @@ QList<ColumnDef> configColumns()
         // "S": FSubcue and FDiario were read from another product's files,
         // so the import may read them but never removes them unchosen.
         {u"RutasAjenas"_s, 'C', 1, 0, kEmpty},
+        // What tells this company's data from another's whatever its file is
+        // called: a copy of it into another company is recorded under it.
+        // Each new settings row draws its own, a copy of the file keeps it.
+        {u"Sello"_s, 'C', 32, 0, kRandomStamp},
     };
     return columns;
 }
@@ -331,6 +336,18 @@ QList<ColumnDef> importadosColumns()
     };
 }
 
+// Each journal entry posted from an imported file, by a digest of its date
+// and lines as read, with the file it came from (Importados.Sha256): an entry
+// that comes again in another file (corrected, saved again by an editor) is
+// asked about before it is posted twice.
+QList<ColumnDef> asientosImportadosColumns()
+{
+    return {
+        {u"Sha256"_s, 'C', 64, 0, kEmpty},
+        {u"Huella"_s, 'C', 32, 0, kEmpty},
+    };
+}
+
 QList<ColumnDef> logColumns()
 {
     return {
@@ -370,6 +387,9 @@ QList<ColumnDef> importEmpresaColumns()
         {u"Desde"_s, 'D', 0, 0, kNone},
         {u"Hasta"_s, 'D', 0, 0, kNone},
         {u"Tablas"_s, 'C', 8, 0, kEmpty},
+        // The source's Config.Sello: the same data under another file name
+        // is still the same data.
+        {u"Sello"_s, 'C', 32, 0, kEmpty},
     };
 }
 
@@ -419,6 +439,8 @@ QList<TableDef> buildTables()
         {u"Inmuebles"_s, inmueblesColumns(), {}, u"Inmuebles"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
         codeTable(u"Subcuentas"_s, subcuentasColumns(), u"Titulo"_s),
         {u"Importados"_s, importadosColumns(), {}, {}, false, {}},
+        {u"AsientosImportados"_s, asientosImportadosColumns(), {{u"AsientosImp_Huella"_s, {u"Huella"_s}}}, {}, false,
+         {}},
         {u"Usuarios"_s, usuariosColumns(), {}, {}, false, {}},
         {u"Log"_s, logColumns(), {}, {}, false, {}},
         {u"RegistroDatos"_s, registroDatosColumns(), {}, {}, false, {}},

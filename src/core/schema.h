@@ -11,9 +11,16 @@
 
 namespace lodrix {
 
+// The version that brought the record of imported entries
+// (AsientosImportados) and the stamp of a company's data (Config.Sello,
+// ImportEmpresa.Sello); an older file draws its stamp when it is rebuilt.
+inline constexpr int kSchemaImportedEntries = 24;
+
 // The schema version (program release) this program builds; stored in
 // Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
-inline constexpr int kSchemaVersion = 24;
+// The same version groups Listado347 by calendar year; its views are made
+// again by that rebuild.
+inline constexpr int kSchemaVersion = kSchemaImportedEntries;
 
 struct IndexDef {
     QString name;
@@ -41,7 +48,7 @@ struct TableDef {
     const ColumnDef* column(const QString& columnName) const;
 };
 
-// The 16 tables, in the order in which they are built.
+// The 17 tables, in the order in which they are built.
 const QList<TableDef>& companyTables();
 // The table of that name (ignoring case); throws Error when there is none.
 const TableDef& companyTable(const QString& name);

@@ -8,10 +8,14 @@
 #include "imports/invoiceassembler.h"
 #include "imports/textfields.h"
 #include "platform/codec.h"
+#include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 
@@ -41,22 +45,24 @@ QString alreadyImportedText(const QString& when)
            + QStringLiteral(". No se ha vuelto a importar.");
 }
 
-// Walks the lines of a text once, each without its line break.
+// Walks the lines of a text once, each without its line break. CR LF, LF
+// and a lone CR each end a line: editors of every system write files that
+// are imported here, and a CR read as part of a line would join two lines.
 class LineWalk {
 public:
     explicit LineWalk(const QString& text) : text_(text) {}
     bool next(QString& line)
     {
-        if (pos_ >= text_.size())
+        const qsizetype size = text_.size();
+        if (pos_ >= size)
             return false;
-        qsizetype end = text_.indexOf(QLatin1Char('\n'), pos_);
-        if (end < 0)
-            end = text_.size();
-        qsizetype stop = end;
-        if (stop > pos_ && text_.at(stop - 1) == QLatin1Char('\r'))
-            --stop;
-        line = text_.mid(pos_, stop - pos_);
+        qsizetype end = pos_;
+        while (end < size && text_.at(end) != QLatin1Char('\n') && text_.at(end) != QLatin1Char('\r'))
+            ++end;
+        line = text_.mid(pos_, end - pos_);
         pos_ = end + 1;
+        if (end + 1 < size && text_.at(end) == QLatin1Char('\r') && text_.at(end + 1) == QLatin1Char('\n'))
+            ++pos_;
         return true;
     }
 
@@ -107,14 +113,21 @@ DataImport::DataImport(TEMPRESA& company, ImportSettings settings, ImportMonitor
 {
 }
 
-void DataImport::run()
+Outcome DataImport::run(const Answers& answers)
 {
-    if (!company_.ACCEDER(QStringLiteral("ImportarDatos"))) {
-        monitor_.subaccountStatus(QStringLiteral("No tiene permiso para importar datos en esta empresa."));
-        return;
+    // Called again with an answer, the subaccounts are done already.
+    if (!subaccountsDone_) {
+        subaccountsDone_ = true;
+        if (!company_.ACCEDER(QStringLiteral("ImportarDatos"))) {
+            monitor_.subaccountStatus(QStringLiteral("No tiene permiso para importar datos en esta empresa."));
+            journalAllowed_ = false;
+        } else {
+            journalAllowed_ = Subcuentas();
+        }
     }
-    if (Subcuentas())
-        Diario();
+    if (!journalAllowed_)
+        return Outcome::done();
+    return Diario(answers);
 }
 
 bool DataImport::Subcuentas()
@@ -132,6 +145,10 @@ bool DataImport::Subcuentas()
         monitor_.subaccountStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
         return false;
     }
+    if (QString problem; !utf16ToUtf8(bytes, problem)) {
+        monitor_.subaccountStatus(problem);
+        return false;
+    }
     bool utf8 = false;
     const QString text = decodeImportText(bytes, &utf8);
     bytes.clear();
@@ -140,6 +157,7 @@ bool DataImport::Subcuentas()
     format.dos = format.dos && !utf8;
     try {
         int taken = 0;
+        int refused = 0;
         const bool finished = inWriteTransactionOrRollBack(*company_.database(), [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
             LineWalk walk(text);
@@ -154,10 +172,14 @@ bool DataImport::Subcuentas()
                 }
                 if (line.size() > kMaxImportLineLength) {
                     aError << ImportErrorRow{n, kLineTooLongText, false};
+                    ++refused;
                     continue;
                 }
-                if (Subcuenta(line.trimmed(), format))
+                const qsizetype rows = aError.size();
+                if (Subcuenta(line.trimmed(), format, n))
                     ++taken;
+                else if (aError.size() > rows)
+                    ++refused;
             }
             return WriteEnd::Commit;
         });
@@ -167,7 +189,7 @@ bool DataImport::Subcuentas()
             monitor_.subaccountStatus(kNothingImportedText);
         } else {
             putAway(path, settings_.subaccountChosen);
-            monitor_.subaccountStatus(kImportedText);
+            monitor_.subaccountStatus(refused > 0 ? kImportedWithErrorsText : kImportedText);
         }
         return true;
     } catch (const Error& e) {
@@ -186,11 +208,15 @@ QString DataImport::natureOf(const QString& code)
     return tipo.isEmpty() ? QStringLiteral("D") : tipo;
 }
 
-bool DataImport::Subcuenta(const QString& line, const TextFormat& format)
+bool DataImport::Subcuenta(const QString& line, const TextFormat& format, int n)
 {
-    const std::optional<SubaccountFields> f = parseSubaccountLine(line, format);
-    if (!f)
+    QString refusal;
+    const std::optional<SubaccountFields> f = parseSubaccountLine(line, format, &refusal);
+    if (!f) {
+        if (!refusal.isEmpty())
+            aError << ImportErrorRow{n, refusal + QStringLiteral(" No se ha importado esta subcuenta."), false};
         return false;
+    }
     SqliteDataSource& db = *company_.database();
     static const QStringList kColumns = {QStringLiteral("Titulo"),    QStringLiteral("TipoNIF"),
                                          QStringLiteral("NIF"),       QStringLiteral("RazonSocial"),
@@ -230,7 +256,7 @@ bool DataImport::Subcuenta(const QString& line, const TextFormat& format)
     return true;
 }
 
-void DataImport::Diario()
+Outcome DataImport::Diario(const Answers& answers)
 {
     LODRIX_PROCEDURE();
     const QString name = settings_.journalFile.trimmed();
@@ -238,19 +264,21 @@ void DataImport::Diario()
     monitor_.journalTitle(QStringLiteral("Importando ") + (path.isEmpty() ? name : path) + QStringLiteral("..."));
     if (path.isEmpty()) {
         monitor_.journalStatus(kNotFoundText);
-        return;
+        return Outcome::done();
     }
     QByteArray bytes;
     if (const ImportRead read = readImportFile(path, bytes); read != ImportRead::Read) {
         monitor_.journalStatus(read == ImportRead::TooLarge ? kTooLargeText : kUnreadableText);
-        return;
+        return Outcome::done();
     }
-    if (!importJournal(bytes, name))
-        return;
+    const Outcome outcome = importJournal(bytes, name, answers);
+    if (outcome.asks() || posted_ == 0)
+        return outcome;
     if (journalCommittedHook())
         journalCommittedHook()();
     if (!putAway(path, settings_.journalChosen))
         monitor_.journalStatus(kImportedWithErrorsText);
+    return outcome;
 }
 
 bool DataImport::putAway(const QString& path, bool chosen)
@@ -283,152 +311,330 @@ struct EntryGathering {
 const QString kEntryNotImported = QStringLiteral(" No se ha importado este asiento.");
 const QString kLongLineReason = QStringLiteral("La línea tiene más de 8192 caracteres.");
 
+// What tells an entry imported before: a digest of its lines as read.
+QString entryIdentity(const ImportedLines& lines)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ImportedLine& l : lines) {
+        hash.addData(l.asRead.toUtf8());
+        hash.addData(QByteArrayView("\x1E", 1));
+    }
+    return QString::fromLatin1(hash.result().left(16).toHex());
+}
+
+QString dayOf(const QString& stored)
+{
+    return dateToText(QDate::fromString(stored.left(10), Qt::ISODate));
+}
+
 }  // namespace
 
-bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
+// The journal file as the readers take it: JSON elements or text lines.
+struct DataImport::JournalFile {
+    QByteArray bytes;
+    JsonArrayReader json{QByteArrayView()};
+    bool isJson = false;
+    QString text;
+    TextFormat format;
+    std::unique_ptr<InvoiceAssembler> assembler;
+};
+
+// An earlier import an entry of the file comes from.
+struct EarlierImport {
+    QString fecha;  // as stored, "yyyy-MM-dd hh:mm:ss.zzz"
+    QString fichero;
+};
+
+struct DataImport::Repeats {
+    QSet<int> entries;  // places among the file's entries, from 0
+    QHash<int, EarlierImport> from;
+    EarlierImport latest;
+};
+
+void DataImport::readEntries(JournalFile& file, ImportErrorRows* rows,
+                             const std::function<void(ImportedLines&, int firstLine)>& entry)
 {
-    JsonArrayReader json(bytes);
-    if (json.looksLikeArray()) {
+    InvoiceAssembler& assembler = *file.assembler;
+    EntryGathering g;
+    const auto addRow = [&](const ImportErrorRow& row) {
+        if (rows)
+            *rows << row;
+    };
+    // An invoice still being assembled goes nowhere, however the reading ends.
+    const auto dropped = qScopeGuard([&] { assembler.drop(g.lines); });
+    const auto post = [&] {
+        assembler.drop(g.lines);
+        if (g.refusedLine > 0) {
+            for (const ImportedLine& l : std::as_const(g.lines))
+                addRow({l.fileLine,
+                        QStringLiteral("La línea %1 de este asiento tiene errores.").arg(g.refusedLine)
+                            + kEntryNotImported,
+                        false});
+        } else if (!g.lines.isEmpty()) {
+            entry(g.lines, g.firstLine);
+        }
+        g.lines.clear();
+        g.refusedLine = 0;
+    };
+    // A line of another date or entry number posts the entry gathered.
+    const auto gather = [&](const ImportedLine& l, int n) {
+        const QString key = importEntryKey(l);
+        if (!g.lines.isEmpty() && g.key != key)
+            post();
+        if (g.lines.isEmpty()) {
+            g.key = key;
+            g.firstLine = n;
+            if (g.orphanLine > 0 && g.orphanKey == key)
+                g.refusedLine = g.orphanLine;
+        }
+        g.orphanLine = 0;
+    };
+    const auto refuse = [&](const LineRefusal& refusal, int n) {
+        addRow({n, refusal.reason + kEntryNotImported, false});
+        if (!g.lines.isEmpty() && g.key == refusal.entryKey) {
+            if (g.refusedLine == 0)
+                g.refusedLine = n;
+        } else {
+            g.orphanKey = refusal.entryKey;
+            g.orphanLine = n;
+        }
+    };
+    const auto step = [&](int n) {
+        monitor_.journalStatus(readingText(n));
+        if (n % 10 == 0 && !monitor_.keepGoing()) {
+            monitor_.journalStatus(kImportCancelledText);
+            throw ImportCancelled{};
+        }
+    };
+    LineRefusal refusal;
+    if (file.isJson) {
+        file.json.rewind();
+        QJsonValue element;
+        for (int n = 1; file.json.next(element); ++n) {
+            step(n);
+            if (!element.isObject()) {
+                assembler.drop(g.lines);
+                continue;
+            }
+            std::optional<ParsedJsonLine> parsed = parseJsonLine(element, &refusal);
+            if (!parsed) {
+                refuse(refusal, n);
+                continue;
+            }
+            parsed->line.fileLine = n;
+            gather(parsed->line, n);
+            assembler.addJson(std::move(*parsed), g.lines);
+        }
+    } else {
+        LineWalk walk(file.text);
+        QString line;
+        for (int n = 1; walk.next(line); ++n) {
+            step(n);
+            std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), file.format, &refusal);
+            // An over-long line is read only for the entry it belongs to.
+            if (line.size() > kMaxImportLineLength) {
+                if (parsed)
+                    refusal = {kLongLineReason, importEntryKey(parsed->line)};
+                else if (!refusal.reason.isEmpty())
+                    refusal.reason = kLongLineReason;
+                parsed.reset();
+            }
+            if (!parsed) {
+                if (!refusal.reason.isEmpty())
+                    refuse(refusal, n);
+                continue;
+            }
+            parsed->line.fileLine = n;
+            gather(parsed->line, n);
+            assembler.addText(std::move(*parsed), g.lines, file.format.layout);
+        }
+    }
+    post();
+}
+
+DataImport::Repeats DataImport::findRepeats(JournalFile& file)
+{
+    Repeats repeats;
+    SqliteDataSource& db = *company_.database();
+    // A company that never recorded an entry needs no reading.
+    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM AsientosImportados LIMIT 1)")).toInt() == 0)
+        return repeats;
+    QList<QString> identities;
+    readEntries(file, nullptr, [&](ImportedLines& lines, int) { identities << entryIdentity(lines); });
+    // An entry the file holds k times is a repeat as often as it was posted
+    // before: two like entries of one file are both the file's own.
+    struct Recorded {
+        qint64 left = 0;
+        EarlierImport last;
+    };
+    QHash<QString, Recorded> recorded;
+    for (int i = 0; i < identities.size(); ++i) {
+        const QString& id = identities.at(i);
+        auto it = recorded.find(id);
+        if (it == recorded.end()) {
+            Recorded r;
+            const Row row = db.QueryRow(
+                QStringLiteral("SELECT count(*),max(i.Fecha) FROM AsientosImportados a LEFT JOIN Importados i ON "
+                               "i.Sha256=a.Sha256 WHERE a.Huella=?"),
+                {Value(id)});
+            r.left = row.value(0).toInt();
+            if (r.left > 0)
+                r.last = {row.value(1).toText(),
+                          db.QueryValue(QStringLiteral("SELECT i.Fichero FROM AsientosImportados a JOIN Importados i "
+                                                       "ON i.Sha256=a.Sha256 WHERE a.Huella=? ORDER BY i.Fecha DESC "
+                                                       "LIMIT 1"),
+                                        {}, {Value(id)})
+                              .toText()};
+            it = recorded.insert(id, r);
+        }
+        if (it->left == 0)
+            continue;
+        --it->left;
+        repeats.entries.insert(i);
+        repeats.from.insert(i, it->last);
+        if (it->last.fecha >= repeats.latest.fecha)
+            repeats.latest = it->last;
+    }
+    return repeats;
+}
+
+Outcome DataImport::importJournal(const QByteArray& original, const QString& name, const Answers& answers)
+{
+    posted_ = 0;
+    JournalFile file;
+    file.bytes = original;
+    if (QString problem; !utf16ToUtf8(file.bytes, problem)) {
+        monitor_.journalStatus(problem);
+        return Outcome::done();
+    }
+    const QByteArray& bytes = file.bytes;
+    file.json = JsonArrayReader(bytes);
+    if (file.json.looksLikeArray()) {
         const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         if (const std::optional<qsizetype> bad = firstInvalidUtf8(QByteArrayView(bytes).sliced(bom))) {
             monitor_.journalStatus(notUtf8Text(bytes, *bad + bom));
-            return false;
+            return Outcome::done();
         }
     }
-    const bool isJson = json.validate();
+    file.isJson = file.json.validate();
     bool utf8 = false;
-    const QString text = isJson ? QString() : decodeImportText(bytes, &utf8);
-    TextFormat format = settings_.format;
-    format.dos = format.dos && !utf8;
+    file.text = file.isJson ? QString() : decodeImportText(bytes, &utf8);
+    file.format = settings_.format;
+    file.format.dos = file.format.dos && !utf8;
 
     SqliteDataSource& db = *company_.database();
-    InvoiceAssembler assembler([&db](const QString& prefix) {
+    file.assembler = std::make_unique<InvoiceAssembler>([&db](const QString& prefix) {
         qint64 highest = 0;
         for (const Row& r : db.QueryArray(QStringLiteral("SELECT NumDoc FROM LibroIva WHERE substr(NumDoc,1,?)=?"),
                                           {Value(int(prefix.size())), Value(prefix)}))
             highest = std::max(highest, r.value(0).toText().mid(prefix.size()).toLongLong());
         return highest;
     });
-    EntryGathering g;
-    bool taken = false;
-    const ImportedFileIdentity identity = importedFileIdentity(bytes);
+    // The file's own bytes, as read: another encoding is another file.
+    const ImportedFileIdentity identity = importedFileIdentity(original);
+    const QString recordedSql = QStringLiteral("SELECT Fecha FROM Importados WHERE Sha256=? AND Tamano=?");
+    const ValueList identityValues = {Value(identity.sha256), Value(identity.size)};
+    Repeats repeats;
+    try {
+        // The same file again is refused without reading it; a file that
+        // holds entries of earlier files asks before anything is written.
+        if (const Row recorded = db.QueryRow(recordedSql, identityValues); !recorded.isEmpty())
+            throw AlreadyImported{recorded.value(0).toText()};
+        repeats = findRepeats(file);
+        if (!repeats.entries.isEmpty()) {
+            const std::optional<bool> again = answers.of(kRepeatedEntriesQuestion);
+            if (!again) {
+                const int n = int(repeats.entries.size());
+                monitor_.journalStatus(QString());
+                return Outcome::confirm(
+                    (n == 1 ? QStringLiteral("1 asiento de este fichero ya se importó el ")
+                            : QStringLiteral("%1 asientos de este fichero ya se importaron el ").arg(n))
+                        + dayOf(repeats.latest.fecha) + QStringLiteral(" desde ") + repeats.latest.fichero
+                        + QStringLiteral(".\r\n\r\n¿Importarlos de nuevo?"),
+                    false, kRepeatedEntriesQuestion);
+            }
+            if (*again)
+                repeats = {};
+        }
+    } catch (const ImportCancelled&) {
+        return Outcome::done();
+    } catch (const AlreadyImported& already) {
+        monitor_.journalStatus(alreadyImportedText(already.when));
+        return Outcome::done();
+    } catch (const Error& e) {
+        monitor_.journalStatus(failureText(e));
+        return Outcome::done();
+    }
+
+    int skipped = 0;
+    int cut = 0;
     try {
         int posted = 0;
         // A cancel, from here or from the poster, leaves by ImportCancelled:
         // the whole file is rolled back without an error.
         inWriteTransaction(db, [&] {
-            // Asked inside the transaction, so two programs importing the
-            // same file at once post it once.
-            const Row recorded = db.QueryRow(QStringLiteral("SELECT Fecha FROM Importados WHERE Sha256=? AND Tamano=?"),
-                                             {Value(identity.sha256), Value(identity.size)});
-            if (!recorded.isEmpty())
+            // Asked inside the transaction too, so two programs importing
+            // the same file at once post it once.
+            if (const Row recorded = db.QueryRow(recordedSql, identityValues); !recorded.isEmpty())
                 throw AlreadyImported{recorded.value(0).toText()};
             company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
             ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
-            const auto post = [&] {
-                assembler.drop(g.lines);
-                if (g.refusedLine > 0) {
-                    for (const ImportedLine& l : std::as_const(g.lines))
-                        aError << ImportErrorRow{l.fileLine,
-                                                 QStringLiteral("La línea %1 de este asiento tiene errores.")
-                                                         .arg(g.refusedLine)
-                                                     + kEntryNotImported,
-                                                 false};
-                    g.lines.clear();
-                } else if (!g.lines.isEmpty()) {
-                    poster.SaveDiario(g.lines, g.firstLine);
+            QStringList postedIdentities;
+            int place = 0;
+            readEntries(file, &aError, [&](ImportedLines& lines, int firstLine) {
+                const int at = place++;
+                if (repeats.entries.contains(at)) {
+                    const EarlierImport& from = repeats.from.value(at);
+                    aError << ImportErrorRow{firstLine,
+                                             QStringLiteral("Este asiento ya se importó el ") + dayOf(from.fecha)
+                                                 + QStringLiteral(" desde ") + from.fichero
+                                                 + QStringLiteral(". No se ha vuelto a importar."),
+                                             true};
+                    ++skipped;
+                    lines.clear();
+                    return;
                 }
-                g.lines.clear();
-                g.refusedLine = 0;
-            };
-            // A line of another date or entry number posts the entry gathered.
-            const auto gather = [&](const ImportedLine& l, int n) {
-                const QString key = importEntryKey(l);
-                if (!g.lines.isEmpty() && g.key != key)
-                    post();
-                if (g.lines.isEmpty()) {
-                    g.key = key;
-                    g.firstLine = n;
-                    if (g.orphanLine > 0 && g.orphanKey == key)
-                        g.refusedLine = g.orphanLine;
+                const QString id = entryIdentity(lines);
+                int conceptsCut = 0;
+                for (const ImportedLine& l : std::as_const(lines))
+                    conceptsCut += l.conceptsCut;
+                const int before = poster.postedEntries();
+                poster.SaveDiario(lines, firstLine);
+                if (poster.postedEntries() > before) {
+                    postedIdentities << id;
+                    cut += conceptsCut;
                 }
-                g.orphanLine = 0;
-            };
-            const auto refuse = [&](const LineRefusal& refusal, int n) {
-                aError << ImportErrorRow{n, refusal.reason + kEntryNotImported, false};
-                if (!g.lines.isEmpty() && g.key == refusal.entryKey) {
-                    if (g.refusedLine == 0)
-                        g.refusedLine = n;
-                } else {
-                    g.orphanKey = refusal.entryKey;
-                    g.orphanLine = n;
-                }
-            };
-            const auto step = [&](int n) {
-                monitor_.journalStatus(readingText(n));
-                if (n % 10 == 0 && !monitor_.keepGoing()) {
-                    monitor_.journalStatus(kImportCancelledText);
-                    throw ImportCancelled{};
-                }
-            };
-            LineRefusal refusal;
-            if (isJson) {
-                QJsonValue element;
-                for (int n = 1; json.next(element); ++n) {
-                    step(n);
-                    if (!element.isObject()) {
-                        assembler.drop(g.lines);
-                        continue;
-                    }
-                    std::optional<ParsedJsonLine> parsed = parseJsonLine(element, &refusal);
-                    if (!parsed) {
-                        refuse(refusal, n);
-                        continue;
-                    }
-                    parsed->line.fileLine = n;
-                    gather(parsed->line, n);
-                    assembler.addJson(std::move(*parsed), g.lines);
-                }
-            } else {
-                LineWalk walk(text);
-                QString line;
-                for (int n = 1; walk.next(line); ++n) {
-                    step(n);
-                    std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), format, &refusal);
-                    // An over-long line is read only for the entry it belongs to.
-                    if (line.size() > kMaxImportLineLength) {
-                        if (parsed)
-                            refusal = {kLongLineReason, importEntryKey(parsed->line)};
-                        else if (!refusal.reason.isEmpty())
-                            refusal.reason = kLongLineReason;
-                        parsed.reset();
-                    }
-                    if (!parsed) {
-                        if (!refusal.reason.isEmpty())
-                            refuse(refusal, n);
-                        continue;
-                    }
-                    parsed->line.fileLine = n;
-                    gather(parsed->line, n);
-                    assembler.addText(std::move(*parsed), g.lines, format.layout);
-                }
-            }
-            post();
+            });
             posted = poster.postedEntries();
             // Recorded with the entries, so that no moment has the one
             // without the other.
-            if (posted > 0)
+            if (posted > 0) {
                 db.Execute(QStringLiteral("INSERT INTO Importados(Sha256,Tamano,Fecha,Fichero) "
                                           "VALUES(?,?,local_timestamp(),?)"),
-                           {Value(identity.sha256), Value(identity.size), Value(name.left(254))});
+                           identityValues + ValueList{Value(name.left(254))});
+                for (const QString& id : std::as_const(postedIdentities))
+                    db.Execute(QStringLiteral("INSERT INTO AsientosImportados(Sha256,Huella) VALUES(?,?)"),
+                               {Value(identity.sha256), Value(id)});
+            }
         });
-        taken = posted > 0;
+        posted_ = posted;
         // The rows in the order of the file's lines.
         std::stable_sort(aError.begin(), aError.end(),
                          [](const ImportErrorRow& a, const ImportErrorRow& b) { return a.line < b.line; });
-        monitor_.journalStatus(!taken            ? kNothingImportedText
-                               : aError.isEmpty() ? kImportedText
-                                                  : kImportedWithErrorsText);
+        // The entries left out as asked are counted apart, not as errors.
+        const bool errors = aError.size() > skipped;
+        QString status = posted_ == 0 ? kNothingImportedText : errors ? kImportedWithErrorsText : kImportedText;
+        if (skipped > 0)
+            status += QLatin1Char('\n')
+                      + (skipped == 1 ? QStringLiteral("1 asiento ya importado antes no se ha vuelto a importar.")
+                                      : QStringLiteral("%1 asientos ya importados antes no se han vuelto a importar.")
+                                            .arg(skipped));
+        if (cut > 0)
+            status += QLatin1Char('\n')
+                      + (cut == 1 ? QStringLiteral("1 concepto tenía más de 50 caracteres y se ha recortado.")
+                                  : QStringLiteral("%1 conceptos tenían más de 50 caracteres y se han recortado.")
+                                        .arg(cut));
+        monitor_.journalStatus(status);
     } catch (const ImportCancelled&) {
         aError.clear();
     } catch (const AlreadyImported& already) {
@@ -437,8 +643,7 @@ bool DataImport::importJournal(const QByteArray& bytes, const QString& name)
         aError.clear();
         monitor_.journalStatus(failureText(e));
     }
-    assembler.drop(g.lines);
-    return taken;
+    return Outcome::done();
 }
 
 }  // namespace lodrix

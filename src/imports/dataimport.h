@@ -4,6 +4,7 @@
 // import window runs, without the window.
 
 #include "imports/journalreader.h"
+#include "platform/outcome.h"
 
 #include <functional>
 
@@ -30,25 +31,44 @@ ImportSettings readImportSettings(const TEMPRESA& company);
 // a program that dies leaves an imported file in place.
 void setJournalCommittedHookForTesting(std::function<void()> hook);
 
+// The key of the journal's question whether to post again the entries of
+// the file that were posted before from another file.
+inline const QString kRepeatedEntriesQuestion = QStringLiteral("AsientosYaImportados");
+
 class DataImport {
 public:
     DataImport(TEMPRESA& company, ImportSettings settings, ImportMonitor& monitor);
 
     // The subaccounts and, unless they failed, the journal. Refused without
-    // the right to import into the company.
-    void run();
+    // the right to import into the company. When the journal file holds
+    // entries posted before from another file, nothing of the journal is
+    // written and the question is returned (default No): call again with
+    // the answer, and the journal alone is imported, those entries posted
+    // again (yes) or left out with a row each (no).
+    Outcome run(const Answers& answers = {});
     // False when the journal must not be imported.
     bool Subcuentas();
-    void Diario();
-    // The journal file's bytes in one transaction; true when it committed
-    // at least one entry.
-    bool importJournal(const QByteArray& bytes, const QString& name);
+    Outcome Diario(const Answers& answers = {});
+    // The journal file's bytes in one transaction, with the question above.
+    Outcome importJournal(const QByteArray& bytes, const QString& name, const Answers& answers = {});
+    // The entries the last journal import committed.
+    int postedEntries() const { return posted_; }
 
     // The rows of the journal import: {file line, text, note}.
     ImportErrorRows aError;
 
 private:
-    bool Subcuenta(const QString& line, const TextFormat& format);
+    struct JournalFile;
+    struct Repeats;
+    // Reads the journal's entries in order, each handed over with the line
+    // it begins on unless a line of it was refused; the refused lines' rows
+    // go to `rows` when given.
+    void readEntries(JournalFile& file, ImportErrorRows* rows,
+                     const std::function<void(ImportedLines&, int firstLine)>& entry);
+    // The entries of the file posted before from other files, by their
+    // place among the file's entries.
+    Repeats findRepeats(JournalFile& file);
+    bool Subcuenta(const QString& line, const TextFormat& format, int n);
     QString natureOf(const QString& code);
     // Removes an imported file, or says why it stays; false when it stays
     // because it could not be removed.
@@ -57,6 +77,9 @@ private:
     TEMPRESA& company_;
     ImportSettings settings_;
     ImportMonitor& monitor_;
+    bool subaccountsDone_ = false;
+    bool journalAllowed_ = true;
+    int posted_ = 0;
 };
 
 }  // namespace lodrix

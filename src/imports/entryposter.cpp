@@ -464,8 +464,14 @@ void ImportedEntryPoster::writeInvoiceRow(books::Invoice& invoice, qint64 rowId)
         invoice.claveRegimen = libro == QLatin1String("U") ? QStringLiteral("09")
                                : in("FJS")                  ? QStringLiteral("08")
                                                             : QStringLiteral("01");
+    // An invoice under the cash-basis regime is one wherever it comes from,
+    // as the VAT books' save marks it: the returns read the mark.
+    const auto markCashBasis = [](books::Invoice& r) {
+        r.criterioCaja = r.isCashBasis() ? QStringLiteral("S") : QString();
+    };
     if (rowId == 0) {
         invoice.rowId = 0;
+        markCashBasis(invoice);
         books_.writeInvoice(invoice);
         return;
     }
@@ -473,6 +479,7 @@ void ImportedEntryPoster::writeInvoiceRow(books::Invoice& invoice, qint64 rowId)
     if (!stored)
         throw Error(kSubsystem, QStringLiteral("El registro de LibroIva que se iba a modificar ya no existe."));
     takeImportedColumns(*stored, invoice);
+    markCashBasis(*stored);
     books_.writeInvoice(*stored);
     invoice.rowId = rowId;
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 namespace lodrix {
 
@@ -71,6 +72,30 @@ std::optional<qsizetype> firstInvalidUtf8(QByteArrayView bytes)
         i += more + 1;
     }
     return std::nullopt;
+}
+
+bool utf16ToUtf8(QByteArray& bytes, QString& problem)
+{
+    problem.clear();
+    const auto refuse = [&](const QString& encoding) {
+        problem = QStringLiteral("El fichero está codificado en ") + encoding
+                  + QStringLiteral(", que no se puede importar. No se han importado datos.");
+        return false;
+    };
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)) || bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        return refuse(QStringLiteral("UTF-32"));
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (!little && !bytes.startsWith("\xFE\xFF"))
+        return true;
+    const QString encoding = little ? QStringLiteral("UTF-16 LE") : QStringLiteral("UTF-16 BE");
+    if (bytes.size() % 2 != 0)
+        return refuse(encoding + QStringLiteral(" con un byte de más al final"));
+    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+    if (decoder.hasError())
+        return refuse(encoding + QStringLiteral(" no válido"));
+    bytes = QByteArray(kBom.data(), kBom.size()) + text.toUtf8();
+    return true;
 }
 
 QString decodeImportText(const QByteArray& bytes, bool* utf8)

@@ -16,6 +16,12 @@ namespace lodrix {
 // Windows-1252. `utf8` tells which.
 QString decodeImportText(const QByteArray& bytes, bool* utf8 = nullptr);
 
+// A file that starts with a UTF-16 byte-order mark (little- or big-endian)
+// becomes UTF-8 with its mark, so every reader takes it as UTF-8; other
+// bytes stay as they are. False, with the status to show, for a file in an
+// encoding that cannot be imported (UTF-32, or UTF-16 that breaks off).
+bool utf16ToUtf8(QByteArray& bytes, QString& problem);
+
 // The offset of the first byte that breaks UTF-8, or nothing when the bytes
 // are valid UTF-8.
 std::optional<qsizetype> firstInvalidUtf8(QByteArrayView bytes);

@@ -33,6 +33,10 @@ struct ImportedLine {
     // generated (the file gives them).
     std::optional<bool> generate;
     int fileLine = 0;  // 0: the entry's first line stands for it
+    int conceptsCut = 0;  // the line's and its invoice's concepts cut to their column
+    // The line's values as the file gives them, its entry number left out:
+    // what tells an entry imported before.
+    QString asRead;
 
     bool lowerCaseType() const { return !tipo.isEmpty() && tipo.at(0).isLower(); }
 };

@@ -20,20 +20,66 @@ public:
     FieldWalk(const QString& line, const TextFormat& format)
         : line_(line), format_(format), marks_(numberMarksFor(format.separator))
     {
+        // The fields up to the last one that holds something: blank ones at
+        // the end are as good as absent.
+        qsizetype pos = 0;
+        for (int n = 1; pos < line_.size(); ++n)
+            if (!NEXTWORD(line_, pos, format_.separator).trimmed().isEmpty())
+                fields_ = n;
     }
-    QString next(int width = -1)
+    QString next()
     {
         ++field_;
-        QString f = NEXTWORD(line_, pos_, format_.separator);
-        return width < 0 ? f : f.left(width);
+        return NEXTWORD(line_, pos_, format_.separator);
+    }
+    // A field no wider than its column: a longer one is refused, never cut.
+    QString next(const char* name, int width)
+    {
+        QString f = next();
+        if (f.size() > width)
+            note(name, f, ValueProblem::TooLong, width);
+        return f;
     }
     // A field in the DOS code page when the file is.
-    QString text(int width)
+    QString text(const char* name, int width)
     {
-        QString f = next(width);
+        QString f = next(name, width);
         if (format_.dos)
             DOSTOANSI(f);
         return f;
+    }
+    // A subaccount code, expanded from its short form when asked; one of
+    // more than ten characters is refused, never cut to ten.
+    QString code(const char* name, bool expand)
+    {
+        QString f = next();
+        if (format_.dos)
+            DOSTOANSI(f);
+        const QString code = expand ? expandedAccountCode(f) : f;
+        // A short form whose parts do not fit (more than 4 digits before the
+        // point, 6 after it) would be cut by its expansion.
+        const qsizetype point = expand && code != f ? f.indexOf(QLatin1Char('.')) : -1;
+        if (code.size() > 10 || (point >= 0 && (point > 4 || f.size() - point - 1 > 6)))
+            note(name, f, ValueProblem::TooLong, 10);
+        return code;
+    }
+    // A free text the layout cuts to its column; `cut` tells whether it did.
+    QString cutText(int width, bool& cut)
+    {
+        QString f = next();
+        if (format_.dos)
+            DOSTOANSI(f);
+        cut = f.size() > width;
+        f.truncate(width);
+        return f;
+    }
+    // A field the layout does not use: a number there means the fields have
+    // moved (a separator inside a value), so it is refused.
+    void unused()
+    {
+        const QString f = next();
+        if (looksLikeNumber(f))
+            note("sin uso", f, ValueProblem::UnusedNumber);
     }
     // A blank amount is zero unless the field is required.
     Amount amount(const char* name, bool required = false)
@@ -59,11 +105,18 @@ public:
         if (value.trimmed().isEmpty())
             note(name, value, ValueProblem::Blank);
     }
-    void note(const char* name, const QString& text, ValueProblem problem)
+    void note(const char* name, const QString& text, ValueProblem problem, int width = 0)
     {
         if (problem != ValueProblem::None && problem_.isEmpty())
-            problem_ = valueProblemText(
-                QStringLiteral("Campo %1 (%2)").arg(field_).arg(QString::fromUtf8(name)), text, problem);
+            problem_ = valueProblemText(QStringLiteral("Campo %1 (%2)").arg(field_).arg(QString::fromUtf8(name)), text,
+                                        problem, width);
+    }
+    // A line with more fields than the layout has (`extra` for a leading
+    // "EUR") is refused before any of its values.
+    void limitFields(int most)
+    {
+        if (fields_ > most && problem_.isEmpty())
+            problem_ = tooManyFieldsText(fields_, most);
     }
     const QString& problem() const { return problem_; }
 
@@ -73,6 +126,7 @@ private:
     NumberMarks marks_;
     qsizetype pos_ = 0;
     int field_ = 0;
+    int fields_ = 0;
     QString problem_;
 };
 
@@ -83,19 +137,40 @@ QDate ddmmyy(const QString& text)
     return QDate(2000 + text.mid(4, 2).toInt(), text.mid(2, 2).toInt(), text.left(2).toInt());
 }
 
-// "S" or "R" with the book letter; the type keeps its case.
-void readKind(const QString& kind, ParsedTextLine& parsed)
+// "S" or "R" with the book letter; the type keeps its case. Anything else
+// in the field is no invoice of the layout: refused, never taken for none.
+void readKind(FieldWalk& w, ParsedTextLine& parsed)
 {
-    const QChar type = kind.isEmpty() ? QChar() : kind.at(0);
-    if (type.toUpper() != QLatin1Char('S') && type.toUpper() != QLatin1Char('R'))
+    const QString kind = w.next().trimmed();
+    if (kind.isEmpty())
         return;
-    parsed.line.tipo = QString(type);
+    const QChar type = kind.at(0);
     const QChar book = kind.size() > 1 ? kind.at(1).toUpper() : QChar();
-    if (QStringLiteral("IUFJS").contains(book) && !book.isNull())
+    // "R" and "E", the books of received and issued invoices, are the
+    // default books.
+    if ((type.toUpper() != QLatin1Char('S') && type.toUpper() != QLatin1Char('R')) || kind.size() > 2
+        || (!book.isNull() && !QStringLiteral("IUFJSRE").contains(book))) {
+        w.note("Tipo de factura", kind, ValueProblem::NotAKind);
+        return;
+    }
+    parsed.line.tipo = QString(type);
+    if (!book.isNull() && QStringLiteral("IUFJS").contains(book))
         parsed.libro = QString(book);
     else
         parsed.libro = type.toUpper() == QLatin1Char('S') ? QStringLiteral("R") : QStringLiteral("E");
 }
+
+// The side as written, "D" or "H" in either case; anything else is refused.
+QString readSide(FieldWalk& w)
+{
+    const QString side = w.next();
+    w.require("D/H", side);
+    const QString upper = side.trimmed().toUpper();
+    if (!side.trimmed().isEmpty() && upper != QLatin1String("D") && upper != QLatin1String("H"))
+        w.note("D/H", side, ValueProblem::NotASide);
+    return upper;
+}
+
 
 QHash<QString, QJsonValue> lowerKeys(const QJsonObject& object)
 {
@@ -161,10 +236,31 @@ public:
             note(key, text, text.trimmed().isEmpty() ? ValueProblem::Blank : ValueProblem::NotADate);
         return d;
     }
-    void note(const QString& key, const QString& text, ValueProblem problem)
+    void note(const QString& key, const QString& text, ValueProblem problem, int width = 0)
     {
         if (problem != ValueProblem::None && problem_.isEmpty())
-            problem_ = valueProblemText(QStringLiteral("Clave \"") + key + QLatin1Char('"'), text, problem);
+            problem_ = valueProblemText(QStringLiteral("Clave \"") + key + QLatin1Char('"'), text, problem, width);
+    }
+    // A text no wider than its column: a longer one is refused, never cut.
+    QString text(const QJsonValue& v, const QString& key, int width)
+    {
+        const QString t = jsonText(v);
+        if (t.size() > width)
+            note(key, t, ValueProblem::TooLong, width);
+        return t;
+    }
+    // A free text the layout cuts to its column; `cut` tells whether it did.
+    static QString cutText(const QJsonValue& v, int width, bool& cut)
+    {
+        QString t = jsonText(v);
+        cut = t.size() > width;
+        t.truncate(width);
+        return t;
+    }
+    void fail(const QString& text)
+    {
+        if (problem_.isEmpty())
+            problem_ = text;
     }
     void missing(const QString& key)
     {
@@ -200,6 +296,56 @@ private:
     QString problem_;
 };
 
+// The values of a line as read, in one text: what tells an entry posted
+// before from another. The entry number is left out (the posting numbers
+// anew, and a corrected file may renumber), and so is anything the reader
+// derives later (a generated document number).
+class Identity {
+public:
+    Identity& operator<<(const QString& s)
+    {
+        text_ += s;
+        text_ += QChar(0x1F);
+        return *this;
+    }
+    Identity& operator<<(Amount a) { return *this << QString::number(a.cents()); }
+    Identity& operator<<(double rate) { return *this << QString::number(qRound64(rate * 100)); }
+    Identity& operator<<(const QDate& d) { return *this << (d.isValid() ? d.toString(Qt::ISODate) : QString()); }
+    Identity& operator<<(bool b) { return *this << QString(b ? QStringLiteral("1") : QStringLiteral("0")); }
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+QString textLineIdentity(const ParsedTextLine& p)
+{
+    const ImportedLine& l = p.line;
+    Identity id;
+    id << l.fecha << l.cuenta << l.dh << l.debe << l.haber << l.concepto << l.tipo << l.numDoc;
+    if (!l.tipo.isEmpty()) {
+        id << p.libro << p.cliProv << p.ventComp << p.tipoIrpf;
+        for (const TextVatLine& v : p.vat)
+            id << v.base << v.tipoIva << v.tipoRec << v.ivaRec;
+    }
+    return id.text();
+}
+
+QString jsonLineIdentity(const ParsedJsonLine& p)
+{
+    const ImportedLine& l = p.line;
+    Identity id;
+    id << l.fecha << l.cuenta << l.dh << l.debe << l.haber << l.concepto << l.tipo << l.numDoc;
+    if (p.hasInvoice) {
+        id << p.libro << p.claveFactura << p.claveRegimen << p.fecha << p.ventComp << p.cliProv << p.concepto
+           << p.intracomunitaria << p.isp << p.hasLineas << p.tipoIrpf << (p.irpf ? p.irpf->toText() : QString())
+           << (p.total ? p.total->toText() : QString());
+        for (const JsonVatLine& v : p.lineas)
+            id << v.base << v.tipoIva << v.tipoRec << v.iva << v.rec;
+    }
+    return id.text();
+}
+
 }  // namespace
 
 QString importEntryKey(const QDate& fecha, const QString& dateText, const QString& asiento)
@@ -207,27 +353,38 @@ QString importEntryKey(const QDate& fecha, const QString& dateText, const QStrin
     return (fecha.isValid() ? fecha.toString(Qt::ISODate) : QLatin1Char('?') + dateText) + QLatin1Char('|') + asiento;
 }
 
-std::optional<SubaccountFields> parseSubaccountLine(const QString& line, const TextFormat& format)
+std::optional<SubaccountFields> parseSubaccountLine(const QString& line, const TextFormat& format, QString* refusal)
 {
+    if (refusal)
+        refusal->clear();
+    const bool own = format.layout == ImportLayout::Own;
     FieldWalk w(line, format);
+    w.limitFields(own ? 11 : 12);
     SubaccountFields s;
-    s.codigo = w.text(10);
-    s.titulo = w.text(60);
-    if (format.layout == ImportLayout::Quembra)
+    s.codigo = w.code("Subcuenta", true);
+    // A subaccount is known by the ten digits the subaccount window takes:
+    // a line of another file (a journal's, say) makes none.
+    if (!s.codigo.trimmed().isEmpty() && s.codigo.size() <= 10 && !isSubaccountCode(s.codigo))
+        w.note("Subcuenta", s.codigo, ValueProblem::NotASubaccount);
+    s.titulo = w.text("Título", 60);
+    if (!own)
         w.next();
-    s.nif = w.text(15);
-    const QString tipo = w.next(1).toUpper();
-    const QString ctrl347 = w.next(1).toUpper();
-    s.domicilio = w.text(50);
-    s.poblacion = w.text(50);
-    s.provincia = w.text(25);
-    s.cpostal = w.text(8);
-    s.razonSocial = w.text(50);
-    s.pais = w.text(2);
+    s.nif = w.text("NIF", 15);
+    const QString tipo = w.next("Naturaleza", 1).toUpper();
+    const QString ctrl347 = w.next("347", 1).toUpper();
+    s.domicilio = w.text("Domicilio", 50);
+    s.poblacion = w.text("Población", 50);
+    s.provincia = w.text("Provincia", 25);
+    s.cpostal = w.text("Código postal", 8);
+    s.razonSocial = w.text("Razón social", 50);
+    s.pais = w.text("País", 2);
     if (s.codigo.trimmed().isEmpty() || s.titulo.trimmed().isEmpty())
         return std::nullopt;
-    VALID_CTA(s.codigo);
-    const bool own = format.layout == ImportLayout::Own;
+    if (!w.problem().isEmpty()) {
+        if (refusal)
+            *refusal = w.problem();
+        return std::nullopt;
+    }
     if (own && (tipo == QLatin1String("D") || tipo == QLatin1String("H")))
         s.tipo = tipo;
     if (own && (ctrl347 == QLatin1String("S") || ctrl347 == QLatin1String("N")))
@@ -253,31 +410,40 @@ std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const Te
     ImportedLine& l = p.line;
     Amount amount;
     QString dateText;
+    QString side;
+    bool conceptCut = false;
     const auto readDate = [&](const QDate& d) {
         l.fecha = d;
         if (!d.isValid())
             w.note("Fecha", dateText, dateText.trimmed().isEmpty() ? ValueProblem::Blank : ValueProblem::NotADate);
     };
+    const auto readRequired = [&](const char* name, int width) {
+        const QString f = w.next(name, width);
+        w.require(name, f);
+        return f;
+    };
     if (format.layout == ImportLayout::Own) {
+        qsizetype first = 0;
+        const bool euro =
+            NEXTWORD(line, first, format.separator).compare(QLatin1String("EUR"), Qt::CaseInsensitive) == 0;
+        w.limitFields(euro ? 40 : 39);
         dateText = w.next();
-        if (dateText.compare(QLatin1String("EUR"), Qt::CaseInsensitive) == 0)
+        if (euro)
             dateText = w.next();
         QDate d = dateFromText(dateText);
         if (!d.isValid())
             d = TODATE(Value(dateText));
         readDate(d);
-        l.asiento = w.next(6);
-        w.require("Asiento", l.asiento);
-        l.cuenta = w.text(10);
+        l.asiento = readRequired("Asiento", 6);
+        l.cuenta = w.code("Subcuenta", true);
         w.require("Subcuenta", l.cuenta);
-        l.dh = w.next(1);
-        w.require("D/H", l.dh);
-        l.concepto = w.text(50);
+        side = readSide(w);
+        l.concepto = w.cutText(50, conceptCut);
         w.require("Concepto", l.concepto);
         amount = w.amount("Importe", true);
-        readKind(w.next(), p);
-        l.numDoc = w.text(25);
-        p.cliProv = w.text(10);
+        readKind(w, p);
+        l.numDoc = w.text("Documento", 25);
+        p.cliProv = w.code("Cliente/Proveedor", false);
         for (int n = 1; n <= 5; ++n) {
             TextVatLine v;
             v.base = w.amount("Base");
@@ -287,37 +453,36 @@ std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const Te
             if (n == 1)
                 p.tipoIrpf = w.rate("Tipo de IRPF");
             else
-                w.next();
-            w.next();
+                w.unused();
+            w.unused();
             p.vat << v;
         }
     } else {
-        l.asiento = w.next(6);
-        w.require("Asiento", l.asiento);
+        w.limitFields(17);
+        l.asiento = readRequired("Asiento", 6);
         dateText = w.next();
         readDate(ddmmyy(dateText));
-        l.cuenta = w.text(10);
+        l.cuenta = w.code("Subcuenta", true);
         w.require("Subcuenta", l.cuenta);
-        l.dh = w.next(1);
-        w.require("D/H", l.dh);
-        l.concepto = w.text(50);
+        side = readSide(w);
+        l.concepto = w.cutText(50, conceptCut);
         w.require("Concepto", l.concepto);
-        w.next();
+        w.unused();
         amount = w.amount("Importe", true);
-        readKind(w.next(), p);
+        readKind(w, p);
         l.tipo = l.tipo.toLower();
-        l.numDoc = w.text(25);
-        w.next();
-        w.next();
+        l.numDoc = w.text("Documento", 25);
+        w.unused();
+        w.unused();
         TextVatLine v;
         v.tipoIva = w.rate("Tipo de IVA");
         v.tipoRec = w.rate("Tipo de recargo");
-        w.next();
+        w.unused();
         v.base = w.amount("Base");
         v.ivaRec = v.base.percent(v.tipoIva) + v.base.percent(v.tipoRec);
         p.vat << v;
-        p.cliProv = w.text(10);
-        p.ventComp = w.text(10);
+        p.cliProv = w.code("Cliente/Proveedor", false);
+        p.ventComp = w.code("Ventas/Compras", false);
     }
     if (!l.asiento.isEmpty())
         l.asiento = CEROS(Value(l.asiento), 6);
@@ -326,9 +491,10 @@ std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const Te
             *refusal = {w.problem(), importEntryKey(l.fecha, dateText, l.asiento)};
         return std::nullopt;
     }
-    VALID_CTA(l.cuenta);
-    l.dh = l.dh.toUpper() == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("H");
+    l.dh = side;
     (l.dh == QLatin1String("D") ? l.debe : l.haber) = amount;
+    l.conceptsCut = conceptCut ? 1 : 0;
+    l.asRead = textLineIdentity(p);
     return p;
 }
 
@@ -345,10 +511,10 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
     ParsedJsonLine p;
     ImportedLine& l = p.line;
     const QString dateText = jsonText(get("fecha"));
-    l.asiento = has("asiento") ? jsonText(get("asiento")).left(6) : QStringLiteral("000001");
+    l.asiento = has("asiento") ? r.text(get("asiento"), QStringLiteral("Asiento"), 6) : QStringLiteral("000001");
     const auto refuse = [&] {
         if (refusal)
-            *refusal = {r.problem(), importEntryKey(l.fecha, dateText, l.asiento)};
+            *refusal = {r.problem(), importEntryKey(l.fecha, dateText, l.asiento.left(6))};
         return std::nullopt;
     };
     for (const char* key : {"Fecha", "Subcuenta", "Concepto"})
@@ -356,22 +522,32 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
             r.missing(QString::fromLatin1(key));
     if (has("fecha"))
         l.fecha = r.date(get("fecha"), QStringLiteral("Fecha"));
-    l.cuenta = jsonText(get("subcuenta")).left(10);
+    l.cuenta = r.text(get("subcuenta"), QStringLiteral("Subcuenta"), 10);
     if (has("subcuenta") && l.cuenta.trimmed().isEmpty())
         r.note(QStringLiteral("Subcuenta"), l.cuenta, ValueProblem::Blank);
-    l.concepto = jsonText(get("concepto")).left(50);
+    bool conceptCut = false;
+    l.concepto = r.cutText(get("concepto"), 50, conceptCut);
+    l.conceptsCut = conceptCut ? 1 : 0;
     l.debe = r.amount(get("debe"), QStringLiteral("Debe"));
     l.haber = r.amount(get("haber"), QStringLiteral("Haber"));
     l.dh = l.debe.isZero() ? QStringLiteral("H") : QStringLiteral("D");
 
     const QJsonValue factura = get("factura");
+    if (!factura.isUndefined() && !factura.isNull() && !factura.isObject())
+        r.fail(QStringLiteral("Clave \"Factura\": no es un objeto con los datos de la factura."));
     const QHash<QString, QJsonValue> f =
         factura.isObject() ? lowerKeys(factura.toObject()) : QHash<QString, QJsonValue>();
     const auto fget = [&](const char* key) { return f.value(QString::fromLatin1(key)); };
-    const QString tipo = jsonText(fget("tipo")).left(1);
-    if (tipo.toUpper() != QLatin1String("S") && tipo.toUpper() != QLatin1String("R")) {
+    // A type that is neither "S" nor "R" is refused: taken for "no
+    // invoice", its figures would be lost.
+    const QString tipo = jsonText(fget("tipo")).trimmed();
+    if (!tipo.isEmpty() && tipo.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0
+        && tipo.compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
+        r.note(QStringLiteral("Factura.Tipo"), tipo, ValueProblem::NotAKind);
+    if (tipo.size() != 1 || !r.problem().isEmpty()) {
         if (!r.problem().isEmpty())
             return refuse();
+        l.asRead = jsonLineIdentity(p);
         return p;
     }
     const bool received = tipo.toUpper() == QLatin1String("S");
@@ -379,15 +555,17 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
     l.tipo = tipo;
     p.intracomunitaria = jsonLogical(fget("intracomunitaria"));
     p.isp = jsonLogical(fget("isp"));
-    p.libro = jsonText(fget("libro")).trimmed().left(1).toUpper();
+    p.libro = r.text(fget("libro"), QStringLiteral("Factura.Libro"), 1).trimmed().toUpper();
+    if (!p.libro.isEmpty() && !QStringLiteral("ERIJUFS").contains(p.libro))
+        r.note(QStringLiteral("Factura.Libro"), p.libro, ValueProblem::NotABook);
     if (p.intracomunitaria)
         p.libro = QStringLiteral("U");
     if (p.libro.isEmpty())
         p.libro = received ? QStringLiteral("R") : QStringLiteral("E");
-    p.claveFactura = jsonText(fget("clavefactura")).trimmed().left(2);
+    p.claveFactura = r.text(fget("clavefactura"), QStringLiteral("Factura.ClaveFactura"), 2).trimmed();
     if (p.claveFactura.isEmpty())
         p.claveFactura = QStringLiteral("F1");
-    p.claveRegimen = jsonText(fget("claveregimen")).trimmed().left(2);
+    p.claveRegimen = r.text(fget("claveregimen"), QStringLiteral("Factura.ClaveRegimen"), 2).trimmed();
     if (p.claveRegimen.isEmpty() || p.intracomunitaria)
         p.claveRegimen = p.libro == QLatin1String("U")               ? QStringLiteral("09")
                          : QStringLiteral("FJS").contains(p.libro) ? QStringLiteral("08")
@@ -397,21 +575,27 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
         p.fecha = r.date(fget("fecha"), QStringLiteral("Factura.Fecha"));
     if (!p.fecha.isValid())
         p.fecha = l.fecha;
-    p.ventComp = jsonText(fget("subcuenta")).left(10);
+    p.ventComp = r.text(fget("subcuenta"), QStringLiteral("Factura.Subcuenta"), 10);
     if (p.ventComp.trimmed().isEmpty())
         p.ventComp = l.cuenta;
-    p.cliProv = jsonText(fget("sujeto")).left(10);
+    p.cliProv = r.text(fget("sujeto"), QStringLiteral("Factura.Sujeto"), 10);
     if (p.cliProv.trimmed().isEmpty())
         p.cliProv = (received ? QStringLiteral("40") : QStringLiteral("43")) + QStringLiteral("00000000");
-    p.concepto = jsonText(fget("concepto")).left(50);
+    bool invoiceConceptCut = false;
+    p.concepto = r.cutText(fget("concepto"), 50, invoiceConceptCut);
+    l.conceptsCut += invoiceConceptCut ? 1 : 0;
     if (p.concepto.isEmpty())
         p.concepto = l.concepto;
     const QJsonValue lineas = fget("lineas");
     p.hasLineas = lineas.isArray();
     if (p.hasLineas)
-        l.numDoc = jsonText(fget("numero")).left(25);
+        l.numDoc = r.text(fget("numero"), QStringLiteral("Factura.Numero"), 25);
     const QJsonArray items = lineas.toArray();
-    for (qsizetype i = 0; i < items.size() && i < 5; ++i) {
+    if (items.size() > books::kRateLines)
+        r.fail(QStringLiteral("Clave \"Factura.Lineas\": tiene %1 líneas de IVA y una factura admite %2.")
+                   .arg(items.size())
+                   .arg(books::kRateLines));
+    for (qsizetype i = 0; i < items.size() && i < books::kRateLines; ++i) {
         const QHash<QString, QJsonValue> v = lowerKeys(items.at(i).toObject());
         const auto vget = [&](const char* key) { return v.value(QString::fromLatin1(key)); };
         const QString at = QStringLiteral("Factura.Lineas[%1].").arg(i + 1);
@@ -432,6 +616,7 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
         p.total = r.amount(fget("total"), QStringLiteral("Factura.Total"));
     if (!r.problem().isEmpty())
         return refuse();
+    l.asRead = jsonLineIdentity(p);
     return p;
 }
 

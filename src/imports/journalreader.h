@@ -47,8 +47,11 @@ struct SubaccountFields {
     QString pais;
 };
 
-// Nothing for a line without code or title.
-std::optional<SubaccountFields> parseSubaccountLine(const QString& line, const TextFormat& format);
+// Nothing for a line without code or title, and for a line refused (a
+// value longer than its column, a code that is no subaccount's, more fields
+// than the layout has): `refusal` then says why.
+std::optional<SubaccountFields> parseSubaccountLine(const QString& line, const TextFormat& format,
+                                                    QString* refusal = nullptr);
 
 // One VAT line as a text file writes it.
 struct TextVatLine {
@@ -68,8 +71,11 @@ struct ParsedTextLine {
 };
 
 // Nothing when the line is blank or refused: a date that is none, a value
-// that cannot be read exactly, or an empty entry number, subaccount, side,
-// concept or amount; `refusal` then says why and where the line belongs.
+// that cannot be read exactly or is longer than its column, an empty entry
+// number, subaccount, side, concept or amount, more fields than the layout
+// has, or a number where the layout has none; `refusal` then says why and
+// where the line belongs. Only the concept is cut to its column, and the
+// line says so.
 std::optional<ParsedTextLine> parseJournalTextLine(const QString& line, const TextFormat& format,
                                                    LineRefusal* refusal = nullptr);
 

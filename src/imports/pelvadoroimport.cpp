@@ -1,6 +1,7 @@
 #include "imports/pelvadoroimport.h"
 
 #include "core/empresa.h"
+#include "core/schema.h"
 #include "core/ratelists.h"
 #include "core/utilfuncs.h"
 #include "imports/textfields.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <string_view>
 
 namespace lodrix {
 
@@ -389,8 +392,20 @@ void PelvadoroImport::cuentas(Table& t)
             || !raw.startsWith(code) || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
             continue;
         LODRIX_RECORD_GUARD(t, {
-            company_.database()->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
-                                        {Value(code), Value(t.text("TITULO")), Value(sideFor(code, tipo))});
+            const QString titulo = t.text("TITULO");
+            const QString side = sideFor(code, tipo);
+            SqliteDataSource& db = *company_.database();
+            // The new company's chart may hold the account already: it is
+            // kept as it is, and a different one in the file is said.
+            const Row stored = db.QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Cuentas WHERE Codigo=?"), {Value(code)});
+            if (stored.isEmpty())
+                db.Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+                           {Value(code), Value(titulo), Value(side)});
+            else if (stored.value(0).toText() != titulo || stored.value(1).toText() != side)
+                addError(QStringLiteral("La cuenta %1 ya existe en la empresa y se ha conservado (\"%2\", %3); el "
+                                        "fichero la trae como \"%4\", %5.")
+                             .arg(code, stored.value(0).toText(), stored.value(1).toText(), titulo, side),
+                         &t);
         })
     }
 }
@@ -405,12 +420,28 @@ void PelvadoroImport::subcuentas(Table& t)
             || (tipo != QLatin1String("D") && tipo != QLatin1String("H")))
             continue;
         LODRIX_RECORD_GUARD(t, {
-            company_.database()->Execute(
-                QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,NIF,RazonSocial,Domicilio,Poblacion,Provincia,"
-                               "CPostal,Tipo,Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?)"),
-                {Value(code), Value(t.text("TITULO")), Value(t.text("NIF")), Value(t.text("RAZON")),
-                 Value(t.text("DOMICILIO")), Value(t.text("POBLACION")), Value(t.text("PROVINCIA")),
-                 Value(t.text("CPOSTAL")), Value(sideFor(code, tipo)), Value(t.stored("CTRL500"))});
+            const ValueList values(ValueList{Value(t.text("TITULO")), Value(t.text("NIF")), Value(t.text("RAZON")),
+                                             Value(t.text("DOMICILIO")), Value(t.text("POBLACION")),
+                                             Value(t.text("PROVINCIA")), Value(t.text("CPOSTAL")),
+                                             Value(sideFor(code, tipo)), Value(t.stored("CTRL500"))});
+            const QString columns =
+                QStringLiteral("Titulo,NIF,RazonSocial,Domicilio,Poblacion,Provincia,CPostal,Tipo,Ctrl347");
+            SqliteDataSource& db = *company_.database();
+            // As for accounts: one the new company holds already is kept.
+            const Row stored = db.QueryRow(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Subcuentas WHERE Codigo=?"),
+                                           {Value(code)});
+            bool same = !stored.isEmpty();
+            for (int i = 0; same && i < values.size(); ++i)
+                same = stored.value(i).toText() == values.at(i).toText();
+            if (stored.isEmpty())
+                db.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,") + columns
+                               + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?)"),
+                           ValueList{Value(code)} + values);
+            else if (!same)
+                addError(QStringLiteral("La subcuenta %1 ya existe en la empresa y se ha conservado como estaba "
+                                        "(\"%2\"); el fichero la trae como \"%3\".")
+                             .arg(code, stored.value(0).toText(), values.at(0).toText()),
+                         &t);
         })
     }
 }
@@ -437,8 +468,24 @@ void PelvadoroImport::diario(Table& t)
         r.problem.clear();
         const QString debe = t.numberText("DEBE");
         const QString haber = t.numberText("HABER");
+        // A field wider than the company's column is never cut to fit it.
+        const auto tooLong = [&]() -> QString {
+            const TableDef& lines = companyTable(QStringLiteral("Diario"));
+            for (const char* field : {"CUENTA", "NUMDOC"}) {
+                const QString text = t.plain(field);
+                const int width = lines.column(field == std::string_view("CUENTA") ? QStringLiteral("Cuenta")
+                                                                                   : QStringLiteral("NumDoc"))
+                                      ->length;
+                if (text.size() > width)
+                    return valueProblemText(QStringLiteral("Campo ") + QLatin1String(field), text,
+                                            ValueProblem::TooLong, width);
+            }
+            return {};
+        };
         if (!r.fecha.isValid())
             r.problem = valueProblemText(QStringLiteral("Campo FECHA"), dateText, ValueProblem::NotADate);
+        else if (const QString longer = tooLong(); !longer.isEmpty())
+            r.problem = longer;
         else if (debe.isEmpty() && haber.isEmpty())
             r.problem = QStringLiteral("Campos DEBE y HABER: están vacíos.");
         else if (const ValueProblem p = t.amount(debe, r.debe); p != ValueProblem::None)

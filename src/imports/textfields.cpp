@@ -173,7 +173,7 @@ ValueProblem readImportRate(QStringView text, NumberMarks marks, double& percent
     return p;
 }
 
-QString valueProblemText(const QString& field, const QString& text, ValueProblem problem)
+QString valueProblemText(const QString& field, const QString& text, ValueProblem problem, int width)
 {
     // A runaway field is named by its start.
     constexpr int kShown = 60;
@@ -191,8 +191,43 @@ QString valueProblemText(const QString& field, const QString& text, ValueProblem
     case ValueProblem::OutOfRange: what = QStringLiteral("está fuera del rango admitido"); break;
     case ValueProblem::SignedZero: what = QStringLiteral("es un cero con signo"); break;
     case ValueProblem::NotADate: what = QStringLiteral("no es una fecha válida"); break;
+    case ValueProblem::TooLong:
+        what = QStringLiteral("tiene más de %1 caracteres (tiene %2)").arg(width).arg(text.size());
+        break;
+    case ValueProblem::NotASubaccount: what = QStringLiteral("no es un código de subcuenta de 10 dígitos"); break;
+    case ValueProblem::NotASide: what = QStringLiteral("no es D (debe) ni H (haber)"); break;
+    case ValueProblem::NotAKind:
+        what = QStringLiteral("no es un tipo de factura (S o R, con una letra de libro E, R, I, U, F, J o S)");
+        break;
+    case ValueProblem::NotABook: what = QStringLiteral("no es una letra de libro de IVA (E, R, I, J, U, F o S)"); break;
+    case ValueProblem::UnusedNumber:
+        what = QStringLiteral("es un número en un campo que este formato no usa: los campos de la línea están "
+                              "desplazados");
+        break;
     }
     return field + QStringLiteral(": ") + quoted + QLatin1Char(' ') + what + QLatin1Char('.');
+}
+
+bool looksLikeNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    bool digit = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (isDigit(c))
+            digit = true;
+        else if (!(c == u'.' || c == u',' || (i == 0 && (c == u'-' || c == u'+'))))
+            return false;
+    }
+    return digit;
+}
+
+QString tooManyFieldsText(int fields, int most)
+{
+    return QStringLiteral("La línea tiene %1 campos y su formato tiene %2: ¿el separador de campos aparece dentro de "
+                          "un valor (un importe con coma decimal, por ejemplo)?")
+        .arg(fields)
+        .arg(most);
 }
 
 QDate TODATE(const Value& value)

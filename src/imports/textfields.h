@@ -21,7 +21,22 @@ inline constexpr int kMaxImportLineLength = 8192;
 QString NEXTWORD(const QString& line, qsizetype& pos, const QString& separator);
 
 // Why a value of an imported file cannot be taken.
-enum class ValueProblem { None, Blank, NotANumber, Ambiguous, TooManyDecimals, OutOfRange, SignedZero, NotADate };
+enum class ValueProblem {
+    None,
+    Blank,
+    NotANumber,
+    Ambiguous,
+    TooManyDecimals,
+    OutOfRange,
+    SignedZero,
+    NotADate,
+    TooLong,        // longer than its column: never cut to fit
+    NotASubaccount, // not the ten digits of a subaccount code
+    NotASide,       // neither "D" nor "H"
+    NotAKind,       // no invoice type with its book letter
+    NotABook,       // no VAT book letter
+    UnusedNumber,   // a number in a field the layout does not use: the line's fields have shifted
+};
 
 // The marks a file's numbers may use. With both, either one may be the
 // decimal mark and the other then groups thousands; a file whose fields are
@@ -51,7 +66,15 @@ ValueProblem readImportRate(QStringView text, NumberMarks marks, double& percent
 // none of these or no real date.
 QDate TODATE(const Value& value);
 
-// The first part of an error row: the field, the text and what is wrong.
-QString valueProblemText(const QString& field, const QString& text, ValueProblem problem);
+// The first part of an error row: the field, the text and what is wrong;
+// `width` is the column's, for TooLong.
+QString valueProblemText(const QString& field, const QString& text, ValueProblem problem, int width = 0);
+
+// Text that reads as a number in any of the marks: digits with a sign and
+// points or commas.
+bool looksLikeNumber(QStringView text);
+
+// The error row of a line with more fields than its layout has.
+QString tooManyFieldsText(int fields, int most);
 
 }  // namespace lodrix

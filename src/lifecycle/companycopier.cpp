@@ -402,72 +402,44 @@ struct CompanyCopier::Run {
         end();
     }
 
-    // The invoice columns the copy carries; "Registro", "CliProv",
-    // "VentComp" and "Asiento" are given their new values.
-    static const QStringList& invoiceColumns()
-    {
-        static const QStringList columns = [] {
-            QStringList c = names({"Tipo", "Fecha", "NumDoc", "Registro", "CliProv", "VentComp", "FAsiento", "Asiento", "Apunte",
-                                   "Libro", "Inversion", "Intracomun", "IGIC", "ISP", "FechaOper", "Concepto", "Base", "IVA",
-                                   "Recargo", "IRPF", "TotalFact", "TipoIRPF"});
-            for (int i = 1; i <= 5; ++i)
-                c << QStringLiteral("Base%1").arg(i) << QStringLiteral("TipoIva%1").arg(i) << QStringLiteral("TipoRec%1").arg(i)
-                  << QStringLiteral("Iva%1").arg(i) << QStringLiteral("Rec%1").arg(i);
-            c << names({"TipoOper", "Estado", "PlazoOper", "Descri", "DomicOper", "PoblaOper", "CPOper", "OtrasFras"});
-            return c;
-        }();
-        return columns;
-    }
-
-    // The typed column of each of them; none for "FechaOper", which the
-    // invoice does not hold.
-    static const QList<const books::BookColumn<books::Invoice>*>& invoiceBookColumns()
-    {
-        static const QList<const books::BookColumn<books::Invoice>*> columns = [] {
-            QList<const books::BookColumn<books::Invoice>*> c;
-            for (const QString& name : invoiceColumns())
-                c << books::invoiceColumns().column(name);
-            return c;
-        }();
-        return columns;
-    }
-
+    // Every column of the invoice and its cash-basis payments go with it:
+    // without the regime keys, the cash-basis mark and the payments the
+    // copy's returns would differ from the source's. "Registro", "CliProv",
+    // "VentComp" and "Asiento" are given their new values, and the payments
+    // follow the invoice's new key.
     void copyInvoice(const Row& line, const QString& newEntry)
     {
-        const QStringList& columns = invoiceColumns();
-        const QList<Row> invoices = src.QueryArray(QStringLiteral("SELECT ") + columns.join(QLatin1Char(','))
-                                                       + QStringLiteral(" FROM LibroIva WHERE FAsiento=? AND Asiento=? AND Apunte=?"),
-                                                   {line[0], line[1], line[2]});
-        for (const Row& invoice : invoices) {
-            ValueList values(invoice.begin(), invoice.end());
+        const QList<Row> invoices = src.QueryArray(
+            QStringLiteral("SELECT rowid,FechaOper,CSV FROM LibroIva WHERE FAsiento=? AND Asiento=? AND Apunte=?"),
+            {line[0], line[1], line[2]});
+        for (const Row& stored : invoices) {
+            std::optional<books::Invoice> read = books::readInvoice(src, stored[0].toInt());
+            if (!read)
+                continue;
+            books::Invoice copied = *read;
+            const bool issued = copied.tipo.toUpper() == QLatin1String("R");
             // An issued invoice has no register number to tell two apart.
-            if (values[0].toText().toUpper() == QLatin1String("R")
+            if (issued
                 && dst.QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?"), {},
-                                  {values[0], values[1], values[2]})
+                                  {Value(copied.tipo), Value(copied.fecha), Value(copied.numDoc)})
                            .toInt()
                        > 0)
                 throw Error(QStringLiteral("IMPORTAREMPRESA"),
-                            QStringLiteral("la factura ") + values[0].toText() + QLatin1Char(' ')
-                                + dateToText(values[1].toDate()) + QLatin1Char(' ') + values[2].toText()
-                                + QStringLiteral(" ya existe en esta empresa"));
-            if (values[0].toText().toUpper() == QLatin1String("R")) {
-                values[3] = Value(QString());
+                            QStringLiteral("la factura ") + copied.tipo + QLatin1Char(' ') + dateToText(copied.fecha)
+                                + QLatin1Char(' ') + copied.numDoc + QStringLiteral(" ya existe en esta empresa"));
+            if (issued) {
+                copied.registro = QString();
             } else {
                 const Value highest = dst.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva"));
-                values[3] = Value(sixDigits(highest.toText().trimmed().toLongLong() + 1));
+                copied.registro = sixDigits(highest.toText().trimmed().toLongLong() + 1);
             }
-            values[4] = Value(convertOrThrow(values[4].toText()));
-            values[5] = Value(convertOrThrow(values[5].toText()));
-            values[7] = Value(newEntry);
-            books::Invoice copied;
-            QDate fechaOper;
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                if (const books::BookColumn<books::Invoice>* column = invoiceBookColumns().at(i))
-                    column->set(copied, values[i]);
-                else
-                    fechaOper = values[i].toDate();
-            }
-            books.insertCopiedInvoice(copied, fechaOper);
+            copied.rowId = 0;
+            copied.cliProv = convertOrThrow(copied.cliProv);
+            copied.ventComp = convertOrThrow(copied.ventComp);
+            copied.asiento = newEntry;
+            books.insertCopiedInvoice(copied, stored[1].toDate());
+            if (!stored[2].toText().isEmpty())
+                books.setReceiptCode(copied.rowId, stored[2].toText());
         }
     }
 
@@ -709,8 +681,15 @@ CompanyCopier::~CompanyCopier() = default;
 
 QString CompanyCopier::versionProblem() const
 {
-    if (source_.settings().versionDb >= kSchemaVersion)
+    const int version = source_.settings().versionDb;
+    if (version == kSchemaVersion)
         return {};
+    // A newer file may hold columns and rules this program does not know:
+    // copied as far as this program reads it, it would lose them unseen.
+    if (version > kSchemaVersion)
+        return QStringLiteral("La empresa ") + source_.code().trimmed()
+               + QStringLiteral(" fue creada con una versión posterior de Lodrix.\r\n\r\nDebe actualizar el programa "
+                                "antes de importar sus datos.");
     return QStringLiteral("La empresa ") + source_.code().trimmed()
            + QStringLiteral(" fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes de importar, usando "
                             "la opción de 'Abrir empresa'.");
@@ -724,13 +703,23 @@ bool CompanyCopier::conversionApplies(const CopyRequest& request) const
            && !destination_.settings().plan.isEmpty();
 }
 
+QString CompanyCopier::sourceStamp() const
+{
+    return source_.database()->QueryValue(QStringLiteral("SELECT Sello FROM Config")).toText().trimmed();
+}
+
 QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
 {
     const QList<int> items = itemsToRun(request);
+    // The source is known by the stamp its data carries, so the same data
+    // under another file code is still asked about. A copy recorded before
+    // the stamps is known by the source's code or name and fiscal year.
+    const QString stamp = sourceStamp();
     const QList<Row> earlier = destination_.database()->QueryArray(
-        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE Upper(Empresa)=Upper(?) AND Desde=? "
+        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE (Sello<>'' AND Sello=?) OR "
+                       "(IfNull(Sello,'')='' AND Desde=? AND (Upper(Empresa)=Upper(?) OR Nombre=?)) "
                        "ORDER BY Fecha DESC,rowid DESC"),
-        {Value(source_.code().trimmed()), Value(source_.firstDay())});
+        {Value(stamp), Value(source_.firstDay()), Value(source_.code().trimmed()), Value(source_.name().trimmed())});
     for (const Row& r : earlier) {
         QStringList repeated;
         for (int item : items)
@@ -756,6 +745,12 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
     if (!destination_.ACCEDER(QStringLiteral("ImportarEmpresa")) || !destination_.database() || !source_.database()) {
         outcome.failure = QStringLiteral("No tiene permiso para importar datos en la empresa ") + destination_.code().trimmed()
                           + QLatin1Char('.');
+        return outcome;
+    }
+    // Refused here too, not only by the window: nothing of a source of
+    // another version is copied.
+    if (const QString problem = versionProblem(); !problem.isEmpty()) {
+        outcome.failure = problem;
         return outcome;
     }
     // Asked before anything is written, never in the middle of the copy.
@@ -807,11 +802,11 @@ CopyOutcome CompanyCopier::run(const CopyRequest& request)
                 return WriteEnd::RollBack;
             // Kept with the copy itself: a copy rolled back was never made.
             run.dst.Execute(QStringLiteral("INSERT INTO ImportEmpresa(Fecha,Empresa,Nombre,Ejercicio,Desde,Hasta,"
-                                           "Tablas) VALUES(?,?,?,?,?,?,?)"),
+                                           "Tablas,Sello) VALUES(?,?,?,?,?,?,?,?)"),
                             {Value(currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))),
                              Value(source_.code().trimmed()), Value(source_.name().trimmed()),
                              Value(source_.firstDay().year()), Value(source_.firstDay()), Value(source_.lastDay()),
-                             Value(itemDigits(itemsToRun(request)))});
+                             Value(itemDigits(itemsToRun(request))), Value(sourceStamp())});
             return WriteEnd::Commit;
         });
     } catch (const Error& e) {

@@ -75,20 +75,22 @@ public:
     CompanyCopier(const CompanyCopier&) = delete;
     CompanyCopier& operator=(const CompanyCopier&) = delete;
 
-    // The message that stops a source of an older version; empty when it may
-    // be copied.
+    // The message that stops a source of an older or a newer version (the
+    // copy itself refuses it too); empty when it may be copied.
     QString versionProblem() const;
     // Whether to ask for the conversion: a converting item is chosen, the
     // source is of the 1990 plan and the destination of the 2008 one.
     bool conversionApplies(const CopyRequest& request) const;
     // The question when the destination recorded an earlier copy of any
-    // chosen item from the same company and fiscal year; empty otherwise.
+    // chosen item from the same data (the stamp the source's settings
+    // carry, whatever its file is called); empty otherwise.
     QString repeatQuestion(const CopyRequest& request) const;
 
     CopyOutcome run(const CopyRequest& request);
 
 private:
     struct Run;
+    QString sourceStamp() const;
     TEMPRESA& destination_;
     TEMPRESA& source_;
     Progress& progress_;

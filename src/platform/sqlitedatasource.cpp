@@ -386,6 +386,8 @@ QString SqliteDataSource::sqlLiteral(const Value& v)
     if (v.isText()) {
         if (v.toText() == QLatin1String("CURRENT_TIMESTAMP"))
             return v.toText();
+        if (v.toText() == QLatin1String("RANDOM_STAMP"))
+            return QStringLiteral("(lower(hex(randomblob(16))))");
         return QLatin1Char('\'') + SqliteDataSource::StrSql(v.toText()) + QLatin1Char('\'');
     }
     return v.toDisplayText();

@@ -25,7 +25,9 @@ struct ColumnDef {
     char kind = 'C';
     int length = 0;
     int decimals = 0;
-    Value defaultValue;  // nil: no default; text "CURRENT_TIMESTAMP" is written literally
+    // nil: no default; the texts "CURRENT_TIMESTAMP" and "RANDOM_STAMP" (32
+    // random hexadecimal digits, new for each row) are written as expressions
+    Value defaultValue;
     bool key = false;
 };
 

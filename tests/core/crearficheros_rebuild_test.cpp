@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using namespace lodrix;
 using namespace lodrix::test;
 
@@ -89,6 +91,34 @@ TEST(RebuildCompany, AnEmptyNumberOfInvoicesOfVersion20BecomesZero)
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumFacturas=3"), 1);
     db.Execute("INSERT INTO LibroIva(Tipo,NumDoc) VALUES('R','F3')");
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumDoc='F3' AND typeof(NumFacturas)='integer'"), 1);
+}
+
+// A file of version 23 knew neither the stamp of its data nor the record of
+// imported entries: rebuilt, it draws a stamp of its own, keeps its record
+// of copies (whose source stamp stays unknown) and gets the empty record.
+TEST(RebuildCompany, Version23GetsAStampAndTheRecordOfImportedEntries)
+{
+    TestFolder folder;
+    for (const char* code : {"016", "017"})
+        makeOldFile(companyFile(folder, code),
+                    statements({oldConfig("1.70", 23),
+                                "CREATE TABLE ImportEmpresa(Fecha DATETIME, Empresa VARCHAR(3), Nombre VARCHAR(60),"
+                                " Ejercicio INTEGER, Desde DATE, Hasta DATE, Tablas VARCHAR(8));"
+                                "INSERT INTO ImportEmpresa VALUES('2024-06-15 10:05:07.000','002','Origen',2024,45292,"
+                                "45657,'48')"}));
+    QStringList stamps;
+    for (const char* code : {"016", "017"}) {
+        const BuildOutcome built = buildCompany(folder, code, 23);
+        ASSERT_TRUE(built.ok) << built.text.toStdString();
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(companyFile(folder, code)));
+        const QString stamp = db.QueryValue("SELECT Sello FROM Config").toText();
+        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(stamp).hasMatch()) << stamp.toStdString();
+        stamps << stamp;
+        EXPECT_EQ(db.QueryValue("SELECT Empresa||'|'||Tablas||'|'||Sello FROM ImportEmpresa").toText(), "002|48|");
+        EXPECT_EQ(countOf(db, "SELECT count(*) FROM AsientosImportados"), 0);
+    }
+    EXPECT_NE(stamps[0], stamps[1]);
 }
 
 TEST(RebuildCompany, Version18RowsArriveConvertedWithDefaults)

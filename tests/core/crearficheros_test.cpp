@@ -40,8 +40,8 @@ TEST(CrearFicheros, ANewCompanyHasTheWholeSchemaAndOneLogLine)
 
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "001")));
-    EXPECT_EQ(countInSchema(db, "table"), 18);  // with the journal's sums per month, the imported files and the record of copies
-    EXPECT_EQ(countInSchema(db, "index"), 20);
+    EXPECT_EQ(countInSchema(db, "table"), 19);  // with the journal's sums per month, the imported files and entries and the record of copies
+    EXPECT_EQ(countInSchema(db, "index"), 21);
     EXPECT_EQ(countInSchema(db, "trigger"), 37);
     EXPECT_EQ(countInSchema(db, "view"), 4);
     for (const TableDef& t : companyTables())
@@ -130,7 +130,7 @@ TEST(CrearFicheros, TemplateCompaniesHaveNoTriggers)
         ASSERT_TRUE(db.CONNECT(companyFile(folder, code)));
         EXPECT_EQ(countInSchema(db, "trigger"), 0) << code;
         EXPECT_EQ(countInSchema(db, "view"), 4) << code;
-        EXPECT_EQ(countInSchema(db, "table"), 17) << code;
+        EXPECT_EQ(countInSchema(db, "table"), 18) << code;
         db.Execute("INSERT INTO Diario(Fecha,Asiento,Apunte) VALUES(45000,'000001','000002')");
         EXPECT_EQ(countOf(db, "SELECT count(*) FROM Log"), 1) << code;
     }

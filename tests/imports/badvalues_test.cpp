@@ -37,7 +37,10 @@ protected:
         s.format.layout = layout;
         s.format.separator = separator;
         DataImport import(*company, s, monitor);
-        import.run();
+        // Like entries of several cases are posted each time.
+        Answers again;
+        again.give(kRepeatedEntriesQuestion, true);
+        import.run(again);
         errors = import.aError;
     }
     // The good entry that comes before and after the cases.

@@ -8,6 +8,7 @@
 #include "platform/codec.h"
 #include "platform/dates.h"
 #include "platform/progress.h"
+#include "tax/modelo303.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,10 +40,17 @@ const QList<InvoiceCase> kOthers{
     {"R", "V-1", 20000, 520, 0},               // surcharge
     {"S", "C-2", 30000, 0, 0, true},           // reverse charge: intra-EU
     {"R", "V-2", -5000, 0, 0},                 // credit note
-    {"S", "C-3", 10000, 0, 0, false, true},    // cash basis, paid in two parts
+    {"S", "C-3", 4000, 0, 0, false, true},     // cash basis, paid half in the second quarter, half in the third
+    {"R", "V-3", 10000, 0, 0, false, true},    // the same, issued
 };
-const QList<books::Payment> kPayments{{QDate(2024, 3, 2), Amount::fromCents(6050), QStringLiteral("T"), QStringLiteral("Banco")},
-                               {QDate(2024, 3, 3), Amount::fromCents(6050), QStringLiteral("T"), QStringLiteral("Banco")}};
+
+// A cash-basis invoice's payments: half its total in May, half in August.
+QList<books::Payment> payments(const books::Invoice& r)
+{
+    const Amount half = Amount::fromCents(r.totalFact.cents() / 2);
+    return {{QDate(2024, 5, 15), half, QStringLiteral("T"), QStringLiteral("Banco")},
+            {QDate(2024, 8, 15), r.totalFact - half, QStringLiteral("T"), QStringLiteral("Banco")}};
+}
 
 class BooksParityTest : public ImportFixture {
 protected:
@@ -67,10 +75,8 @@ protected:
             r.intracomun = QStringLiteral("S");
             r.claveRegimen = QStringLiteral("09");
         }
-        if (c.cashBasis) {
+        if (c.cashBasis)
             r.claveRegimen = QStringLiteral("07");
-            r.payments = kPayments;
-        }
         VatAmounts a = amountsOf(r);
         a.lines[0].tipoRec = Amount::fromCents(c.tipoRec);
         a.tipoIrpf = Amount::fromCents(c.tipoIrpf);
@@ -78,6 +84,8 @@ protected:
         Calcular(a, {VatField::Base, 0}, Amount(), c.intra, {});
         putAmounts(r, a);
         deriveInvoiceColumns(r);
+        if (c.cashBasis)
+            r.payments = payments(r);
         return r;
     }
 
@@ -242,7 +250,8 @@ protected:
         for (int i = 0; i < bytes.size(); ++i) {
             RecordingMonitor m;
             DataImport import(target, ImportSettings{}, m);
-            ASSERT_TRUE(import.importJournal(bytes.at(i), name)) << m.journal.join(u'\n').toStdString();
+            import.importJournal(bytes.at(i), name);
+            ASSERT_GT(import.postedEntries(), 0) << m.journal.join(u'\n').toStdString();
             QStringList notes;
             for (const ImportErrorRow& e : import.aError)
                 if (!e.note)
@@ -316,42 +325,61 @@ protected:
     }
 };
 
+// The 303 of each quarter of the year, box by box.
+QList<QStringList> returns303(SqliteDataSource& d)
+{
+    QList<QStringList> quarters;
+    for (int q = 0; q < 4; ++q) {
+        const QDate from(2024, 3 * q + 1, 1);
+        const QDate to = from.addMonths(3).addDays(-1);
+        const Result303 result = compute303(select303(d, from, to), from, to);
+        QStringList boxes{result.error};
+        for (int n = 1; n <= 75; ++n)
+            boxes << result.boxes[n].toFixed();
+        quarters << boxes;
+    }
+    return quarters;
+}
+
 TEST_F(BooksParityTest, EveryPathWritesTheSameBooks)
 {
     throughTheForm();
     ASSERT_FALSE(HasFatalFailure());
     expectSoundBooks();
     const QMap<QString, QStringList> expected = books(db());
-    ASSERT_EQ(expected.value(QStringLiteral("LibroIva")).size(), 5);
-    ASSERT_EQ(expected.value(QStringLiteral("PagosIva")).size(), 2);
+    ASSERT_EQ(expected.value(QStringLiteral("LibroIva")).size(), 6);
+    ASSERT_EQ(expected.value(QStringLiteral("PagosIva")).size(), 4);
     ASSERT_EQ(expected.value(QStringLiteral("Amortizaciones")).size(), 1);
+    const QList<QStringList> expected303 = returns303(db());
 
-    // What each path does not carry, as its rules say: the text layout has
-    // no regime key; neither file layout has payments, and the imports set
-    // no cash-basis flag; the copy leaves out the withholding base, the keys,
-    // the cash-basis flag and the payments.
+    // What each path does not carry, as its layout has no place for it: the
+    // text layout has no regime key (and so no cash basis), neither file
+    // layout has payments. The copy carries everything.
     struct Path {
         const char* name;
         const char* code;
         std::function<void(TEMPRESA&)> run;
         QStringList leftOut;
+        bool payments;
     };
     const QList<Path> paths{
-        {"text import", "002", [&](TEMPRESA& t) { throughAnImport(t, false); }, {"ClaveRegimen", "CriterioCaja"}},
-        {"JSON import", "003", [&](TEMPRESA& t) { throughAnImport(t, true); }, {"CriterioCaja"}},
-        {"company copy", "004", [&](TEMPRESA& t) { throughTheCopy(t); },
-         {"BaseIRPF", "CriterioCaja", "ClaveFactura", "ClaveRegimen"}}};
+        {"text import", "002", [&](TEMPRESA& t) { throughAnImport(t, false); }, {"ClaveRegimen", "CriterioCaja"}, false},
+        {"JSON import", "003", [&](TEMPRESA& t) { throughAnImport(t, true); }, {}, false},
+        {"company copy", "004", [&](TEMPRESA& t) { throughTheCopy(t); }, {}, true}};
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         std::unique_ptr<TEMPRESA> target = another(path.code);
         path.run(*target);
         QMap<QString, QStringList> want = books(db(), path.leftOut);
-        // None of them carries the payments.
-        want[QStringLiteral("PagosIva")].clear();
+        if (!path.payments)
+            want[QStringLiteral("PagosIva")].clear();
         const QMap<QString, QStringList> got = books(*target->database(), path.leftOut);
         for (auto it = want.cbegin(); it != want.cend(); ++it)
             EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
         EXPECT_EQ(checkBookInvariants(*target->database()), QStringList());
+        if (path.payments) {
+            EXPECT_EQ(returns303(*target->database()), expected303);
+        }
         target->CLOSE();
     }
 }

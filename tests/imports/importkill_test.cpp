@@ -32,6 +32,7 @@ protected:
     {
         db().Execute(QStringLiteral("DELETE FROM Diario"));
         db().Execute(QStringLiteral("DELETE FROM Importados"));
+        db().Execute(QStringLiteral("DELETE FROM AsientosImportados"));
         ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("diario.txt")), bytes));
     }
 };

@@ -267,6 +267,40 @@ TEST_F(PelvadoroTest, ImportsEveryTableWithItsFiltersAndConversions)
     EXPECT_EQ(count(QStringLiteral("Cartera")), 1);
 }
 
+// The new company's chart may hold the file's accounts and subaccounts
+// already: they are kept as they are, and one the file gives otherwise is
+// said in a row of its own words, never the database's.
+TEST_F(PelvadoroTest, AccountsTheCompanyHoldsAreKeptAndADifferentOneIsSaid)
+{
+    writeConfig();
+    db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('430','Clientes','D'),('572','Bancos','D')"));
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES('5720000000','Bancos','D','')"));
+    DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    cuenta.record({"430", "CLIENTES", "D"}).record({"572", "Bancos", "D"}).record({"400", "Proveedores", "H"});
+    ASSERT_TRUE(cuenta.write(table("CUENTA")));
+    DbfBuilder subcue({{"CODIGO", 'C', 10}, {"TITULO", 'C', 30}, {"NIF", 'C', 15}, {"RAZON", 'C', 40},
+                       {"DOMICILIO", 'C', 40}, {"POBLACION", 'C', 30}, {"PROVINCIA", 'C', 20}, {"CPOSTAL", 'C', 5},
+                       {"TIPO", 'C', 1}, {"CTRL500", 'C', 1}});
+    subcue.record({"5720000000", "Banco Uno", "", "", "", "", "", "", "D", ""})
+        .record({"4300000001", "Cliente", "", "", "", "", "", "", "D", ""});
+    ASSERT_TRUE(subcue.write(table("SUBCUE")));
+
+    EXPECT_EQ(runImport(), PelvadoroImport::Outcome::ImportedWithErrors);
+    EXPECT_EQ(errors, QStringList({u"Descripción: La cuenta 430 ya existe en la empresa y se ha conservado "
+                                   "(\"Clientes\", D); el fichero la trae como \"CLIENTES\", D.  -  "_s
+                                       + table("CUENTA") + u"(1)"_s,
+                                   u"Descripción: La subcuenta 5720000000 ya existe en la empresa y se ha conservado "
+                                   "como estaba (\"Bancos\"); el fichero la trae como \"Banco Uno\".  -  "_s
+                                       + table("SUBCUE") + u"(1)"_s}));
+    QStringList accounts;
+    for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo")))
+        accounts << r[0].toText() + u' ' + r[1].toText() + u' ' + r[2].toText();
+    EXPECT_EQ(accounts, QStringList({u"400 Proveedores H"_s, u"430 Clientes D"_s, u"572 Bancos D"_s}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo||' '||Titulo,'|') FROM (SELECT * FROM Subcuentas "
+                                     "ORDER BY Codigo)")),
+              QStringLiteral("4300000001 Cliente|5720000000 Bancos"));
+}
+
 TEST_F(PelvadoroTest, ConfigWithoutContactOrDateAndTablesOfAnyCase)
 {
     writeConfig(false);
@@ -301,9 +335,9 @@ TEST_F(PelvadoroTest, UnreadableTablesAreErrorRowsAndTheRestIsImported)
     QByteArray broken = DbfBuilder({{"TIPO", 'C', 2}, {"CODIGO", 'C', 2}}).bytes();
     broken[8] = char(0xFF);  // header length past the end
     ASSERT_TRUE(writeBytes(table("TABLAS"), broken));
-    // the same subaccount twice: the second is an error row
+    // the same subaccount twice, otherwise: the second is an error row
     DbfBuilder subcue({{"CODIGO", 'C', 10}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
-    subcue.record({"5720000000", "Banco", "D"}).record({"5720000000", "Banco", "D"});
+    subcue.record({"5720000000", "Banco", "D"}).record({"5720000000", "Banco dos", "D"});
     ASSERT_TRUE(subcue.write(table("SUBCUE")));
 
     EXPECT_EQ(runImport(), PelvadoroImport::Outcome::ImportedWithErrors);
@@ -313,7 +347,8 @@ TEST_F(PelvadoroTest, UnreadableTablesAreErrorRowsAndTheRestIsImported)
     const QString joined = errors.join(u'\n');
     EXPECT_TRUE(joined.contains(QStringLiteral("Descripción: La tabla indica 5 registros")));
     EXPECT_TRUE(joined.contains(QStringLiteral("  -  ") + table("SUBCUE") + QStringLiteral("(2)")));
-    EXPECT_TRUE(joined.contains(QStringLiteral("  -  Sentencia: INSERT INTO Subcuentas")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("Descripción: La subcuenta 5720000000 ya existe en la empresa")));
+    EXPECT_FALSE(joined.contains(QStringLiteral("Sentencia: INSERT")));
     EXPECT_TRUE(joined.contains(table("TABLAS")));
     EXPECT_TRUE(progress.endsWith(QStringLiteral("Se han producido errores al importar los datos.")));
 }
@@ -326,15 +361,18 @@ TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
     writeConfig();
     QList<F> fields = kDiario;
     fields[6].length = fields[7].length = 16;  // room for a value too large
+    fields[3].length = 12;                      // and for a code too long
     DbfBuilder diario(fields);
-    const auto entry = [&](const QByteArray& fecha, int n, const QByteArray& debe, const QByteArray& haber) {
+    const auto entry = [&](const QByteArray& fecha, int n, const QByteArray& debe, const QByteArray& haber,
+                           const QByteArray& cuenta = "5720000000") {
         const QByteArray asiento = QByteArray::number(n).rightJustified(6, '0');
-        diario.record({fecha, asiento, "000001", "5720000000", "D", "Caso", debe, ""})
+        diario.record({fecha, asiento, "000001", cuenta, "D", "Caso", debe, ""})
             .record({fecha, asiento, "000002", "4300000001", "H", "Caso", "", haber});
     };
     struct Case {
         QByteArray fecha, debe;
         const char* reason;
+        QByteArray cuenta = "5720000000";
     };
     const QList<Case> cases = {
         {"20240231", "5.00", "Campo FECHA: \"20240231\" no es una fecha válida."},
@@ -345,12 +383,13 @@ TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
         {"20240301", "1000000000000", "Campo DEBE: \"1000000000000\" está fuera del rango admitido."},
         {"20240301", "-0", "Campo DEBE: \"-0\" es un cero con signo."},
         {"20240301", "", "Campos DEBE y HABER: están vacíos."},
+        {"20240301", "5.00", "Campo CUENTA: \"57200000001\" tiene más de 10 caracteres (tiene 11).", "57200000001"},
     };
     entry("20240302", 1, "10.00", "10.00");
     QStringList expected;
     qint64 recno = 2;
     for (int i = 0; i < cases.size(); ++i) {
-        entry(cases[i].fecha, 10 + i, cases[i].debe, "5.00");
+        entry(cases[i].fecha, 10 + i, cases[i].debe, "5.00", cases[i].cuenta);
         recno += 2;
         const QString place = QStringLiteral("  -  ") + table("DIARIO") + QStringLiteral("(%1)");
         const QString notImported = QStringLiteral(" No se ha importado este asiento.");

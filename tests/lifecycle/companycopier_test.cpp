@@ -461,31 +461,77 @@ TEST_F(CopierTest, EachCopyIsRecordedWithWhatItCopied)
                 ElementsAre(u"2024-06-15 10:05:07.000 002 Origen 2024 01/01/2024 31/12/2024 48"_s));
 }
 
-// The source is read, never written: an older one is refused before
-// anything, its file byte for byte as it was.
-TEST_F(CopierTest, AnOlderSourceIsRefusedAndNeverChanged)
+// The source is read, never written: an older or a newer one is refused
+// before anything, by the copy itself too, its file byte for byte as it was.
+TEST_F(CopierTest, ASourceOfAnotherVersionIsRefusedAndNeverChanged)
 {
+    const QList<std::pair<int, QString>> cases{
+        {kSchemaVersion - 1, u"La empresa 002 fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes "
+                             "de importar, usando la opción de 'Abrir empresa'."_s},
+        {kSchemaVersion + 1, u"La empresa 002 fue creada con una versión posterior de Lodrix.\r\n\r\nDebe actualizar el "
+                             "programa antes de importar sus datos."_s}};
     makeSource();
     source.Execute(u"INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')"_s);
-    source.Execute(u"UPDATE Config SET VersionDB=?"_s, {Value(kSchemaVersion - 1)});
     source.Disconnect();
     const auto bytes = [] {
         QFile file(companyFile(u"002"_s));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray before = bytes();
-    {
-        auto opened = openCopySource(u"002"_s);
-        ASSERT_NE(opened, nullptr);
-        TestProgressRunner progress;
-        CompanyCopier copier(*company, *opened, progress);
-        EXPECT_EQ(copier.versionProblem(),
-                  u"La empresa 002 fue creada con una versión anterior de Lodrix.\r\n\r\nDebe actualizarla antes de "
-                  "importar, usando la opción de 'Abrir empresa'."_s);
-        // Nothing the copy reads may write to it.
-        EXPECT_THROW(opened->database()->Execute(u"DELETE FROM Conceptos"_s), Error);
+    const QStringList destination = snapshot();
+    for (const auto& [version, message] : cases) {
+        SCOPED_TRACE(version);
+        ASSERT_TRUE(source.CONNECT(companyFile(u"002"_s)));
+        source.Execute(u"UPDATE Config SET VersionDB=?"_s, {Value(version)});
+        source.Disconnect();
+        const QByteArray before = bytes();
+        {
+            auto opened = openCopySource(u"002"_s);
+            ASSERT_NE(opened, nullptr);
+            TestProgressRunner progress;
+            CompanyCopier copier(*company, *opened, progress);
+            EXPECT_EQ(copier.versionProblem(), message);
+            const CopyOutcome outcome = copier.run(only({CopyItem::Conceptos}));
+            EXPECT_EQ(outcome.failure, message);
+            EXPECT_FALSE(outcome.committed);
+            // Nothing the copy reads may write to it.
+            EXPECT_THROW(opened->database()->Execute(u"DELETE FROM Conceptos"_s), Error);
+        }
+        EXPECT_TRUE(bytes() == before);
+        EXPECT_EQ(snapshot(), destination);
     }
-    EXPECT_TRUE(bytes() == before);
+}
+
+// A copy is known by the data it came from, not by its file's code: the
+// same company under another code asks before copying again, and another
+// company under the first one's code does not.
+TEST_F(CopierTest, TheSameDataUnderAnotherCodeAsksBeforeCopyingAgain)
+{
+    makeSource();
+    source.Execute(u"INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')"_s);
+    source.Disconnect();
+    EXPECT_TRUE(copy(only({CopyItem::Conceptos})).committed);
+    ASSERT_TRUE(QFile::rename(companyFile(u"002"_s), companyFile(u"003"_s)));
+    const auto copyFrom = [&](const QString& code) {
+        auto opened = openCopySource(code);
+        EXPECT_NE(opened, nullptr);
+        if (!opened)
+            return CopyOutcome{};
+        TestProgressRunner progress;
+        const CopyOutcome outcome = CompanyCopier(*company, *opened, progress).run(only({CopyItem::Conceptos}));
+        opened->CLOSE();
+        return outcome;
+    };
+    const CopyOutcome renamed = copyFrom(u"003"_s);
+    EXPECT_TRUE(renamed.question.startsWith(u"Los datos de la empresa 003 del ejercicio 2024 ya se importaron en esta "
+                                            "empresa el "_s))
+        << renamed.question.toStdString();
+    EXPECT_FALSE(renamed.committed);
+
+    // Another company of the same year under the first code.
+    ASSERT_TRUE(createTestCompany(u"002"_s, u"Otra"_s, 2024));
+    const CopyOutcome other = copyFrom(u"002"_s);
+    EXPECT_TRUE(other.question.isEmpty()) << other.question.toStdString();
+    EXPECT_TRUE(other.committed);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"
 #include "grid/resultpage.h"
+#include "platform/prompter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -168,7 +169,9 @@ void TImpDatos::BtnImportarClick()
     settings.journalChosen = chosen(oDiario, settings_.journalFile);
     lSeguir = true;
     DataImport import(*oEmpresa, settings, *this);
-    import.run();
+    // A journal holding entries imported before asks first; the answer
+    // runs the journal again, the subaccounts already done.
+    runAsking([&](const Answers& answers) { return import.run(answers); });
     aError = import.aError;
     lSeguir = false;
     oBtnCancel2->setIcon({});

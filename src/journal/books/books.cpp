@@ -731,6 +731,7 @@ void Books::insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper)
     db_.Execute(sql, invoiceColumns().values(invoice) << Value(fechaOper));
     invoice.rowId = db_.LastInsertRowId();
     audit(QStringLiteral("New"), invoiceColumns().table(), invoiceAuditKey(invoice), {});
+    writePayments(invoice, std::nullopt);
 }
 
 // A period never posted may hold no pointer at all (NULL), which the copy keeps.

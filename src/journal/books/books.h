@@ -231,7 +231,7 @@ public:
     // or "S"). The line gets its row id.
     void copyLine(const EntryKey& key, Line& line, const QString& stored347);
     // An invoice copied from another company, inserted as it is ("New")
-    // with its operation date; its payments are not copied.
+    // with its operation date and its payments.
     void insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper);
     // One period of a depreciation schedule copied from another company.
     struct CopiedPeriod {

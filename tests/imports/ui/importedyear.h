@@ -30,7 +30,8 @@ inline void expectImportedYearTakesEntries(int year)
     const QByteArray lines = (day + QStringLiteral(";1;5720000000;D;Cobro;100\r\n") + day
                               + QStringLiteral(";1;7000000000;H;Cobro;100\r\n"))
                                  .toLatin1();
-    EXPECT_TRUE(data.importJournal(lines, QStringLiteral("diario.txt")));
+    data.importJournal(lines, QStringLiteral("diario.txt"));
+    EXPECT_GT(data.postedEntries(), 0);
     for (const ImportErrorRow& row : std::as_const(data.aError))
         EXPECT_FALSE(row.text.contains(QStringLiteral("fuera del ejercicio"))) << row.text.toStdString();
 

@@ -106,6 +106,45 @@ TEST_F(TImpDatosTest, AForeignPathIsRemovedOnlyWhenTheUserChoseTheFileHere)
     EXPECT_EQ(count(QStringLiteral("Diario")), 4);
 }
 
+// A journal holding entries imported before (the same file saved again
+// by an editor): the window asks once, and the answer decides; the
+// subaccounts are imported once either way.
+TEST_F(TImpDatosTest, EntriesImportedBeforeAreAskedAbout)
+{
+    settings("N");
+    const QByteArray entry = "01/03/2024;1;5720000000;D;x;1\r\n01/03/2024;1;4300000001;H;x;1\r\n";
+    struct Case {
+        QByteArray bytes;
+        int answer;  // 0 yes, 1 no
+        int questions;
+        qint64 lines;
+        const char* button;
+    };
+    const QList<Case> cases{{entry, 1, 0, 2, "Cerrar"},
+                            {QByteArray(entry).replace("\r\n", "\n"), 0, 1, 4, "Cerrar"},
+                            {entry + "\r\n", 1, 1, 4, "Ver errores"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("diario.txt")), c.bytes));
+        ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("subcuentas.txt")), "5720001;Caja\r\n"));
+        prompts.questions.clear();
+        prompts.answers.clear();
+        prompts.answers << c.answer;
+        TImpDatos window;
+        window.oLodrix->setChecked(true);
+        window.oBtnImportar->click();
+        ASSERT_EQ(prompts.questions.size(), c.questions);
+        if (c.questions > 0) {
+            EXPECT_TRUE(prompts.questions.first().startsWith(QStringLiteral("1 asiento de este fichero ya se importó el ")))
+                << prompts.questions.first().toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo='5720000001'")), 1);
+        EXPECT_EQ(window.oImpLabel2->text(), QStringLiteral("Los datos han sido importados correctamente."));
+        EXPECT_EQ(count(QStringLiteral("Diario")), c.lines);
+        EXPECT_EQ(window.oBtnCancel2->text(), QString::fromLatin1(c.button));
+    }
+}
+
 TEST_F(TImpDatosTest, TheWindowDoesNotCloseWhileImporting)
 {
     settings("N");
