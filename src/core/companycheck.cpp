@@ -37,11 +37,16 @@ constexpr int kDefaultWholeCheckAtOpeningPages = 1024;
 // How long the check holds the file at a time. A writer of another process
 // retries its commit within milliseconds, so it waits about this long.
 constexpr auto kSlice = std::chrono::milliseconds(4);
+// The program's own statements make the check wait until they have been
+// still this long: the user's first report after the opening reads the file
+// alone.
+constexpr auto kQuiet = std::chrono::milliseconds(25);
 // A writer changed the file under the check and the check found something:
 // passes tried again before SQLite's own check decides.
 constexpr int kDisturbedPasses = 3;
 
 std::atomic<int> wholeCheckLimit{kDefaultWholeCheckAtOpeningPages};
+std::atomic<bool> checking{true};
 std::atomic<bool> holding{false};
 std::atomic<int> heldChecks{0};
 
@@ -99,7 +104,7 @@ std::unique_ptr<SqliteDataSource> openCheckConnection(const QString& fileName, c
     connection->setKey(key);
     connection->setReadOnly(true);
     connection->setPageCacheMB(kCheckCacheMB);
-    connection->setReportsDamage(false);
+    connection->setBackground(true);
     if (!connection->Connect(fileName, enciphered))
         return nullptr;
     connection->setBusyTimeout(0);
@@ -114,6 +119,16 @@ int wholeCheckAtOpeningPages()
 void setWholeCheckAtOpeningPages(int pages)
 {
     wholeCheckLimit.store(pages);
+}
+
+bool fileChecks()
+{
+    return checking.load();
+}
+
+void setFileChecks(bool on)
+{
+    checking.store(on);
 }
 
 bool knownSound(const QString& fileName)
@@ -175,6 +190,19 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     bool pass(bool& disturbed, bool& found);
     FileCheckFinding name();
     void deliver();
+    // Until the program's own connections have been still for kQuiet.
+    void waitForQuiet() const
+    {
+        std::uint64_t steps = programSteps();
+        auto quietSince = Clock::now();
+        while (!stopping.load() && Clock::now() - quietSince < kQuiet) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (const std::uint64_t now = programSteps(); now != steps) {
+                steps = now;
+                quietSince = Clock::now();
+            }
+        }
+    }
     void pause(std::chrono::microseconds time) const
     {
         const auto until = Clock::now() + time;
@@ -194,14 +222,18 @@ bool BackgroundCheck::State::pass(bool& disturbed, bool& found)
     for (;;) {
         if (stopping.load())
             return false;
+        waitForQuiet();
         if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
         const auto until = Clock::now() + kSlice;
         const std::uint64_t waits = busyWaits();
+        const std::uint64_t steps = programSteps();
         const std::int64_t readBefore = check.pagesRead();
         bool held = false;
         const PageCheck::Step step = check.resume([&] {
             if (stopping.load() || busyWaits() != waits)
+                return false;
+            if (programSteps() != steps && !holding.load())
                 return false;
             if (holding.load() && check.pagesRead() > readBefore) {
                 if (!held)

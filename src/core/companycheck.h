@@ -42,6 +42,11 @@ FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPe
 int wholeCheckAtOpeningPages();
 void setWholeCheckAtOpeningPages(int pages);
 
+// For benchmarks: openings that check nothing of the file, the baseline of
+// what the checks cost.
+bool fileChecks();
+void setFileChecks(bool on);
+
 // Whether the file was found sound in this run and has not changed since.
 bool knownSound(const QString& fileName);
 // The file, as it is now, was found sound (or changed only by writes of

@@ -356,6 +356,8 @@ QString TEMPRESA::checkOnOpening()
     fileSound_ = false;
     checkConnection_.reset();
     const QString file = ODATABASE->CDATABASE();
+    if (!fileChecks())
+        return {};
     if (knownSound(file)) {
         fileSound_ = true;
         return {};

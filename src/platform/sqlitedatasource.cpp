@@ -19,6 +19,7 @@ namespace {
 constexpr int kStatementCacheSize = 64;
 
 std::atomic<std::uint64_t> busyWaitCount{0};
+std::atomic<std::uint64_t> programStepCount{0};
 
 // The waits between the attempts of a connection that finds the file busy,
 // in microseconds, the last one repeated: short at first, since a reader
@@ -144,6 +145,11 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
 std::uint64_t busyWaits()
 {
     return busyWaitCount.load(std::memory_order_relaxed);
+}
+
+std::uint64_t programSteps()
+{
+    return programStepCount.load(std::memory_order_relaxed);
 }
 
 // SQLite's own busy wait, with shorter first waits, and counted so that a
@@ -272,7 +278,7 @@ void SqliteDataSource::raise(const QString& sql, const ValueList& params) const
     const int code = db_ ? sqlite3_extended_errcode(db_) : 0;
     if (code == SQLITE_CONSTRAINT_COMMITHOOK && writesRefused())
         raiseRefusal(sql, params);
-    if (isDamageCode(code) && reportsDamage_ && damageObserver())
+    if (isDamageCode(code) && !background_ && damageObserver())
         damageObserver()(fileName_, code & 0xFF);
     ValueList args{Value(sql)};
     args += params;
@@ -298,6 +304,8 @@ bool Statement::step()
         return false;
     if (!sqlite3_stmt_readonly(stmt_) && source_.writesRefused())
         source_.raiseRefusal(sql_, params_);
+    if (!source_.background_)
+        programStepCount.fetch_add(1, std::memory_order_relaxed);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;

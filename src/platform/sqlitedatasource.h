@@ -63,9 +63,11 @@ public:
     bool readOnly() const { return readOnly_; }
     virtual void Disconnect();
     bool lConnected() const { return db_ != nullptr; }
-    // Whether a statement that meets damage tells the damage observer (a
-    // checker's own connection does not: it says what it found itself).
-    void setReportsDamage(bool reports) { reportsDamage_ = reports; }
+    // A connection that reads in the background (a file's check): damage it
+    // meets is not reported as met by the program (it says what it found
+    // itself), and its statements are not the program's own work, which it
+    // gives way to.
+    void setBackground(bool background) { background_ = background; }
 
     // From now on every write on this connection fails with an Error whose
     // description is `why`, a transaction already open included (its
@@ -131,7 +133,7 @@ private:
     QByteArray key_;
     int busyTimeoutMs_ = 1000;
     int pageCacheMB_ = kDefaultPageCacheMB;
-    bool reportsDamage_ = true;
+    bool background_ = false;
     std::atomic<bool> writesRefused_{false};
     mutable std::mutex refusalMutex_;
     QString refusal_;
@@ -147,6 +149,9 @@ private:
 // background check) watches it and lets go at once, so that a writer kept
 // waiting at its commit gets through.
 std::uint64_t busyWaits();
+// How many statement steps the program's own connections (not background
+// ones) have taken: a background reader pauses while it moves.
+std::uint64_t programSteps();
 
 // Whether an error code says the file itself is damaged (SQLite's "database
 // disk image is malformed" or "file is not a database").
