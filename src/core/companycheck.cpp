@@ -176,7 +176,13 @@ FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPe
 }
 
 struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::State> {
+    QString fileName;
+    QByteArray key;
+    bool enciphered = false;
+    // Made and closed on the check's thread (an enciphered file's key costs
+    // its derivation there, not at the opening); stop() interrupts it.
     std::unique_ptr<SqliteDataSource> connection;
+    std::mutex connectionMutex;
     SqliteDataSource* company = nullptr;
     std::function<QString(const QString&)> refusal;
     std::function<void(const FileCheckFinding&)> done;
@@ -187,6 +193,7 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     FileCheckFinding finding;
 
     void run();
+    void check();
     bool pass(bool& disturbed, bool& found);
     FileCheckFinding name();
     void deliver();
@@ -294,6 +301,20 @@ FileCheckFinding BackgroundCheck::State::name()
 void BackgroundCheck::State::run()
 {
     lowerPriority();
+    {
+        auto made = openCheckConnection(fileName, key, enciphered);
+        const std::lock_guard lock(connectionMutex);
+        connection = std::move(made);
+    }
+    check();
+    const std::lock_guard lock(connectionMutex);
+    connection.reset();
+}
+
+void BackgroundCheck::State::check()
+{
+    if (!connection)
+        return;
     for (int passes = 1;; ++passes) {
         bool disturbed = false;
         bool found = false;
@@ -331,12 +352,14 @@ void BackgroundCheck::State::deliver()
     answer(finding);
 }
 
-BackgroundCheck::BackgroundCheck(std::unique_ptr<SqliteDataSource> connection, SqliteDataSource& company,
-                                 std::function<QString(const QString& reason)> refusal,
+BackgroundCheck::BackgroundCheck(const QString& fileName, const QByteArray& key, bool enciphered,
+                                 SqliteDataSource& company, std::function<QString(const QString& reason)> refusal,
                                  std::function<void(const FileCheckFinding&)> done)
     : state_(std::make_shared<State>())
 {
-    state_->connection = std::move(connection);
+    state_->fileName = fileName;
+    state_->key = key;
+    state_->enciphered = enciphered;
     state_->company = &company;
     state_->refusal = std::move(refusal);
     state_->done = std::move(done);
@@ -352,12 +375,13 @@ void BackgroundCheck::stop()
 {
     state_->done = nullptr;
     state_->stopping.store(true);
-    if (state_->connection)
-        sqlite3_interrupt(state_->connection->handle());
+    {
+        const std::lock_guard lock(state_->connectionMutex);
+        if (state_->connection)
+            sqlite3_interrupt(state_->connection->handle());
+    }
     if (state_->thread.joinable())
         state_->thread.join();
-    // Closed here, on the owner's thread, whatever still holds the state.
-    state_->connection.reset();
 }
 
 void BackgroundCheck::wait()

@@ -31,7 +31,8 @@ struct FileCheckFinding {
 // reported as met by the program. None when the file cannot be opened.
 std::unique_ptr<SqliteDataSource> openCheckConnection(const QString& fileName, const QByteArray& key, bool enciphered);
 
-// What the opening checks, on the check connection: a file of at most
+// What the opening checks, on the company's own connection (a few pages of
+// a large file, all of a small one): a file of at most
 // wholeCheckAtOpeningPages() pages whole, else the bounded part, and then
 // wholeCheckPending says the rest is to be checked in the background.
 // Throws when the check cannot run (the file busy elsewhere).
@@ -55,11 +56,11 @@ void noteSound(const QString& fileName);
 
 class BackgroundCheck {
 public:
-    // Takes the check connection. `refusal` gives the text every write on
-    // `company` is refused with once damage is found, given its reason;
-    // `done` runs on the thread that made the check, once the check ended
-    // (never after stop()).
-    BackgroundCheck(std::unique_ptr<SqliteDataSource> connection, SqliteDataSource& company,
+    // Checks the file on a check connection of its own. `refusal` gives the
+    // text every write on `company` is refused with once damage is found,
+    // given its reason; `done` runs on the thread that made the check, once
+    // the check ended (never after stop()).
+    BackgroundCheck(const QString& fileName, const QByteArray& key, bool enciphered, SqliteDataSource& company,
                     std::function<QString(const QString& reason)> refusal,
                     std::function<void(const FileCheckFinding&)> done);
     ~BackgroundCheck();

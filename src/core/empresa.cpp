@@ -183,7 +183,7 @@ void TEMPRESA::releaseConnection()
 {
     // Stopped before the connection whose writes it would refuse goes.
     check_.reset();
-    checkConnection_.reset();
+    checkPending_ = false;
     OCONFIG.reset();
     ODATABASE.reset();
     companyLock_.reset();
@@ -354,7 +354,7 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
 QString TEMPRESA::checkOnOpening()
 {
     fileSound_ = false;
-    checkConnection_.reset();
+    checkPending_ = false;
     const QString file = ODATABASE->CDATABASE();
     if (!fileChecks())
         return {};
@@ -363,27 +363,26 @@ QString TEMPRESA::checkOnOpening()
         return {};
     }
     try {
-        auto connection = openCheckConnection(file, ODATABASE->key(), ODATABASE->LENCRYPTED);
-        if (!connection)
-            return {};
         bool pending = false;
-        const FileCheckFinding finding = checkAtOpening(*connection, pending);
-        if (pending)
-            checkConnection_ = std::move(connection);
-        else
+        const FileCheckFinding finding = checkAtOpening(*ODATABASE, pending);
+        checkPending_ = pending;
+        if (!pending)
             fileSound_ = !finding.damaged;
         return finding.damaged ? finding.reason : QString();
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        // Held by another workstation now: the background check waits for it.
+        checkPending_ = isBusyError(e);
         return {};
     }
 }
 
 void TEMPRESA::startCheck()
 {
-    if (!checkConnection_ || !LOPENED)
+    if (!checkPending_ || !LOPENED)
         return;
+    checkPending_ = false;
     check_ = std::make_unique<BackgroundCheck>(
-        std::move(checkConnection_), *ODATABASE,
+        ODATABASE->CDATABASE(), ODATABASE->key(), ODATABASE->LENCRYPTED, *ODATABASE,
         [code = CCODIGO](const QString& reason) { return damagedReadOnlyText(code, reason); },
         [this](const FileCheckFinding& finding) { checkEnded(finding); });
 }
@@ -470,6 +469,11 @@ void TEMPRESA::readNameAndYear()
 void TEMPRESA::trimLog(qint64 openingLine)
 {
     if (!LLOGENABLED || isTemplateCode(CCODIGO))
+        return;
+    // The lines' numbers bound how many there are, at two lookups; only a
+    // span over the threshold is counted, which reads the whole table.
+    const Row span = ODATABASE->QueryRow(QStringLiteral("SELECT (SELECT min(N) FROM Log), (SELECT max(N) FROM Log)"));
+    if (span.value(1).toInt() - span.value(0).toInt() + 1 <= kLogTrimThreshold)
         return;
     const qint64 rows = ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
     if (rows > kLogTrimThreshold)

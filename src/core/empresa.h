@@ -210,8 +210,8 @@ private:
     QString damageOnOpening_;
     // Opening again a file just recovered: damage met now is not offered again.
     bool reopeningRecovered_ = false;
-    // The check's own connection, from the opening until the check starts.
-    std::unique_ptr<SqliteDataSource> checkConnection_;
+    // The opening left the rest of the file to the background check.
+    bool checkPending_ = false;
     std::unique_ptr<BackgroundCheck> check_;
     // The file was found sound (or known so) at this opening.
     bool fileSound_ = false;
