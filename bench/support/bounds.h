@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lodrix::bench {
 
 class Bounds {
@@ -65,6 +67,7 @@ inline Bounds& bounds()
 // error has no figure, which misses whatever it stood for.
 class BoundsReporter : public benchmark::ConsoleReporter {
 public:
+    BoundsReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)

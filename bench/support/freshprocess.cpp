@@ -16,13 +16,13 @@ namespace lodrix::bench {
 QString runFreshCase(const QStringList& arguments)
 {
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kFreshCaseFolder), benchFolder());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kFreshCase)} + arguments);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::fprintf(stderr, "the case %s failed\n", qPrintable(arguments.join(u' ')));
+        std::fprintf(stderr, "the case %s failed: %s\n", qPrintable(arguments.join(u' ')),
+                     child.readAllStandardError().constData());
         return {};
     }
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -204,7 +204,7 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
         auto quietSince = Clock::now();
         while (!stopping.load() && Clock::now() - quietSince < kQuiet) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (const std::uint64_t now = programSteps(); now != steps) {
+            if (const std::uint64_t now = programSteps(); now != steps || programStatements() > 0) {
                 steps = now;
                 quietSince = Clock::now();
             }
@@ -240,7 +240,7 @@ bool BackgroundCheck::State::pass(bool& disturbed, bool& found)
         const PageCheck::Step step = check.resume([&] {
             if (stopping.load() || busyWaits() != waits)
                 return false;
-            if (programSteps() != steps && !holding.load())
+            if ((programSteps() != steps || programStatements() > 0) && !holding.load())
                 return false;
             if (holding.load() && check.pagesRead() > readBefore) {
                 if (!held)
@@ -301,6 +301,9 @@ FileCheckFinding BackgroundCheck::State::name()
 void BackgroundCheck::State::run()
 {
     lowerPriority();
+    // Even the connection's key is derived once the opening's own work and
+    // what follows it are done.
+    waitForQuiet();
     {
         auto made = openCheckConnection(fileName, key, enciphered);
         const std::lock_guard lock(connectionMutex);

@@ -20,6 +20,7 @@ constexpr int kStatementCacheSize = 64;
 
 std::atomic<std::uint64_t> busyWaitCount{0};
 std::atomic<std::uint64_t> programStepCount{0};
+std::atomic<int> programStatementCount{0};
 
 // The waits between the attempts of a connection that finds the file busy,
 // in microseconds, the last one repeated: short at first, since a reader
@@ -150,6 +151,11 @@ std::uint64_t busyWaits()
 std::uint64_t programSteps()
 {
     return programStepCount.load(std::memory_order_relaxed);
+}
+
+int programStatements()
+{
+    return programStatementCount.load(std::memory_order_relaxed);
 }
 
 // SQLite's own busy wait, with shorter first waits, and counted so that a
@@ -294,6 +300,8 @@ Statement::Statement(SqliteDataSource& source, const QString& sql, const ValueLi
 
 Statement::~Statement()
 {
+    if (counted_)
+        programStatementCount.fetch_sub(1, std::memory_order_relaxed);
     source_.release(stmt_, sql_);
 }
 
@@ -304,8 +312,13 @@ bool Statement::step()
         return false;
     if (!sqlite3_stmt_readonly(stmt_) && source_.writesRefused())
         source_.raiseRefusal(sql_, params_);
-    if (!source_.background_)
+    if (!source_.background_) {
         programStepCount.fetch_add(1, std::memory_order_relaxed);
+        if (!counted_) {
+            counted_ = true;
+            programStatementCount.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;

@@ -149,9 +149,12 @@ private:
 // background check) watches it and lets go at once, so that a writer kept
 // waiting at its commit gets through.
 std::uint64_t busyWaits();
-// How many statement steps the program's own connections (not background
-// ones) have taken: a background reader pauses while it moves.
+// The program's own work on its connections (not background ones): how
+// many statement steps they have taken, and how many statements are under
+// way now (one long step reads for long without a further step). A
+// background reader pauses while either moves.
 std::uint64_t programSteps();
+int programStatements();
 
 // Whether an error code says the file itself is damaged (SQLite's "database
 // disk image is malformed" or "file is not a database").
@@ -193,6 +196,7 @@ private:
     QString sql_;
     ValueList params_;
     sqlite3_stmt* stmt_;
+    bool counted_ = false;
 };
 
 }  // namespace lodrix
