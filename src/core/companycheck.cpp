@@ -7,14 +7,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -290,7 +288,15 @@ FileCheckFinding BackgroundCheck::State::name()
             named.damaged = damage.damaged;
             named.reason = damage.reason();
             return named;
-        } catch (const Error&) {
+        } catch (const Error& e) {
+            const int primary = e.code() & 0xFF;
+            // Only a file held by a writer is worth waiting for: another
+            // failure of SQLite's check leaves the damage unnamed.
+            if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+                named.damaged = !stopping.load();
+                named.reason = damageReason(SQLITE_CORRUPT);
+                return named;
+            }
             pause(backOff);
             backOff = std::min(backOff * 2, std::chrono::milliseconds(256));
         }

@@ -4,8 +4,9 @@
 // header, the schema, every tree's root and the free list's trunks); the
 // rest is checked after the company opened, on a thread and a read-only
 // connection of its own with a small page cache (never the company
-// connection's), in read transactions of a few milliseconds, letting go at
-// once when a writer of this process waits for the file. Damage found
+// connection's), in read transactions of a few milliseconds, while the
+// program's own statements are still, letting go at once when a writer of
+// this process waits for the file. Damage found
 // refuses every write on the company connection at that moment; the words
 // for the user come from checkDatabase, as at the opening.
 //
