@@ -3,6 +3,7 @@
 #include "freshprocess.h"
 
 #include "accounts/charts/chartfill.h"
+#include "core/companycheck.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -156,6 +158,9 @@ int runCompanyBenchmarks(int argc, char** argv, const std::function<void()>& sum
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
+        // The figures of the opening as it was, checking every file whole.
+        if (qEnvironmentVariableIsSet(kWholeCheckAtOpening))
+            setWholeCheckAtOpeningPages(std::numeric_limits<int>::max());
         return fresh(arguments);
     }
     benchmark::Initialize(&argc, argv);

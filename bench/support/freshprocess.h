@@ -14,6 +14,9 @@ namespace lodrix::bench {
 inline const char* const kFreshCase = "--fresh-case";
 // The environment variable that gives a fresh case the run's folder.
 inline const char* const kFreshCaseFolder = "LODRIX_BENCH_FOLDER";
+// Set, fresh cases check every file whole at its opening, as the program
+// did before the check ran in the background: the figures to compare with.
+inline const char* const kWholeCheckAtOpening = "LODRIX_BENCH_WHOLE_CHECK_AT_OPENING";
 
 // Runs this program as `program --fresh-case arguments...` in the same
 // working folder and returns the last line it printed; "" when it failed.
