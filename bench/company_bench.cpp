@@ -6,15 +6,29 @@
 // per run; each case prints one line with its figures and the
 // enciphered/plain ratio. Times are the process's processor time, which a
 // busy machine disturbs less than the clock.
+//
+// The opening is measured as a user's first of the day: in a fresh process,
+// the file out of the system's cache, the clock's time until the company is
+// open (the median of five, at most 100 ms plain and 150 ms enciphered). The file's whole check
+// then runs in the background: its time alone (and SQLite's quick check of
+// the same file beside it), and a journal entry saved while it runs against
+// one saved after it ended (the medians at most 5 ms apart).
+#include "core/companycheck.h"
+#include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/tsqlitedatasource.h"
+#include "journal/entrymodel.h"
 #include "platform/error.h"
+#include "platform/pagecheck.h"
 #include "platform/sqldataset.h"
 #include "support/benchcompany.h"
+#include "support/bounds.h"
+#include "support/freshprocess.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <malloc.h>
@@ -22,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace lodrix;
 using namespace lodrix::bench;
@@ -90,16 +105,149 @@ void sumsPerSubaccount(benchmark::State& state, bool enciphered, const std::stri
 const QString kSums = QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario GROUP BY Cuenta");
 const QString kSumsScan = QStringLiteral("SELECT Cuenta, Sum(Debe), Sum(Haber) FROM Diario NOT INDEXED GROUP BY Cuenta");
 
-// The first opening in a process is the one that warms the cache.
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A copy of the company that nothing in this process has opened: dropped
+// from the cache, and its checks not known.
+QString copyOf(bool enciphered, const QString& code)
+{
+    const QString file = companyFile(code, bench::benchFolder());
+    if (!QFile::exists(file) && !QFile::copy(benchCompanyFile(kShape, enciphered), file))
+        return {};
+    return code;
+}
+
+// One case in a fresh process: the company of the code opened with its file
+// out of the cache; prints the seconds.
+int openingCase(const QStringList& arguments)
+{
+    if (arguments.size() != 1)
+        return 2;
+    bench::dropFromCache(companyFile(arguments[0]));
+    const auto start = std::chrono::steady_clock::now();
+    TEMPRESA company;
+    if (!openCompany(company, arguments[0]))
+        return 3;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    company.CLOSE();
+    std::printf("%.6f\n", seconds);
+    return 0;
+}
+
 void openCompany(benchmark::State& state, bool enciphered)
 {
-    measure(state, "opening the company", enciphered, [&](const QString& code) {
+    const QString code = copyOf(enciphered, enciphered ? QStringLiteral("101") : QStringLiteral("OPA"));
+    if (code.isEmpty()) {
+        state.SkipWithError("the company could not be built");
+        return;
+    }
+    Measure m;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        bool ok = false;
+        seconds.push_back(bench::runFreshCase({code}).toDouble(&ok));
+        if (!ok) {
+            state.SkipWithError("the case failed");
+            return;
+        }
+        state.SetIterationTime(seconds.back());
+    }
+    // A cold read's time varies with what else the disk serves: the median.
+    m.seconds = m.wallSeconds = median(seconds);
+    state.counters["median_ms"] = m.seconds * 1000;
+    measures[std::string("opening the company") + (enciphered ? " enciphered" : " plain")] = m;
+    bench::bounds().atMost(std::string("opening the company, file out of the cache, ") + (enciphered ? "enciphered" : "plain"),
+                           m.wallSeconds * 1000, enciphered ? 150 : 100, " ms");
+}
+
+// The background check's own work on a warm file, beside SQLite's quick
+// check of the same file; a sound file must pass.
+void wholeCheck(benchmark::State& state, bool enciphered, bool sqlite)
+{
+    auto connection = openCheckConnection(benchCompanyFile(kShape, enciphered), databaseKey(), enciphered);
+    if (!connection) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    std::int64_t pages = 0;
+    for (auto _ : state) {
+        if (sqlite) {
+            if (connection->QueryValue(QStringLiteral("PRAGMA quick_check")).toText() != QLatin1String("ok"))
+                state.SkipWithError("the quick check found damage");
+            continue;
+        }
+        PageCheck check(connection->handle());
+        if (check.run() != PageCheck::Step::Done || check.damaged()) {
+            std::fprintf(stderr, "%s\n", qPrintable(check.findings().join(u'\n')));
+            state.SkipWithError("the page check did not pass a sound file");
+            bench::bounds().missing("the page check of a sound file");
+        }
+        pages = check.pagesRead();
+    }
+    if (!sqlite)
+        state.counters["pages"] = double(pages);
+}
+
+// A two-line entry saved through the journal's model; its seconds.
+double saveEntry(TEMPRESA& company, int n)
+{
+    EntryModel entry(company);
+    entry.Load(company.firstDay().addDays(n % 300), QStringLiteral("??????"));
+    for (const auto& [account, side] : {std::pair{"6000000000", "D"}, std::pair{"5720000000", "H"}}) {
+        LineCells cells;
+        cells.cuenta = QString::fromLatin1(account);
+        cells.dh = QString::fromLatin1(side);
+        cells.concepto = QStringLiteral("Asiento del banco de pruebas");
+        (cells.dh == QLatin1String("D") ? cells.debe : cells.haber) = Amount::fromCents(100 + n);
+        entry.SaveLin(entry.lineCount(), 1, cells);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const bool saved = entry.BtnSaveClick(false).isDone();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return saved ? seconds : -1;
+}
+
+// Entries saved while the check runs, then as many after it ended.
+void saveDuringCheck(benchmark::State& state, bool enciphered)
+{
+    const QString code = copyOf(enciphered, enciphered ? QStringLiteral("102") : QStringLiteral("OPB"));
+    constexpr int kSaves = 30;
+    std::vector<double> during, after;
+    for (auto _ : state) {
         TEMPRESA company;
-        if (!openCompany(company, code))
+        if (code.isEmpty() || !openCompany(company, code)) {
             state.SkipWithError("the company did not open");
+            return;
+        }
+        for (int n = 0; n < kSaves && company.checkRunning(); ++n)
+            during.push_back(saveEntry(company, n));
+        company.waitForCheck();
+        for (std::size_t n = 0; n < std::max<std::size_t>(during.size(), 5); ++n)
+            after.push_back(saveEntry(company, int(n)));
         company.CLOSE();
-        return 0.0;
-    });
+    }
+    if (std::count(during.begin(), during.end(), -1.0) + std::count(after.begin(), after.end(), -1.0) > 0) {
+        state.SkipWithError("a save failed");
+        bench::bounds().missing("a save during the check");
+        return;
+    }
+    const std::string name = std::string("a journal save during the check, ") + (enciphered ? "enciphered" : "plain");
+    if (during.size() < 5) {
+        bench::bounds().missing(name);
+        return;
+    }
+    state.counters["saves_during"] = double(during.size());
+    state.counters["median_during_ms"] = median(during) * 1000;
+    state.counters["median_after_ms"] = median(after) * 1000;
+    std::printf("%s: median %.2f ms over %zu saves; after it ended %.2f ms\n", name.c_str(), median(during) * 1000,
+                during.size(), median(after) * 1000);
+    bench::bounds().atMost(name + " minus one after it", (median(during) - median(after)) * 1000, 5, " ms");
 }
 
 void everyLine(benchmark::State& state, bool enciphered)
@@ -117,6 +265,8 @@ void everyLine(benchmark::State& state, bool enciphered)
 
 void BM_OpenPlain(benchmark::State& state) { openCompany(state, false); }
 void BM_OpenEnciphered(benchmark::State& state) { openCompany(state, true); }
+void BM_WholeCheck(benchmark::State& state) { wholeCheck(state, state.range(0) == 1, state.range(1) == 1); }
+void BM_SaveDuringCheck(benchmark::State& state) { saveDuringCheck(state, state.range(0) == 1); }
 void BM_SumsPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums per subaccount", kSums); }
 void BM_SumsEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true, "sums per subaccount", kSums); }
 void BM_SumsScanPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums, table scan", kSumsScan); }
@@ -124,8 +274,14 @@ void BM_SumsScanEnciphered(benchmark::State& state) { sumsPerSubaccount(state, t
 void BM_EveryLinePlain(benchmark::State& state) { everyLine(state, false); }
 void BM_EveryLineEnciphered(benchmark::State& state) { everyLine(state, true); }
 
-BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenEnciphered)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_OpenEnciphered)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_WholeCheck)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"enciphered", "sqlite_quick_check"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SaveDuringCheck)->Arg(0)->Arg(1)->ArgName("enciphered")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SumsPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsScanPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -154,11 +310,5 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    lodrix::bench::reportSqlErrorsOnStderr();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    return 0;
+    return bench::runCompanyBenchmarks(argc, argv, printSummary, openingCase);
 }

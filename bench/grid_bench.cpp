@@ -3,13 +3,16 @@
 // not grow at all. The ratios 200,000/50,000 are printed at the end.
 // Painting only formats the cells in view: a first paint, and a page down
 // with its paint, cost the same over 1,000 and 200,000 rows (ratio printed
-// too).
+// too). Bounds: loading 200,000 rows at most 5 times 50,000 (4 is linear);
+// the others at most twice their time over the fewer rows.
 #include "grid/gridpainter.h"
 #include "grid/xeditbrowse.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
 
 #include <benchmark/benchmark.h>
+
+#include "support/bounds.h"
 
 #include <QApplication>
 #include <QImage>
@@ -207,11 +210,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::runBenchmarks();
     for (const auto& [name, byRows] : secondsPer)
         for (const int few : {kFewRows, kPaintFewRows})
-            if (byRows.count(few) && byRows.count(kManyRows))
-                std::printf("%s, %d/%d rows: %.2f\n", name.c_str(), kManyRows, few,
-                            byRows.at(kManyRows) / byRows.at(few));
-    return 0;
+            if (byRows.count(few) && byRows.count(kManyRows)) {
+                const double ratio = byRows.at(kManyRows) / byRows.at(few);
+                std::printf("%s, %d/%d rows: %.2f\n", name.c_str(), kManyRows, few, ratio);
+                const bool linear = name.rfind("load", 0) == 0;
+                bench::bounds().atMost(name + ", " + std::to_string(kManyRows) + "/" + std::to_string(few) + " rows",
+                                       ratio, linear ? 5.0 : 2.0);
+            }
+    return bench::bounds().report();
 }

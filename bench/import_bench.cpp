@@ -7,7 +7,12 @@
 // - a JSON journal file of 400,000 elements: the memory its import takes
 //   over what the process held before, beside the file's size and the
 //   company's page cache (the elements are read one at a time, so the
-//   growth should stay within about twice the file's size over the cache).
+//   growth should stay within about twice the file's size over the cache),
+//   each figure in a fresh process of its own, so that no earlier case's
+//   freed memory hides the growth.
+// Baselines are the medians of three runs in the same run. Bounds: the file
+// of 400,000 lines at most 2.5 times the time of 200,000, and the JSON
+// import's growth over the page cache at most twice the file's size.
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -22,6 +27,8 @@
 
 #include "measure.h"
 #include "support/benchcompany.h"
+#include "support/bounds.h"
+#include "support/freshprocess.h"
 #include "support/importbench.h"
 #include "support/tempfilewrites.h"
 
@@ -52,10 +59,11 @@ struct JsonFigures {
 std::map<int, JsonFigures> jsonFiles;  // elements -> figures
 int companies = 0;
 
-// An empty company of its own with its third parties and control subaccounts.
-std::unique_ptr<TEMPRESA> freshCompany(bool enciphered = false)
+// An empty company of its own with its third parties and control subaccounts;
+// a fresh case names its own apart from the run's.
+std::unique_ptr<TEMPRESA> freshCompany(bool enciphered = false, const QString& prefix = QStringLiteral("I"))
 {
-    const QString code = QStringLiteral("I") + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
+    const QString code = prefix + QString::number(companies++).rightJustified(2, QLatin1Char('0'));
     if (!createCompanyFile(code, QStringLiteral("Importada"), 2024, QStringLiteral("S"), bench::benchFolder()).isDone())
         std::abort();
     if (enciphered)
@@ -159,20 +167,17 @@ void BM_PostEntries(benchmark::State& state)
     const QList<Row> rows = company->database()->QueryArray(
         QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Enlace,NumDoc FROM Diario"));
     company.reset();
-    std::unique_ptr<TEMPRESA> floor;
-    bench::Measure m;
-    floor = freshCompany();
-    const auto made = std::chrono::steady_clock::now();
-    {
+    inserting.seconds = bench::medianSeconds([&] {
+        const std::unique_ptr<TEMPRESA> floor = freshCompany();
+        const auto made = std::chrono::steady_clock::now();
         TransactionGuard t(*floor->database());
         const QString sql = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,"
                                            "Ctrl347,Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
         for (const Row& r : rows)
             floor->database()->Execute(sql, r);
         t.commit();
-    }
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count();
-    inserting = m;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count();
+    });
 }
 
 // A journal text file in the own layout: a payment of two lines, then an
@@ -302,62 +307,90 @@ QString jsonJournalFile(int lines, double& fileMB)
     return name;
 }
 
+// In a fresh process: the JSON file imported whole into a new company.
+// Prints the seconds, what the process held before the import and its peak
+// during it, the company's page cache and its size, in MB.
+int jsonImportCase(const QString& name)
+{
+    const std::unique_ptr<TEMPRESA> company = freshCompany(false, QStringLiteral("J"));
+    const double cacheMB = -company->database()->QueryValue(QStringLiteral("PRAGMA cache_size")).toNumber() / 1024.0;
+    bench::resetPeakResident();
+    const double baseMB = bench::peakResidentKiB() / 1024.0;
+    QString status;  // the import's last status, shown when it is not the plain one
+    struct : ImportMonitor {
+        void journalStatus(const QString& text) override { *last = text; }
+        QString* last = nullptr;
+    } monitor;
+    monitor.last = &status;
+    const auto start = std::chrono::steady_clock::now();
+    ImportSettings settings;
+    settings.journalFile = name;
+    DataImport import(*company, settings, monitor);
+    import.importJournal([&] {
+        QFile file(workingFile(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }(), name);
+    const bool ok = import.postedEntries() > 0 && import.aError.isEmpty();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double peakMB = bench::peakResidentKiB() / 1024.0;
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", status.toUtf8().constData());
+        return 3;
+    }
+    const double companyMB = company->database()->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
+                             * company->database()->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber()
+                             / (1024.0 * 1024.0);
+    std::printf("%f %f %f %f %f\n", seconds, baseMB, peakMB, cacheMB, companyMB);
+    return 0;
+}
+
+// In a fresh process: the same file parsed as one document; prints the MB
+// the parse took.
+int jsonWholeCase(const QString& name)
+{
+    QFile file(workingFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return 3;
+    const QByteArray bytes = file.readAll();
+    bench::resetPeakResident();
+    const double before = bench::peakResidentKiB() / 1024.0;
+    const QJsonDocument whole = QJsonDocument::fromJson(bytes);
+    std::printf("%f\n", bench::peakResidentKiB() / 1024.0 - before);
+    return whole.isArray() ? 0 : 4;
+}
+
+int freshCase(const QStringList& arguments)
+{
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("json"))
+        return jsonImportCase(arguments[1]);
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("json-whole"))
+        return jsonWholeCase(arguments[1]);
+    return 2;
+}
+
 void BM_ImportJsonFile(benchmark::State& state)
 {
     const int lines = int(state.range(0));
     JsonFigures& f = jsonFiles[lines];
-    std::unique_ptr<TEMPRESA> company;
-    bool ok = true;
-    QString status;  // the import's last status, shown when it is not the plain one
     QString name;
-    f.measure = bench::measureRuns(state, [&] {
+    for (auto _ : state) {
         state.PauseTiming();
-        company = freshCompany();
-        // in the working folder the first company sets up
         if (name.isEmpty())
             name = jsonJournalFile(lines, f.fileMB);
-        f.cacheMB = -company->database()->QueryValue(QStringLiteral("PRAGMA cache_size")).toNumber() / 1024.0;
-        // What the process holds before the import.
-        bench::resetPeakResident();
-        f.baseMB = bench::peakResidentKiB() / 1024.0;
         state.ResumeTiming();
-        ImportSettings settings;
-        settings.journalFile = name;
-        struct : ImportMonitor {
-            void journalStatus(const QString& text) override { *last = text; }
-            QString* last = nullptr;
-        } monitor;
-        monitor.last = &status;
-        DataImport import(*company, settings, monitor);
-        // imported as a whole: the file stays for the next run
-        if (ok)
-            import.importJournal([&] {
-                QFile file(workingFile(name));
-                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            }(), name);
-        ok = ok && import.postedEntries() > 0 && import.aError.isEmpty();
-    });
-    if (!ok)
-        state.SkipWithError("the import reported errors");
-    if (!ok)
-        std::fprintf(stderr, "%s\n", status.toUtf8().constData());
-    f.companyMB = company->database()->QueryValue(QStringLiteral("PRAGMA page_count")).toNumber()
-                  * company->database()->QueryValue(QStringLiteral("PRAGMA page_size")).toNumber() / (1024.0 * 1024.0);
-    // the cache holds no more than the company's pages
-    f.cacheMB = std::min(f.cacheMB, f.companyMB);
-    company.reset();
-    {
-        QFile file(workingFile(name));
-        if (!file.open(QIODevice::ReadOnly))
-            std::abort();
-        const QByteArray bytes = file.readAll();
-        bench::resetPeakResident();
-        const double before = bench::peakResidentKiB() / 1024.0;
-        const QJsonDocument whole = QJsonDocument::fromJson(bytes);
-        f.wholeMB = bench::peakResidentKiB() / 1024.0 - before + f.fileMB;
-        if (!whole.isArray())
-            std::abort();
+        const QStringList figures = bench::runFreshCase({QStringLiteral("json"), name}).split(u' ');
+        if (figures.size() != 5) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        f.measure.seconds = figures[0].toDouble();
+        f.baseMB = figures[1].toDouble();
+        f.measure.peakMB = figures[2].toDouble();
+        // the cache holds no more than the company's pages
+        f.companyMB = figures[4].toDouble();
+        f.cacheMB = std::min(figures[3].toDouble(), f.companyMB);
     }
+    f.wholeMB = bench::runFreshCase({QStringLiteral("json-whole"), name}).toDouble() + f.fileMB;
     state.counters["file_MB"] = f.fileMB;
     state.counters["growth_MB"] = f.measure.peakMB - f.baseMB;
 }
@@ -376,11 +409,14 @@ int main(int argc, char** argv)
         if (posting.seconds > 0 && inserting.seconds > 0)
             std::printf("posting %d imported entries: %.2f s, %.2f x inserting the same lines (%.2f s)\n", kEntries,
                         posting.seconds, posting.seconds / inserting.seconds, inserting.seconds);
-        if (files.count(200000) && files.count(400000))
+        if (files.count(200000) && files.count(400000)) {
             std::printf("journal file of 200,000 lines: %.2f s, peak %.1f MB; 400,000 lines: %.2f s, peak %.1f MB; "
                         "%.2f x\n",
                         files[200000].seconds, files[200000].peakMB, files[400000].seconds, files[400000].peakMB,
                         files[400000].seconds / files[200000].seconds);
+            bench::bounds().atMost("journal file of 400,000 lines / of 200,000",
+                                   files[400000].seconds / files[200000].seconds, 2.5);
+        }
         for (const auto& [enciphered, m] : million)
             bench::printAgainstFloor(enciphered ? "journal file of 1,000,001 lines, enciphered company"
                                                 : "journal file of 1,000,001 lines, plain company",
@@ -392,9 +428,13 @@ int main(int argc, char** argv)
                         lines, f.fileMB, f.companyMB, f.measure.seconds, f.measure.peakMB - f.baseMB, f.baseMB,
                         (f.measure.peakMB - f.baseMB) / f.fileMB, f.cacheMB,
                         std::max(0.0, f.measure.peakMB - f.baseMB - f.cacheMB) / f.fileMB);
-        for (const auto& [lines, f] : jsonFiles)
+        for (const auto& [lines, f] : jsonFiles) {
             std::printf("the same file read as one document, before anything is posted: %.1f MB = %.2f x the "
                         "file's size\n",
                         f.wholeMB, f.wholeMB / f.fileMB);
-    });
+            if (f.fileMB > 0)
+                bench::bounds().atMost("JSON import's growth over the page cache / the file's size",
+                                       std::max(0.0, f.measure.peakMB - f.baseMB - f.cacheMB) / f.fileMB, 2);
+        }
+    }, freshCase);
 }

@@ -4,10 +4,13 @@
 // same text (a single scan). Linear reading shows as the same ratio to the
 // baseline, and the same bytes per second, at both sizes; reading from the
 // start for each line would make the ratio grow with the number of lines.
+// Bound: the ratio at 80 characters at most 1.5 times the one at 20.
 
 #include "core/memofuncs.h"
 
 #include <benchmark/benchmark.h>
+
+#include "support/bounds.h"
 
 #include <chrono>
 #include <cstdio>
@@ -75,11 +78,14 @@ BENCHMARK(MemoLineInOrder)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    lodrix::bench::runBenchmarks();
     const auto ratio = [](int length) {
         const double base = secondsPerRun[{"baseline", length}];
         return base > 0 ? secondsPerRun[{"in order", length}] / base : 0.0;
     };
     std::printf("MEMOLINE in order: x%.1f of one MLCOUNT at 20 characters a line, x%.1f at 80\n", ratio(20), ratio(80));
-    return 0;
+    if (ratio(20) > 0 && ratio(80) > 0)
+        lodrix::bench::bounds().atMost("MEMOLINE in order at 80 characters / at 20, each against one MLCOUNT",
+                                       ratio(80) / ratio(20), 1.5);
+    return lodrix::bench::bounds().report();
 }

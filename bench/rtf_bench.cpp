@@ -1,12 +1,14 @@
 // Reading and writing RTF letters of 10 and 20 MB: many short runs of
 // changing formats, numbered and bulleted paragraphs and a few pictures.
 // Prints the time and peak memory of each, and how much longer 20 MB takes
-// than 10 MB (it should stay near twice).
+// than 10 MB (it should stay near twice: bound, at most 2.5).
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 #include "measure.h"
 
 #include <benchmark/benchmark.h>
+
+#include "support/bounds.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -125,14 +127,16 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::runBenchmarks();
     for (const auto& [name, m] : measures)
         std::printf("%-12s %8.2f s  peak %7.1f MB\n", name.c_str(), m.seconds, m.peakMB);
     for (const char* what : {"read", "write"}) {
         const Measure& ten = measures[std::string(what) + " 10 MB"];
         const Measure& twenty = measures[std::string(what) + " 20 MB"];
-        if (ten.seconds > 0)
+        if (ten.seconds > 0 && twenty.seconds > 0) {
             std::printf("%-5s 20 MB takes x%.2f the time of 10 MB\n", what, twenty.seconds / ten.seconds);
+            bench::bounds().atMost(std::string(what) + " of 20 MB / of 10 MB", twenty.seconds / ten.seconds, 2.5);
+        }
     }
-    return 0;
+    return bench::bounds().report();
 }

@@ -3,6 +3,8 @@
 // the peak memory that must not grow with them); the 347 export beside a
 // bare read of the view it comes from (the ratio is printed at the end);
 // the immediate-supply request of 10,000 invoices (time and peak memory).
+// Bounds: the 347 export at most 1.20 times the read of its view, and the
+// 340 of 100,000 invoices at most 2.2 times the time of 50,000.
 #include "core/empresa.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
@@ -13,6 +15,7 @@
 
 #include "peakmemory.h"
 #include "support/benchcompany.h"
+#include "support/bounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +31,8 @@ namespace {
 const bench::JournalShape kYear;
 double selectSeconds = 0;
 double exportSeconds = 0;
+// The 340's seconds by quarter argument (1: 50,000 invoices, 2: 100,000).
+double export340Seconds[3] = {};
 
 void BM_SelectListado347(benchmark::State& state)
 {
@@ -169,11 +174,14 @@ void BM_Export340(benchmark::State& state)
     const QString path = bench::benchFolder() + QStringLiteral("/m.340");
     bench::resetPeakResident();
     const long before = bench::peakResidentKiB();
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         TestProgressRunner progress;
         if (!export340(*c.database(), path, d, {false, int(state.range(0))}, progress).written())
             state.SkipWithError("the export failed");
     }
+    export340Seconds[state.range(0)] = double(timer.nsecsElapsed()) / 1e9 / double(state.iterations());
     state.counters["invoices"] = state.range(0) == 1 ? 50000 : 100000;
     state.counters["records"] = double(QFileInfo(path).size() / 500 - 1);
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - before) / 1024.0;
@@ -190,7 +198,11 @@ BENCHMARK(BM_SiiRequest10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     return bench::runCompanyBenchmarks(argc, argv, [] {
-        if (selectSeconds > 0 && exportSeconds > 0)
+        if (selectSeconds > 0 && exportSeconds > 0) {
             std::printf("347 export / SELECT * FROM Listado347: %.2f (at most 1.20 wanted)\n", exportSeconds / selectSeconds);
+            bench::bounds().atMost("347 export / SELECT * FROM Listado347", exportSeconds / selectSeconds, 1.20);
+        }
+        if (export340Seconds[1] > 0 && export340Seconds[2] > 0)
+            bench::bounds().atMost("340 of 100,000 invoices / of 50,000", export340Seconds[2] / export340Seconds[1], 2.2);
     });
 }

@@ -22,7 +22,10 @@ target_compile_definitions(sqlite3mc PRIVATE
   # transaction (an import) wrote its undo data there too. Not a byte limit:
   # SQLite takes the limit as the size of each in-memory chunk, so every
   # statement would allocate (and map) one chunk of that size.
-  SQLITE_STMTJRNL_SPILL=-1)
+  SQLITE_STMTJRNL_SPILL=-1
+  # The background check reads pages one at a time, deciphered, through
+  # the connection that holds the key.
+  SQLITE_ENABLE_DBPAGE_VTAB)
 target_compile_options(sqlite3mc PRIVATE -w)
 set_target_properties(sqlite3mc PROPERTIES POSITION_INDEPENDENT_CODE ON)
 find_package(Threads REQUIRED)

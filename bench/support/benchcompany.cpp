@@ -1,6 +1,9 @@
 #include "benchcompany.h"
+#include "bounds.h"
+#include "freshprocess.h"
 
 #include "accounts/charts/chartfill.h"
+#include "core/companycheck.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -76,7 +80,9 @@ QString codeFor(int index, const QString& prefix)
 
 QString benchFolder()
 {
-    return folder().path();
+    // A fresh case works in the folder of the run that started it.
+    static const QString inherited = qEnvironmentVariable(kFreshCaseFolder);
+    return inherited.isEmpty() ? folder().path() : inherited;
 }
 
 QString benchCompany(const JournalShape& shape, bool enciphered)
@@ -142,18 +148,28 @@ void closeBenchCompanies()
     openedCompanies().clear();
 }
 
-int runCompanyBenchmarks(int argc, char** argv, const std::function<void()>& summary)
+int runCompanyBenchmarks(int argc, char** argv, const std::function<void()>& summary,
+                         const std::function<int(const QStringList& arguments)>& fresh)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     reportSqlErrorsOnStderr();
+    if (fresh && argc > 1 && qstrcmp(argv[1], kFreshCase) == 0) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        // The figures of the opening as it was, checking every file whole.
+        if (qEnvironmentVariableIsSet(kWholeCheckAtOpening))
+            setWholeCheckAtOpeningPages(std::numeric_limits<int>::max());
+        return fresh(arguments);
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    runBenchmarks();
     benchmark::Shutdown();
     if (summary)
         summary();
     closeBenchCompanies();
-    return 0;
+    return bounds().report();
 }
 
 }  // namespace lodrix::bench

@@ -6,6 +6,7 @@
 // in one run.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,7 +42,10 @@ void closeBenchCompanies();
 
 // The main of a benchmark program on companies: the offscreen platform,
 // failed statements on stderr, the benchmarks, then `summary` (ratios and
-// peaks), and the companies closed.
-int runCompanyBenchmarks(int argc, char** argv, const std::function<void()>& summary = {});
+// peaks), and the companies closed; non-zero when a bound was missed. Run
+// with kFreshCase first, it runs that one case in `fresh` instead, given
+// the arguments after it, and returns what it returns.
+int runCompanyBenchmarks(int argc, char** argv, const std::function<void()>& summary = {},
+                         const std::function<int(const QStringList& arguments)>& fresh = {});
 
 }  // namespace lodrix::bench

@@ -16,8 +16,10 @@
 #include "core/tsqlitedatasource.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <QString>
 
@@ -26,6 +28,7 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <vector>
 
 namespace lodrix::bench {
 
@@ -60,15 +63,23 @@ inline std::unique_ptr<TEMPRESA> newImportCompany(const QString& prefix, bool en
     return company;
 }
 
-// The floor of an import: the rows it wrote into the journal and the VAT
-// book, inserted with one prepared statement per table into a new company
-// whose triggers are dropped, as a bare import of the rows would; enciphered
-// when the import's company is.
-inline double bareInsertSeconds(TEMPRESA& imported, bool enciphered = false)
+// The median of the seconds of `runs` runs of a baseline: one run of a
+// baseline on a busy machine can be off by half.
+constexpr int kBaselineRuns = 3;
+
+template <typename Run>
+double medianSeconds(Run run, int runs = kBaselineRuns)
 {
-    std::map<QString, QList<Row>> rows;
-    for (const QString table : {QStringLiteral("Diario"), QStringLiteral("LibroIva")})
-        rows[table] = imported.database()->QueryArray(QStringLiteral("SELECT * FROM ") + table);
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i)
+        seconds.push_back(run());
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+// One run of the floor below, on the rows given.
+inline double bareInsertOnceSeconds(const std::map<QString, QList<Row>>& rows, bool enciphered)
+{
     const std::unique_ptr<TEMPRESA> floor = newImportCompany(QStringLiteral("B"), enciphered);
     SqliteDataSource& db = *floor->database();
     for (const Row& r : db.QueryArray(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
@@ -86,7 +97,24 @@ inline double bareInsertSeconds(TEMPRESA& imported, bool enciphered = false)
             db.Execute(sql, r);
     }
     t.commit();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Only its time is wanted: the run's folder does not keep each copy.
+    const QString file = companyFile(floor->code(), benchFolder());
+    floor->CLOSE();
+    QFile::remove(file);
+    return seconds;
+}
+
+// The floor of an import: the rows it wrote into the journal and the VAT
+// book, inserted with one prepared statement per table into a new company
+// whose triggers are dropped, as a bare import of the rows would; enciphered
+// when the import's company is. The median of kBaselineRuns.
+inline double bareInsertSeconds(TEMPRESA& imported, bool enciphered = false)
+{
+    std::map<QString, QList<Row>> rows;
+    for (const QString table : {QStringLiteral("Diario"), QStringLiteral("LibroIva")})
+        rows[table] = imported.database()->QueryArray(QStringLiteral("SELECT * FROM ") + table);
+    return medianSeconds([&] { return bareInsertOnceSeconds(rows, enciphered); });
 }
 
 // An import's time beside its floor, and what it wrote to temporary files.
@@ -115,9 +143,10 @@ inline void printAgainstFloor(const char* what, const ImportAgainstFloor& m)
 {
     if (m.floorSeconds <= 0)
         return;
-    std::printf("%s: %.2f s, %.2f x the bare insert of its rows without triggers (%.2f s); %lld writes (%lld bytes) "
+    std::printf("%s: %.2f s, %.2f x the bare insert of its rows without triggers (%.2f s, the median of %d runs); "
+                "%lld writes (%lld bytes) "
                 "into %lld temporary files\n",
-                what, m.seconds, m.seconds / m.floorSeconds, m.floorSeconds, (long long)m.temp.writes,
+                what, m.seconds, m.seconds / m.floorSeconds, m.floorSeconds, kBaselineRuns, (long long)m.temp.writes,
                 (long long)m.temp.bytes, (long long)m.temp.files);
 }
 

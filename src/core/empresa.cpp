@@ -1,5 +1,6 @@
 #include "core/empresa.h"
 
+#include "core/companycheck.h"
 #include "core/companycodes.h"
 #include "core/companyui.h"
 #include "core/features.h"
@@ -140,6 +141,15 @@ bool isWritableCompanyFile(const QString& file)
            && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
 }
 
+// What the user is told of damage found in an open company, and what every
+// write is refused with from then on.
+QString damagedReadOnlyText(const QString& code, const QString& reason)
+{
+    return QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ") + reason
+           + QStringLiteral(".\r\nSe abre solo para consulta. Puede reconstruirla en modo de recuperación desde "
+                            "\"Verificar\".");
+}
+
 void setWhenEmpty(SqliteDataset& ds, const QString& field, const Value& value)
 {
     if (ds.FieldGet(field).toText().trimmed().isEmpty())
@@ -171,6 +181,9 @@ CompanySettings TEMPRESA::settings() const
 
 void TEMPRESA::releaseConnection()
 {
+    // Stopped before the connection whose writes it would refuse goes.
+    check_.reset();
+    checkPending_ = false;
     OCONFIG.reset();
     ODATABASE.reset();
     companyLock_.reset();
@@ -329,11 +342,8 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
         OCONFIG = ODATABASE->OPENTABLE(QStringLiteral("Config"));
         if (!damageOnOpening_.isEmpty()) {
             LSOLOLECTURA = true;
-            notify(MsgKind::Stop,
-                   QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ") + damageOnOpening_
-                       + QStringLiteral(".\r\nSe abre solo para consulta. Puede reconstruirla en modo de "
-                                        "recuperación desde \"Verificar\"."),
-                   true);
+            ODATABASE->refuseWrites(damagedReadOnlyText(code, damageOnOpening_));
+            notify(MsgKind::Stop, damagedReadOnlyText(code, damageOnOpening_), true);
         } else if (readOnlyFile_) {
             LSOLOLECTURA = true;
             notify(MsgKind::Info,
@@ -362,18 +372,78 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
         reopeningRecovered_ = false;
         return opened;
     }
+    startCheck();
     SETEMPRESA();
     return true;
 }
 
 QString TEMPRESA::checkOnOpening()
 {
-    try {
-        const DatabaseDamage damage = checkDatabase(*ODATABASE, false);
-        return damage.damaged ? damage.reason() : QString();
-    } catch (const Error&) {
+    fileSound_ = false;
+    checkPending_ = false;
+    const QString file = ODATABASE->CDATABASE();
+    if (!fileChecks())
+        return {};
+    if (knownSound(file)) {
+        fileSound_ = true;
         return {};
     }
+    try {
+        bool pending = false;
+        const FileCheckFinding finding = checkAtOpening(*ODATABASE, pending);
+        checkPending_ = pending;
+        if (!pending)
+            fileSound_ = !finding.damaged;
+        return finding.damaged ? finding.reason : QString();
+    } catch (const Error& e) {
+        // Held by another workstation now: the background check waits for it.
+        checkPending_ = isBusyError(e);
+        return {};
+    }
+}
+
+void TEMPRESA::startCheck()
+{
+    if (!checkPending_ || !LOPENED)
+        return;
+    checkPending_ = false;
+    check_ = std::make_unique<BackgroundCheck>(
+        ODATABASE->CDATABASE(), ODATABASE->key(), ODATABASE->LENCRYPTED, *ODATABASE,
+        [code = CCODIGO](const QString& reason) { return damagedReadOnlyText(code, reason); },
+        [this](const FileCheckFinding& finding) { checkEnded(finding); });
+}
+
+void TEMPRESA::checkEnded(const FileCheckFinding& finding)
+{
+    if (!finding.damaged) {
+        fileSound_ = true;
+        noteSound(ODATABASE->CDATABASE());
+        return;
+    }
+    // Nothing more is written, not even the log's lines.
+    LSOLOLECTURA = true;
+    LLOGENABLED = false;
+    readOnlyFile_ = true;
+    damageOnOpening_ = finding.reason;
+    notify(MsgKind::Stop, damagedReadOnlyText(CCODIGO, finding.reason), true);
+    // The caption says it takes no writes from now on.
+    SETEMPRESA();
+}
+
+QString TEMPRESA::writeRefusal() const
+{
+    return ODATABASE && ODATABASE->writesRefused() ? ODATABASE->writeRefusal() : QString();
+}
+
+bool TEMPRESA::checkRunning() const
+{
+    return check_ && check_->running();
+}
+
+void TEMPRESA::waitForCheck()
+{
+    if (check_)
+        check_->wait();
 }
 
 bool TEMPRESA::openForReading(const QString& code)
@@ -437,6 +507,11 @@ void TEMPRESA::trimLog(qint64 openingLine)
 {
     if (!LLOGENABLED || isTemplateCode(CCODIGO))
         return;
+    // The lines' numbers bound how many there are, at two lookups; only a
+    // span over the threshold is counted, which reads the whole table.
+    const Row span = ODATABASE->QueryRow(QStringLiteral("SELECT (SELECT min(N) FROM Log), (SELECT max(N) FROM Log)"));
+    if (span.value(1).toInt() - span.value(0).toInt() + 1 <= kLogTrimThreshold)
+        return;
     const qint64 rows = ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
     if (rows > kLogTrimThreshold)
         ODATABASE->Execute(QStringLiteral("DELETE FROM Log WHERE N < ?"), {Value(openingLine - kLogKeep)});
@@ -479,6 +554,9 @@ bool TEMPRESA::CLOSE()
             SAVELOG(QStringLiteral("Cierre de la empresa"));
         } catch (const Error&) {
         }
+        // Its own writes leave a file found sound as sound for this run.
+        if (fileSound_)
+            noteSound(ODATABASE->CDATABASE());
         releaseConnection();
         LOPENED = false;
     }
@@ -790,7 +868,7 @@ bool TEMPRESA::logIn(const OpenDecisions& decisions)
 
 bool TEMPRESA::ACCEDER(const QString&, const Value&, bool) const
 {
-    return !LSOLOLECTURA;
+    return !readOnly();
 }
 
 bool TEMPRESA::allowsWriting(const QString& permission) const

@@ -19,7 +19,9 @@
 
 namespace lodrix {
 
+class BackgroundCheck;
 class LockFile;
+struct FileCheckFinding;
 
 // The mark of "CambiarClave" for a user who must change the password at
 // the next login.
@@ -101,7 +103,8 @@ public:
     // The logged-in user, empty in a company without users.
     const QString& user() const { return CUSUARIO; }
     void setUser(const QString& value) { CUSUARIO = value; }
-    bool readOnly() const { return LSOLOLECTURA; }
+    // Read only for the user, or since damage was found in the file.
+    bool readOnly() const { return LSOLOLECTURA || (ODATABASE && ODATABASE->writesRefused()); }
     void setReadOnly(bool value) { LSOLOLECTURA = value; }
     bool logEnabled() const { return LLOGENABLED; }
     // A statement met damage in the file since it was opened: the recovery
@@ -110,6 +113,13 @@ public:
     // The last opening rebuilt the file in recovery mode.
     bool recovered() const { return recovered_; }
     void setDamageMet(bool met) { damageFound = met; }
+    // Why every write is refused since the file's check found damage in it
+    // (what the user was told); "" while it is not.
+    QString writeRefusal() const;
+    // The file's whole check, after the opening: whether it still runs, and
+    // waiting for its answer (told as it would be when it ends).
+    bool checkRunning() const;
+    void waitForCheck();
 
     // Opens the company of the code (empty: the one this object had), with
     // the user's decisions given; it shows nothing: what the user must be
@@ -188,9 +198,14 @@ private:
     void clearMissingLink(const QString& field);
     void showImportNotice();
     void releaseConnection();
-    // SQLite's quick check of the file just connected: "" when sound or when
-    // it cannot run (the file busy elsewhere), else what is damaged.
+    // What the opening checks of the file just connected (a small file
+    // whole, a larger one in part, the rest left to startCheck): "" when
+    // sound or when it cannot run (the file busy elsewhere), else what is
+    // damaged.
     QString checkOnOpening();
+    // The rest of the check, once the company is open.
+    void startCheck();
+    void checkEnded(const FileCheckFinding& finding);
     // Says what is wrong with a file that cannot be read as a company and
     // offers the recovery rebuild; true when it was rebuilt and is open.
     bool recoverDamaged(const QString& reason);
@@ -205,6 +220,11 @@ private:
     QString damageOnOpening_;
     // Opening again a file just recovered: damage met now is not offered again.
     bool reopeningRecovered_ = false;
+    // The opening left the rest of the file to the background check.
+    bool checkPending_ = false;
+    std::unique_ptr<BackgroundCheck> check_;
+    // The file was found sound (or known so) at this opening.
+    bool fileSound_ = false;
     bool recovered_ = false;
     // Why writes are refused has been said since the company opened.
     mutable bool readOnlySaid_ = false;

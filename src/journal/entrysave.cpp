@@ -160,8 +160,11 @@ void EntrySave::writeBill(JournalLine& line)
 
 Outcome EntryModel::BtnSaveClick(bool reload)
 {
-    if (!s_.lModificado || !company_.ACCEDER(QStringLiteral("Diario")))
+    if (!s_.lModificado)
         return Outcome::refused();
+    // Damage found in the file says so; a read-only user is refused quietly.
+    if (!company_.ACCEDER(QStringLiteral("Diario")))
+        return Outcome::refused(company_.writeRefusal());
     if (s_.aApuntes.isEmpty() && s_.aBorrados.isEmpty() && s_.aAnterior.isEmpty()) {
         s_.lModificado = false;  // lines added and removed again: nothing was ever stored
         return Outcome::refused();

@@ -8,13 +8,33 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace lodrix {
 
 namespace {
 
 constexpr int kStatementCacheSize = 64;
+
+std::atomic<std::uint64_t> busyWaitCount{0};
+std::atomic<std::uint64_t> programStepCount{0};
+std::atomic<int> programStatementCount{0};
+
+// The waits between the attempts of a connection that finds the file busy,
+// in microseconds, the last one repeated: short at first, since a reader
+// that steps aside does so within one page read.
+constexpr int kBusyWaitsUs[] = {100, 200, 500, 1000, 2000, 5000, 10000, 15000, 20000, 25000, 25000, 25000, 50000, 50000, 100000};
+constexpr int kBusyWaitSteps = int(sizeof kBusyWaitsUs / sizeof kBusyWaitsUs[0]);
+
+qint64 busyWaitedUs(int attempts)
+{
+    qint64 total = 0;
+    for (int i = 0; i < attempts; ++i)
+        total += kBusyWaitsUs[std::min(i, kBusyWaitSteps - 1)];
+    return total;
+}
 
 void bindValue(sqlite3_stmt* stmt, int index, const Value& v)
 {
@@ -98,7 +118,8 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     if (rc == SQLITE_OK && useKey && !key_.isEmpty())
         rc = sqlite3_key(db, key_.constData(), int(key_.size()));
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, busyTimeoutMs_);
+        sqlite3_busy_handler(db, &SqliteDataSource::waitWhileBusy, this);
+        sqlite3_commit_hook(db, &SqliteDataSource::commitAllowed, this);
         sqlite3_extended_result_codes(db, 1);
         rc = registerSqlFunctions(db);
     }
@@ -120,6 +141,67 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     db_ = db;
     fileName_ = fileName;
     return true;
+}
+
+std::uint64_t busyWaits()
+{
+    return busyWaitCount.load(std::memory_order_relaxed);
+}
+
+std::uint64_t programSteps()
+{
+    return programStepCount.load(std::memory_order_relaxed);
+}
+
+int programStatements()
+{
+    return programStatementCount.load(std::memory_order_relaxed);
+}
+
+// SQLite's own busy wait, with shorter first waits, and counted so that a
+// long reader of this process knows a writer waits for it.
+int SqliteDataSource::waitWhileBusy(void* source, int attempt)
+{
+    const qint64 limitUs = qint64(static_cast<SqliteDataSource*>(source)->busyTimeoutMs_) * 1000;
+    const qint64 waitedUs = busyWaitedUs(attempt);
+    if (waitedUs >= limitUs)
+        return 0;
+    busyWaitCount.fetch_add(1, std::memory_order_relaxed);
+    const qint64 us = std::min<qint64>(kBusyWaitsUs[std::min(attempt, kBusyWaitSteps - 1)], limitUs - waitedUs);
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    return 1;
+}
+
+int SqliteDataSource::commitAllowed(void* source)
+{
+    return static_cast<SqliteDataSource*>(source)->writesRefused() ? 1 : 0;
+}
+
+void SqliteDataSource::refuseWrites(const QString& why)
+{
+    {
+        const std::lock_guard lock(refusalMutex_);
+        refusal_ = why;
+    }
+    writesRefused_.store(true, std::memory_order_release);
+}
+
+void SqliteDataSource::allowWrites()
+{
+    writesRefused_.store(false, std::memory_order_release);
+}
+
+QString SqliteDataSource::writeRefusal() const
+{
+    const std::lock_guard lock(refusalMutex_);
+    return refusal_;
+}
+
+void SqliteDataSource::raiseRefusal(const QString& sql, const ValueList& params) const
+{
+    ValueList args{Value(sql)};
+    args += params;
+    throw Error(QStringLiteral("SQLITE"), writeRefusal(), args, SQLITE_READONLY);
 }
 
 void SqliteDataSource::Disconnect()
@@ -200,7 +282,9 @@ void SqliteDataSource::raise(const QString& sql, const ValueList& params) const
 {
     const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("No hay conexión");
     const int code = db_ ? sqlite3_extended_errcode(db_) : 0;
-    if (isDamageCode(code) && damageObserver())
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK && writesRefused())
+        raiseRefusal(sql, params);
+    if (isDamageCode(code) && !background_ && damageObserver())
         damageObserver()(fileName_, code & 0xFF);
     ValueList args{Value(sql)};
     args += params;
@@ -216,6 +300,8 @@ Statement::Statement(SqliteDataSource& source, const QString& sql, const ValueLi
 
 Statement::~Statement()
 {
+    if (counted_)
+        programStatementCount.fetch_sub(1, std::memory_order_relaxed);
     source_.release(stmt_, sql_);
 }
 
@@ -224,6 +310,15 @@ bool Statement::step()
     // A text without a statement (blank, only a comment) prepares to none.
     if (!stmt_)
         return false;
+    if (!sqlite3_stmt_readonly(stmt_) && source_.writesRefused())
+        source_.raiseRefusal(sql_, params_);
+    if (!source_.background_) {
+        programStepCount.fetch_add(1, std::memory_order_relaxed);
+        if (!counted_) {
+            counted_ = true;
+            programStatementCount.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -268,6 +363,8 @@ void SqliteDataSource::ExecuteScript(const QString& sql)
 {
     if (!db_)
         raise(sql);
+    if (writesRefused())
+        raiseRefusal(sql, {});
     const QByteArray bytes = toWindows1252(sql);
     if (sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         raise(sql);
@@ -303,6 +400,10 @@ void SqliteDataSource::BeginTrans()
 
 void SqliteDataSource::BeginImmediate()
 {
+    // Every write transaction of the program begins here: refused before it
+    // holds the file.
+    if (writesRefused())
+        raiseRefusal(QStringLiteral("BEGIN IMMEDIATE"), {});
     Execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -424,7 +525,7 @@ void SqliteDataSource::CreateTable(const QString& name, const QList<ColumnDef>& 
 
 bool SqliteDataSource::Rekey(const QByteArray& key)
 {
-    if (!db_)
+    if (!db_ || writesRefused())
         return false;
     clearStatementCache();
     return sqlite3_rekey(db_, key.constData(), int(key.size())) == SQLITE_OK;

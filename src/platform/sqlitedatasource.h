@@ -8,8 +8,11 @@
 
 #include <QHash>
 #include <QStringList>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,6 +49,8 @@ public:
     // The page key given to every connection of this source; empty: none.
     void setKey(const QByteArray& key) { key_ = key; }
     const QByteArray& key() const { return key_; }
+    // How long a statement waits for a file another connection holds; taken
+    // at Connect.
     void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
     // The most memory each connection keeps of the file's pages, in MB; taken
     // at Connect.
@@ -60,6 +65,20 @@ public:
     bool readOnly() const { return readOnly_; }
     virtual void Disconnect();
     bool lConnected() const { return db_ != nullptr; }
+    // A connection that reads in the background (a file's check): damage it
+    // meets is not reported as met by the program (it says what it found
+    // itself), and its statements are not the program's own work, which it
+    // gives way to.
+    void setBackground(bool background) { background_ = background; }
+
+    // From now on every write on this connection fails with an Error whose
+    // description is `why`, a transaction already open included (its
+    // commit is refused and rolled back whole). Any thread may call it.
+    void refuseWrites(const QString& why);
+    // Writes go through again (what refused them was mistaken).
+    void allowWrites();
+    bool writesRefused() const { return writesRefused_.load(std::memory_order_acquire); }
+    QString writeRefusal() const;
     const QString& connectionText() const { return fileName_; }
     // The SQLite message of the last failed Connect.
     const QString& lastConnectError() const { return lastConnectError_; }
@@ -116,8 +135,28 @@ private:
     QByteArray key_;
     int busyTimeoutMs_ = 1000;
     int pageCacheMB_ = kDefaultPageCacheMB;
+    bool background_ = false;
+    std::atomic<bool> writesRefused_{false};
+    mutable std::mutex refusalMutex_;
+    QString refusal_;
     QHash<QString, sqlite3_stmt*> cache_;
+
+    [[noreturn]] void raiseRefusal(const QString& sql, const ValueList& params) const;
+    static int waitWhileBusy(void* source, int attempt);
+    static int commitAllowed(void* source);
 };
+
+// How many times a connection of this process found the file held by
+// another and waited: a reader that holds the file for long stretches (a
+// background check) watches it and lets go at once, so that a writer kept
+// waiting at its commit gets through.
+std::uint64_t busyWaits();
+// The program's own work on its connections (not background ones): how
+// many statement steps they have taken, and how many statements are under
+// way now (one long step reads for long without a further step). A
+// background reader pauses while either moves.
+std::uint64_t programSteps();
+int programStatements();
 
 // Whether an error code says the file itself is damaged (SQLite's "database
 // disk image is malformed" or "file is not a database").
@@ -159,6 +198,7 @@ private:
     QString sql_;
     ValueList params_;
     sqlite3_stmt* stmt_;
+    bool counted_ = false;
 };
 
 }  // namespace lodrix

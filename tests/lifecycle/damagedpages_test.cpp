@@ -7,11 +7,13 @@
 #include "askingopener.h"
 #include "backupfixture.h"
 
+#include "core/companycheck.h"
 #include "core/companyui.h"
 #include "core/crearficheros.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/tsqlitedatasource.h"
+#include "journal/entrymodel.h"
 #include "journal/invariants.h"
 #include "lifecycle/verifier.h"
 #include "platform/error.h"
@@ -20,6 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -285,6 +291,10 @@ const DamageCase kCases[] = {
 
 TEST_F(DamagedPagesTest, OpeningSaysSoAndOpensForReadingOnlyWithoutWritingAndVerificarNamesTheDamage)
 {
+    // The fixture's file counts as small: checked whole while opening.
+    const int limit = wholeCheckAtOpeningPages();
+    setWholeCheckAtOpeningPages(1 << 20);
+    const auto restore = qScopeGuard([limit] { setWholeCheckAtOpeningPages(limit); });
     for (const DamageCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const QString code = QString::fromLatin1(c.code);
@@ -399,6 +409,154 @@ TEST_F(DamagedPagesTest, ARowIdOutOfPlaceLosesNoRowThroughTheProgramsOwnChain)
     EXPECT_GE(kept, readable);
     EXPECT_EQ(kept, journalLines_) << "the row out of place is read too";
     EXPECT_EQ(checkBookInvariants(db), QStringList());
+}
+
+// The whole check after the opening: every file is left to it here, so
+// that the fixture's file stands for a large one.
+class BackgroundCheckTest : public DamagedPagesTest {
+protected:
+    void SetUp() override { setWholeCheckAtOpeningPages(0); }
+    void TearDown() override
+    {
+        BackgroundCheck::holdForTests(false);
+        setWholeCheckAtOpeningPages(defaultLimit_);
+        DamagedPagesTest::TearDown();
+    }
+
+    QString fileOf(const QString& code, const QByteArray& bytes)
+    {
+        const QString file = companyFile(code);
+        EXPECT_TRUE(writeBytes(file, bytes));
+        EXPECT_TRUE(setPrivateFileMode(file));
+        return file;
+    }
+
+    // The check holds its read transaction, as one over a large file would.
+    static bool checkHeld()
+    {
+        for (int i = 0; i < 10000 && BackgroundCheck::heldForTests() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return BackgroundCheck::heldForTests() == 1;
+    }
+
+    // A two-line entry typed in the journal, on a day without entries.
+    static void typeEntry(EntryModel& entry)
+    {
+        entry.Load(QDate(2024, 12, 30), QStringLiteral("??????"));
+        for (const auto& [account, side] : {std::pair{"6000000000", "D"}, std::pair{"5720000000", "H"}}) {
+            LineCells cells;
+            cells.cuenta = QString::fromLatin1(account);
+            cells.dh = QString::fromLatin1(side);
+            cells.concepto = QStringLiteral("Guardado durante la comprobación");
+            (cells.dh == QLatin1String("D") ? cells.debe : cells.haber) = Amount::fromCents(1234);
+            entry.SaveLin(entry.lineCount(), 1, cells);
+        }
+    }
+
+    // Counts the refreshes of the companies' captions.
+    struct Windows : CompanyUi {
+        Windows() { setCompanyUi(this); }
+        ~Windows() override { setCompanyUi(nullptr); }
+        void companiesChanged() override { ++refreshes; }
+        int refreshes = 0;
+    } windows;
+    const int defaultLimit_ = wholeCheckAtOpeningPages();
+};
+
+TEST_F(BackgroundCheckTest, DamageFoundAfterTheOpeningIsToldAsAtTheOpeningAndTheCompanyTurnsReadOnly)
+{
+    const char* const codes[] = {"P11", "P12", "P13", "P14"};
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const DamageCase& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        const QString code = QString::fromLatin1(codes[i]);
+        fileOf(code, damaged(c.damage));
+        prompts.messages.clear();
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        EXPECT_TRUE(prompts.messages.isEmpty()) << "the opening read no more than the roots";
+        const int refreshes = windows.refreshes;
+        company.waitForCheck();
+        EXPECT_GT(windows.refreshes, refreshes) << "the caption shows it read-only";
+        ASSERT_EQ(prompts.messages.size(), 1);
+        const QString& told = prompts.messages[0];
+        EXPECT_TRUE(told.startsWith(QStringLiteral("La empresa ") + code
+                                    + QStringLiteral(" está dañada: su contenido está dañado (")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(part(c.damage))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral(".\r\nSe abre solo para consulta. Puede reconstruirla en modo de "
+                                                 "recuperación desde \"Verificar\".")));
+        EXPECT_TRUE(company.readOnly());
+        EXPECT_FALSE(company.ACCEDER(QStringLiteral("Diario")));
+        EXPECT_EQ(company.writeRefusal(), told);
+        EXPECT_FALSE(company.allowsWriting());
+        ASSERT_EQ(prompts.messages.size(), 2);
+        EXPECT_TRUE(prompts.messages[1].contains(QStringLiteral("está abierta solo para consulta: está dañada")))
+            << prompts.messages[1].toStdString();
+        company.CLOSE();
+    }
+}
+
+TEST_F(BackgroundCheckTest, TheSaveAfterTheDamageWasFoundIsRefusedNamingItAndTheFileStaysAsItWas)
+{
+    const QString code = QStringLiteral("P16");
+    const QString file = fileOf(code, damaged(Damage::JournalLeaf));
+    BackgroundCheck::holdForTests(true);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, code));
+    ASSERT_TRUE(checkHeld());
+    EntryModel entry(company);
+    typeEntry(entry);
+    ASSERT_TRUE(entry.lModificado());
+    BackgroundCheck::holdForTests(false);
+    company.waitForCheck();
+    ASSERT_EQ(prompts.messages.size(), 1);
+
+    const QByteArray found = readBytes(file);
+    const Outcome saved = entry.BtnSaveClick(false);
+    EXPECT_TRUE(saved.isRefused());
+    EXPECT_EQ(saved.text(), prompts.messages[0]);
+    EXPECT_TRUE(readBytes(file) == found);
+    EXPECT_TRUE(company.CLOSE());
+    EXPECT_TRUE(readBytes(file) == found) << "nor a closing line";
+}
+
+TEST_F(BackgroundCheckTest, ASoundCompanySavesWhileItsCheckHoldsTheFile)
+{
+    const QString code = QStringLiteral("P07");
+    fileOf(code, *base_);
+    BackgroundCheck::holdForTests(true);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, code));
+    ASSERT_TRUE(checkHeld());
+    ASSERT_TRUE(company.checkRunning());
+    EntryModel entry(company);
+    typeEntry(entry);
+    const Outcome saved = entry.BtnSaveClick(false);
+    EXPECT_TRUE(saved.isDone()) << saved.text().toStdString();
+    EXPECT_TRUE(company.checkRunning()) << "it stepped aside and went on";
+    BackgroundCheck::holdForTests(false);
+    company.waitForCheck();
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(company.readOnly());
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), journalLines_ + 2);
+    EXPECT_TRUE(knownSound(companyFile(code)));
+}
+
+TEST_F(BackgroundCheckTest, ClosingTheCompanyStopsItsCheck)
+{
+    const QString code = QStringLiteral("P08");
+    fileOf(code, *base_);
+    BackgroundCheck::holdForTests(true);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, code));
+    ASSERT_TRUE(checkHeld());
+    // A close that waited for the check's end would wait as long as it is held.
+    EXPECT_TRUE(company.CLOSE());
+    EXPECT_EQ(BackgroundCheck::heldForTests(), 0);
+    EXPECT_FALSE(company.checkRunning());
+    EXPECT_FALSE(knownSound(companyFile(code))) << "unfinished: checked again at the next opening";
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 }  // namespace

@@ -220,3 +220,48 @@ TEST_F(DataSourceTest, ATextWithoutAStatementRunsNothing)
     }
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
 }
+
+TEST_F(DataSourceTest, RefusedWritesFailWithTheReasonAndAnOpenTransactionIsRefusedWhole)
+{
+    db.Execute(QStringLiteral("INSERT INTO t (Codigo) VALUES ('A')"));
+    const QByteArray before = test::readBytes(folder.file(QStringLiteral("t.db")));
+    const QString why = QStringLiteral("La empresa está dañada.");
+    const auto refusedWith = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const Error& e) {
+            return e.description();
+        }
+        return QStringLiteral("not refused");
+    };
+    db.BeginImmediate();
+    db.Execute(QStringLiteral("INSERT INTO t (Codigo) VALUES ('B')"));
+    db.refuseWrites(why);
+    EXPECT_EQ(refusedWith([&] { db.CommitTrans(); }), why) << "the commit of a write already begun";
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(refusedWith([&] { db.BeginImmediate(); }), why);
+    EXPECT_EQ(refusedWith([&] { db.Execute(QStringLiteral("UPDATE t SET Nombre='x'")); }), why);
+    EXPECT_EQ(refusedWith([&] { db.ExecuteScript(QStringLiteral("DELETE FROM t")); }), why);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(Codigo) FROM t")).toText(), QStringLiteral("A"));
+    EXPECT_TRUE(test::readBytes(folder.file(QStringLiteral("t.db"))) == before);
+    db.allowWrites();
+    db.Execute(QStringLiteral("INSERT INTO t (Codigo) VALUES ('C')"));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+}
+
+TEST_F(DataSourceTest, AWriterKeptWaitingByAReaderIsCounted)
+{
+    SqliteDataSource reader;
+    ASSERT_TRUE(reader.Connect(folder.file(QStringLiteral("t.db")), false));
+    reader.BeginTrans();
+    reader.QueryValue(QStringLiteral("SELECT count(*) FROM t"));
+    db.setBusyTimeout(20);
+    const std::uint64_t before = busyWaits();
+    db.BeginImmediate();
+    db.Execute(QStringLiteral("INSERT INTO t (Codigo) VALUES ('A')"));
+    EXPECT_THROW(db.CommitTrans(), Error);
+    EXPECT_GT(busyWaits(), before);
+    reader.CommitTrans();
+    db.CommitTrans();
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+}
