@@ -3,12 +3,15 @@
 #include "platform/codec.h"
 #include "platform/dates.h"
 #include "platform/error.h"
+#include "platform/ownedtables.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlfunctions.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 namespace lodrix {
 
@@ -52,7 +55,105 @@ bool isDateDecl(const char* decl)
     return decl && sqlite3_stricmp(decl, "DATE") == 0;
 }
 
+// --- Owned tables
+
+OwnedTables& ownedTables()
+{
+    static OwnedTables guard;
+    return guard;
+}
+
+bool guarded()
+{
+    return !ownedTables().tables.isEmpty();
+}
+
+// A connection is used by one thread at a time, and its statements are
+// prepared and run where its scopes are opened.
+thread_local QHash<const SqliteDataSource*, int> t_ownerScopes;
+// While a statement is prepared: where the owned table it writes goes.
+thread_local QString* t_classifying = nullptr;
+// While SQLite runs a text on its own (a script, a statement prepared again
+// after a schema change): that text.
+thread_local const QString* t_running = nullptr;
+
+// The prepared statements that write an owned table, and which.
+std::mutex& writersMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QHash<sqlite3_stmt*, QString>& writers()
+{
+    static QHash<sqlite3_stmt*, QString> w;
+    return w;
+}
+
+void reportIfStray(const SqliteDataSource* source, const QString& table, const QString& sql)
+{
+    if (t_ownerScopes.value(source) == 0 && ownedTables().report)
+        ownedTables().report(table, sql);
+}
+
+int authorize(void* source, int action, const char* table, const char*, const char*, const char*)
+{
+    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+        return SQLITE_OK;
+    const QString name = QString::fromUtf8(table);
+    if (!ownedTables().tables.contains(name, Qt::CaseInsensitive))
+        return SQLITE_OK;
+    if (t_classifying)
+        *t_classifying = name;
+    else
+        reportIfStray(static_cast<const SqliteDataSource*>(source), name, t_running ? *t_running : QString());
+    return SQLITE_OK;
+}
+
+// Before a statement's first step: a writer of an owned table outside its owner's scope is reported.
+void checkOwnedWrite(const SqliteDataSource& source, sqlite3_stmt* stmt, const QString& sql)
+{
+    if (!guarded() || sqlite3_stmt_busy(stmt) || sqlite3_stmt_readonly(stmt))
+        return;
+    QString table;
+    {
+        const std::lock_guard lock(writersMutex());
+        table = writers().value(stmt);
+    }
+    if (!table.isEmpty())
+        reportIfStray(&source, table, sql);
+}
+
+void finalizeStatement(sqlite3_stmt* stmt)
+{
+    if (!stmt)
+        return;
+    {
+        const std::lock_guard lock(writersMutex());
+        writers().remove(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
 }  // namespace
+
+OwnedTables guardOwnedTables(OwnedTables guard)
+{
+    std::swap(ownedTables(), guard);
+    return guard;
+}
+
+OwnerScope::OwnerScope(const SqliteDataSource& db) : db_(db), counted_(guarded())
+{
+    if (counted_)
+        ++t_ownerScopes[&db_];
+}
+
+OwnerScope::~OwnerScope()
+{
+    if (counted_ && --t_ownerScopes[&db_] == 0)
+        t_ownerScopes.remove(&db_);
+}
 
 bool isDateColumn(sqlite3_stmt* stmt, int i)
 {
@@ -119,6 +220,8 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     }
     db_ = db;
     fileName_ = fileName;
+    if (guarded())
+        sqlite3_set_authorizer(db_, &authorize, this);
     return true;
 }
 
@@ -134,7 +237,7 @@ void SqliteDataSource::Disconnect()
 void SqliteDataSource::clearStatementCache()
 {
     for (sqlite3_stmt* s : std::as_const(cache_))
-        sqlite3_finalize(s);
+        finalizeStatement(s);
     cache_.clear();
 }
 
@@ -148,11 +251,18 @@ sqlite3_stmt* SqliteDataSource::prepare(const QString& sql)
         return cached;
     const QByteArray bytes = toWindows1252(sql);
     sqlite3_stmt* stmt = nullptr;
+    QString ownedTable;
+    QString* outer = std::exchange(t_classifying, &ownedTable);
     const int rc = sqlite3_prepare_v3(db_, bytes.constData(), int(bytes.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                                       nullptr);
+    t_classifying = outer;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         raise(sql);
+    }
+    if (!ownedTable.isEmpty() && stmt) {
+        const std::lock_guard lock(writersMutex());
+        writers().insert(stmt, ownedTable);
     }
     return stmt;
 }
@@ -166,11 +276,11 @@ void SqliteDataSource::release(sqlite3_stmt* stmt, const QString& sql)
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (!db_ || cache_.size() >= kStatementCacheSize) {
-        sqlite3_finalize(stmt);
+        finalizeStatement(stmt);
         return;
     }
     if (cache_.contains(sql))
-        sqlite3_finalize(stmt);
+        finalizeStatement(stmt);
     else
         cache_.insert(sql, stmt);
 }
@@ -224,7 +334,10 @@ bool Statement::step()
     // A text without a statement (blank, only a comment) prepares to none.
     if (!stmt_)
         return false;
+    checkOwnedWrite(source_, stmt_, sql_);
+    const QString* outer = std::exchange(t_running, &sql_);
     const int rc = sqlite3_step(stmt_);
+    t_running = outer;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -269,7 +382,10 @@ void SqliteDataSource::ExecuteScript(const QString& sql)
     if (!db_)
         raise(sql);
     const QByteArray bytes = toWindows1252(sql);
-    if (sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    const QString* outer = std::exchange(t_running, &sql);
+    const int rc = sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, nullptr);
+    t_running = outer;
+    if (rc != SQLITE_OK)
         raise(sql);
 }
 

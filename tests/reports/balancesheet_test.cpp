@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "reportfixture.h"
 
 #include "accounts/charts/chartfill.h"
@@ -290,7 +291,7 @@ protected:
         for (const Placed& c : cases)
             for (const bool debit : {true, false}) {
                 SCOPED_TRACE(std::string(file) + " " + c.subcuenta + (debit ? " D" : " H"));
-                db().Execute(QStringLiteral("DELETE FROM Diario"));
+                test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
                 line(day(3, 1), "000001", "000002", c.subcuenta, debit ? 10000 : 0, debit ? 0 : 10000);
                 formulas = BalanceFormulas();
                 stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
