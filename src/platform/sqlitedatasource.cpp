@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -56,11 +57,13 @@ bool isDateDecl(const char* decl)
 }
 
 // --- Owned tables
+// Never destroyed: connections closed by static destructors at exit still
+// reach them.
 
 OwnedTables& ownedTables()
 {
-    static OwnedTables guard;
-    return guard;
+    static auto* guard = new OwnedTables;
+    return *guard;
 }
 
 bool guarded()
@@ -73,22 +76,28 @@ bool guarded()
 thread_local QHash<const SqliteDataSource*, int> t_ownerScopes;
 // While a statement is prepared: where the owned table it writes goes.
 thread_local QString* t_classifying = nullptr;
-// While SQLite runs a text on its own (a script, a statement prepared again
-// after a schema change): that text.
+// While SQLite runs a script: its text.
 thread_local const QString* t_running = nullptr;
+// While one of our statements runs: what SQLite prepares inside it (a
+// VACUUM's copy of every table, the statement itself prepared again after a
+// schema change) is its own doing, which the statement's check covered.
+thread_local bool t_stepping = false;
 
-// The prepared statements that write an owned table, and which.
+// The prepared statements that write an owned table, and which; a statement
+// finalized leaves, so none that SQLite allocates later in its place inherits it.
 std::mutex& writersMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 QHash<sqlite3_stmt*, QString>& writers()
 {
-    static QHash<sqlite3_stmt*, QString> w;
-    return w;
+    static auto* w = new QHash<sqlite3_stmt*, QString>;
+    return *w;
 }
+
+std::atomic<bool> anyWriters{false};
 
 void reportIfStray(const SqliteDataSource* source, const QString& table, const QString& sql)
 {
@@ -105,7 +114,7 @@ int authorize(void* source, int action, const char* table, const char*, const ch
         return SQLITE_OK;
     if (t_classifying)
         *t_classifying = name;
-    else
+    else if (!t_stepping)
         reportIfStray(static_cast<const SqliteDataSource*>(source), name, t_running ? *t_running : QString());
     return SQLITE_OK;
 }
@@ -128,7 +137,7 @@ void finalizeStatement(sqlite3_stmt* stmt)
 {
     if (!stmt)
         return;
-    {
+    if (anyWriters.load(std::memory_order_relaxed)) {
         const std::lock_guard lock(writersMutex());
         writers().remove(stmt);
     }
@@ -263,6 +272,7 @@ sqlite3_stmt* SqliteDataSource::prepare(const QString& sql)
     if (!ownedTable.isEmpty() && stmt) {
         const std::lock_guard lock(writersMutex());
         writers().insert(stmt, ownedTable);
+        anyWriters.store(true, std::memory_order_relaxed);
     }
     return stmt;
 }
@@ -335,9 +345,9 @@ bool Statement::step()
     if (!stmt_)
         return false;
     checkOwnedWrite(source_, stmt_, sql_);
-    const QString* outer = std::exchange(t_running, &sql_);
+    const bool outer = std::exchange(t_stepping, true);
     const int rc = sqlite3_step(stmt_);
-    t_running = outer;
+    t_stepping = outer;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

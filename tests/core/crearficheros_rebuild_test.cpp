@@ -23,7 +23,7 @@ void makeOldFile(const QString& file, const QStringList& statements, bool enciph
     if (enciphered) {
         ASSERT_TRUE(db.ENCRYPT());
     }
-    const FixtureRows rows(db);  // a file as an older release left it
+    const FixtureRows fixtureRows(db);  // a file as an older release left it
     for (const QString& sql : statements)
         db.Execute(sql);
 }

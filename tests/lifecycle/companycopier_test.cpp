@@ -190,7 +190,7 @@ TEST_P(NumberingTest, EntriesAndInvoicesFollowTheDestinationsNumbers)
         line(source, sday(2, 10), "000006", "000002", "6000000000", 2000, 0);
         line(source, sday(2, 10), "000006", "000004", "5720000000", 0, 2000);
         {
-            const FixtureRows rows(source);
+            const FixtureRows fixtureRows(source);
             source.ExecuteScript(QStringLiteral(
                 "UPDATE Diario SET Enlace='IxR?',NumDoc='V-1' WHERE Asiento='000005' AND Apunte='000002';"
                 "UPDATE Diario SET Enlace='i S ',NumDoc='P-9' WHERE Asiento='000006' AND Apunte='000002';"));

@@ -112,7 +112,7 @@ protected:
                            {Value(QString::fromLatin1(code))});
             db.Execute(QStringLiteral("UPDATE Config SET PartPend='5550000000'"));
             // Two-line entries, enough for a journal tree of three levels.
-            const test::FixtureRows rows(db);
+            const test::FixtureRows fixtureRows(db);
             const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,"
                                                   "Punteo,Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,' ','','')");
             for (int e = 0; e < kEntries; ++e) {

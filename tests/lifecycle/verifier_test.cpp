@@ -410,7 +410,7 @@ TEST_F(VerifierTest, TheListingHasOneNumberedRowPerFinding)
 TEST_F(VerifierTest, AGeneratedYearIsCorrect)
 {
     for (const char* table : {"Cuentas", "Subcuentas", "Diario", "LibroIva"})
-        db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
     db().BeginTrans();
     for (const ChartRow& row : PGC2008(true))
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),

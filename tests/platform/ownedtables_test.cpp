@@ -70,6 +70,8 @@ TEST_F(OwnedTablesTest, WritersOutsideTheOwnersScopeAreReportedAsTheyRun)
         {"through another table's trigger", [&] { db_.Execute(trigger); }, {{"Owned", trigger}}},
         {"in a script", [&] { db_.ExecuteScript(script); }, {{"Owned", script}}},
         {"a read", [&] { db_.QueryValue(read); }, {}},
+        // SQLite copies every table into the compacted file by statements of its own.
+        {"the file compacted", [&] { db_.Execute(QStringLiteral("VACUUM")); }, {}},
         // Its own trigger writes another table: nothing of that is the owner's.
         {"the owner's write and its trigger's", [&] { const OwnerScope owner(db_); db_.Execute(logged); }, {}},
         {"a scope opened on another connection",

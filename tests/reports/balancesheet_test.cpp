@@ -278,7 +278,7 @@ protected:
         if (HasFatalFailure())
             return;
         for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
-            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         fillChartFrom2008(db(), false);
     }
 

@@ -121,7 +121,7 @@ protected:
             if (open->code() == code) {
                 SqliteDataSource& d = *open->database();
                 for (const char* table : {"Cuentas", "Subcuentas", "Diario"})
-                    d.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+                    test::writeFixtureRows(d, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
                 fillChart(d);
                 return open.get();
             }

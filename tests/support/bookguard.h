@@ -32,7 +32,7 @@ private:
 // One statement of a test's own rows in the books.
 inline void writeFixtureRows(SqliteDataSource& db, const QString& sql, const ValueList& params = {})
 {
-    const FixtureRows rows(db);
+    const FixtureRows fixtureRows(db);
     db.Execute(sql, params);
 }
 

@@ -234,7 +234,7 @@ TEST_F(TVerificarTest, ARunThatFailsHalfWayListsWhatItFoundAndWroteAndNamesTheEr
     anomaliesOfEveryKind();
     // The journal's check of its invoices fails on the missing table, after
     // the chart's and the journal's corrections have been written.
-    db().Execute(QStringLiteral("DROP TABLE LibroIva"));
+    test::writeFixtureRows(db(), QStringLiteral("DROP TABLE LibroIva"));
     TVerificar w(nullptr, company);
     w.oCorregir->setChecked(true);
     w.show();
