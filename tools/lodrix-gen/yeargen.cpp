@@ -335,7 +335,7 @@ public:
             if (l.iva) {
                 if (l.iva->isReceived())
                     l.iva->registro = sixDigits(++registro_);
-                books_.placeInvoice(*l.iva, key, l.Apunte);
+                books_.insertGeneratedYearInvoice(*l.iva, key, l.Apunte);
             }
             if (l.efecto)
                 books_.placeBill(*l.efecto, key, l.Apunte);

@@ -197,9 +197,16 @@ void Books::insertLine(const EntryKey& key, Line& line, LineNumbering numbering)
 void Books::storeLine(const EntryKey& key, Line& line)
 {
     const ColumnMap<Line>& map = lineColumns();
-    db_.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")
-                    + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')'),
-                entryValues(key) + map.values(line));
+    // Made once: a year's generation and an import store a line at a time.
+    static const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
+                                  + QStringLiteral(") VALUES(?,?") + QStringLiteral(",?").repeated(map.size())
+                                  + QLatin1Char(')');
+    ValueList values;
+    values.reserve(map.size() + 2);
+    values << Value(key.fecha) << Value(key.asiento);
+    for (const BookColumn<Line>& c : map.columns())
+        values << c.get(line);
+    db_.Execute(insert, values);
     line.rowId = db_.LastInsertRowId();
 }
 
@@ -805,6 +812,22 @@ void Books::copyDepreciationRows(const QString& sourceAlias)
     static const QString kColumns = QStringLiteral("CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,Amortizado");
     db_.Execute(QStringLiteral("INSERT INTO Amortizaciones(") + kColumns + QStringLiteral(") SELECT ") + kColumns
                 + QStringLiteral(" FROM ") + sourceAlias + QStringLiteral(".Amortizaciones"));
+}
+
+// --- For the year generator (tools/lodrix-gen)
+
+void Books::insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte)
+{
+    invoice.fAsiento = key.fecha;
+    invoice.asiento = key.asiento;
+    invoice.apunte = apunte;
+    db_.Execute(invoiceColumns().insertStatement(), invoiceColumns().values(invoice));
+    invoice.rowId = db_.LastInsertRowId();
+    static const QString payment = QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,")
+                                   + paymentColumns().list() + QStringLiteral(") VALUES(?,?,?,?,?")
+                                   + QStringLiteral(",?").repeated(paymentColumns().size()) + QLatin1Char(')');
+    for (int i = 0; i < invoice.payments.size(); ++i)
+        db_.Execute(payment, keyValues(invoice.key()) << Value(i + 1) << paymentColumns().values(invoice.payments.at(i)));
 }
 
 // --- Readers, for the forms and engines that read the books without writing them

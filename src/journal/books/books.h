@@ -257,6 +257,12 @@ public:
     // line pointers as they stand there.
     void copyDepreciationRows(const QString& sourceAlias);
 
+    // --- For the year generator (tools/lodrix-gen)
+    // A new invoice pointed at its line and inserted with its payments, as
+    // it is: no register number given, no audit row, no look at what the
+    // file holds under its key (a generated year holds nothing there yet).
+    void insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte);
+
 private:
     // The connection as the books use it: each statement runs inside the
     // owner's scope, which the guard of the book tables asks of a writer.
