@@ -11,7 +11,9 @@
     the rest of 552, and the banks 572 to 575) are taken as a whole account:
     the formula language reads account balances, so subaccounts of one such
     account with opposite balances are netted there instead of each going to
-    its own side, as the model would have them.
+    its own side, as the model would have them. The capitalization reserve
+    is read from account 1146, which the reference charts do not hold: kept
+    in another account of 114 it is among the other reserves.
   -->
   <FORMULA>
     EXISTENCIAS
@@ -71,8 +73,8 @@
     A25 = 252 + 253 + 254 - 298 + 2425 - 2955
     A26 = 251 - 297 + 2415 - 2945
     A27 = 255
-    A28 = 257 + 258 + 26
-    A65 = #0
+    A28 = 258 + 26
+    A65 = 257
     A23 = A24 + A25 + A26 + A27 + A28 + A65
     A29 = 474
     A30 = #0
@@ -103,7 +105,7 @@
     A56 = 542 + 543 + 547 - 598 + 5325 + 5345 - 5955
     A57 = 541 + 546 - 597 + 5315 + 5335 - 5945
     A58 = 5590 + 5593
-    A59 = 5355 + 545 + 548 + 565 + 566 + DEU550 + DEU551 + DEU5525 + DEU554
+    A59 = 5355 + 545 + 548 + 565 + 566 + DEU550 + DEU551 + DEU5525 + DEU554 - 590
     A54 = A55 + A56 + A57 + A58 + A59
     A60 = 480 + 567
     A62 = 570 + 571 + DEU572 + DEU573 + DEU574 + DEU575
@@ -115,8 +117,9 @@
     P3 = P4 + P5
     P6 = 110
     P8 = 112 + 1141
-    P9 = 113 + 114 - 1141 + 115 + 119
-    P7 = P8 + P9
+    P9 = 113 + 114 - 1141 - 1146 + 115 + 119
+    P62 = 1146
+    P7 = P8 + P9 + P62
     P10 = #0 - 108 - 109
     P12 = 120
     P13 = #0 - 121
@@ -267,6 +270,7 @@
         <LINEA><TITULO>III. Reservas.</TITULO><FORMULA>P7</FORMULA>
           <LINEA><TITULO>1. Legal y estatutarias.</TITULO><FORMULA>P8</FORMULA></LINEA>
           <LINEA><TITULO>2. Otras reservas.</TITULO><FORMULA>P9</FORMULA></LINEA>
+          <LINEA><TITULO>3. Reserva de capitalización.</TITULO><FORMULA>P62</FORMULA></LINEA>
         </LINEA>
         <LINEA><TITULO>IV. (Acciones y participaciones en patrimonio propias).</TITULO><FORMULA>P10</FORMULA></LINEA>
         <LINEA><TITULO>V. Resultados de ejercicios anteriores.</TITULO><FORMULA>P11</FORMULA>

@@ -9,7 +9,9 @@
     own for item 19 "Otros ingresos y gastos de carácter financiero"
     (financial expenses capitalized, financial income from creditors'
     agreements, the rest): its formula is zero, to be given the accounts a
-    company keeps for them.
+    company keeps for them. Grants of a financial nature go to 14.a from
+    account 7461, which the reference charts do not hold either: a company
+    that keeps them in 746 has them in item 9.
   -->
   <FORMULA>
     EXISTENCIAS
@@ -21,12 +23,14 @@
     R6 = #0 - 640 - 641 - 645 - 642 - 643 - 649 - 644 + 7950 + 7957
     R7 = #0 - 62 - 631 - 634 + 636 + 639 - 650 - 694 - 695 + 794 + 7954 - 651 - 659
     R8 = #0 - 68
-    R9 = 746
+    R9 = 746 - 7461
     R10 = 795 - 7950 - 7954 - 7957
     R11 = #0 - 690 - 691 - 692 + 790 + 791 + 792 - 670 - 671 - 672 + 770 + 771 + 772
     R12 = 774
     R13 = #0 - 678 + 778
-    R14 = 760 + 761 + 762 + 767 + 769
+    R22 = 7461
+    R23 = 760 + 761 + 762 + 767 + 769
+    R14 = R22 + R23
     R15 = #0 - 660 - 661 - 662 - 664 - 665 - 669
     R16 = #0 - 663 + 763
     R17 = #0 - 668 + 768
@@ -56,7 +60,10 @@
     <LINEA><TITULO>12. Diferencia negativa de combinaciones de negocio.</TITULO><FORMULA>R12</FORMULA></LINEA>
     <LINEA><TITULO>13. Otros resultados.</TITULO><FORMULA>R13</FORMULA></LINEA>
     <TOTAL><TITULO>A) RESULTADO DE EXPLOTACIÓN (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13)</TITULO><FORMULA>EXPLOTACION</FORMULA></TOTAL>
-    <GRUPO><TITULO>14. Ingresos financieros.</TITULO><FORMULA>R14</FORMULA></GRUPO>
+    <GRUPO><TITULO>14. Ingresos financieros.</TITULO><FORMULA>R14</FORMULA>
+      <LINEA><TITULO>a) Imputación de subvenciones, donaciones y legados de carácter financiero.</TITULO><FORMULA>R22</FORMULA></LINEA>
+      <LINEA><TITULO>b) Otros ingresos financieros.</TITULO><FORMULA>R23</FORMULA></LINEA>
+    </GRUPO>
     <LINEA><TITULO>15. Gastos financieros.</TITULO><FORMULA>R15</FORMULA></LINEA>
     <LINEA><TITULO>16. Variación de valor razonable en instrumentos financieros.</TITULO><FORMULA>R16</FORMULA></LINEA>
     <LINEA><TITULO>17. Diferencias de cambio.</TITULO><FORMULA>R17</FORMULA></LINEA>

@@ -3,6 +3,11 @@
   <TITULO>Cuenta de pérdidas y ganancias</TITULO>
   <NAME>Pérdidas y ganancias normal (PGC 2008)</NAME>
   <TIPO>PGC2008</TIPO>
+  <!--
+    Grants of a financial nature go to 14.c from account 7461, which the
+    reference charts do not hold: a company that opens it has them there,
+    one that keeps them in 746 has them in item 9 with the rest.
+  -->
   <FORMULA>
     EXISTENCIAS
     R2 = 700 + 701 + 702 + 703 + 704 - 706 - 708 - 709
@@ -28,20 +33,32 @@
     R22 = #0 - 651 - 659
     R18 = R19 + R20 + R21 + R22
     R23 = #0 - 68
-    R24 = 746
+    R24 = 746 - 7461
     R25 = 795 - 7950 - 7954 - 7957
     R27 = #0 - 690 - 691 - 692 + 790 + 791 + 792
     R28 = #0 - 670 - 671 - 672 + 770 + 771 + 772
     R26 = R27 + R28
     R29 = 774
     R30 = #0 - 678 + 778
-    R32 = 760
-    R33 = 761 + 762 + 767 + 769
-    R31 = R32 + R33
-    R34 = #0 - 660 - 661 - 662 - 664 - 665 - 669
-    R35 = #0 - 663 + 763
+    R40 = 7600 + 7601
+    R41 = 760 - 7600 - 7601
+    R32 = R40 + R41
+    R42 = 7610 + 7611 + 762000 + 762010 + 762100 + 762110
+    R43 = 761 - 7610 - 7611 + 762 - 762000 - 762010 - 762100 - 762110 + 767 + 769
+    R33 = R42 + R43
+    R44 = 7461
+    R31 = R32 + R33 + R44
+    R45 = #0 - 6610 - 6611 - 6615 - 6616 - 6620 - 6621 - 6640 - 6641 - 6650 - 6651 - 6654 - 6655
+    R46 = #0 - 661 + 6610 + 6611 + 6615 + 6616 - 662 + 6620 + 6621 - 664 + 6640 + 6641 - 665 + 6650 + 6651 + 6654 + 6655 - 669
+    R47 = #0 - 660
+    R34 = R45 + R46 + R47
+    R48 = #0 - 663 + 6632 + 763 - 7632
+    R49 = #0 - 6632 + 7632
+    R35 = R48 + R49
     R36 = #0 - 668 + 768
-    R37 = #0 - 666 - 667 - 673 - 675 - 696 - 697 - 698 - 699 + 766 + 773 + 775 + 796 + 797 + 798 + 799
+    R50 = #0 - 696 - 697 - 698 - 699 + 796 + 797 + 798 + 799
+    R51 = #0 - 666 - 667 - 673 - 675 + 766 + 773 + 775
+    R37 = R50 + R51
     R38 = #0 - 630 - 633 + 638
     R39 = #0
     EXPLOTACION = R1 + R4 + R5 + R6 + R11 + R14 + R18 + R23 + R24 + R25 + R26 + R29 + R30
@@ -91,13 +108,30 @@
     <LINEA><TITULO>13. Otros resultados.</TITULO><FORMULA>R30</FORMULA></LINEA>
     <TOTAL><TITULO>A.1) RESULTADO DE EXPLOTACIÓN (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13)</TITULO><FORMULA>EXPLOTACION</FORMULA></TOTAL>
     <GRUPO><TITULO>14. Ingresos financieros.</TITULO><FORMULA>R31</FORMULA>
-      <LINEA><TITULO>a) De participaciones en instrumentos de patrimonio.</TITULO><FORMULA>R32</FORMULA></LINEA>
-      <LINEA><TITULO>b) De valores negociables y otros instrumentos financieros.</TITULO><FORMULA>R33</FORMULA></LINEA>
+      <LINEA><TITULO>a) De participaciones en instrumentos de patrimonio.</TITULO><FORMULA>R32</FORMULA>
+        <LINEA><TITULO>a1) En empresas del grupo y asociadas.</TITULO><FORMULA>R40</FORMULA></LINEA>
+        <LINEA><TITULO>a2) En terceros.</TITULO><FORMULA>R41</FORMULA></LINEA>
+      </LINEA>
+      <LINEA><TITULO>b) De valores negociables y otros instrumentos financieros.</TITULO><FORMULA>R33</FORMULA>
+        <LINEA><TITULO>b1) De empresas del grupo y asociadas.</TITULO><FORMULA>R42</FORMULA></LINEA>
+        <LINEA><TITULO>b2) De terceros.</TITULO><FORMULA>R43</FORMULA></LINEA>
+      </LINEA>
+      <LINEA><TITULO>c) Imputación de subvenciones, donaciones y legados de carácter financiero.</TITULO><FORMULA>R44</FORMULA></LINEA>
     </GRUPO>
-    <LINEA><TITULO>15. Gastos financieros.</TITULO><FORMULA>R34</FORMULA></LINEA>
-    <LINEA><TITULO>16. Variación de valor razonable en instrumentos financieros.</TITULO><FORMULA>R35</FORMULA></LINEA>
+    <LINEA><TITULO>15. Gastos financieros.</TITULO><FORMULA>R34</FORMULA>
+      <LINEA><TITULO>a) Por deudas con empresas del grupo y asociadas.</TITULO><FORMULA>R45</FORMULA></LINEA>
+      <LINEA><TITULO>b) Por deudas con terceros.</TITULO><FORMULA>R46</FORMULA></LINEA>
+      <LINEA><TITULO>c) Por actualización de provisiones.</TITULO><FORMULA>R47</FORMULA></LINEA>
+    </LINEA>
+    <LINEA><TITULO>16. Variación de valor razonable en instrumentos financieros.</TITULO><FORMULA>R35</FORMULA>
+      <LINEA><TITULO>a) Cartera de negociación y otros.</TITULO><FORMULA>R48</FORMULA></LINEA>
+      <LINEA><TITULO>b) Imputación al resultado del ejercicio por activos financieros disponibles para la venta.</TITULO><FORMULA>R49</FORMULA></LINEA>
+    </LINEA>
     <LINEA><TITULO>17. Diferencias de cambio.</TITULO><FORMULA>R36</FORMULA></LINEA>
-    <LINEA><TITULO>18. Deterioro y resultado por enajenaciones de instrumentos financieros.</TITULO><FORMULA>R37</FORMULA></LINEA>
+    <LINEA><TITULO>18. Deterioro y resultado por enajenaciones de instrumentos financieros.</TITULO><FORMULA>R37</FORMULA>
+      <LINEA><TITULO>a) Deterioros y pérdidas.</TITULO><FORMULA>R50</FORMULA></LINEA>
+      <LINEA><TITULO>b) Resultados por enajenaciones y otras.</TITULO><FORMULA>R51</FORMULA></LINEA>
+    </LINEA>
     <TOTAL><TITULO>A.2) RESULTADO FINANCIERO (14 + 15 + 16 + 17 + 18)</TITULO><FORMULA>FINANCIERO</FORMULA></TOTAL>
     <TOTAL><TITULO>A.3) RESULTADO ANTES DE IMPUESTOS (A.1 + A.2)</TITULO><FORMULA>ANTESIMPUESTOS</FORMULA></TOTAL>
     <LINEA><TITULO>19. Impuestos sobre beneficios.</TITULO><FORMULA>R38</FORMULA></LINEA>

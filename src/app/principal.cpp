@@ -471,6 +471,9 @@ void TPrincipal::companiesChanged()
     fillCompanyMenu(oMenu1.empresas);
     const QStringList open = AEMPRESAS();
     oEmpresaPanel->setText(open.isEmpty() ? QString() : open.first());
+    for (int i = 0; i < oPages->count(); ++i)
+        if (TFormFolder* page = oPages->page(i))
+            page->refreshCompanyLabel();
     FolderChange(oPages->currentIndex(), oPages->currentIndex());
 }
 

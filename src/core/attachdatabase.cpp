@@ -19,9 +19,10 @@ void attachDatabase(SqliteDataSource& db, const QString& fileName, const QString
         rc = sqlite3_step(stmt);
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    const int code = sqlite3_extended_errcode(db.handle());
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
-        throw Error(QStringLiteral("SQLITE"), message, {Value(sql)});
+        throw Error(QStringLiteral("SQLITE"), message, {Value(sql)}, code);
 }
 
 AttachedCompany::AttachedCompany(SqliteDataSource& db, const QString& fileName, const QString& alias)

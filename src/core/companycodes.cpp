@@ -2,9 +2,14 @@
 
 #include "platform/workdir.h"
 
+#include <QFile>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace lodrix {
 
@@ -39,7 +44,10 @@ QString companyFile(const QString& code, const QString& folder)
     const QFileInfo exact(QDir(dir).filePath(wanted));
     if (exact.exists())
         return exact.filePath();
-    const QStringList entries = QDir(dir).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files);
+    // Entries that are not regular files are found too, so that opening one
+    // says what it is.
+    const QStringList entries = QDir(dir).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")},
+                                                    QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries)
         if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
             return QDir(dir).filePath(entry);
@@ -76,15 +84,43 @@ QStringList companyCodesIn(const QString& folder)
     return codes;
 }
 
-QStringList danglingCompanyLinks(const QString& folder)
+QStringList irregularCompanyFiles(const QString& folder)
 {
-    QStringList links;
+    QStringList files;
     const QDir dir(folderOr(folder));
-    // Broken links are listed only among the "system" entries.
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::System, QDir::Name))
-        if (entry.isSymLink() && !entry.exists() && isCompanyFileName(entry.fileName()))
-            links << entry.filePath();
-    return links;
+    // Broken links, FIFOs and devices are listed only among the "system"
+    // entries, folders only among the folders.
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::System | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (isCompanyFileName(entry.fileName()) && !companyFileProblem(entry.filePath()).isEmpty())
+            files << entry.filePath();
+    return files;
+}
+
+QString companyFileProblem(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat link {};
+    if (::lstat(path.constData(), &link) != 0)
+        return {};
+    struct stat target {};
+    if (::stat(path.constData(), &target) != 0) {
+        if (errno == ELOOP)
+            return QStringLiteral("el enlace forma un ciclo");
+        if (errno == ENOENT)
+            return QStringLiteral("el enlace apunta a un fichero que no existe");
+        return fileErrorText(errno);
+    }
+    if (S_ISDIR(target.st_mode))
+        return QStringLiteral("es una carpeta, no un fichero");
+    if (!S_ISREG(target.st_mode))
+        return QStringLiteral("no es un fichero normal");
+    return {};
+}
+
+QString realCompanyFile(const QString& file)
+{
+    const QString real = QFileInfo(file).canonicalFilePath();
+    return real.isEmpty() ? file : real;
 }
 
 }  // namespace lodrix

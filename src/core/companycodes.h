@@ -21,7 +21,15 @@ bool companyFileExists(const QString& code, const QString& folder = {});
 QString companyCodeOfFile(const QString& file);
 // The codes of every company file of the folder.
 QStringList companyCodesIn(const QString& folder = {});
-// Symbolic links named like company files whose target is missing.
-QStringList danglingCompanyLinks(const QString& folder = {});
+// Entries named like company files that are not regular files: a link
+// whose target is missing or that loops, a FIFO, a device, a folder.
+QStringList irregularCompanyFiles(const QString& folder = {});
+// Why a company file cannot be opened as one, said before anything opens
+// it (opening a FIFO waits for ever): empty for a regular file, reached
+// directly or through links, and for a missing one.
+QString companyFileProblem(const QString& file);
+// The file a company file is, its links followed; the file itself when it
+// is missing or cannot be resolved.
+QString realCompanyFile(const QString& file);
 
 }  // namespace lodrix

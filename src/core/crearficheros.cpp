@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -77,6 +78,21 @@ const Conversion kConversions[] = {
     {u"LibroIva", 20, u"UPDATE LibroIva SET NumFacturas=0 WHERE NumFacturas=''"},
 };
 
+// The new file could not take a write: the build cannot go on.
+bool isWriteError(const Error& e)
+{
+    switch (e.code() & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_NOMEM:
+        return true;
+    case SQLITE_IOERR:
+        return e.code() != SQLITE_IOERR_READ && e.code() != SQLITE_IOERR_SHORT_READ;
+    default:
+        return false;
+    }
+}
+
 // Right-aligned in 11 characters, "." between thousands.
 QString formatCount(qint64 n)
 {
@@ -100,12 +116,10 @@ bool syncToDisk(const QString& path, bool folder)
 // How a table of the new file gets its rows.
 enum class Fill { CommonColumns, OldLibroIva };
 
-// A run of row ids read in order without an error: every row of the old
-// table between them is readable.
-struct RowRange {
-    qint64 first = 0;
-    qint64 last = 0;
+struct ValueFree {
+    void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
 };
+using OwnedValue = std::unique_ptr<sqlite3_value, ValueFree>;
 
 struct CopyResult {
     qint64 lost = 0;
@@ -123,6 +137,10 @@ private:
     bool readOldFile();
     bool buildInGuardedBlock();
     void attachOld();
+    void readRecoveredVersion();
+    bool missingTables();
+    bool oldTableReadable(const QString& table);
+    bool mendSchemaCopy(const QByteArray& key);
     void closeNewFile();
     bool putInPlace();
     bool keepDamaged();
@@ -130,14 +148,18 @@ private:
 
     void buildTable(const TableDef& table, Fill fill);
     CopyResult copyCommonColumns(const TableDef& table);
-    void copyReadableRows(const QString& table, const QString& into, CopyResult& result);
+    void copyReadableRows(const QString& table, const QStringList& columns, const QStringList& expressions,
+                          CopyResult& result);
+    void walkReadableRows(const QString& table, const QStringList& columns, const QStringList& expressions,
+                          CopyResult& result);
+    void writeRows(Statement& insert, std::vector<std::vector<OwnedValue>>& rows, CopyResult& result);
     void rollBackQuietly();
-    std::vector<RowRange> readableRanges(const QString& table, CopyResult& result);
     std::optional<qint64> nextReadableRowId(const QString& table, qint64 after);
     std::optional<qint64> rowsBetween(const QString& table, qint64 after, std::optional<qint64> next);
     void copyOldLibroIva();
     void convertAfter(const QString& table);
     bool oldHasTable(const QString& table);
+    std::optional<bool> oldSchemaHas(const QString& table);
     QStringList oldColumnNames(const QString& table);
 
     const CompanyBuild& build_;
@@ -145,8 +167,14 @@ private:
     QString folder_;
     QString file_;
     QString temporary_;
+    // A copy of a file whose schema table is damaged, mended to be read.
+    QString mended_;
+    // The old file's schema could not be read whole.
+    bool schemaDamaged_ = false;
     QString lockFile_;
     bool hasOld_ = false;
+    // The version the old rows were written with, which picks the conversions.
+    int previousVersion_ = 0;
     bool oldEnciphered_ = false;
     QString oldProgramVersion_ = kUnknownProgramVersion;
     // Why the build failed, in words the user can act on ("el disco está
@@ -160,15 +188,23 @@ private:
 };
 
 CompanyFileBuilder::CompanyFileBuilder(const CompanyBuild& build, BuildProgress& progress)
-    : build_(build), progress_(progress), folder_(build.folder.isEmpty() ? workingFolder() : build.folder)
+    : build_(build), progress_(progress), folder_(build.folder.isEmpty() ? workingFolder() : build.folder),
+      previousVersion_(build.previousVersion)
 {
     // The company's file as it is named on disk (found without regard to
     // case), so a rebuild replaces it rather than building an empty twin;
     // the build's own files follow that name, so every spelling of the code
     // shares one lock.
     file_ = companyFile(build.code, folder_);
+    // A company file that is a link is built where the file it leads to is,
+    // under that file's lock: the link keeps leading to the rebuilt file.
+    if (const QString real = realCompanyFile(file_); real != file_ && QFileInfo(real).isFile()) {
+        file_ = real;
+        folder_ = QFileInfo(real).absolutePath();
+    }
     const QString fileCode = companyCodeOfFile(file_);
     temporary_ = inFolder(buildTemporaryFileName(fileCode));
+    mended_ = temporary_ + u"old"_s;
     lockFile_ = inFolder(buildLockFileName(fileCode));
 }
 
@@ -194,6 +230,10 @@ bool CompanyFileBuilder::run()
         progress_.write(kProblem);
         return false;
     }
+    if (const QString problem = companyFileProblem(file_); !problem.isEmpty()) {
+        progress_.write(kProblem + u"\r\nMotivo: el fichero de la empresa "_s + problem + u".\r\n"_s + kFinished);
+        return false;
+    }
     hasOld_ = QFile::exists(file_);
     bool ok = !hasOld_ || readOldFile();
     if (ok) {
@@ -214,8 +254,10 @@ bool CompanyFileBuilder::run()
 
 void CompanyFileBuilder::removeTemporary()
 {
-    QFile::remove(temporary_);
-    QFile::remove(temporary_ + u"-journal"_s);
+    for (const QString& file : {temporary_, mended_}) {
+        QFile::remove(file);
+        QFile::remove(file + u"-journal"_s);
+    }
 }
 
 // Reads what the build needs to know of the old file, without writing to it:
@@ -264,8 +306,11 @@ bool CompanyFileBuilder::buildInGuardedBlock()
             if (!new_.ENCRYPT())
                 new_.raise(u"PRAGMA rekey"_s);
         }
-        if (hasOld_)
+        if (hasOld_) {
             attachOld();
+            if (build_.recovery)
+                readRecoveredVersion();
+        }
         const bool libroIvaOfOldLayout = hasOld_ && oldProgramVersion_ <= u"0.98"_s;
         {
             // Whole tables, the books' among them, copied and converted.
@@ -318,7 +363,165 @@ void CompanyFileBuilder::noteFailure(const Error& e)
 
 void CompanyFileBuilder::attachOld()
 {
-    attachDatabase(new_, file_, u"DBOld"_s, oldEnciphered_ ? new_.key() : QByteArray());
+    const QByteArray key = oldEnciphered_ ? new_.key() : QByteArray();
+    try {
+        attachDatabase(new_, file_, u"DBOld"_s, key);
+        return;
+    } catch (const Error&) {
+        if (!build_.recovery)
+            throw;
+    }
+    // A damaged page of the schema table (the text of a trigger, of an
+    // index) keeps SQLite from reading any of the file: the recovery reads
+    // what of the schema can be read, and passes over the rest.
+    new_.Execute(u"PRAGMA writable_schema = ON"_s);
+    attachDatabase(new_, file_, u"DBOld"_s, key);
+    schemaDamaged_ = true;
+    if (!missingTables())
+        return;
+    // A table whose own definition (or the row of the schema table that
+    // holds it) cannot be read is read through a copy of the file that takes
+    // the program's definition in its place; the damaged file itself is never
+    // written to.
+    new_.Execute(u"DETACH DATABASE DBOld"_s);
+    const bool mended = mendSchemaCopy(key);
+    attachDatabase(new_, mended ? mended_ : file_, u"DBOld"_s, key);
+}
+
+// A damaged file of an older schema recovered: its rows are converted from
+// the version it says it was written with, when that can be read.
+void CompanyFileBuilder::readRecoveredVersion()
+{
+    try {
+        const Value stored = new_.QueryValue(u"SELECT VersionDB FROM DBOld.Config"_s);
+        if (stored.isNumber() && stored.toInt() > 0 && stored.toInt() < previousVersion_)
+            previousVersion_ = int(stored.toInt());
+    } catch (const Error&) {
+    }
+}
+
+// Whether one of the program's tables is not among those SQLite took from
+// the old file's schema, though the schema table names it or cannot be read
+// whole (an older file may simply not have it).
+bool CompanyFileBuilder::missingTables()
+{
+    for (const TableDef& table : companyTables()) {
+        if (!oldTableReadable(table.name) && oldSchemaHas(table.name) != false)
+            return true;
+    }
+    return false;
+}
+
+bool CompanyFileBuilder::oldTableReadable(const QString& table)
+{
+    try {
+        oldColumnNames(table);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// Copies the old file and mends the copy's schema table: every row of it
+// that reads is kept, with the program's own definition for a table of the
+// program whose stored one SQLite cannot take; what cannot be read is left
+// out, and so are the triggers and views, which a copy never needs. False
+// when there is no copy to read from.
+bool CompanyFileBuilder::mendSchemaCopy(const QByteArray& key)
+{
+    QFile::remove(mended_);
+    if (!QFile::copy(file_, mended_) || !setPrivateFileMode(mended_))
+        return false;
+    try {
+        attachDatabase(new_, mended_, u"DBFix"_s, key);
+    } catch (const Error&) {
+        return false;
+    }
+    struct SchemaRow {
+        qint64 rowId;
+        QString type;
+        QString name;
+        QString sql;
+    };
+    QList<SchemaRow> rows;
+    QList<qint64> unreadable;
+    // Row by row, so that a row that cannot be read is only that row; when
+    // even the last row id cannot be had, as far as the table reads.
+    std::optional<qint64> last;
+    try {
+        last = new_.QueryValue(u"SELECT max(rowid) FROM DBFix.sqlite_master"_s).toInt();
+    } catch (const Error&) {
+    }
+    if (last) {
+        for (qint64 id = 1; id <= *last; ++id) {
+            try {
+                const Row row = new_.QueryRow(u"SELECT type,name,sql FROM DBFix.sqlite_master WHERE rowid=?"_s, {Value(id)});
+                if (!row.isEmpty())
+                    rows << SchemaRow{id, row.value(0).toText(), row.value(1).toText(), row.value(2).toText()};
+            } catch (const Error&) {
+                unreadable << id;
+            }
+        }
+    } else {
+        try {
+            Statement walk(new_, u"SELECT rowid,type,name,sql FROM DBFix.sqlite_master"_s, {});
+            while (walk.step())
+                rows << SchemaRow{walk.value(0).toInt(), walk.value(1).toText(), walk.value(2).toText(),
+                                  walk.value(3).toText()};
+        } catch (const Error&) {
+        }
+    }
+    // Each definition is tried in an empty database of its own: what SQLite
+    // takes there it takes from the copy.
+    SqliteDataSource scratch;
+    if (!scratch.Connect(u":memory:"_s, false)) {
+        new_.Execute(u"DETACH DATABASE DBFix"_s);
+        return false;
+    }
+    const auto takes = [&](const QString& sql) {
+        try {
+            scratch.Execute(sql);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    };
+    const auto drop = [&](qint64 rowId) {
+        try {
+            new_.Execute(u"DELETE FROM DBFix.sqlite_master WHERE rowid=?"_s, {Value(rowId)});
+        } catch (const Error&) {
+        }
+    };
+    for (const qint64 id : std::as_const(unreadable))
+        drop(id);
+    for (const SchemaRow& row : std::as_const(rows)) {
+        if (row.type != u"table"_s || takes(row.sql))
+            continue;
+        const auto own = std::find_if(companyTables().begin(), companyTables().end(), [&](const TableDef& t) {
+            return t.name.compare(row.name, Qt::CaseInsensitive) == 0;
+        });
+        if (own == companyTables().end()) {
+            drop(row.rowId);
+            continue;
+        }
+        const QString sql = SqliteDataSource::createTableStatement(own->name, own->columns);
+        try {
+            new_.Execute(u"UPDATE DBFix.sqlite_master SET sql=? WHERE rowid=?"_s, {Value(sql), Value(row.rowId)});
+            takes(sql);
+        } catch (const Error&) {
+            drop(row.rowId);
+        }
+    }
+    for (const SchemaRow& row : std::as_const(rows)) {
+        if (row.type == u"trigger"_s || row.type == u"view"_s || (row.type == u"index"_s && !takes(row.sql)))
+            drop(row.rowId);
+    }
+    try {
+        new_.Execute(u"DETACH DATABASE DBFix"_s);
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
 }
 
 void CompanyFileBuilder::closeNewFile()
@@ -394,8 +597,12 @@ void CompanyFileBuilder::buildTable(const TableDef& table, Fill fill)
     CopyResult copied;
     if (fill == Fill::OldLibroIva)
         copyOldLibroIva();
-    else if (hasOld_ && oldHasTable(table.name))
+    else if (hasOld_ && !build_.recovery && oldHasTable(table.name))
         copied = copyCommonColumns(table);
+    else if (hasOld_ && build_.recovery && oldTableReadable(table.name))
+        copied = copyCommonColumns(table);
+    else if (hasOld_ && build_.recovery && schemaDamaged_ && oldSchemaHas(table.name) != false)
+        copied.damaged = true;  // its definition is lost with the schema's damaged part
     // An index made over the rows already copied is built in one sorted
     // pass, many times faster than one kept up to date row by row.
     for (const IndexDef& index : table.indexes)
@@ -437,113 +644,127 @@ CopyResult CompanyFileBuilder::copyCommonColumns(const TableDef& table)
     CopyResult result;
     if (columns.isEmpty())
         return result;
-    const QString into = table.name + u'(' + columns.join(u',') + u") SELECT "_s + expressions.join(u',')
-                         + u" FROM DBOld."_s + table.name + (build_.recovery ? u" NOT INDEXED"_s : QString());
     if (build_.recovery)
-        copyReadableRows(table.name, into, result);
+        copyReadableRows(table.name, columns, expressions, result);
     else
-        new_.Execute(u"INSERT OR REPLACE INTO "_s + into);
+        new_.Execute(u"INSERT OR REPLACE INTO "_s + table.name + u'(' + columns.join(u',') + u") SELECT "_s
+                     + expressions.join(u',') + u" FROM DBOld."_s + table.name);
     return result;
 }
 
-
-// What a recovery cannot read never ends its copy: the table is read through
-// its own tree (never through an index, which may be the damaged part) in
-// runs of readable rows, stepping past the pages that cannot be read. A read
-// that meets damage spoils the transaction it runs in, so the rows are looked
-// for outside any transaction, and each run is then copied in its own.
-void CompanyFileBuilder::copyReadableRows(const QString& table, const QString& into, CopyResult& result)
-{
-    const std::vector<RowRange> ranges = readableRanges(table, result);
-    // A row that does not go into the new table (a key already there) is
-    // lost as an unreadable one is.
-    const QString insertRange = u"INSERT INTO "_s + into + u" WHERE _RowId_ BETWEEN ? AND ?"_s;
-    const QString insertRow = u"INSERT INTO "_s + into + u" WHERE _RowId_=?"_s;
-    for (const RowRange& range : ranges) {
-        try {
-            new_.BeginTrans();
-            new_.Execute(insertRange, {Value(range.first), Value(range.last)});
-            new_.CommitTrans();
-            continue;
-        } catch (const Error&) {
-            rollBackQuietly();
-        }
-        QList<qint64> ids;
-        try {
-            Statement rows(new_, u"SELECT _RowId_ FROM DBOld."_s + table + u" NOT INDEXED WHERE _RowId_ BETWEEN ? AND ?"_s,
-                           {Value(range.first), Value(range.last)});
-            while (rows.step())
-                ids << sqlite3_column_int64(rows.handle(), 0);
-        } catch (const Error&) {
-        }
-        // The run's rows one by one in one transaction; a row that cannot be
-        // read whole (a damaged page of a long text) spoils it, and then each
-        // row goes in on its own.
-        for (const bool alone : {false, true}) {
-            qint64 lost = 0;
-            try {
-                if (!alone)
-                    new_.BeginTrans();
-                for (const qint64 id : std::as_const(ids)) {
-                    try {
-                        new_.Execute(insertRow, {Value(id)});
-                    } catch (const Error& e) {
-                        if (!alone && isDamageCode(e.code()))
-                            throw;
-                        ++lost;
-                    }
-                }
-                if (!alone)
-                    new_.CommitTrans();
-                result.lost += lost;
-                break;
-            } catch (const Error&) {
-                rollBackQuietly();
-            }
-        }
-    }
-}
-
-void CompanyFileBuilder::rollBackQuietly()
+// What a recovery cannot read never ends its copy. The table is read
+// through its own tree (never through an index, which may be the damaged
+// part) in the tree's own order, so a row out of place (a damaged row id)
+// is kept like any other instead of ending a range. When nothing stops the
+// reading, one statement copies the whole table.
+void CompanyFileBuilder::copyReadableRows(const QString& table, const QStringList& columns,
+                                          const QStringList& expressions, CopyResult& result)
 {
     try {
-        new_.RollBackTrans();
-    } catch (const Error&) {
+        new_.BeginTrans();
+        new_.Execute(u"INSERT INTO "_s + table + u'(' + columns.join(u',') + u") SELECT "_s + expressions.join(u',')
+                     + u" FROM DBOld."_s + table + u" NOT INDEXED"_s);
+        new_.CommitTrans();
+        return;
+    } catch (const Error& e) {
+        rollBackQuietly();
+        // The new file that takes no more rows ends the build.
+        if (isWriteError(e))
+            throw;
     }
+    walkReadableRows(table, columns, expressions, result);
 }
 
-// The runs of readable rows of an old table, in row id order. The rows
-// between two runs are counted as lost: through an index that can still be
-// read when there is one, else as the row ids between them.
-std::vector<RowRange> CompanyFileBuilder::readableRanges(const QString& table, CopyResult& result)
+// The rows read so far, written in one transaction of their own: a read that
+// meets damage spoils the transaction it runs in, so none is open while the
+// old file is read.
+void CompanyFileBuilder::writeRows(Statement& insert, std::vector<std::vector<OwnedValue>>& rows, CopyResult& result)
 {
-    std::vector<RowRange> ranges;
-    const QString scan = u"SELECT _RowId_ FROM DBOld."_s + table + u" NOT INDEXED WHERE _RowId_>=? ORDER BY _RowId_"_s;
+    if (rows.empty())
+        return;
+    new_.BeginTrans();
+    try {
+        for (const std::vector<OwnedValue>& row : rows) {
+            sqlite3_reset(insert.handle());
+            for (std::size_t i = 0; i < row.size(); ++i)
+                sqlite3_bind_value(insert.handle(), int(i) + 1, row[i].get());
+            try {
+                insert.step();
+            } catch (const Error& e) {
+                // A row that does not go into the new table (a key already
+                // there) is lost as an unreadable one is.
+                if (isWriteError(e))
+                    throw;
+                ++result.lost;
+            }
+        }
+        sqlite3_reset(insert.handle());
+        new_.CommitTrans();
+    } catch (const Error&) {
+        sqlite3_reset(insert.handle());
+        rollBackQuietly();
+        throw;
+    }
+    rows.clear();
+}
+
+// Walks the old table in its tree's order from the first row; where a read
+// fails, the walk goes on at the first row id after it that reads again,
+// and the rows between are counted as lost.
+void CompanyFileBuilder::walkReadableRows(const QString& table, const QStringList& columns,
+                                          const QStringList& expressions, CopyResult& result)
+{
+    constexpr std::size_t kRowsPerWrite = 2000;
+    const QString walk = u"SELECT _RowId_,"_s + expressions.join(u',') + u" FROM DBOld."_s + table
+                         + u" NOT INDEXED WHERE _RowId_>=? ORDER BY _RowId_"_s;
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << u"?"_s;
+    Statement insert(new_, u"INSERT INTO "_s + table + u'(' + columns.join(u',') + u") VALUES("_s + marks.join(u',') + u')',
+                     {});
+    std::vector<std::vector<OwnedValue>> rows;
     qint64 from = std::numeric_limits<qint64>::min();
     for (;;) {
-        std::optional<RowRange> range;
+        std::optional<qint64> last;
         bool failed = false;
         try {
-            Statement rows(new_, scan, {Value(from)});
-            while (rows.step()) {
-                const qint64 id = sqlite3_column_int64(rows.handle(), 0);
-                if (range)
-                    range->last = id;
-                else
-                    range = RowRange{id, id};
+            Statement read(new_, walk, {Value(from)});
+            for (;;) {
+                try {
+                    if (!read.step())
+                        break;
+                } catch (const Error&) {
+                    failed = true;
+                    break;
+                }
+                last = sqlite3_column_int64(read.handle(), 0);
+                std::vector<OwnedValue> row;
+                row.reserve(std::size_t(columns.size()));
+                for (int i = 1; i <= columns.size(); ++i)
+                    row.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.handle(), i)));
+                rows.push_back(std::move(row));
+                if (rows.size() >= kRowsPerWrite)
+                    writeRows(insert, rows, result);
             }
-        } catch (const Error&) {
-            failed = true;
+        } catch (const Error& e) {
+            // The walk cannot even begin: nothing of the table can be read.
+            if (isWriteError(e))
+                throw;
+            result.damaged = true;
+            break;
         }
-        if (range)
-            ranges.push_back(*range);
+        writeRows(insert, rows, result);
         if (!failed)
             break;
-        // Row ids start at 1; a run that fails on its first row goes on
-        // after it.
-        const qint64 after = range ? range->last
-                                   : from == std::numeric_limits<qint64>::min() ? 0
-                                                                                : from;
+        // Row ids start at 1. A walk that fails on the very row it was
+        // resumed at cannot read that row, though its row id reads.
+        qint64 after = 0;
+        if (last) {
+            after = *last;
+        } else if (from != std::numeric_limits<qint64>::min()) {
+            after = from;
+            ++result.lost;
+        }
         const std::optional<qint64> next = nextReadableRowId(table, after);
         const std::optional<qint64> lost = rowsBetween(table, after, next);
         if (!next || !lost)
@@ -554,7 +775,14 @@ std::vector<RowRange> CompanyFileBuilder::readableRanges(const QString& table, C
             break;
         from = *next;
     }
-    return ranges;
+}
+
+void CompanyFileBuilder::rollBackQuietly()
+{
+    try {
+        new_.RollBackTrans();
+    } catch (const Error&) {
+    }
 }
 
 // The lowest row id above `after` from which the table reads again: the
@@ -648,7 +876,7 @@ void CompanyFileBuilder::copyOldLibroIva()
 void CompanyFileBuilder::convertAfter(const QString& table)
 {
     for (const Conversion& c : kConversions) {
-        if (table != QString::fromUtf16(c.afterTable) || build_.previousVersion > c.upToVersion)
+        if (table != QString::fromUtf16(c.afterTable) || previousVersion_ > c.upToVersion)
             continue;
         if (c.oldTable && !(hasOld_ && oldHasTable(QString::fromUtf16(c.oldTable))))
             continue;
@@ -662,12 +890,23 @@ void CompanyFileBuilder::convertAfter(const QString& table)
 
 bool CompanyFileBuilder::oldHasTable(const QString& table)
 {
-    return new_
-               .QueryValue(u"SELECT count(*) FROM DBOld.sqlite_master WHERE type IN ('table','view') AND "
-                           u"name=? COLLATE NOCASE"_s,
-                           Value(0), {Value(table)})
-               .toInt()
-           > 0;
+    return oldSchemaHas(table).value_or(false);
+}
+
+// Whether the old file's schema table names the table; none when that
+// cannot be read.
+std::optional<bool> CompanyFileBuilder::oldSchemaHas(const QString& table)
+{
+    try {
+        return new_
+                   .QueryValue(u"SELECT count(*) FROM DBOld.sqlite_master WHERE type IN ('table','view') AND "
+                               u"name=? COLLATE NOCASE"_s,
+                               Value(0), {Value(table)})
+                   .toInt()
+               > 0;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 QStringList CompanyFileBuilder::oldColumnNames(const QString& table)

@@ -178,6 +178,12 @@ void TEMPRESA::releaseConnection()
 
 bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool readOnly)
 {
+    // Said before anything opens the file: a FIFO would never answer.
+    if (const QString problem = companyFileProblem(companyFile(code)); !problem.isEmpty()) {
+        notify(MsgKind::Stop, QStringLiteral("La empresa ") + code + QStringLiteral(" no se puede abrir: ") + problem
+                                  + u'.');
+        return false;
+    }
     // Only the build creates company files: a missing file does not open.
     if (!companyFileExists(code))
         return false;
@@ -204,8 +210,16 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool read
         }
         return offerRecovery && !readOnly && recoverDamaged(damageReason(failure));
     }
-    if (!readOnly && !db->LENCRYPTED && isEncipheredCode(code) && !db->ENCRYPT())
+    if (!readOnly && !db->LENCRYPTED && isEncipheredCode(code) && !db->ENCRYPT()) {
+        const int failure = sqlite3_errcode(db->handle()) & 0xFF;
+        db.reset();
+        // Enciphering copies every page: a damaged one stops it.
+        if (isDamageCode(failure))
+            return offerRecovery && recoverDamaged(damageReason(failure));
+        notify(MsgKind::Stop, QStringLiteral("La empresa ") + code + QStringLiteral(" no se ha podido cifrar: ")
+                                  + damageReason(failure) + u'.');
         return false;
+    }
     ODATABASE = std::move(db);
     return true;
 }
@@ -225,6 +239,8 @@ OpenOutcome TEMPRESA::open(const QString& code, const OpenDecisions& decisions)
     } restore{*this, decisions_, notices_};
     decisions_ = &decisions;
     notices_ = &outcome.notices;
+    recovered_ = false;
+    readOnlySaid_ = false;
     outcome.opened = openOnce(code, decisions.force);
     return outcome;
 }
@@ -248,11 +264,21 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
     if (code.trimmed().isEmpty() || !isValidCompanyCode(code))
         return false;
     if (!force) {
-        for (const auto& other : openCompanies())
-            if (other.get() != this && other->LOPENED && other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
+        for (const auto& other : openCompanies()) {
+            if (other.get() == this || !other->LOPENED)
+                continue;
+            if (other->CCODIGO.compare(code, Qt::CaseInsensitive) == 0) {
                 notify(MsgKind::Alert, QStringLiteral("La empresa ") + code + QStringLiteral(" ya está abierta."));
                 return false;
             }
+            // One file reached by two codes (a link) is one company.
+            if (other->ODATABASE
+                && realCompanyFile(other->ODATABASE->CDATABASE()) == realCompanyFile(companyFile(code))) {
+                notify(MsgKind::Alert, QStringLiteral("La empresa ") + code + QStringLiteral(" ya está abierta como ")
+                                           + other->CCODIGO + u'.');
+                return false;
+            }
+        }
     }
     auto fail = [this] {
         releaseConnection();
@@ -385,6 +411,15 @@ bool TEMPRESA::openForReading(const QString& code)
     return true;
 }
 
+void TEMPRESA::refreshSettings()
+{
+    if (!ODATABASE)
+        return;
+    readNameAndYear();
+    if (OCONFIG)
+        OCONFIG->Refresh();
+}
+
 void TEMPRESA::readNameAndYear()
 {
     try {
@@ -482,6 +517,13 @@ bool TEMPRESA::CHKCREAR()
     }
     if (stored == kSchemaVersion)
         return true;
+    // The conversion reads every row anyway, so a whole check first costs
+    // little; a damaged file gets the recovery, which converts it too.
+    try {
+        if (const DatabaseDamage damage = checkDatabase(*ODATABASE, false); damage.damaged)
+            return recoverDamaged(damage.reason());
+    } catch (const Error&) {
+    }
     releaseConnection();  // the rebuild takes the company's lock
     companyUi().waitForSplash();
     const bool rebuilt = companyUi().rebuildCompany(CCODIGO, stored);
@@ -500,6 +542,7 @@ bool TEMPRESA::recoverDamaged(const QString& reason)
         return false;
     const bool rebuilt = companyUi().recoverCompany(CCODIGO);
     cachedCodes().insert(CCODIGO.toUpper());
+    recovered_ = rebuilt;
     if (!rebuilt || !openConnection(CCODIGO, false))
         return false;
     // What the recovery saved of the settings row is kept.
@@ -716,9 +759,20 @@ bool TEMPRESA::logIn(const OpenDecisions& decisions)
             return false;
         CUSUARIO = user.usuario;
         LSOLOLECTURA = !user.nivel.trimmed().isEmpty();
+        // Nothing is written into a company opened for reading only, whatever
+        // the login asks: the must-change mark stays for the next opening.
+        if (readOnlyFile_) {
+            if (mustChange)
+                notify(MsgKind::Info,
+                       QStringLiteral("La nueva contraseña no se ha guardado: la empresa ") + CCODIGO
+                           + QStringLiteral(" se abre solo para consulta.\r\nSe le pedirá de nuevo cuando se pueda "
+                                            "modificar."),
+                       true);
+            return true;
+        }
         // A weaker stored hash (the older form, fewer rounds) is replaced by
         // the login that proved the password, in one write with its line.
-        const bool replace = mustChange || (needsRehash(user.clave) && !readOnlyFile_);
+        const bool replace = mustChange || needsRehash(user.clave);
         if (!replace && !LLOGENABLED)
             return true;
         const QString newHash = replace ? HASHCLAVE(mustChange ? answer->newPassword : answer->password) : QString();
@@ -737,6 +791,30 @@ bool TEMPRESA::logIn(const OpenDecisions& decisions)
 bool TEMPRESA::ACCEDER(const QString&, const Value&, bool) const
 {
     return !LSOLOLECTURA;
+}
+
+bool TEMPRESA::allowsWriting(const QString& permission) const
+{
+    if (ACCEDER(permission))
+        return true;
+    if (readOnlySaid_)
+        return false;
+    readOnlySaid_ = true;
+    QString why;
+    if (!damageOnOpening_.isEmpty())
+        why = QStringLiteral("está dañada");
+    else if (readOnlyFile_)
+        why = QStringLiteral("está en una carpeta o fichero de solo lectura");
+    else if (isTemplateCode(CCODIGO))
+        why = QStringLiteral("es una empresa modelo");
+    else if (!CUSUARIO.isEmpty())
+        why = QStringLiteral("el usuario ") + CUSUARIO + QStringLiteral(" solo puede consultarla");
+    const QString text = QStringLiteral("La empresa ") + CCODIGO + QStringLiteral(" está abierta solo para consulta")
+                         + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
+                         + QStringLiteral(".\r\nNo se pueden hacer cambios en ella.");
+    if (const OpenNoticeWindow& window = openNoticeWindow())
+        window(OpenNotice{MsgKind::Info, text, false});
+    return false;
 }
 
 ListingHeading TEMPRESA::LSTCABECERA() const

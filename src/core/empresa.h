@@ -107,6 +107,8 @@ public:
     // A statement met damage in the file since it was opened: the recovery
     // is offered once per opening.
     bool damageMet() const { return damageFound; }
+    // The last opening rebuilt the file in recovery mode.
+    bool recovered() const { return recovered_; }
     void setDamageMet(bool met) { damageFound = met; }
 
     // Opens the company of the code (empty: the one this object had), with
@@ -138,9 +140,17 @@ public:
     // Asks the login through the company windows again (the users changed).
     bool PEDIRUSUARIO();
     bool ACCEDER(const QString& permission = {}, const Value& other = {}, bool message = false) const;
+    // As ACCEDER, for a write the user just tried: refused, it says why
+    // (damaged, read-only folder, read-only user) once per opening, through
+    // the notice window.
+    bool allowsWriting(const QString& permission = {}) const;
     ListingHeading LSTCABECERA() const;
     void SAVELOG(const QString& text);
     void REGISTRAR(const QString& operation, const QString& table, const QString& key, const QString& info);
+
+    // Reads the name, the fiscal year and the settings row again, after
+    // something other than the settings dialog changed them.
+    void refreshSettings();
 
     // A field of the settings row (nil when the company is not open).
     Value config(const QString& field) const;
@@ -195,6 +205,9 @@ private:
     QString damageOnOpening_;
     // Opening again a file just recovered: damage met now is not offered again.
     bool reopeningRecovered_ = false;
+    bool recovered_ = false;
+    // Why writes are refused has been said since the company opened.
+    mutable bool readOnlySaid_ = false;
     // The opening under way: its decisions and the notices it keeps.
     const OpenDecisions* decisions_ = nullptr;
     QList<OpenNotice>* notices_ = nullptr;

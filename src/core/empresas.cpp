@@ -26,7 +26,7 @@ const QString kPlanMarkerVersion = QStringLiteral("1.30");
 
 QString entryOf(const TEMPRESA& company)
 {
-    return company.code() + kCompanySeparator + company.name();
+    return company.code() + kCompanySeparator + company.name() + readOnlyMark(company);
 }
 
 OpenCompanies& companies()
@@ -68,6 +68,19 @@ RecoveryQuestion& recoveryQuestion()
     return question;
 }
 
+AfterRecovery& afterRecovery()
+{
+    static AfterRecovery check;
+    return check;
+}
+
+void checkRecovered(const QString& code)
+{
+    TEMPRESA* active = OEMPRE();
+    if (active && afterRecovery() && active->opened() && active->code().compare(code, Qt::CaseInsensitive) == 0)
+        afterRecovery()(*active);
+}
+
 // Damage met in an open company: once the work that met it has ended (its
 // error shown, its transaction undone), the company is offered the recovery
 // rebuild; the rebuilt file is opened again.
@@ -105,9 +118,19 @@ void noteDamage(const QString& fileName, int sqliteCode)
 
 }  // namespace
 
+QString readOnlyMark(const TEMPRESA& company)
+{
+    return company.readOnly() ? QStringLiteral(" (solo consulta)") : QString();
+}
+
 void setRecoveryQuestion(RecoveryQuestion question)
 {
     recoveryQuestion() = std::move(question);
+}
+
+void setAfterRecovery(AfterRecovery check)
+{
+    afterRecovery() = std::move(check);
 }
 
 void recoverOpenCompany(const QString& code)
@@ -119,10 +142,12 @@ void recoverOpenCompany(const QString& code)
     if (!company->CLOSE())
         return;
     remove(company);
-    if (companyUi().recoverCompany(code))
+    if (companyUi().recoverCompany(code)) {
         EMPABRIR(code);
-    else
+        checkRecovered(code);
+    } else {
         SETEMPRESA();
+    }
 }
 
 const OpenCompanies& openCompanies()
@@ -157,9 +182,14 @@ void EMPABRIR(const QString& code)
         return;
     }
     auto company = std::make_unique<TEMPRESA>();
-    if (openCompany(*company, code))
+    const bool opened = openCompany(*company, code);
+    const bool recovered = opened && company->recovered();
+    const QString openedCode = company->code();
+    if (opened)
         addActive(std::move(company));
     SETEMPRESA();
+    if (recovered)
+        checkRecovered(openedCode);
 }
 
 bool EMPCERRAR()
@@ -300,8 +330,8 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
         return info;
     };
     const QFileInfo file(fileName);
-    if (file.isSymLink() && !file.exists())
-        return damaged(QStringLiteral("el enlace apunta a un fichero que no existe"));
+    if (const QString problem = companyFileProblem(fileName); !problem.isEmpty())
+        return damaged(problem);
     if (!companyFileExists(code, file.absolutePath()))
         return info;
     if (!databaseKeyProblem().isEmpty() && (isEncipheredCode(code) || TSQLITEDATASOURCE::isEnciphered(fileName)))
@@ -328,6 +358,8 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
 
 QString companyFileFinding(const QString& fileName)
 {
+    if (const QString problem = companyFileProblem(fileName); !problem.isEmpty())
+        return problem;
     TSQLITEDATASOURCE db;
     if (!db.CONNECT(fileName))
         return db.lastConnectCode() == SQLITE_BUSY ? QString() : damageReason(db.lastConnectCode());
@@ -515,7 +547,7 @@ QStringList companyList(int fiscalYear)
     QStringList files;
     for (const QString& code : companyCodesIn())
         files << companyFile(code);
-    files << danglingCompanyLinks();
+    files << irregularCompanyFiles();
     for (const QString& file : std::as_const(files)) {
         const QString entry = GETEMPRE(file, fiscalYear).entry;
         if (!entry.isEmpty())

@@ -18,6 +18,10 @@ class SqliteDataSource;
 
 // The separator between a company's code and its name in lists.
 inline const QString kCompanySeparator = QStringLiteral(" - ");
+// What follows a company's name wherever it is shown while the company takes
+// no writes (" (solo consulta)"), else nothing; read each time it is shown,
+// since a company can turn read-only after it opened.
+QString readOnlyMark(const TEMPRESA& company);
 
 // The open-company list itself (the active company first); it owns the
 // companies.
@@ -59,6 +63,11 @@ void setRecoveryQuestion(RecoveryQuestion question);
 // Closes the open company, rebuilds it in recovery mode and opens the
 // rebuilt file; the question is the caller's.
 void recoverOpenCompany(const QString& code);
+// Runs on a company rebuilt in recovery mode once it is open and active
+// again (the windows install the verification of the rebuilt file); with
+// none nothing runs.
+using AfterRecovery = std::function<void(TEMPRESA& company)>;
+void setAfterRecovery(AfterRecovery check);
 // The reason, in Spanish, for SQLite's primary result code of a failed open.
 QString damageReason(int sqliteCode);
 

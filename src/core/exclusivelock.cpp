@@ -95,7 +95,9 @@ void LockFile::release()
 
 QString companyLockFile(const QString& companyFile)
 {
-    const QFileInfo info(companyFile);
+    // Beside the file a link leads to, so that every code and folder that
+    // reaches one file shares its lock.
+    const QFileInfo info(realCompanyFile(companyFile));
     return info.dir().filePath(buildLockFileName(companyCodeOfFile(info.fileName())));
 }
 

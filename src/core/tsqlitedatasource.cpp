@@ -125,6 +125,9 @@ bool TSQLITEDATASOURCE::isEnciphered(const QString& fileName)
     QFile file(fileName);
     if (!file.exists())
         return false;
+    // Opening a FIFO for reading waits for a writer for ever.
+    if (!QFileInfo(fileName).isFile())
+        return false;
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(15);
@@ -139,6 +142,10 @@ bool TSQLITEDATASOURCE::isConnected(const QString& fileName)
 bool TSQLITEDATASOURCE::CONNECT(const QString& fileName)
 {
     Disconnect();
+    // Only a regular file (or a new one) is a database: SQLite would wait
+    // for ever reading a FIFO.
+    if (const QFileInfo info(fileName); (info.exists() || info.isSymLink()) && !info.isFile())
+        return false;
     LENCRYPTED = isEnciphered(fileName);
     if (LENCRYPTED && key().size() != 16)
         return false;

@@ -244,37 +244,23 @@ QString centsText(qint64 cents)
 // a finding.
 void checkJournalSums(SqliteDataSource& db, QStringList& findings)
 {
-    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), Value(0),
-                      {Value(kJournalSumsTable)})
-            .toInt()
-        == 0)
-        return;  // a template: its reports read the lines
-    const QString lines = QStringLiteral("SELECT ") + journalSumsCuentaExpression(QStringLiteral("Diario"))
-                          + QStringLiteral(" AS Cuenta,") + journalSumsMonthExpression(QStringLiteral("Diario"))
-                          + QStringLiteral(" AS Mes,Sum(") + journalSumsCentsExpression(QStringLiteral("Diario.Debe"))
-                          + QStringLiteral(") AS Debe,Sum(")
-                          + journalSumsCentsExpression(QStringLiteral("Diario.Haber"))
-                          + QStringLiteral(") AS Haber,count(*) AS Apuntes FROM Diario GROUP BY 1,2");
-    Statement st(db,
-                 QStringLiteral("SELECT ifnull(l.Cuenta,s.Cuenta),ifnull(l.Mes,s.Mes),ifnull(l.Debe,0),"
-                                "ifnull(l.Haber,0),ifnull(l.Apuntes,0),ifnull(s.Debe,0),ifnull(s.Haber,0),"
-                                "ifnull(s.Apuntes,0) FROM (")
-                     + lines
-                     + QStringLiteral(") l FULL JOIN SaldosMes s ON s.Cuenta=l.Cuenta AND s.Mes=l.Mes "
-                                      "WHERE l.Mes IS NULL OR s.Mes IS NULL OR l.Debe<>s.Debe OR l.Haber<>s.Haber "
-                                      "OR l.Apuntes<>s.Apuntes"),
-                 {});
-    while (st.step()) {
-        const Row r = st.row();
-        const qint64 mes = r.value(1).toInt();
-        findings << QStringLiteral("Sumas de la subcuenta ") + r.value(0).toText().trimmed()
-                        + QStringLiteral(" en ") + QStringLiteral("%1/%2").arg(mes % 100, 2, 10, QLatin1Char('0')).arg(mes / 100)
-                        + QStringLiteral(": el diario tiene debe ") + centsText(r.value(2).toInt())
-                        + QStringLiteral(", haber ") + centsText(r.value(3).toInt()) + QStringLiteral(" en ")
-                        + r.value(4).toText() + QStringLiteral(" apuntes; las sumas guardadas, debe ")
-                        + centsText(r.value(5).toInt()) + QStringLiteral(", haber ") + centsText(r.value(6).toInt())
-                        + QStringLiteral(" en ") + r.value(7).toText() + QStringLiteral(" apuntes.");
-    }
+    for (const MonthSumsDifference& d : monthSumsDifferences(db))
+        findings << QStringLiteral("Sumas de la subcuenta ") + d.cuenta + QStringLiteral(" en ")
+                        + QStringLiteral("%1/%2").arg(d.mes % 100, 2, 10, QLatin1Char('0')).arg(d.mes / 100)
+                        + QStringLiteral(": el diario tiene debe ") + centsText(d.debe) + QStringLiteral(", haber ")
+                        + centsText(d.haber) + QStringLiteral(" en ") + QString::number(d.apuntes)
+                        + QStringLiteral(" apuntes; las sumas guardadas, debe ") + centsText(d.keptDebe)
+                        + QStringLiteral(", haber ") + centsText(d.keptHaber) + QStringLiteral(" en ")
+                        + QString::number(d.keptApuntes) + QStringLiteral(" apuntes.");
+}
+
+// The file keeps the books of one fiscal year: a line dated in another
+// year is another company's, wherever it came from.
+void checkLineDates(SqliteDataSource& db, QStringList& findings)
+{
+    for (const EntryOutsideYear& e : entriesOutsideFiscalYear(db))
+        findings << entryText(e.fecha, e.asiento) + QStringLiteral(": ") + QString::number(e.apuntes)
+                        + QStringLiteral(" apuntes fuera del ejercicio.");
 }
 
 }  // namespace
@@ -288,7 +274,53 @@ QStringList checkBookInvariants(SqliteDataSource& db)
     checkPaidBillsSettleTheirSubaccount(db, findings);
     checkDepreciation(db, findings);
     checkJournalSums(db, findings);
+    checkLineDates(db, findings);
     return findings;
+}
+
+QList<MonthSumsDifference> monthSumsDifferences(SqliteDataSource& db)
+{
+    QList<MonthSumsDifference> differences;
+    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), Value(0),
+                      {Value(kJournalSumsTable)})
+            .toInt()
+        == 0)
+        return differences;
+    const QString lines = QStringLiteral("SELECT ") + journalSumsCuentaExpression(QStringLiteral("Diario"))
+                          + QStringLiteral(" AS Cuenta,") + journalSumsMonthExpression(QStringLiteral("Diario"))
+                          + QStringLiteral(" AS Mes,Sum(") + journalSumsCentsExpression(QStringLiteral("Diario.Debe"))
+                          + QStringLiteral(") AS Debe,Sum(")
+                          + journalSumsCentsExpression(QStringLiteral("Diario.Haber"))
+                          + QStringLiteral(") AS Haber,count(*) AS Apuntes FROM Diario GROUP BY 1,2");
+    Statement st(db,
+                 QStringLiteral("SELECT ifnull(l.Cuenta,s.Cuenta),ifnull(l.Mes,s.Mes),ifnull(l.Debe,0),"
+                                "ifnull(l.Haber,0),ifnull(l.Apuntes,0),ifnull(s.Debe,0),ifnull(s.Haber,0),"
+                                "ifnull(s.Apuntes,0) FROM (")
+                     + lines
+                     + QStringLiteral(") l FULL JOIN SaldosMes s ON s.Cuenta=l.Cuenta AND s.Mes=l.Mes "
+                                      "WHERE l.Mes IS NULL OR s.Mes IS NULL OR l.Debe<>s.Debe OR l.Haber<>s.Haber "
+                                      "OR l.Apuntes<>s.Apuntes ORDER BY 1,2"),
+                 {});
+    while (st.step()) {
+        const Row r = st.row();
+        differences << MonthSumsDifference{r.value(0).toText().trimmed(), int(r.value(1).toInt()), r.value(2).toInt(),
+                                           r.value(3).toInt(),         r.value(4).toInt(),      r.value(5).toInt(),
+                                           r.value(6).toInt(),         r.value(7).toInt()};
+    }
+    return differences;
+}
+
+QList<EntryOutsideYear> entriesOutsideFiscalYear(SqliteDataSource& db)
+{
+    QList<EntryOutsideYear> entries;
+    const QDate first = firstDay(db);
+    if (!first.isValid())
+        return entries;
+    for (const Row& r : db.QueryArray(QStringLiteral("SELECT Fecha,Asiento,count(*) FROM Diario WHERE Fecha<? OR "
+                                                     "Fecha>? GROUP BY Fecha,Asiento ORDER BY Fecha,Asiento"),
+                                      {Value(first), Value(QDate(first.year(), 12, 31))}))
+        entries << EntryOutsideYear{r.value(0).toDate(), r.value(1).toText(), int(r.value(2).toInt())};
+    return entries;
 }
 
 }  // namespace lodrix

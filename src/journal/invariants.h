@@ -2,6 +2,8 @@
 // The invariants of the books, checked over a whole company file: after
 // every save in the tests, by the generator and by the verification.
 
+#include <QDate>
+#include <QList>
 #include <QStringList>
 
 namespace lodrix {
@@ -21,8 +23,30 @@ class SqliteDataSource;
 //   subaccount;
 // - the sums kept per subaccount and month, where the file keeps them, are
 //   the lines' own sums;
+// - every line is dated inside the fiscal year;
 // invoices and bills carried over from the previous fiscal year point at
 // their lines there and are not checked against this journal.
 QStringList checkBookInvariants(SqliteDataSource& db);
+
+// A subaccount's month ("Mes" as yyyymm) whose kept sums are not its
+// lines' own: what the lines give and what is kept, in cents.
+struct MonthSumsDifference {
+    QString cuenta;
+    int mes = 0;
+    qint64 debe = 0, haber = 0, apuntes = 0;
+    qint64 keptDebe = 0, keptHaber = 0, keptApuntes = 0;
+};
+// Every such month, in subaccount and month order; none when the file
+// keeps no month sums (a template, whose reports read the lines).
+QList<MonthSumsDifference> monthSumsDifferences(SqliteDataSource& db);
+
+// An entry with lines dated outside the fiscal year, and how many.
+struct EntryOutsideYear {
+    QDate fecha;
+    QString asiento;
+    int apuntes = 0;
+};
+// In date and entry order; none when the file has no first day.
+QList<EntryOutsideYear> entriesOutsideFiscalYear(SqliteDataSource& db);
 
 }  // namespace lodrix

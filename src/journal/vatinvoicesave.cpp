@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "journal/entrymodel.h"
 #include "journal/entrysave.h"
 #include "journal/invoicelines.h"
@@ -126,9 +127,39 @@ QString VatInvoiceSave::refusal(const books::Invoice& invoice) const
     return {};
 }
 
+std::optional<books::Invoice> VatInvoiceSave::carriedOver(const books::Invoice& invoice) const
+{
+    if (invoice.rowId == 0)
+        return std::nullopt;
+    std::optional<books::Invoice> stored = books::readInvoice(*company_.database(), invoice.rowId);
+    if (!stored || !stored->fAsiento.isValid() || stored->fAsiento >= company_.firstDay())
+        return std::nullopt;
+    return stored;
+}
+
+// Its lines stay in the previous year's books, where they were posted:
+// this year keeps only the row and the payments made since.
+Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::Invoice& stored)
+{
+    invoice.fAsiento = stored.fAsiento;
+    invoice.asiento = stored.asiento;
+    invoice.apunte = stored.apunte;
+    SqliteDataSource& db = *company_.database();
+    const bool saved = writeTransaction(db, [&] {
+        company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
+                         + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc);
+        books::Books(company_).writeInvoice(invoice);
+    });
+    if (!saved)
+        return Outcome::refused(QStringLiteral("La factura no ha sido guardada."));
+    return Outcome::done();
+}
+
 Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers)
 {
     deriveInvoiceColumns(invoice);
+    if (const std::optional<books::Invoice> stored = carriedOver(invoice))
+        return saveCarriedOver(invoice, *stored);
     if (const QString why = refusal(invoice); !why.isEmpty())
         return Outcome::refused(why);
     EntryModel entry(company_);

@@ -9,6 +9,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace lodrix {
 
 class EntryModel;
@@ -34,6 +36,10 @@ public:
 private:
     // Writes inside the caller's transaction; throws on any error.
     void SaveDiario(books::Invoice& invoice, EntryModel& entry);
+    // The stored invoice when the year-end carried it over from the
+    // previous fiscal year: its entry is in that year's books.
+    std::optional<books::Invoice> carriedOver(const books::Invoice& invoice) const;
+    Outcome saveCarriedOver(books::Invoice& invoice, const books::Invoice& stored);
 
     TEMPRESA& company_;
 };

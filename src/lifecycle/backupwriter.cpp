@@ -1,5 +1,6 @@
 #include "lifecycle/backupwriter.h"
 
+#include "core/companycodes.h"
 #include "core/exclusivelock.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
@@ -328,6 +329,11 @@ bool BackupJob::copy(zipFile archive, const QString& file)
 {
     const QString fileName = QFileInfo(file).fileName();
     const QString openText = QStringLiteral("Error al abrir el fichero ") + fileName + QStringLiteral(".");
+    // Opening a FIFO for reading waits for a writer for ever.
+    if (const QString problem = companyFileProblem(file); !problem.isEmpty())
+        return fail(QStringLiteral("No se puede copiar el fichero ") + fileName + QStringLiteral(": ") + problem
+                        + u'.',
+                    0);
     // Held while the file is copied: nobody opens, rebuilds or renames the
     // company meanwhile, and an open company refuses it.
     ExclusiveLockFile lock(companyLockFile(file));

@@ -61,6 +61,9 @@ VerifyResult Verifier::run()
         } else {
             company_.SAVELOG(kLogLine);
             say(QStringLiteral("Comprobando Plan Contable...\r\n"));
+            checkSettings();
+            if (restoreChart_)
+                restoreChartAccounts();
             checkChart();
             if (seguir_) {
                 say(QStringLiteral("Comprobando Subcuentas...\r\n"));

@@ -72,6 +72,15 @@ public:
     VerifyResult run();
     bool corrections() const { return corregir_; }
 
+    // After a recovery: the accounts of the reference chart the company was
+    // made from that are missing are named and, with corrections, restored.
+    void setRestoreChart(bool restore) { restoreChart_ = restore; }
+    // The name the settings take, with corrections, when they have none; the
+    // window asks it before the run.
+    void setMissingName(const QString& name) { missingName_ = name; }
+    // Whether the company's settings row has no name (or there is no row).
+    static bool settingsLackName(SqliteDataSource& db);
+
     // Reports, and with corrections creates, a missing account (codes
     // shorter than 10) or subaccount (10); longer codes are never reported.
     void CrearCuenta(const QString& code);
@@ -104,6 +113,8 @@ private:
     QString accountNature(const QString& code);
     void insertAccount(const QString& code);
 
+    void checkSettings();
+    void restoreChartAccounts();
     void checkChart();
     void checkSubaccounts();
     void checkJournal();
@@ -111,6 +122,10 @@ private:
     void missingSubaccounts(const QString& sql);
     void unbalancedEntries();
     void missingInvoices();
+    // The month sums the reports read, against the journal's own lines.
+    void monthSums();
+    // Reported only: the lines are the user's to move or delete.
+    void linesOutsideFiscalYear();
     void invalidInvoiceTypes();
     void invoiceLinks();
     void calculationErrors();
@@ -133,6 +148,8 @@ private:
     QSet<QString> subcuentas_;
     QSet<QString> reportedMissing_;
     bool codesLoaded_ = false;
+    bool restoreChart_ = false;
+    QString missingName_;
 };
 
 // "Nº" and "Descripción", one row per finding with its position, inside the

@@ -106,6 +106,10 @@ void Verifier::checkJournal()
         unbalancedEntries();
     if (seguir_)
         missingInvoices();
+    if (seguir_)
+        linesOutsideFiscalYear();
+    if (seguir_)
+        monthSums();
 }
 
 void Verifier::missingSubaccounts(const QString& sql)

@@ -9,6 +9,7 @@
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
 #include "reports/existencias.h"
+#include "reports/journalsums.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -61,6 +62,13 @@ YearEndClosing::YearEndClosing(TEMPRESA& company, Progress progress)
 QDate YearEndClosing::lastDay() const
 {
     return company_.lastDay();
+}
+
+LineCondition YearEndClosing::fiscalYearLines() const
+{
+    LineCondition condition;
+    condition.add(QStringLiteral("Fecha>=? AND Fecha<=?"), {Value(company_.firstDay()), Value(lastDay())});
+    return condition;
 }
 
 void YearEndClosing::say(const QString& text)

@@ -16,6 +16,7 @@ namespace lodrix {
 
 class SqliteDataSource;
 class TEMPRESA;
+struct LineCondition;
 struct StockEntryLine;
 
 // The closing's eight steps in their order; the first four write entries
@@ -96,6 +97,9 @@ private:
     // given the number) in one transaction; empty lines write nothing.
     QString post(YearEndStep step, const YearEndLines& lines, const std::function<void(const QString&)>& then = {});
     QString control(const char* column);
+    // The closed year's own lines: a line dated in another year is not its
+    // business, whatever put it in this file.
+    LineCondition fiscalYearLines() const;
     // The step's log and progress lines.
     void begin(YearEndStep step);
     void say(const QString& text);

@@ -17,8 +17,7 @@ QList<SubaccountBalance> balancesBelowSix(SqliteDataSource& db, LineCondition co
 
 QList<SubaccountBalance> YearEndClosing::balanceSheetBalances()
 {
-    LineCondition condition;
-    condition.add(QStringLiteral("Fecha<=?"), {Value(lastDay())});
+    LineCondition condition = fiscalYearLines();
     const QDate fecha = db_.QueryValue(QStringLiteral("SELECT FechaCierre FROM Config")).toDate();
     const QString asiento = control("AsientoCierre");
     if (fecha.isValid() && !asiento.isEmpty())
@@ -28,8 +27,7 @@ QList<SubaccountBalance> YearEndClosing::balanceSheetBalances()
 
 YearEndLines YearEndClosing::closingLines()
 {
-    LineCondition condition;
-    condition.add(QStringLiteral("Fecha<=?"), {Value(lastDay())});
+    LineCondition condition = fiscalYearLines();
     YearEndLines lines;
     Amount residue;
     for (const SubaccountBalance& b : balancesBelowSix(db_, condition)) {

@@ -18,8 +18,7 @@ QString equityTarget(const QString& cuenta, const QString& partPend)
 
 YearEndLines YearEndClosing::profitAndLossLines()
 {
-    LineCondition condition;
-    condition.add(QStringLiteral("Fecha<=?"), {Value(lastDay())});
+    LineCondition condition = fiscalYearLines();
     condition.add(QStringLiteral("+Cuenta>='6'"));
     QHash<QString, QString> titles;
     for (const Row& r : db_.QueryArray(QStringLiteral("SELECT Codigo,Titulo FROM Subcuentas WHERE Codigo>='6'")))

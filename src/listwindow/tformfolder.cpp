@@ -3,6 +3,7 @@
 #include "core/compararcampos.h"
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
+#include "core/empresas.h"
 #include "core/ui/help.h"
 #include "core/ui/programwindows.h"
 #include "core/ui/recordforms.h"
@@ -81,10 +82,18 @@ void TFormFolder::addCompanyBand()
     auto* band = new QHBoxLayout(oStatusBar);
     band->setContentsMargins(4, 0, 4, 0);
     // Qt shows "&" as it is in a label without a buddy: the name goes in unchanged.
-    companyLabel_ = new QLabel(oEmpresa->code() + QStringLiteral("  -  ") + oEmpresa->name(), oStatusBar);
+    companyLabel_ = new QLabel(oStatusBar);
     companyLabel_->setTextFormat(Qt::PlainText);
+    refreshCompanyLabel();
     band->addWidget(companyLabel_);
     layout_->addWidget(oStatusBar);
+}
+
+// The company may turn read-only (or get its name) after the page opened.
+void TFormFolder::refreshCompanyLabel()
+{
+    if (companyLabel_ && oEmpresa)
+        companyLabel_->setText(oEmpresa->code() + QStringLiteral("  -  ") + oEmpresa->name() + readOnlyMark(*oEmpresa));
 }
 
 void TFormFolder::ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related, const QString& title)

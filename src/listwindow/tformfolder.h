@@ -77,6 +77,9 @@ public:
     // title is given, and the related windows in the second ("Otras tareas");
     // both groups shown and the company group collapsed.
     void ShowTasks(const QList<TaskItem>& own, const QList<TaskItem>& related, const QString& title = {});
+    // The company band says what the main window's status bar says of the
+    // company: its name, and whether it takes writes.
+    void refreshCompanyLabel();
     virtual void Listado() {}
     // The tab became current again.
     virtual void GetFocus() {}

@@ -64,6 +64,9 @@ QList<StockRow> stockRows(TEMPRESA& company, const QDate& date)
     SqliteDataSource& db = *company.database();
     LineCondition condition;
     const QDate to = date.isValid() ? date : company.lastDay();
+    // The stock of this fiscal year's books, which alone this file keeps.
+    if (company.firstDay().isValid())
+        condition.addFrom(company.firstDay());
     if (to.isValid())
         condition.addTo(to);
     else

@@ -85,6 +85,28 @@ TEST_F(PrincipalTest, CompanyControlsFollowTheOpenCompany)
     EXPECT_TRUE(window->oEmpresaPanel->text().isEmpty());
 }
 
+TEST_F(PrincipalTest, ACompanyThatTakesNoWritesSaysSoWhereverItsNameIsShown)
+{
+    ASSERT_TRUE(lodrix::test::createTestCompany("V01", QStringLiteral("Prueba"), 2024, QStringLiteral("S")));
+    EMPABRIR("V01");
+    ASSERT_NE(OEMPRE(), nullptr);
+    auto* page = new TFormFolder(window->oPages, OEMPRE(), QStringLiteral("TPrueba"));
+    page->New();
+    window->show();
+    auto* band = page->oStatusBar->findChild<QLabel*>();
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(window->oEmpresaPanel->text(), QStringLiteral("V01 - Prueba"));
+    EXPECT_EQ(band->text(), QStringLiteral("V01  -  Prueba"));
+
+    // As when a check of the open file finds it damaged.
+    OEMPRE()->setReadOnly(true);
+    SETEMPRESA();
+    EXPECT_EQ(window->oEmpresaPanel->text(), QStringLiteral("V01 - Prueba (solo consulta)"));
+    EXPECT_EQ(band->text(), QStringLiteral("V01  -  Prueba (solo consulta)"));
+    ASSERT_EQ(window->oMenu1.empresas->actions().size(), 1);
+    EXPECT_EQ(window->oMenu1.empresas->actions()[0]->text(), QStringLiteral("V01 - Prueba (solo consulta)"));
+}
+
 TEST_F(PrincipalTest, CompanyMenusStayDisabledWhenTheSplashEnablesTheWindow)
 {
     window->setEnabled(false);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -146,4 +147,59 @@ TEST(CompanyCrash, ARebuildIsRefusedWhileAnotherProgramWritesAndLosesNothing)
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(file));
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM Relleno")).toInt(), committed);
+}
+
+TEST(CompanyCrash, AKilledRecoveryKeepsTheDamagedFileByteForByte)
+{
+    WorkingFolder folder;
+    RecordingPrompter prompts;
+    const QString code = QStringLiteral("K01");
+    ASSERT_TRUE(createTestCompany(code, QStringLiteral("Recuperada"), 2025));
+    const QString file = companyFile(code);
+    qint64 pageSize = 0;
+    qint64 pages = 0;
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(file));
+        // The log is copied by the recovery like the books: enough of it
+        // for the recovery to take a while.
+        db.Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 "
+                                  "FROM c WHERE n < ?) SELECT '2025-01-01 10:00:00.000', printf('Línea %d del registro', n) "
+                                  "FROM c"),
+                   {Value(4 * kFillerRows)});
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+        pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
+    }
+    QByteArray damaged = readBytes(file);
+    // Eight bytes of a page's header in the middle of the log's pages.
+    damaged.replace((pages * 3 / 4 - 1) * pageSize, 8, QByteArray(8, '\xA5'));
+    ASSERT_TRUE(writeBytes(file, damaged));
+    const QStringList kept{QStringLiteral("Conta") + code + QStringLiteral("-dañada-*.db")};
+    const qint64 total = timeToDone({QStringLiteral("recover"), code});
+    for (int n = 1; n <= kKills; ++n) {
+        for (const QString& name : QDir(folder.path()).entryList(kept, QDir::Files))
+            QFile::remove(folder.file(name));
+        ASSERT_TRUE(writeBytes(file, damaged));
+        killAfter({QStringLiteral("recover"), code}, spreadDelay(n, kKills, 0, total));
+        const QStringList copies = QDir(folder.path()).entryList(kept, QDir::Files);
+        if (readBytes(file) == damaged) {
+            EXPECT_TRUE(copies.isEmpty() || readBytes(folder.file(copies[0])) == damaged) << "kill " << n;
+            continue;
+        }
+        // Replaced: the damaged file is beside it as it was.
+        ASSERT_EQ(copies.size(), 1) << "kill " << n;
+        EXPECT_TRUE(readBytes(folder.file(copies[0])) == damaged) << "kill " << n;
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(file)) << "kill " << n;
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA quick_check")).toText(), QStringLiteral("ok")) << n;
+    }
+    // Whatever a kill left behind does not keep the next recovery from its end.
+    for (const QString& name : QDir(folder.path()).entryList(kept, QDir::Files))
+        QFile::remove(folder.file(name));
+    ASSERT_TRUE(writeBytes(file, damaged));
+    TextBuildProgress progress;
+    ASSERT_TRUE(CREARFICHEROS(CompanyBuild{code, kSchemaVersion, true, {}}, progress)) << progress.text.toStdString();
+    const QStringList copies = QDir(folder.path()).entryList(kept, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(readBytes(folder.file(copies[0])) == damaged);
 }

@@ -9,6 +9,7 @@
 #include "askingopener.h"
 #include "core/schema.h"
 #include "fastpasswords.h"
+#include "fifowatch.h"
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace lodrix;
@@ -530,6 +533,54 @@ TEST_F(CompanyTest, AUserWhoMustChangeThePasswordIsRefusedWithoutANewOne)
     EXPECT_EQ(row.value(1).toText(), QString());
 }
 
+TEST_F(CompanyTest, ALoginThatMustChangeThePasswordWritesNothingIntoACompanyOpenedForReadingOnly)
+{
+    makeCompany("H03", QStringLiteral("Dañada"));
+    const QString file = companyFile("H03");
+    qint64 pageSize = 0;
+    qint64 pages = 0;
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(file));
+        db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave,CambiarClave) VALUES('Ana','',?,'S')"),
+                   {Value(HASHCLAVE("temporal"))});
+        // The file's last pages belong to this table: one of them damaged is
+        // found by the opening's check.
+        db.Execute(QStringLiteral("CREATE TABLE Relleno(b BLOB)"));
+        db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
+                                  "INSERT INTO Relleno SELECT zeroblob(500) FROM n"));
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+        pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((pages - 2) * pageSize));
+        ASSERT_EQ(f.write(QByteArray(8, '\xA5')), 8);
+    }
+    const QByteArray before = fileHash(file);
+    const struct {
+        const char* name;
+        std::function<bool(TEMPRESA&)> open;
+    } cases[] = {
+        {"damaged, opened for reading only", [](TEMPRESA& c) { return openCompany(c, "H03"); }},
+        {"a copy's source", [](TEMPRESA& c) { return c.openForReading("H03"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.messages.clear();
+        ui.loginAnswer = LoginAnswer{"ana", "temporal", "definitiva"};
+        TEMPRESA company;
+        ASSERT_TRUE(c.open(company));
+        EXPECT_TRUE(company.readOnly());
+        EXPECT_EQ(company.user(), QStringLiteral("Ana"));
+        EXPECT_TRUE(prompts.messages.join(u'\n').contains(QStringLiteral("La nueva contraseña no se ha guardado")))
+            << prompts.messages.join(u'\n').toStdString();
+        company.CLOSE();
+        EXPECT_EQ(fileHash(file), before);
+    }
+}
+
 TEST_F(CompanyTest, AuditRowsCarryTheUserAndTheTruncatedTexts)
 {
     makeCompany("J01", QStringLiteral("Auditoría"));
@@ -641,6 +692,126 @@ TEST_F(CompanyTest, TheListNamesWhyAnEntryIsDamaged)
     EXPECT_EQ(info.entry, "105 - " + kDamagedCompanyName
                               + " (la clave de la base de datos (\"Config/ClaveBaseDatos\") no tiene 16 caracteres)");
     EXPECT_FALSE(GETEMPRE(companyFile("105")).damaged) << "with the right key it is sound";
+}
+
+TEST_F(CompanyTest, ACompanyFileThatIsNoRegularFileIsRefusedWithItsReasonBeforeAnythingOpensIt)
+{
+    const QString other = folder.file("otra");
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(companyFile("F01")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QDir(other).filePath("ContaF09.db"), folder.file("ContaF02.db")));
+    ASSERT_TRUE(QFile::link(folder.file("ContaF04.db"), folder.file("ContaF03.db")));
+    ASSERT_TRUE(QFile::link(folder.file("ContaF03.db"), folder.file("ContaF04.db")));
+    ASSERT_TRUE(QDir().mkpath(folder.file("ContaF05.db")));
+    const struct {
+        const char* code;
+        const char* reason;
+    } cases[] = {
+        {"F01", "no es un fichero normal"},
+        {"F02", "el enlace apunta a un fichero que no existe"},
+        {"F03", "el enlace forma un ciclo"},
+        {"F04", "el enlace forma un ciclo"},
+        {"F05", "es una carpeta, no un fichero"},
+    };
+    test::FifoWatch watch({companyFile("F01")});
+    QStringList listed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const QString said = "La empresa " + code + " no se puede abrir: " + QString::fromUtf8(c.reason) + ".";
+        prompts.messages.clear();
+        EMPABRIR(code);
+        EXPECT_EQ(OEMPRE(), nullptr);
+        EXPECT_EQ(prompts.messages, QStringList{said});
+        EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing to recover";
+
+        prompts.messages.clear();
+        TEMPRESA source;
+        EXPECT_FALSE(source.openForReading(code));
+        EXPECT_EQ(prompts.messages, QStringList{said});
+
+        const CompanyFileInfo info = GETEMPRE(companyFile(code));
+        EXPECT_TRUE(info.damaged);
+        EXPECT_EQ(info.reason, QString::fromUtf8(c.reason));
+        listed << code + " - " + kDamagedCompanyName + " (" + QString::fromUtf8(c.reason) + ")";
+        EXPECT_EQ(companyFileFinding(companyFile(code)), QString::fromUtf8(c.reason));
+
+        TextBuildProgress progress;
+        EXPECT_FALSE(CREARFICHEROS(CompanyBuild{code, kSchemaVersion, true, {}}, progress));
+        EXPECT_TRUE(progress.text.contains(QString::fromUtf8(c.reason))) << progress.text.toStdString();
+    }
+    EXPECT_EQ(companyList(), listed);
+    EXPECT_FALSE(watch.stop()) << "something waited reading the FIFO";
+}
+
+TEST_F(CompanyTest, ADamagedPlainFileUnderAnEncipheredCodeIsOfferedTheRecovery)
+{
+    makeCompany("E02", QStringLiteral("Sin cifrar"));
+    const QString file = companyFile("107");
+    ASSERT_TRUE(QFile::copy(companyFile("E02"), file));
+    qint64 pageSize = 0;
+    qint64 pages = 0;
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(file));
+        ASSERT_FALSE(db.LENCRYPTED);
+        db.Execute(QStringLiteral("CREATE TABLE Relleno(b BLOB)"));
+        db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
+                                  "INSERT INTO Relleno SELECT zeroblob(500) FROM n"));
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+        pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((pages - 2) * pageSize));
+        ASSERT_EQ(f.write(QByteArray(8, '\xA5')), 8);
+    }
+    prompts.answers.enqueue(1);  // not now
+    TEMPRESA company;
+    EXPECT_FALSE(openCompany(company, "107"));
+    ASSERT_EQ(prompts.questions.size(), 1) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_EQ(prompts.questions[0], companyDamagedText("107", damageReason(SQLITE_CORRUPT)));
+}
+
+// A company file that is a link to a file elsewhere is that file: one lock
+// beside it, one company whatever code reaches it, rebuilt where it is.
+TEST_F(CompanyTest, ACompanyFileThatIsALinkIsLockedOpenedAndRebuiltAsTheFileItLeadsTo)
+{
+    const QString other = folder.file("otra");
+    ASSERT_TRUE(QDir().mkpath(other));
+    makeCompany("B02", QStringLiteral("Enlazada"));
+    const QString real = QDir(other).filePath("ContaB02.db");
+    ASSERT_TRUE(QFile::rename(companyFile("B02"), real));
+    ASSERT_TRUE(QFile::link(real, folder.file("ContaA01.db")));
+    ASSERT_TRUE(QFile::link(folder.file("ContaA01.db"), folder.file("ContaA02.db")));
+    const QString realLock = QDir(other).filePath("ContaB02.$$$");
+    EXPECT_EQ(companyLockFile(companyFile("A01")), realLock);
+    EXPECT_EQ(companyLockFile(companyFile("A02")), realLock);
+
+    EMPABRIR("A01");
+    ASSERT_NE(OEMPRE(), nullptr);
+    EXPECT_EQ(OEMPRE()->name(), QStringLiteral("Enlazada"));
+    prompts.messages.clear();
+    EMPABRIR("A02");
+    EXPECT_EQ(openCompanies().size(), 1u);
+    EXPECT_EQ(prompts.messages, QStringList{"La empresa A02 ya está abierta como A01."});
+    {
+        const LockFile lock(realLock, LockMode::Exclusive);
+        EXPECT_TRUE(lock.heldElsewhere()) << "the open company holds the real file's lock";
+    }
+    TextBuildProgress refused;
+    EXPECT_FALSE(CREARFICHEROS(CompanyBuild{"A02", kSchemaVersion, false, {}}, refused));
+    EXPECT_TRUE(refused.text.contains(companyInUseText("A02"))) << refused.text.toStdString();
+    ASSERT_TRUE(EMPCERRAR());
+
+    TextBuildProgress progress;
+    ASSERT_TRUE(CREARFICHEROS(CompanyBuild{"A01", kSchemaVersion, false, {}}, progress)) << progress.text.toStdString();
+    EXPECT_EQ(QFileInfo(folder.file("ContaA01.db")).symLinkTarget(), real) << "still a link";
+    EXPECT_FALSE(QFileInfo::exists(folder.file("ContaA01.db$")));
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(real));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'")).toInt(), 1);
 }
 
 TEST_F(CompanyTest, ADiskThatTakesNoMoreWritesOpensTheCompanyForReadingWithTheNotice)

@@ -8,6 +8,8 @@
 #include "platform/ownedtables.h"
 #include "platform/error.h"
 
+#include <functional>
+
 namespace lodrix::test {
 namespace {
 
@@ -144,6 +146,76 @@ TEST_F(BooksTest, PostEntryNumbersItAndItsLinesOrRefusesIt)
     }
     EXPECT_EQ(count(QStringLiteral("Diario")), 3);
     expectSoundBooks();
+}
+
+// The file keeps one fiscal year's books: whichever way a line is written,
+// one dated before its first day or after its last is refused and nothing
+// of it is stored; the year's own first and last days are taken.
+TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
+{
+    // A line already stored outside the year, as a damaged file may hold it.
+    db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
+                                "VALUES(?,'000001','000002','6000000000','D',1,0)"),
+                 {Value(QDate(2023, 12, 31))});
+    const qint64 outsideRow = db().LastInsertRowId();
+    struct Writer {
+        const char* name;
+        std::function<void(Books&, const QDate&)> write;
+    };
+    const QList<Writer> writers = {
+        {"postEntry",
+         [](Books& b, const QDate& d) {
+             Entry e{{d, {}}, {line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)}};
+             b.postEntry(e);
+         }},
+        {"insertLine",
+         [](Books& b, const QDate& d) {
+             Line l = line("6000000000", Side::Debit, 0);
+             b.insertLine({d, QStringLiteral("000050")}, l);
+         }},
+        {"insertGeneratedLines",
+         [](Books& b, const QDate& d) {
+             QList<Line> lines = {line("1290000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)};
+             b.insertGeneratedLines({d, QStringLiteral("000051")}, lines);
+         }},
+        {"writeLineAsRead",
+         [](Books& b, const QDate& d) {
+             Line l = line("6000000000", Side::Debit, 0, "000002");
+             b.writeLineAsRead({d, QStringLiteral("000052")}, l, {QStringLiteral("D"), QStringLiteral(" "), QString()});
+         }},
+        {"copyLine",
+         [](Books& b, const QDate& d) {
+             Line l = line("6000000000", Side::Debit, 0, "000002");
+             b.copyLine({d, QStringLiteral("000053")}, l, QString());
+         }},
+        {"rewriteEntry",
+         [](Books& b, const QDate& d) {
+             QList<LineChange> changes = {{line("6000000000", Side::Debit, 0, "000002"), {}}};
+             b.rewriteEntry({d, QStringLiteral("000054")}, {}, changes);
+         }},
+    };
+    for (const Writer& w : writers)
+        for (const QDate& d : {QDate(2023, 12, 31), QDate(2025, 1, 1), QDate(2024, 1, 1), QDate(2024, 12, 31)}) {
+            SCOPED_TRACE(std::string(w.name) + " " + d.toString(Qt::ISODate).toStdString());
+            const bool inside = d.year() == 2024;
+            const qint64 before = count(QStringLiteral("Diario"));
+            db().BeginTrans();
+            try {
+                w.write(books(), d);
+                EXPECT_TRUE(inside);
+            } catch (const Error& error) {
+                EXPECT_FALSE(inside);
+                EXPECT_TRUE(error.description().endsWith(QStringLiteral(" está fuera del ejercicio contable.")))
+                    << error.description().toStdString();
+            }
+            db().RollBackTrans();
+            EXPECT_EQ(count(QStringLiteral("Diario")), before);
+        }
+    // Rewriting the stored line outside the year is refused as well.
+    Line stored = line("6000000000", Side::Debit, 2, "000002");
+    stored.rowId = outsideRow;
+    EXPECT_THROW(books().updateLine({QDate(2023, 12, 31), QStringLiteral("000001")}, stored), Error);
+    EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("rowid=%1 AND Debe=1").arg(outsideRow)), 1);
 }
 
 // The insertion rule: the new line takes the number, the run of

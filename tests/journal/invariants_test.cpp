@@ -56,6 +56,10 @@ TEST_F(InvariantsTest, EachBreachIsFound)
         {"UPDATE SaldosMes SET Haber=Haber+1 WHERE Cuenta='5720000000'", "Sumas de la subcuenta 5720000000 en 03/2024"},
         {"DELETE FROM SaldosMes WHERE Cuenta='6000000000'", "las sumas guardadas, debe 0.00, haber 0.00 en 0 apuntes"},
         {"INSERT INTO SaldosMes VALUES('6000000000',202402,1,0,1)", "el diario tiene debe 0.00, haber 0.00 en 0"},
+        // A balanced entry of the day before the fiscal year (45291 is 31/12/2023).
+        {"INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) VALUES(45291,'000009','000002','6000000000',"
+         "'D',5,0),(45291,'000009','000004','5720000000','H',0,5)",
+         "Asiento 31/12/2023 000009: 2 apuntes fuera del ejercicio."},
     };
     for (const Breach& b : breaches) {
         SCOPED_TRACE(b.change);

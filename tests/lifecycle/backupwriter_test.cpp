@@ -2,6 +2,7 @@
 #include "lifecycle/backupwriter.h"
 #include "lifecycle/backuprun.h"
 #include "backupfixture.h"
+#include "fifowatch.h"
 
 #include "core/companyui.h"
 #include "core/empresa.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace lodrix;
@@ -180,6 +182,20 @@ TEST_F(Backup, AnArchiveThatCannotBeCreatedIsTheFirstFailure)
         EXPECT_EQ(refused.errorCode, EACCES);
         EXPECT_TRUE(folderEntries(copias()).isEmpty());
     }
+}
+
+TEST_F(Backup, ACompanyFileThatIsNoRegularFileIsRefusedBeforeItIsRead)
+{
+    const QString fifo = folder.file(QStringLiteral("ContaF01.db"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString archive = copias(QStringLiteral("LodrixF01.zip"));
+    FifoWatch watch({fifo});
+    RecordingBackupProgress progress;
+    const BackupResult result = BackupWriter(archive, {fifo}).run(progress);
+    EXPECT_FALSE(watch.stop()) << "the backup waited reading the FIFO";
+    EXPECT_EQ(result.outcome, BackupOutcome::Failed);
+    EXPECT_EQ(result.errorText, QStringLiteral("No se puede copiar el fichero ContaF01.db: no es un fichero normal."));
+    EXPECT_FALSE(QFileInfo::exists(archive));
 }
 
 TEST_F(Backup, ABackupKilledAtAnyMomentLeavesTheOldArchiveOrACompleteNewOne)

@@ -28,7 +28,7 @@ protected:
     // A company with a generated year, closed, then ten pages in the middle
     // of its file overwritten, as a failing disk or a stray program leaves
     // them: page 1 and the settings row stay sound.
-    void makeDamaged(const QString& code)
+    void makeDamaged(const QString& code, int schemaVersion = kSchemaVersion)
     {
         ASSERT_TRUE(createTestCompany(code, QStringLiteral("Dañada"), 2024, QStringLiteral("S")));
         qint64 pageSize = 0;
@@ -46,6 +46,7 @@ protected:
             pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
             // Every page belongs to a table or an index, so reading them all meets the damage.
             ASSERT_EQ(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+            db.Execute(QStringLiteral("UPDATE Config SET VersionDB=?"), {Value(schemaVersion)});
             company.CLOSE();
         }
         ASSERT_GT(pages, 40);
@@ -128,6 +129,25 @@ TEST_F(DamagedCompanyTest, AcceptedRecoveryRebuildsTheFileAndOpensItAgain)
     EXPECT_FALSE(readEverything(*OEMPRE()->database()));
     EXPECT_EQ(OEMPRE()->database()->QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(),
               QStringLiteral("Dañada"));
+}
+
+TEST_F(DamagedCompanyTest, ADamagedFileOfThePreviousSchemaIsOfferedTheRecoveryInsteadOfTheConversion)
+{
+    const QString code = QStringLiteral("D06");
+    makeDamaged(code, kSchemaVersion - 1);
+    EMPABRIR(code);  // answered yes
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("La empresa D06 está dañada: ")))
+        << prompts.questions[0].toStdString();
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    ASSERT_NE(OEMPRE(), nullptr);
+    ASSERT_TRUE(OEMPRE()->opened());
+    EXPECT_FALSE(OEMPRE()->readOnly());
+    SqliteDataSource& db = *OEMPRE()->database();
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT VersionDB FROM Config")).toInt(), kSchemaVersion);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Nombre FROM Config")).toText(), QStringLiteral("Dañada"));
+    EXPECT_GT(db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), 0);
+    EXPECT_FALSE(readEverything(db));
 }
 
 TEST_F(DamagedCompanyTest, TheRecoverySaysWhatItCouldNotRead)

@@ -24,6 +24,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <utility>
+
 using namespace lodrix;
 using namespace lodrix::test;
 
@@ -66,9 +69,38 @@ public:
 
     quint32 u32(qint64 at) const { return u16(at) << 16 | u16(at + 2); }
 
+    // Where the row id of a row is written in a table leaf of the tree,
+    // with its length in bytes; none when no leaf holds it.
+    std::optional<std::pair<qint64, int>> rowIdBytes(quint32 root, qint64 rowId) const
+    {
+        for (const quint32 page : tree(root).leaves) {
+            const qint64 start = (qint64(page) - 1) * pageSize_;
+            const quint32 cells = u16(start + 3);
+            for (quint32 i = 0; i < cells; ++i) {
+                qint64 at = start + u16(start + 8 + 2 * i);
+                varint(at);  // the payload's size
+                const qint64 idAt = at;
+                if (varint(at) == rowId)
+                    return std::pair{idAt, int(at - idAt)};
+            }
+        }
+        return std::nullopt;
+    }
+
 private:
     quint8 u8(qint64 at) const { return quint8(file_.at(at)); }
     quint32 u16(qint64 at) const { return quint32(u8(at)) << 8 | u8(at + 1); }
+    qint64 varint(qint64& at) const
+    {
+        qint64 value = 0;
+        for (int i = 0; i < 8; ++i) {
+            const quint8 byte = u8(at++);
+            value = value << 7 | (byte & 0x7F);
+            if (!(byte & 0x80))
+                return value;
+        }
+        return value << 8 | u8(at++);
+    }
 
     const QByteArray& file_;
     qint64 pageSize_;
@@ -78,6 +110,17 @@ void putU32(QByteArray& file, qint64 at, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
         file[at + i] = char(value >> (24 - 8 * i));
+}
+
+// A varint of exactly `length` bytes (below 9).
+QByteArray varintOf(qint64 value, int length)
+{
+    QByteArray bytes(length, '\0');
+    for (int i = length - 1; i >= 0; --i) {
+        bytes[i] = char((value & 0x7F) | (i == length - 1 ? 0 : 0x80));
+        value >>= 7;
+    }
+    return bytes;
 }
 
 // Eight bytes of a page's header overwritten, as a failing disk leaves them.
@@ -323,6 +366,40 @@ TEST_F(DamagedPagesTest, TheRecoveryKeepsEveryReadableRowSaysWhatItLostAndKeepsT
     const VerifyResult verified = Verifier(company, verifying, true).run();
     EXPECT_TRUE(verified.damage.isEmpty());
     EXPECT_FALSE(verified.failure.has_value());
+    EXPECT_EQ(checkBookInvariants(db), QStringList());
+}
+
+// Three bytes of one journal cell make its row id larger than any other:
+// the tree hands that row back out of place, and every row after it too.
+TEST_F(DamagedPagesTest, ARowIdOutOfPlaceLosesNoRowThroughTheProgramsOwnChain)
+{
+    const QString code = QStringLiteral("P06");
+    const QString file = companyFile(code);
+    const qint64 moved = journalLines_ * 2 / 3;
+    const PageReader pages(*base_, pageSize_);
+    const auto at = pages.rowIdBytes(journalRoot_, moved);
+    ASSERT_TRUE(at.has_value());
+    ASSERT_EQ(at->second, 3) << "a row id of three bytes";
+    QByteArray bytes = *base_;
+    bytes.replace(at->first, 3, varintOf(2000000, 3));
+    ASSERT_TRUE(writeBytes(file, bytes));
+    ASSERT_TRUE(setPrivateFileMode(file));
+    const qint64 readable = readableLines(file);
+    ASSERT_LT(readable, journalLines_);
+
+    // Opened, "Verificar" names the damage, the recovery is accepted.
+    EMPABRIR(code);
+    ASSERT_NE(OEMPRE(), nullptr);
+    QuietVerifyProgress progress;
+    EXPECT_FALSE(Verifier(*OEMPRE(), progress, false).run().damage.isEmpty());
+    recoverOpenCompany(code);
+    ASSERT_NE(OEMPRE(), nullptr);
+    ASSERT_TRUE(OEMPRE()->opened());
+    SqliteDataSource& db = *OEMPRE()->database();
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+    const qint64 kept = db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt();
+    EXPECT_GE(kept, readable);
+    EXPECT_EQ(kept, journalLines_) << "the row out of place is read too";
     EXPECT_EQ(checkBookInvariants(db), QStringList());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/progress.h"
 #include "yeargen.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace lodrix::test {
@@ -149,6 +150,40 @@ const AnomalyCase kCases[] = {
      {"El importe de la factura R 28/02/2024 F-12 (1.210,00) no coincide con el diario.", "IR20240228F-12"},
      {"El importe de la factura R 28/02/2024 F-12 (1.210,00) no coincide con el diario.", "IR20240228F-12"},
      {"El importe de la factura R 28/02/2024 F-12 (1.210,00) no coincide con el diario.", "IR20240228F-12"}},
+    // The month sums the reports read: a row changed, lost or made up.
+    {"MonthSumsChanged",
+     [](VerifyFixture& f) { f.sql(QStringLiteral("UPDATE SaldosMes SET Debe=Debe+12345 WHERE Cuenta='6000000000'")); },
+     {"Los saldos mensuales de la subcuenta 6000000000 en 03/2024 no coinciden con el diario.", "S6000000000"},
+     {"Los saldos mensuales de la subcuenta 6000000000 en 03/2024 no coincidían con el diario y han sido corregidos.",
+      "S6000000000"},
+     {"Los saldos mensuales de la subcuenta 6000000000 en 03/2024 no coinciden con el diario y no se han podido "
+      "corregir.",
+      "S6000000000"}},
+    {"MonthSumsDeleted",
+     [](VerifyFixture& f) { f.sql(QStringLiteral("DELETE FROM SaldosMes WHERE Cuenta='5720000000'")); },
+     {"Los saldos mensuales de la subcuenta 5720000000 en 03/2024 no coinciden con el diario.", "S5720000000"},
+     {"Los saldos mensuales de la subcuenta 5720000000 en 03/2024 no coincidían con el diario y han sido corregidos.",
+      "S5720000000"},
+     {"Los saldos mensuales de la subcuenta 5720000000 en 03/2024 no coinciden con el diario y no se han podido "
+      "corregir.",
+      "S5720000000"}},
+    {"MonthSumsAdded",
+     [](VerifyFixture& f) { f.sql(QStringLiteral("INSERT INTO SaldosMes VALUES('7000000000',202406,0,12345,1)")); },
+     {"Los saldos mensuales de la subcuenta 7000000000 en 06/2024 no coinciden con el diario.", "S7000000000"},
+     {"Los saldos mensuales de la subcuenta 7000000000 en 06/2024 no coincidían con el diario y han sido corregidos.",
+      "S7000000000"},
+     {"Los saldos mensuales de la subcuenta 7000000000 en 06/2024 no coinciden con el diario y no se han podido "
+      "corregir.",
+      "S7000000000"}},
+    // Listed only: the lines are the user's to move or delete.
+    {"LineOutsideFiscalYear",
+     [](VerifyFixture& f) {
+         f.line(QDate(2023, 12, 31), "000007", "000002", "6000000000", 5000, 0);
+         f.line(QDate(2023, 12, 31), "000007", "000004", "5720000000", 0, 5000);
+     },
+     {"El asiento 31/12/2023 000007 tiene 2 apuntes fuera del ejercicio.", "D20231231000007"},
+     {"El asiento 31/12/2023 000007 tiene 2 apuntes fuera del ejercicio.", "D20231231000007"},
+     {"El asiento 31/12/2023 000007 tiene 2 apuntes fuera del ejercicio.", "D20231231000007"}},
 };
 
 TEST_P(VerifyAnomaly, GivesExactlyItsFinding)
@@ -190,6 +225,85 @@ TEST_F(VerifierTest, ACleanCompanyHasNoFindingsAndTheRunIsLogged)
               QStringLiteral("Verificar......................................."));
     EXPECT_EQ(Verifier::kLogLine.size(), 48);
     EXPECT_EQ(checkBookInvariants(db()), QStringList());
+}
+
+// Whatever happened to the month sums, with corrections they come back
+// exactly as the journal's lines keep them, and a second run finds nothing.
+TEST_F(VerifierTest, DamagedMonthSumsAreRebuiltExactlyFromTheJournal)
+{
+    const QStringList sound = dump();
+    for (const char* damage : {"UPDATE SaldosMes SET Haber=Haber+1 WHERE Cuenta='4770000000'",
+                               "DELETE FROM SaldosMes WHERE Cuenta='4300000001'",
+                               "INSERT INTO SaldosMes VALUES('5550000000',202411,12345,0,1)"}) {
+        SCOPED_TRACE(damage);
+        sql(QString::fromLatin1(damage));
+        ASSERT_NE(dump(), sound);
+        EXPECT_EQ(texts(verify(true)).size(), 1);
+        EXPECT_EQ(dump(), sound);
+        EXPECT_EQ(texts(verify(false)), QStringList());
+    }
+    // All three at once: one finding each, one rebuild.
+    sql(QStringLiteral("UPDATE SaldosMes SET Haber=Haber+1 WHERE Cuenta='4770000000'"));
+    sql(QStringLiteral("DELETE FROM SaldosMes WHERE Cuenta='4300000001'"));
+    sql(QStringLiteral("INSERT INTO SaldosMes VALUES('5550000000',202411,12345,0,1)"));
+    EXPECT_EQ(texts(verify(true)).size(), 3);
+    EXPECT_EQ(dump(), sound);
+    EXPECT_EQ(checkBookInvariants(db()), QStringList());
+}
+
+TEST_F(VerifierTest, MissingSettingsAreNamedAndCorrectedWithTheNameGivenAndTheJournalsYear)
+{
+    sql(QStringLiteral("UPDATE Config SET Nombre='', Fecha=NULL"));
+    company->refreshSettings();
+    const QString head = QStringLiteral("La configuración de la empresa ");
+    EXPECT_EQ(texts(verify(false)), (QStringList{head + QStringLiteral("no tiene nombre"),
+                                                 head + QStringLiteral("no tiene el primer día del ejercicio")}));
+
+    // Only the user can give the name; the first day is 1 January of the
+    // journal's first line.
+    EXPECT_EQ(texts(verify(true)),
+              (QStringList{head + QStringLiteral("no tiene nombre y no se ha podido corregir"),
+                           head + QStringLiteral("no tenía el primer día del ejercicio y se ha tomado del diario: "
+                                                 "01/01/2024")}));
+    EXPECT_EQ(company->firstDay(), QDate(2024, 1, 1));
+    EXPECT_EQ(company->lastDay(), QDate(2024, 12, 31));
+
+    Verifier named(*company, progress, true);
+    named.setMissingName(QStringLiteral("Recuperada"));
+    EXPECT_EQ(texts(named.run()), QStringList{head + QStringLiteral("no tenía nombre y se le ha dado el nombre Recuperada")});
+    EXPECT_EQ(company->name(), QStringLiteral("Recuperada"));
+    EXPECT_EQ(company->settings().identity.nombre, QStringLiteral("Recuperada"));
+    EXPECT_EQ(texts(verify(true)), QStringList());
+}
+
+TEST_F(VerifierTest, AfterARecoveryTheMissingAccountsOfTheCompanysChartAreRestored)
+{
+    useSmallCompanyChart();
+    const QList<ChartRow>& chart = PGC2008(true);
+    const auto inCuentas = [&] {
+        qint64 found = 0;
+        for (const ChartRow& row : chart)
+            found += db().QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas WHERE Codigo=?"), {}, {Value(row.code)})
+                         .toInt();
+        return found;
+    };
+    const qint64 before = inCuentas();
+    ASSERT_LT(before, chart.size());
+    verify(true);
+    EXPECT_EQ(inCuentas(), before) << "an ordinary run leaves the chart as the company has it";
+
+    Verifier plain(*company, progress, false);
+    plain.setRestoreChart(true);
+    EXPECT_TRUE(texts(plain.run()).contains(QStringLiteral("No existe la cuenta 100")));
+    EXPECT_EQ(inCuentas(), before);
+
+    Verifier restoring(*company, progress, true);
+    restoring.setRestoreChart(true);
+    const QStringList found = texts(restoring.run());
+    EXPECT_TRUE(found.contains(QStringLiteral("La cuenta 100 no existía y ha sido creada")));
+    EXPECT_EQ(inCuentas(), chart.size());
+    EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Titulo FROM Cuentas WHERE Codigo='100'")).toText(),
+              std::find_if(chart.begin(), chart.end(), [](const ChartRow& r) { return r.code == u"100"; })->title);
 }
 
 TEST_F(VerifierTest, TheBalancingLineGoesToPendingItemsAfterTheEntrysLastLine)
@@ -363,7 +477,8 @@ TEST_F(VerifierTest, WithoutTheRightNothingButTheLogChanges)
     const QStringList before = dump();
     company->setReadOnly(true);
     const VerifyResult result = verify(true);
-    EXPECT_EQ(result.findings.size(), 9);
+    // The month sums of 6000000000 and 5720000000 are off in March and April.
+    EXPECT_EQ(result.findings.size(), 15);
     EXPECT_FALSE(texts(result).join(u'\n').contains(u"corregid"));
     EXPECT_EQ(dump(), before);
 }
@@ -374,6 +489,7 @@ TEST_F(VerifierTest, ASecondRunAfterCorrectionsReportsOnlyWhatHasNoCorrection)
     verify(true);
     EXPECT_EQ(texts(verify(true)),
               (QStringList{QStringLiteral("Asiento 05/04/2024 000003: No existe la factura de IVA soportado nº C-7"),
+                           QStringLiteral("El asiento 31/12/2023 000007 tiene 2 apuntes fuera del ejercicio."),
                            QStringLiteral("La factura R 10/05/2024 F-99 no aparece en el diario.")}));
 }
 

@@ -140,7 +140,7 @@ protected:
     // Makes every change to the books fail, as a locked or damaged file would.
     void blockWrites()
     {
-        for (const char* table : {"Cuentas", "Subcuentas", "Diario", "LibroIva", "PagosIva"})
+        for (const char* table : {"Cuentas", "Subcuentas", "Diario", "LibroIva", "PagosIva", "SaldosMes"})
             for (const char* event : {"INSERT", "UPDATE", "DELETE"})
                 db().Execute(QStringLiteral("CREATE TEMP TRIGGER block_%1_%2 BEFORE %2 ON %1 BEGIN "
                                             "SELECT RAISE(ABORT,'bloqueado'); END")

@@ -109,6 +109,36 @@ TEST_F(YearEndTest, AnUnbalancedJournalClosesItsDifferenceOnPendingItems)
     EXPECT_TRUE(text.contains(QStringLiteral("   - Descuadre del cierre\r\n")));
 }
 
+// A line dated in another year, whatever put it in this file, is not this
+// year's: the profit and loss, the closing (and so the opening) and the
+// stock the year-end counts are the same with it as without it.
+TEST_F(YearEndTest, TheYearEndTakesOnlyTheFiscalYearsLines)
+{
+    openingAndThreeEntries();
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('3000000000','Mercaderías','D')"));
+    line(day(6, 1), "000004", "000002", "3000000000", 20000, 0);
+    line(day(6, 1), "000004", "000004", "5720000000", 0, 20000);
+    YearEndClosing closing(*company);
+    const auto stock = [this] {
+        QList<Amount> amounts;
+        for (const StockRow& row : stockRows(*company, day(12, 31)))
+            amounts << row.importe;
+        return amounts;
+    };
+    const YearEndLines pyg = closing.profitAndLossLines();
+    const YearEndLines cierre = closing.closingLines();
+    const QList<Amount> counted = stock();
+    ASSERT_FALSE(pyg.isEmpty());
+    ASSERT_EQ(counted, QList<Amount>{cents(20000)});
+    for (const QDate& other : {QDate(2023, 12, 31), QDate(2025, 1, 1)}) {
+        line(other, "000001", "000002", "6000000000", 40000, 0);
+        line(other, "000001", "000004", "3000000000", 0, 40000);
+    }
+    EXPECT_EQ(closing.profitAndLossLines(), pyg);
+    EXPECT_EQ(closing.closingLines(), cierre);
+    EXPECT_EQ(stock(), counted);
+}
+
 TEST_F(YearEndTest, AStepWithoutLinesWritesNothingAndKeepsItsNumber)
 {
     openingAndThreeEntries();

@@ -7,7 +7,9 @@
 #include "core/companyui.h"
 #include "journal/carterapago.h"
 #include "journal/carteraposting.h"
+#include "journal/books/books.h"
 #include "journal/invariants.h"
+#include "journal/vatinvoicesave.h"
 #include "lifecycle/yearendnext.h"
 #include "lifecycle/yearendrun.h"
 #include "reports/cuentaresultado.h"
@@ -57,15 +59,17 @@ protected:
         YearEndFixture::TearDown();
     }
 
-    // The wizard, as the year-end calls it: makes "002" for the year asked.
+    // The wizard, as the year-end calls it: makes "002" for 2025, "003" for
+    // 2026, and so on.
     void installWizard()
     {
         setCreateCompanyWizard([this](TEMPRESA& c, const QString& name, int year) {
             wizardCalls << name + u' ' + QString::number(year);
-            if (!createCompanyFile(QStringLiteral("002"), name, year, QStringLiteral("S")).isDone())
+            const QString code = QString::number(year - 2023).rightJustified(3, u'0');
+            if (!createCompanyFile(code, name, year, QStringLiteral("S")).isDone())
                 return false;
-            withCompany(QStringLiteral("002"), [](SqliteDataSource& n) { addPendingItems(n); });
-            c.setCode(QStringLiteral("002"));
+            withCompany(code, [](SqliteDataSource& n) { addPendingItems(n); });
+            c.setCode(code);
             return true;
         });
     }
@@ -518,6 +522,80 @@ TEST_F(YearEndRunTest, CashBasisInvoicesStillOwingAreCarriedOverWithTheirPayment
     closing.carryOverCashInvoices(*next);
     EXPECT_EQ(rows(n, invoices), QStringList({"A|100|", "C|100|**N**"}));
     EXPECT_EQ(rows(n, payments), QStringList({"C|1|30", "C|2|20", "C|3|10"}));
+}
+
+// A cash-basis invoice received in 2024, part paid, carried into 2025 and
+// paid off there through the VAT books' save: the payment is stored and the
+// 2024 invoice's lines stay in 2024's books, so 2025's year-end and 2026's
+// opening carry what the books say.
+TEST_F(YearEndRunTest, ACarriedCashBasisInvoicePaidInTheNextYearPostsNothingOfThePreviousYear)
+{
+    installWizard();
+    const QString controls = QStringLiteral("UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000'");
+    db().ExecuteScript(controls + QStringLiteral(";INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES"
+                                                 "('4000000001','Proveedor','H'),('4720000000','IVA soportado','D')"));
+    company->configTable()->Refresh();
+    books::Invoice received;
+    received.tipo = QStringLiteral("S");
+    received.fecha = day(11, 10);
+    received.numDoc = QStringLiteral("P-7");
+    received.cliProv = QStringLiteral("4000000001");
+    received.ventComp = QStringLiteral("6000000000");
+    received.concepto = QStringLiteral("Compra a plazos");
+    received.claveFactura = QStringLiteral("F1");
+    received.claveRegimen = QStringLiteral("07");
+    received.rates[0].base = cents(40000);
+    received.rates[0].tipoIva = cents(2100);
+    received.rates[0].iva = cents(8400);
+    received.fAsiento = day(11, 10);
+    received.asiento = QStringLiteral("??????");
+    received.payments = {{day(12, 1), cents(20000), QStringLiteral("T"), QStringLiteral("Banco")}};
+    const auto save = [](TEMPRESA& c, books::Invoice& invoice) {
+        return runAsking([&](const Answers& a) { return VatInvoiceSave(c).Save(invoice, a); }).isDone();
+    };
+    ASSERT_TRUE(save(*company, received));
+    line(day(12, 1), "000900", "000002", "4000000001", 20000, 0);
+    line(day(12, 1), "000900", "000004", "5720000000", 0, 20000);
+    ASSERT_EQ(checkBookInvariants(db()), QStringList());
+    ASSERT_TRUE(yearEnd(all()));
+
+    EMPABRIR(QStringLiteral("002"));
+    TEMPRESA* next = nullptr;
+    for (const auto& open : openCompanies())
+        if (open->code() == u"002")
+            next = open.get();
+    ASSERT_NE(next, nullptr);
+    SqliteDataSource& n = *next->database();
+    n.Execute(controls + QStringLiteral(",Perd_Gana='1290000000',PartPend='5550000000'"));
+    next->configTable()->Refresh();
+    std::optional<books::Invoice> carried = books::readInvoice(
+        n, n.QueryValue(QStringLiteral("SELECT rowid FROM LibroIva WHERE NumDoc='P-7'")).toInt());
+    ASSERT_TRUE(carried.has_value());
+    ASSERT_EQ(carried->payments.size(), 1);
+    carried->payments << books::Payment{QDate(2025, 1, 20), cents(28400), QStringLiteral("T"), QStringLiteral("Banco")};
+    ASSERT_TRUE(save(*next, *carried));
+    line(n, QDate(2025, 1, 20), "000001", "000002", "4000000001", 28400, 0);
+    line(n, QDate(2025, 1, 20), "000001", "000004", "5720000000", 0, 28400);
+
+    EXPECT_EQ(rows(n, QStringLiteral("SELECT Linea,Importe FROM PagosIva WHERE NumDoc='P-7' ORDER BY Linea")),
+              QStringList({"1|200", "2|284"}));
+    EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Fecha<?"), Value(0),
+                           {Value(QDate(2025, 1, 1))})
+                  .toInt(),
+              0);
+    // The invoice still points at its entry in 2024's books.
+    EXPECT_EQ(rows(n, QStringLiteral("SELECT FAsiento,Asiento,Apunte FROM LibroIva WHERE NumDoc='P-7'")),
+              rows(db(), QStringLiteral("SELECT FAsiento,Asiento,Apunte FROM LibroIva WHERE NumDoc='P-7'")));
+    EXPECT_EQ(checkBookInvariants(n), QStringList());
+
+    ASSERT_TRUE(runAsking([&](const Answers& answers) { return runYearEnd(*next, all(), hooks(), answers); }).isDone());
+    // 2024's loss and VAT, and the bank that paid the whole invoice; the
+    // supplier owes nothing.
+    withCompany(QStringLiteral("003"), [&](SqliteDataSource& last) {
+        EXPECT_EQ(rows(last, QStringLiteral("SELECT Cuenta,printf('%.2f',Debe),printf('%.2f',Haber) FROM Diario "
+                                            "WHERE Asiento='000000' ORDER BY Cuenta")),
+                  QStringList({"1290000000|400.00|0.00", "4720000000|84.00|0.00", "5720000000|0.00|484.00"}));
+    });
 }
 
 TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)

@@ -201,5 +201,21 @@ TEST(BalanceFormat, StandardFormatsTheProgramWroteAreUpdatedTheUsersAreKept)
     EXPECT_EQ(writeStandardBalanceFormats(dir.path()), QStringList());
 }
 
+// Every earlier version counts, not only the first: an untouched copy of the
+// version before the current one is brought up to date too.
+TEST(BalanceFormat, AnUntouchedCopyOfTheLastVersionIsUpdatedAsWell)
+{
+    test::TestFolder folder;
+    const QDir dir(folder.path());
+    const QString pymes = QStringLiteral("balance-pymes.bal");
+    const QByteArray previous = resourceBytes(QStringLiteral(":/balances/earlier/") + pymes);
+    const QByteArray current = resourceBytes(QStringLiteral(":/balanceformats/") + pymes);
+    ASSERT_NE(previous, current);
+    ASSERT_TRUE(isEarlierStandardFormat(pymes, previous));
+    ASSERT_TRUE(test::writeBytes(dir.filePath(pymes), previous));
+    EXPECT_EQ(writeStandardBalanceFormats(dir.path()), QStringList{dir.filePath(pymes)});
+    EXPECT_EQ(test::readBytes(dir.filePath(pymes)), current);
+}
+
 }  // namespace
 }  // namespace lodrix

@@ -215,7 +215,7 @@ TEST_F(BalanceSheetTest, BalanceDependentAccountsGoToTheSideTheirBalanceGives)
 // it is nested in, as "P:C.III.5" or "A:6.c"; totals by their text.
 QHash<QString, Amount> amountsByPlace(const RecordingListingSink& sink)
 {
-    static const QRegularExpression prefix(QStringLiteral("^([A-Z]|[A-Z]-\\d|[IVX]+|\\d+|[a-z])[.)]$"));
+    static const QRegularExpression prefix(QStringLiteral("^([A-Z]|[A-Z]-\\d|[IVX]+|\\d+|[a-z]\\d?)[.)]$"));
     QHash<QString, Amount> found;
     QStringList paths[2];
     bool pending[2] = {false, false};  // an item whose amount is on a row still to come
@@ -280,6 +280,9 @@ protected:
         for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
             test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         fillChartFrom2008(db(), false);
+        // Accounts a company opens itself, which the statements read.
+        db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('1146','Reserva de capitalización',"
+                                    "'H'),('7461','Subvenciones de carácter financiero','H')"));
     }
 
     // Each account with one balance of 100.00, a debit and then a credit:
@@ -343,7 +346,10 @@ TEST_F(StatementPlacesTest, NormalBalanceSheet)
                   credit("1940000001", "P:C.III.5"),        asset("4730000001", "A:B.III.6"),
                   asset("4709000001", "A:B.III.5"),         asset("5590000001", "A:B.V.4"),
                   asset("5593000001", "A:B.V.4"),           credit("5595000001", "P:C.III.4"),
-                  credit("5598000001", "P:C.III.4"),        credit("1370000001", "P:A.A-2.V")});
+                  credit("5598000001", "P:C.III.4"),        credit("1370000001", "P:A.A-2.V"),
+                  asset("5900000001", "A:B.V.5"),           asset("2570000001", "A:A.V.6"),
+                  asset("2580000001", "A:A.V.5"),           credit("1146000001", "P:A.A-1.III.3"),
+                  credit("1140000001", "P:A.A-1.III.2")});
     RecordingListingSink sink;
     print(standardFormat(QStringLiteral("balance-normal.bal")), wholeYear(), sink);
     const QHash<QString, Amount> amounts = amountsByPlace(sink);
@@ -377,7 +383,8 @@ TEST_F(StatementPlacesTest, AbbreviatedBalanceSheet)
                   credit("1970000001", "P:C.VII"),         credit("1990000001", "P:C.VII"),
                   asset("4730000001", "A:B.III.3"),        asset("5590000001", "A:B.V"),
                   asset("5593000001", "A:B.V"),            credit("5595000001", "P:C.III.3"),
-                  credit("5598000001", "P:C.III.3"),       credit("1370000001", "P:A.A-2")});
+                  credit("5598000001", "P:C.III.3"),       credit("1370000001", "P:A.A-2"),
+                  asset("5900000001", "A:B.V"),            credit("1146000001", "P:A.A-1.III")});
 }
 
 TEST_F(StatementPlacesTest, SmallCompanyBalanceSheet)
@@ -406,23 +413,101 @@ TEST_F(StatementPlacesTest, SmallCompanyBalanceSheet)
                   credit("1970000001", "P:C.VI"),          credit("1990000001", "P:C.VI"),
                   asset("4730000001", "A:B.II.3"),         asset("5590000001", "A:B.IV"),
                   credit("5595000001", "P:C.II.3"),        credit("1370000001", "P:A.A-2"),
-                  credit("1300000001", "P:A.A-3"),         credit("1130000001", "P:A.A-1.III")});
+                  credit("1300000001", "P:A.A-3"),         credit("1130000001", "P:A.A-1.III"),
+                  asset("5900000001", "A:B.IV"),           credit("1146000001", "P:A.A-1.III")});
 }
 
 TEST_F(StatementPlacesTest, ProfitAndLossAccounts)
 {
     expectPlaces("perdidas-ganancias-normal.bal",
-                 {credit("6457000001", "A:6.c"), credit("6450000001", "A:6.a"), credit("6440000001", "A:6.c"),
-                  credit("7000000001", "A:1.a"), credit("6300000001", "A:19")},
+                 {credit("6457000001", "A:6.c"),    credit("6450000001", "A:6.a"),    credit("6440000001", "A:6.c"),
+                  credit("7000000001", "A:1.a"),    credit("6300000001", "A:19"),     credit("7460000001", "A:9"),
+                  credit("7461000001", "A:14.c"),   credit("7600000001", "A:14.a.a1"), credit("7601000001", "A:14.a.a1"),
+                  credit("7602000001", "A:14.a.a2"), credit("7603000001", "A:14.a.a2"), credit("7610000001", "A:14.b.b1"),
+                  credit("7620000001", "A:14.b.b1"), credit("7621100001", "A:14.b.b1"), credit("7612000001", "A:14.b.b2"),
+                  credit("7620300001", "A:14.b.b2"), credit("7621200001", "A:14.b.b2"), credit("7670000001", "A:14.b.b2"),
+                  credit("7690000001", "A:14.b.b2"), credit("6610000001", "A:15.a"),   credit("6621000001", "A:15.a"),
+                  credit("6655000001", "A:15.a"),    credit("6612000001", "A:15.b"),   credit("6623000001", "A:15.b"),
+                  credit("6657000001", "A:15.b"),    credit("6690000001", "A:15.b"),   credit("6600000001", "A:15.c"),
+                  credit("6630000001", "A:16.a"),    credit("7633000001", "A:16.a"),   credit("6632000001", "A:16.b"),
+                  credit("7632000001", "A:16.b"),    credit("6960000001", "A:18.a"),   credit("7990000001", "A:18.a"),
+                  credit("6660000001", "A:18.b"),    credit("6670000001", "A:18.b"),   credit("7750000001", "A:18.b")},
                  "A.5) RESULTADO DEL EJERCICIO (A.4 + 20)");
     expectPlaces("perdidas-ganancias-abreviado.bal",
                  {credit("6457000001", "A:6"), credit("7740000001", "A:12"), credit("6780000001", "A:13"),
-                  credit("7600000001", "A:14"), credit("6300000001", "A:20")},
+                  credit("7600000001", "A:14"), credit("6300000001", "A:20"), credit("7460000001", "A:9"),
+                  credit("7461000001", "A:14.a"), credit("7600000001", "A:14.b"), credit("7690000001", "A:14.b")},
                  "D) RESULTADO DEL EJERCICIO (C + 20)");
     expectPlaces("perdidas-ganancias-pymes.bal",
                  {credit("6457000001", "A:6"), credit("6780000001", "A:12"), credit("7600000001", "A:13"),
-                  credit("6300000001", "A:19")},
+                  credit("6300000001", "A:19"), credit("7460000001", "A:9"), credit("7461000001", "A:13.a"),
+                  credit("7600000001", "A:13.b"), credit("7690000001", "A:13.b")},
                  "D) RESULTADO DEL EJERCICIO (C + 19)");
+}
+
+// Every subaccount a new company of either chart gets in groups 1 to 5, each
+// with a balance of its own in one balanced journal: all three balance sheets
+// balance, so none leaves an account of either chart off its lines or puts
+// one on two. On a failure, the subaccounts that alone unbalance a sheet are
+// named.
+TEST_F(StatementPlacesTest, EverySubaccountOfGroupsOneToFiveOfBothChartsBalancesEverySheet)
+{
+    const QString counter = QStringLiteral("1000000000");
+    const auto post = [&](const QStringList& codes) {
+        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        qint64 total = 0;
+        int n = 0;
+        for (const QString& code : codes) {
+            if (code == counter)
+                continue;
+            ++n;
+            // Both sides and many amounts, so balance-dependent accounts go both ways.
+            const qint64 c = (n % 2 ? 1 : -1) * (10000 + n);
+            total += c;
+            const QString apunte = QString::number(2 * n).rightJustified(6, u'0');
+            line(day(3, 1), "000001", qPrintable(apunte), qPrintable(code), std::max<qint64>(c, 0),
+                 std::max<qint64>(-c, 0));
+        }
+        line(day(3, 1), "000001", "999998", qPrintable(counter), std::max<qint64>(-total, 0),
+             std::max<qint64>(total, 0));
+    };
+    // The two totals of the sheet.
+    const auto totals = [&](const TBalance& format) {
+        formulas = BalanceFormulas();
+        stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
+        RecordingListingSink sink;
+        print(format, wholeYear(), sink);
+        const QHash<QString, Amount> amounts = amountsByPlace(sink);
+        return std::pair(amounts.value(QStringLiteral("TOTAL ACTIVO (A + B)")),
+                         amounts.value(QStringLiteral("TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)")));
+    };
+    for (const bool small : {false, true}) {
+        for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
+            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        fillChartFrom2008(db(), small);
+        QStringList codes;
+        for (const ChartRow& row : accountLevelSubaccounts(PGC2008(small)))
+            if (row.code.at(0) >= u'1' && row.code.at(0) <= u'5')
+                codes << row.code;
+        ASSERT_GT(codes.size(), 300);
+        for (const char* file : {"balance-normal.bal", "balance-abreviado.bal", "balance-pymes.bal"}) {
+            SCOPED_TRACE(std::string(file) + (small ? " small-company chart" : " general chart"));
+            const TBalance format = standardFormat(QString::fromLatin1(file));
+            post(codes);
+            const auto [assets, liabilities] = totals(format);
+            EXPECT_FALSE(assets.isZero());
+            if (assets == liabilities)
+                continue;
+            QStringList culprits;
+            for (const QString& code : codes) {
+                post({code});
+                const auto [a, l] = totals(format);
+                if (a != l)
+                    culprits << code;
+            }
+            ADD_FAILURE() << "off the sheet or on it twice: " << culprits.join(u' ').toStdString();
+        }
+    }
 }
 
 // A count of the stock that differs from the books moves the result and

@@ -194,8 +194,21 @@ void Books::insertLine(const EntryKey& key, Line& line, LineNumbering numbering)
     storeLine(key, line);
 }
 
+void Books::requireInFiscalYear(const EntryKey& key)
+{
+    if (!fiscalYear_) {
+        const QDate first = db_.QueryValue(QStringLiteral("SELECT Min(Fecha) FROM Config")).toDate();
+        fiscalYear_.emplace(first, first.isValid() ? QDate(first.year(), 12, 31) : QDate());
+    }
+    const auto& [first, last] = *fiscalYear_;
+    if (first.isValid() && (!key.fecha.isValid() || key.fecha < first || key.fecha > last))
+        throw Error(kSubsystem, QStringLiteral("La fecha del asiento ") + dateToText(key.fecha) + QLatin1Char(' ')
+                                    + key.asiento + QStringLiteral(" está fuera del ejercicio contable."));
+}
+
 void Books::storeLine(const EntryKey& key, Line& line)
 {
+    requireInFiscalYear(key);
     const ColumnMap<Line>& map = lineColumns();
     // Made once: a year's generation and an import store a line at a time.
     static const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
@@ -299,6 +312,7 @@ void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed,
 
 void Books::updateLine(const EntryKey& key, const Line& line, const QString& storedApunte)
 {
+    requireInFiscalYear(key);
     const ColumnMap<Line>& map = lineColumns();
     QStringList sets;
     for (const QString& name : map.names())
@@ -613,6 +627,7 @@ void Books::unpostDepreciation(const EntryKey& key)
 
 void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
 {
+    requireInFiscalYear(key);
     const ColumnMap<Line>& map = lineColumns();
     static const qsizetype dh = map.names().indexOf(QStringLiteral("DH"));
     static const qsizetype punteo = map.names().indexOf(QStringLiteral("Punteo"));
@@ -658,6 +673,7 @@ void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from,
 
 void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines)
 {
+    requireInFiscalYear(key);
     QString previous;
     for (Line& l : lines) {
         if (l.apunte.isEmpty())
@@ -728,6 +744,7 @@ void Books::deleteDepreciationSchedule(const QString& asset)
 
 void Books::copyLine(const EntryKey& key, Line& line, const QString& stored347)
 {
+    requireInFiscalYear(key);
     static const QString sql = [] {
         const ColumnMap<Line>& map = lineColumns();
         return QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")

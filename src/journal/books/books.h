@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace lodrix {
 
@@ -291,6 +292,9 @@ private:
                   qint64& rowId, const QString& auditKey, EmptyOverNull emptyOverNull);
     void writePayments(const Invoice& invoice, const std::optional<InvoiceKey>& formerKey);
     void requireOwnRow(const QString& table, qint64 rowId, const EntryKey& key) const;
+    // Throws when a line of the entry would be dated outside the company's
+    // fiscal year, whose books are the only ones this file keeps.
+    void requireInFiscalYear(const EntryKey& key);
     void makeRoom(const EntryKey& key, const QString& number);
     // Inserts the line under its own number.
     void storeLine(const EntryKey& key, Line& line);
@@ -300,6 +304,7 @@ private:
     std::unique_ptr<AuditSink> ownAudit_;
     AuditSink& audit_;
     QString auditMark_;
+    std::optional<std::pair<QDate, QDate>> fiscalYear_;  // read once, at the first line written
 };
 
 // "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.

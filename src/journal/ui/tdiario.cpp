@@ -412,6 +412,8 @@ bool TDiario::Anterior(bool first)
 
 void TDiario::Nuevo()
 {
+    if (!oEmpresa->allowsWriting(QStringLiteral("Diario")))
+        return;
     if (!model_->isBalanced())
         return;
     if (model_->lModificado() && !showOutcome(model_->BtnSaveClick(false)))
@@ -649,6 +651,11 @@ bool TDiario::eventFilter(QObject* watched, QEvent* event)
         placeFooter();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Typing into the lines of a company that takes no writes says why.
+        const bool writing = (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->key() == Qt::Key_Insert
+                             || key->key() == Qt::Key_Delete;
+        if (watched == oLineas && writing)
+            oEmpresa->allowsWriting(QStringLiteral("Diario"));
         const bool leaving = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
                              key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (watched == oAsiento && leaving && !AsientoExit())

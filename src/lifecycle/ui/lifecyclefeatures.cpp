@@ -2,6 +2,7 @@
 
 #include "core/backupreminder.h"
 #include "core/companyui.h"
+#include "core/empresas.h"
 #include "core/features.h"
 #include "lifecycle/ui/tcierre.h"
 #include "lifecycle/ui/tcopias.h"
@@ -20,6 +21,7 @@ void registerLifecycleFeatures()
     registerFeature(QStringLiteral("TCierre"), [](TEMPRESA*) { showYearEndClosing(); });
     registerFeature(QStringLiteral("IMPORTAREMPRESA"), [](TEMPRESA*) { IMPORTAREMPRESA(); });
     registerFeature(QStringLiteral("TVerificar"), [](TEMPRESA* company) { showVerification(company); });
+    setAfterRecovery(verifyAfterRecovery);
 }
 
 }  // namespace lodrix

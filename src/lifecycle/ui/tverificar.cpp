@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -201,10 +202,28 @@ void TVerificar::addText(const QString& text)
     oLabel2->setText(shown);
 }
 
+void TVerificar::runAfterRecovery()
+{
+    restoreChart_ = true;
+    oCorregir->setChecked(oCorregir->isEnabled());
+    QTimer::singleShot(0, this, [this] { BtnContinuarClick(); });
+}
+
 void TVerificar::BtnContinuarClick()
 {
     if (!oEmpresa || !oEmpresa->database() || oPages1->currentWidget() != oPage1)
         return;
+    // The one thing the run cannot find for itself, asked before it starts.
+    QString missingName;
+    try {
+        if (oCorregir->isChecked() && Verifier::settingsLackName(*oEmpresa->database()))
+            missingName = QInputDialog::getText(this, windowTitle(),
+                                                QStringLiteral("La empresa ") + oEmpresa->code()
+                                                    + QStringLiteral(" no tiene nombre en su configuración.\n"
+                                                                     "Escriba el nombre de la empresa:"))
+                              .trimmed();
+    } catch (const Error&) {
+    }
     oPages1->setCurrentWidget(oPage2);
     oBtnCancel2->setFocus();
     repaint();
@@ -218,6 +237,8 @@ void TVerificar::BtnContinuarClick()
     oEmpresa->setDamageMet(true);
     try {
         Verifier verifier(*oEmpresa, progress, oCorregir->isChecked());
+        verifier.setRestoreChart(restoreChart_);
+        verifier.setMissingName(missingName);
         result = verifier.run();
     } catch (const Error& e) {
         result.failure = e;
@@ -226,6 +247,9 @@ void TVerificar::BtnContinuarClick()
     }
     running_ = false;
     aError = result.findings;
+    // A name or first day given to the settings shows where the company does.
+    if (companyOpen() && !isModal())
+        SETEMPRESA();
     if (result.interrupted)
         addText(QStringLiteral("\r\nEl proceso ha sido interrumpido.\r\n"));
     if (result.failure)
@@ -392,12 +416,12 @@ void TVerificar::BtnPrintClick()
     oErrores->setFocus();
 }
 
-void showVerification(TEMPRESA* company)
+TVerificar* showVerification(TEMPRESA* company)
 {
     if (!company)
         company = OEMPRE();
     if (!company || !company->database())
-        return;
+        return nullptr;
     auto* window = new TVerificar(OPRINCIPAL(), company);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!window->parentWidget()) {
@@ -409,6 +433,13 @@ void showVerification(TEMPRESA* company)
         unowned << window;
     }
     window->show();
+    return window;
+}
+
+void verifyAfterRecovery(TEMPRESA& company)
+{
+    if (TVerificar* window = showVerification(&company))
+        window->runAfterRecovery();
 }
 
 void verifyCompanyModal(QWidget* parent, TEMPRESA& company)

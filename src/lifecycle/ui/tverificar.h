@@ -70,6 +70,10 @@ public:
 
     // Whether the run is going on.
     bool running() const { return running_; }
+    // Runs at once on a company just rebuilt in recovery mode, with
+    // corrections when the user may make them and the chart's missing
+    // accounts restored.
+    void runAfterRecovery();
     void reject() override;
     void done(int result) override;
 
@@ -88,12 +92,16 @@ private:
     void setMainEnabled(bool enabled);
 
     bool running_ = false;
+    bool restoreChart_ = false;
     bool mainDisabled_ = false;
     After after_ = After::None;
 };
 
-// The menu's "&Verificar": not modal, on the company given, else the active one.
-void showVerification(TEMPRESA* company = nullptr);
+// The menu's "&Verificar": not modal, on the company given, else the active
+// one; the window shown, or none.
+TVerificar* showVerification(TEMPRESA* company = nullptr);
+// After a recovery: "Verificar" on the rebuilt company, run at once.
+void verifyAfterRecovery(TEMPRESA& company);
 // The wizard's "Verificar": modal, on the company given.
 void verifyCompanyModal(QWidget* parent, TEMPRESA& company);
 

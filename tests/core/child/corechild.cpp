@@ -2,12 +2,16 @@
 // waits for one byte on its input, works, then says what it did:
 //   encipher FILE   enciphers a plain file in place ("done");
 //   create CODE     creates a company in the working folder ("done");
+//   recover CODE    rebuilds the company in recovery mode ("done");
 //   write FILE      holds the company as an open program does and commits
 //                   one row at a time into Relleno until its input closes,
 //                   then says how many rows it committed.
 
+#include "core/companyui.h"
+#include "core/crearficheros.h"
 #include "core/empresas.h"
 #include "core/exclusivelock.h"
+#include "core/schema.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
 
@@ -56,6 +60,17 @@ int create(const QString& code)
     return 0;
 }
 
+int recover(const QString& code)
+{
+    if (!waitForGo())
+        return 2;
+    TextBuildProgress progress;
+    if (!CREARFICHEROS(CompanyBuild{code, kSchemaVersion, true, {}}, progress))
+        return 3;
+    say("done");
+    return 0;
+}
+
 int write(const QString& file)
 {
     LockFile lock(companyLockFile(file), LockMode::Shared);
@@ -91,6 +106,8 @@ int main(int argc, char** argv)
         return encipher(args.value(1));
     if (mode == QLatin1String("create"))
         return create(args.value(1));
+    if (mode == QLatin1String("recover"))
+        return recover(args.value(1));
     if (mode == QLatin1String("write"))
         return write(args.value(1));
     return 1;

@@ -347,6 +347,29 @@ TEST_F(TDiarioTest, AReadOnlyUserMovesAndLooksButChangesNothing)
     EXPECT_EQ(w->oFecha->GetDate(), day(3, 1));
 }
 
+TEST_F(TDiarioTest, OnACompanyThatTakesNoWritesTypingAndNuevoAsientoSayWhyOnce)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    company->setReadOnly(true);
+    setOpenNoticeWindow([](const OpenNotice& notice) { showOutcome(Outcome::done(notice.text, notice.box)); });
+    TDiario* w = open();
+    w->Load(day(3, 1), QStringLiteral("000001"), QStringLiteral("000002"));
+    settle();
+    prompts.messages.clear();
+    w->oLineas->setFocus();
+    settle();
+    type(QStringLiteral("57"));
+    key(Qt::Key_Insert);
+    w->Nuevo();
+    settle();
+    setOpenNoticeWindow({});
+    ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("La empresa ") + company->code()
+                                               + QStringLiteral(" está abierta solo para consulta")))
+        << prompts.messages[0].toStdString();
+    EXPECT_EQ(count("Diario"), 2);
+}
+
 TEST_F(TDiarioTest, EscOnABalancedEntrySavesItAndGoesToTheDateEscThereCloses)
 {
     TDiario* w = open();

@@ -10,10 +10,15 @@
 #include "core/tsqlitedatasource.h"
 #include "core/ui/programwindows.h"
 #include "verifyfixture.h"
+#include "whenmodal.h"
+
+#include "accounts/charts/pgc2008.h"
+#include "core/empresas.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -293,6 +298,85 @@ TEST_F(TVerificarTest, DamageStopsTheRunNamedAndTheAcceptedRecoveryRebuildsTheCo
     EXPECT_TRUE(OEMPRE()->opened());
     EXPECT_FALSE(OEMPRE()->readOnly()) << "the rebuilt file is sound";
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Conta") + code + QStringLiteral("-dañada-*.db")}, QDir::Files).size(), 1);
+}
+
+// A recovery loses the settings row, or the page of the chart: the rebuilt
+// company is verified at once, with corrections, its name asked first when
+// it has none.
+TEST_F(TVerificarTest, AfterARecoveryTheRebuiltCompanyIsVerifiedAtOnceAndWhatItLostIsRestored)
+{
+    const struct {
+        const char* code;
+        const char* damaged;
+        const char* finding;
+    } cases[] = {
+        {"V02", "Config", "La configuración de la empresa no tenía nombre y se le ha dado el nombre Recuperada"},
+        {"V03", "Cuentas", "La cuenta 100 no existía y ha sido creada"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        const QString code = QString::fromLatin1(c.code);
+        ASSERT_TRUE(createTestCompany(code, QStringLiteral("Perdida"), 2024, QStringLiteral("S")));
+        qint64 pageSize = 0;
+        qint64 root = 0;
+        {
+            TSQLITEDATASOURCE raw;
+            ASSERT_TRUE(raw.CONNECT(companyFile(code)));
+            raw.Execute(QStringLiteral("UPDATE Config SET PGC2008='S'"));
+            root = raw.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {},
+                                  {Value(QString::fromLatin1(c.damaged))})
+                       .toInt();
+            pageSize = raw.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+        }
+        QByteArray bytes = readBytes(companyFile(code));
+        bytes.replace((root - 1) * pageSize, 8, QByteArray(8, '\xA5'));
+        ASSERT_TRUE(writeBytes(companyFile(code), bytes));
+
+        setAfterRecovery(verifyAfterRecovery);
+        EMPABRIR(code);  // the recovery accepted, at the opening or from "Verificar"
+        if (OEMPRE() && OEMPRE()->code() == code && !OEMPRE()->recovered()) {
+            auto* first = new TVerificar(&main, OEMPRE());
+            first->setAttribute(Qt::WA_DeleteOnClose);
+            first->show();
+            first->oBtnContinuar->click();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        setAfterRecovery({});
+        ASSERT_NE(OEMPRE(), nullptr);
+        ASSERT_EQ(OEMPRE()->code(), code);
+        QList<TVerificar*> windows;
+        for (TVerificar* w : main.findChildren<TVerificar*>())
+            if (w->isVisible() && w->oEmpresa == OEMPRE())
+                windows << w;
+        ASSERT_EQ(windows.size(), 1);
+        QPointer<TVerificar> window(windows[0]);
+        EXPECT_TRUE(window->oCorregir->isChecked());
+        whenModal<QInputDialog>([](QInputDialog& ask) {
+            ask.setTextValue(QStringLiteral("Recuperada"));
+            ask.accept();
+        });
+        for (int i = 0; i < 10 && window && window->aError.isEmpty(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(window.isNull());
+        QStringList found;
+        for (const VerifyFinding& f : window->aError)
+            found << f.text;
+        EXPECT_TRUE(found.contains(QString::fromUtf8(c.finding))) << found.join(u'\n').toStdString();
+        window->close();
+        ASSERT_TRUE(EMPCERRAR());
+    }
+    TEMPRESA renamed;
+    ASSERT_TRUE(openCompany(renamed, QStringLiteral("V02")));
+    EXPECT_EQ(renamed.name(), QStringLiteral("Recuperada"));
+    TEMPRESA restored;
+    ASSERT_TRUE(openCompany(restored, QStringLiteral("V03")));
+    for (const ChartRow& row : PGC2008(true))
+        EXPECT_EQ(restored.database()
+                      ->QueryValue(QStringLiteral("SELECT count(*) FROM Cuentas WHERE Codigo=?"), {}, {Value(row.code)})
+                      .toInt(),
+                  1)
+            << row.code.toStdString();
 }
 
 }  // namespace

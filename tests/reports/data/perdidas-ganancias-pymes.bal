@@ -8,7 +8,9 @@
     has no accounts of their own for item 18 "Otros ingresos y gastos de
     carácter financiero" (financial expenses capitalized, financial income
     from creditors' agreements, the rest): its formula is zero, to be given
-    the accounts a company keeps for them.
+    the accounts a company keeps for them. Grants of a financial nature go to
+    13.a from account 7461, which the reference charts do not hold either: a
+    company that keeps them in 746 has them in item 9.
   -->
   <FORMULA>
     EXISTENCIAS
@@ -20,11 +22,13 @@
     R6 = #0 - 640 - 641 - 645 - 642 - 643 - 649 - 644 + 7950 + 7957
     R7 = #0 - 62 - 631 - 634 + 636 + 639 - 650 - 694 - 695 + 794 + 7954 - 651 - 659
     R8 = #0 - 68
-    R9 = 746
+    R9 = 746 - 7461
     R10 = 795 - 7950 - 7954 - 7957
     R11 = #0 - 690 - 691 - 692 + 790 + 791 + 792 - 670 - 671 - 672 + 770 + 771 + 772
     R12 = 774 - 678 + 778
-    R13 = 760 + 761 + 762 + 767 + 769
+    R21 = 7461
+    R22 = 760 + 761 + 762 + 767 + 769
+    R13 = R21 + R22
     R14 = #0 - 660 - 661 - 662 - 664 - 665 - 669
     R15 = #0 - 663 + 763
     R16 = #0 - 668 + 768
@@ -53,7 +57,10 @@
     <LINEA><TITULO>11. Deterioro y resultado por enajenaciones del inmovilizado.</TITULO><FORMULA>R11</FORMULA></LINEA>
     <LINEA><TITULO>12. Otros resultados.</TITULO><FORMULA>R12</FORMULA></LINEA>
     <TOTAL><TITULO>A) RESULTADO DE EXPLOTACIÓN (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12)</TITULO><FORMULA>EXPLOTACION</FORMULA></TOTAL>
-    <GRUPO><TITULO>13. Ingresos financieros.</TITULO><FORMULA>R13</FORMULA></GRUPO>
+    <GRUPO><TITULO>13. Ingresos financieros.</TITULO><FORMULA>R13</FORMULA>
+      <LINEA><TITULO>a) Imputación de subvenciones, donaciones y legados de carácter financiero.</TITULO><FORMULA>R21</FORMULA></LINEA>
+      <LINEA><TITULO>b) Otros ingresos financieros.</TITULO><FORMULA>R22</FORMULA></LINEA>
+    </GRUPO>
     <LINEA><TITULO>14. Gastos financieros.</TITULO><FORMULA>R14</FORMULA></LINEA>
     <LINEA><TITULO>15. Variación de valor razonable en instrumentos financieros.</TITULO><FORMULA>R15</FORMULA></LINEA>
     <LINEA><TITULO>16. Diferencias de cambio.</TITULO><FORMULA>R16</FORMULA></LINEA>
