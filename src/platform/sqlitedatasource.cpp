@@ -551,7 +551,12 @@ bool SqliteDataSource::Rekey(const QByteArray& key)
     if (!db_)
         return false;
     clearStatementCache();
-    return sqlite3_rekey(db_, key.constData(), int(key.size())) == SQLITE_OK;
+    // Rewrites the whole file through SQLite's own statements, as a VACUUM
+    // does: no row is written, so the guard of owned tables has none to check.
+    const bool outer = std::exchange(t_stepping, true);
+    const int rc = sqlite3_rekey(db_, key.constData(), int(key.size()));
+    t_stepping = outer;
+    return rc == SQLITE_OK;
 }
 
 std::unique_ptr<SqliteDataset> SqliteDataSource::Table(const QString& tableOrStatement, const ValueList& params)

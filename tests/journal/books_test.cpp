@@ -154,9 +154,10 @@ TEST_F(BooksTest, PostEntryNumbersItAndItsLinesOrRefusesIt)
 TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
 {
     // A line already stored outside the year, as a damaged file may hold it.
-    db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
-                                "VALUES(?,'000001','000002','6000000000','D',1,0)"),
-                 {Value(QDate(2023, 12, 31))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
+                                          "VALUES(?,'000001','000002','6000000000','D',1,0)"),
+                           {Value(QDate(2023, 12, 31))});
     const qint64 outsideRow = db().LastInsertRowId();
     struct Writer {
         const char* name;

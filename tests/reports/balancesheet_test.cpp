@@ -454,7 +454,7 @@ TEST_F(StatementPlacesTest, EverySubaccountOfGroupsOneToFiveOfBothChartsBalances
 {
     const QString counter = QStringLiteral("1000000000");
     const auto post = [&](const QStringList& codes) {
-        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
         qint64 total = 0;
         int n = 0;
         for (const QString& code : codes) {
@@ -483,7 +483,7 @@ TEST_F(StatementPlacesTest, EverySubaccountOfGroupsOneToFiveOfBothChartsBalances
     };
     for (const bool small : {false, true}) {
         for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
-            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         fillChartFrom2008(db(), small);
         QStringList codes;
         for (const ChartRow& row : accountLevelSubaccounts(PGC2008(small)))
