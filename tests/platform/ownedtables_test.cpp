@@ -80,6 +80,8 @@ TEST_F(OwnedTablesTest, WritersOutsideTheOwnersScopeAreReportedAsTheyRun)
              db_.Execute(logged);
          },
          {{"Owned", logged}}},
+        // Enciphering a plain file rewrites it through SQLite's own statements (last: the file stays enciphered).
+        {"the file enciphered", [&] { EXPECT_TRUE(db_.Rekey(QByteArray(16, 'k'))); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
