@@ -23,6 +23,8 @@ function(lodrix_library name)
   target_compile_options(${name} PRIVATE ${LODRIX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   set(LODRIX_LIBRARIES ${LODRIX_LIBRARIES} ${name} CACHE INTERNAL "")
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY LODRIX_LIBRARY_OF_${folder} ${name})
 endfunction()
 set(LODRIX_LIBRARIES "" CACHE INTERNAL "")
 
@@ -141,6 +143,44 @@ function(lodrix_check_engine_graphs)
 endfunction()
 # At the end of the configuration, when every target is known.
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lodrix_check_engine_graphs)
+
+# The layers hold: a library's files include the headers of its own folder's
+# library and of the libraries it links, however deep, and no other (a
+# folder's place under src/ does not tell its layer: src/journal/books/ is a
+# library below the accounts).
+function(lodrix_check_layers)
+  foreach(library ${LODRIX_LIBRARIES})
+    set(reached ${library})
+    set(queue ${library})
+    while(queue)
+      list(POP_FRONT queue target)
+      lodrix_link_items(${target} items)
+      foreach(item ${items})
+        if(item IN_LIST LODRIX_LIBRARIES AND NOT item IN_LIST reached)
+          list(APPEND reached ${item})
+          list(APPEND queue ${item})
+        endif()
+      endforeach()
+    endwhile()
+    get_target_property(sources ${library} SOURCES)
+    foreach(file ${sources})
+      # Its own .cpp and .h files (lodrix_library's glob), not what Qt generates into the build.
+      if(NOT IS_ABSOLUTE "${file}" OR NOT file MATCHES "\\.(cpp|h)$" OR NOT EXISTS "${file}")
+        continue()
+      endif()
+      file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"/]+\"")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^[^\"]*\"(.+)/[^\"/]+\".*$" "\\1" folder "${line}")
+        get_property(owner GLOBAL PROPERTY LODRIX_LIBRARY_OF_${folder})
+        if(owner AND NOT owner IN_LIST reached)
+          message(FATAL_ERROR "${file} includes a header of ${owner} (src/${folder}), which ${library} does not link: "
+                              "a library reaches only the layers below its own")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lodrix_check_layers)
 
 # The test executable is every .cpp of its folder; each of its test suites is
 # a test of its own for CTest (listed when CTest runs), so `ctest -j` spreads

@@ -9,9 +9,6 @@ namespace lodrix {
 
 class TEMPRESA;
 
-// The columns moved, in the order they are updated ("Table.Column").
-const QStringList& transferredColumns();
-
 // In one transaction: the log line, every transferred column that holds the
 // source set to the target, and one "Upd" audit row of the subaccount with
 // source, target and the rows moved. An error is reported and nothing

@@ -11,8 +11,10 @@
 #include "core/pictures.h"
 #include "core/programstate.h"
 #include "core/tparametros.h"
+#include "journal/books/booktables.h"
 #include "platform/ui/widgetseams.h"
 #include "platform/prompter.h"
+#include "platform/ownedtables.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -85,6 +87,12 @@ void START(const QStringList& arguments)
 
 int MAIN(int argc, char* argv[])
 {
+#ifndef NDEBUG
+    // A debug build stops at a write to the books that does not come from Books.
+    guardOwnedTables({books::bookTables(), [](const QString& table, const QString& statement) {
+                          qFatal("A write to %s outside Books: %s", qPrintable(table), qPrintable(statement));
+                      }});
+#endif
     prepareApplication();
     GuardedApplication app(argc, argv);
     QApplication::setWindowIcon(pictureIcon(QStringLiteral("Cuentas")));

@@ -7,6 +7,7 @@
 #include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
+#include "platform/ownedtables.h"
 #include "platform/workdir.h"
 
 
@@ -315,10 +316,14 @@ bool CompanyFileBuilder::buildInGuardedBlock()
                 readRecoveredVersion();
         }
         const bool libroIvaOfOldLayout = hasOld_ && oldProgramVersion_ <= u"0.98"_s;
-        for (const TableDef& table : companyTables()) {
-            const bool oldLibroIva = libroIvaOfOldLayout && table.name == u"LibroIva"_s;
-            buildTable(table, oldLibroIva ? Fill::OldLibroIva : Fill::CommonColumns);
-            convertAfter(table.name);
+        {
+            // Whole tables, the books' among them, copied and converted.
+            const OwnerScope copyingTables(new_);
+            for (const TableDef& table : companyTables()) {
+                const bool oldLibroIva = libroIvaOfOldLayout && table.name == u"LibroIva"_s;
+                buildTable(table, oldLibroIva ? Fill::OldLibroIva : Fill::CommonColumns);
+                convertAfter(table.name);
+            }
         }
         if (!isTemplateCode(build_.code)) {
             // Summed from the lines the file now holds, whatever an older

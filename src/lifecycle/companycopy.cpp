@@ -7,6 +7,7 @@
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "lifecycle/steplog.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
@@ -118,9 +119,8 @@ void copyAssets(SqliteDataSource& db, const CompanyCopy&)
                QStringLiteral("Proveedor"), QStringLiteral("ValorAdquisicion"), QStringLiteral("ValorInicial"),
                QStringLiteral("ValorResidual"), QStringLiteral("Periodo"), QStringLiteral("FechaInicio"),
                QStringLiteral("Acumulado"), QStringLiteral("Pendiente")});
-    copyTable(db, QStringLiteral("Amortizaciones"),
-              {QStringLiteral("CtaInmovilizado"), QStringLiteral("Periodo"), QStringLiteral("Fecha"), QStringLiteral("Asiento"),
-               QStringLiteral("Apunte"), QStringLiteral("Cuota"), QStringLiteral("Amortizado")});
+    books::NoAudit noAudit;
+    books::Books(db, noAudit).copyDepreciationRows(kCopySourceAlias);
 }
 
 void copyPremises(SqliteDataSource& db, const CompanyCopy&)

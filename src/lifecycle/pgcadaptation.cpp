@@ -3,6 +3,7 @@
 #include "accounts/charts/chartfill.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/books/books.h"
 #include "lifecycle/steplog.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
@@ -88,14 +89,9 @@ void adaptAccounts(SqliteDataSource& db, bool smallCompany)
 // The fixed assets point at subaccounts; they move with them.
 void adaptAssetAccounts(SqliteDataSource& db)
 {
-    const struct {
-        const char* table;
-        const char* column;
-    } columns[] = {{"Inmovilizado", "CtaInmovilizado"}, {"Inmovilizado", "CtaAmortizacion"},
-                   {"Inmovilizado", "CtaGasto"}, {"Amortizaciones", "CtaInmovilizado"}};
-    for (const auto& c : columns) {
-        const QString table = QString::fromLatin1(c.table);
-        const QString column = QString::fromLatin1(c.column);
+    const QString table = QStringLiteral("Inmovilizado");
+    for (const char* name : {"CtaInmovilizado", "CtaAmortizacion", "CtaGasto"}) {
+        const QString column = QString::fromLatin1(name);
         const QList<Row> rows = db.QueryArray(QStringLiteral("SELECT RowId,") + column + QStringLiteral(" FROM ") + table);
         for (const Row& row : rows) {
             const QString converted = CONVERTIRCTA(row.value(1).toText());
@@ -104,6 +100,8 @@ void adaptAssetAccounts(SqliteDataSource& db)
                            {Value(converted), row.value(0)});
         }
     }
+    books::NoAudit noAudit;
+    books::Books(db, noAudit).recodeDepreciationAssets([](const QString& code) { return CONVERTIRCTA(code); });
 }
 
 void adaptSubaccounts(SqliteDataSource& db, bool smallCompany)

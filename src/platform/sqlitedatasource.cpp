@@ -3,14 +3,18 @@
 #include "platform/codec.h"
 #include "platform/dates.h"
 #include "platform/error.h"
+#include "platform/ownedtables.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlfunctions.h"
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace lodrix {
 
@@ -72,7 +76,113 @@ bool isDateDecl(const char* decl)
     return decl && sqlite3_stricmp(decl, "DATE") == 0;
 }
 
+// --- Owned tables
+// Never destroyed: connections closed by static destructors at exit still
+// reach them.
+
+OwnedTables& ownedTables()
+{
+    static auto* guard = new OwnedTables;
+    return *guard;
+}
+
+bool guarded()
+{
+    return !ownedTables().tables.isEmpty();
+}
+
+// A connection is used by one thread at a time, and its statements are
+// prepared and run where its scopes are opened.
+thread_local QHash<const SqliteDataSource*, int> t_ownerScopes;
+// While a statement is prepared: where the owned table it writes goes.
+thread_local QString* t_classifying = nullptr;
+// While SQLite runs a script: its text.
+thread_local const QString* t_running = nullptr;
+// While one of our statements runs: what SQLite prepares inside it (a
+// VACUUM's copy of every table, the statement itself prepared again after a
+// schema change) is its own doing, which the statement's check covered.
+thread_local bool t_stepping = false;
+
+// The prepared statements that write an owned table, and which; a statement
+// finalized leaves, so none that SQLite allocates later in its place inherits it.
+std::mutex& writersMutex()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+QHash<sqlite3_stmt*, QString>& writers()
+{
+    static auto* w = new QHash<sqlite3_stmt*, QString>;
+    return *w;
+}
+
+std::atomic<bool> anyWriters{false};
+
+void reportIfStray(const SqliteDataSource* source, const QString& table, const QString& sql)
+{
+    if (t_ownerScopes.value(source) == 0 && ownedTables().report)
+        ownedTables().report(table, sql);
+}
+
+int authorize(void* source, int action, const char* table, const char*, const char*, const char*)
+{
+    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+        return SQLITE_OK;
+    const QString name = QString::fromUtf8(table);
+    if (!ownedTables().tables.contains(name, Qt::CaseInsensitive))
+        return SQLITE_OK;
+    if (t_classifying)
+        *t_classifying = name;
+    else if (!t_stepping)
+        reportIfStray(static_cast<const SqliteDataSource*>(source), name, t_running ? *t_running : QString());
+    return SQLITE_OK;
+}
+
+// Before a statement's first step: a writer of an owned table outside its owner's scope is reported.
+void checkOwnedWrite(const SqliteDataSource& source, sqlite3_stmt* stmt, const QString& sql)
+{
+    if (!guarded() || sqlite3_stmt_busy(stmt) || sqlite3_stmt_readonly(stmt))
+        return;
+    QString table;
+    {
+        const std::lock_guard lock(writersMutex());
+        table = writers().value(stmt);
+    }
+    if (!table.isEmpty())
+        reportIfStray(&source, table, sql);
+}
+
+void finalizeStatement(sqlite3_stmt* stmt)
+{
+    if (!stmt)
+        return;
+    if (anyWriters.load(std::memory_order_relaxed)) {
+        const std::lock_guard lock(writersMutex());
+        writers().remove(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
 }  // namespace
+
+OwnedTables guardOwnedTables(OwnedTables guard)
+{
+    std::swap(ownedTables(), guard);
+    return guard;
+}
+
+OwnerScope::OwnerScope(const SqliteDataSource& db) : db_(db), counted_(guarded())
+{
+    if (counted_)
+        ++t_ownerScopes[&db_];
+}
+
+OwnerScope::~OwnerScope()
+{
+    if (counted_ && --t_ownerScopes[&db_] == 0)
+        t_ownerScopes.remove(&db_);
+}
 
 bool isDateColumn(sqlite3_stmt* stmt, int i)
 {
@@ -140,6 +250,8 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     }
     db_ = db;
     fileName_ = fileName;
+    if (guarded())
+        sqlite3_set_authorizer(db_, &authorize, this);
     return true;
 }
 
@@ -216,7 +328,7 @@ void SqliteDataSource::Disconnect()
 void SqliteDataSource::clearStatementCache()
 {
     for (sqlite3_stmt* s : std::as_const(cache_))
-        sqlite3_finalize(s);
+        finalizeStatement(s);
     cache_.clear();
 }
 
@@ -230,11 +342,19 @@ sqlite3_stmt* SqliteDataSource::prepare(const QString& sql)
         return cached;
     const QByteArray bytes = toWindows1252(sql);
     sqlite3_stmt* stmt = nullptr;
+    QString ownedTable;
+    QString* outer = std::exchange(t_classifying, &ownedTable);
     const int rc = sqlite3_prepare_v3(db_, bytes.constData(), int(bytes.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                                       nullptr);
+    t_classifying = outer;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         raise(sql);
+    }
+    if (!ownedTable.isEmpty() && stmt) {
+        const std::lock_guard lock(writersMutex());
+        writers().insert(stmt, ownedTable);
+        anyWriters.store(true, std::memory_order_relaxed);
     }
     return stmt;
 }
@@ -248,11 +368,11 @@ void SqliteDataSource::release(sqlite3_stmt* stmt, const QString& sql)
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (!db_ || cache_.size() >= kStatementCacheSize) {
-        sqlite3_finalize(stmt);
+        finalizeStatement(stmt);
         return;
     }
     if (cache_.contains(sql))
-        sqlite3_finalize(stmt);
+        finalizeStatement(stmt);
     else
         cache_.insert(sql, stmt);
 }
@@ -312,6 +432,7 @@ bool Statement::step()
         return false;
     if (!sqlite3_stmt_readonly(stmt_) && source_.writesRefused())
         source_.raiseRefusal(sql_, params_);
+    checkOwnedWrite(source_, stmt_, sql_);
     if (!source_.background_) {
         programStepCount.fetch_add(1, std::memory_order_relaxed);
         if (!counted_) {
@@ -319,7 +440,9 @@ bool Statement::step()
             programStatementCount.fetch_add(1, std::memory_order_relaxed);
         }
     }
+    const bool outer = std::exchange(t_stepping, true);
     const int rc = sqlite3_step(stmt_);
+    t_stepping = outer;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -366,7 +489,10 @@ void SqliteDataSource::ExecuteScript(const QString& sql)
     if (writesRefused())
         raiseRefusal(sql, {});
     const QByteArray bytes = toWindows1252(sql);
-    if (sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    const QString* outer = std::exchange(t_running, &sql);
+    const int rc = sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, nullptr);
+    t_running = outer;
+    if (rc != SQLITE_OK)
         raise(sql);
 }
 
@@ -528,7 +654,12 @@ bool SqliteDataSource::Rekey(const QByteArray& key)
     if (!db_ || writesRefused())
         return false;
     clearStatementCache();
-    return sqlite3_rekey(db_, key.constData(), int(key.size())) == SQLITE_OK;
+    // Rewrites the whole file through SQLite's own statements, as a VACUUM
+    // does: no row is written, so the guard of owned tables has none to check.
+    const bool outer = std::exchange(t_stepping, true);
+    const int rc = sqlite3_rekey(db_, key.constData(), int(key.size()));
+    t_stepping = outer;
+    return rc == SQLITE_OK;
 }
 
 std::unique_ptr<SqliteDataset> SqliteDataSource::Table(const QString& tableOrStatement, const ValueList& params)

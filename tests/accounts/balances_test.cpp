@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "accounts/saldosmensuales.h"
 #include "accounts/subaccountbalances.h"
 #include "companyfixture.h"
@@ -12,13 +13,14 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
     }
     void line(const QDate& date, const QString& entry, const QString& account, double debit, double credit)
     {
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber) VALUES(?,?,?,?,?,?)"),
-                     {Value(date), Value(entry), Value(QStringLiteral("%1").arg(++number_, 6, 10, QChar(u'0'))),
-                      Value(account), Value(debit), Value(credit)});
+        test::writeFixtureRows(
+            db(), QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber) VALUES(?,?,?,?,?,?)"),
+            {Value(date), Value(entry), Value(QStringLiteral("%1").arg(++number_, 6, 10, QChar(u'0'))), Value(account),
+             Value(debit), Value(credit)});
     }
     static void expectFigures(const BalanceFigures& f, double debit, double credit, double balance)
     {

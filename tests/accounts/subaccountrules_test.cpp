@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "accounts/ctrl347marks.h"
 #include "accounts/subaccounttransfer.h"
 #include "accounts/subaccountuse.h"
@@ -20,7 +21,7 @@ protected:
     {
         CompanyFixture::SetUp();
         for (const char* table : {"Diario", "LibroIva", "Cartera", "Inmovilizado"})
-            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES"
                                     "('4300000001','Cliente uno','D'),('4300000002','Cliente dos','D'),"
                                     "('5720000001','Banco','D'),('7000000000','Ventas','H')"));
@@ -48,19 +49,23 @@ protected:
     void line(const QString& entry, const QString& number, const QString& account, const QString& side, double amount,
               const QString& link = {}, const QString& doc = {}, const QString& mark = QStringLiteral(" "))
     {
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber,Enlace,NumDoc,"
-                                    "Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?)"),
-                     {Value(QDate(2024, 3, 1)), Value(entry), Value(number), Value(account), Value(side),
-                      Value(side == "D" ? amount : 0.0), Value(side == "H" ? amount : 0.0), Value(link), Value(doc),
-                      Value(mark)});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber,Enlace,NumDoc,"
+                           "Ctrl347) VALUES(?,?,?,?,?,?,?,?,?,?)"),
+            {Value(QDate(2024, 3, 1)), Value(entry), Value(number), Value(account), Value(side),
+             Value(side == "D" ? amount : 0.0), Value(side == "H" ? amount : 0.0), Value(link), Value(doc),
+             Value(mark)});
     }
     void invoice(const QString& type, const QString& entry, const QString& doc, const QString& customer,
                  double total)
     {
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,VentComp,FAsiento,"
-                                    "Asiento,Apunte,TotalFact) VALUES(?,?,?,'',?,'7000000000',?,?,'000002',?)"),
-                     {Value(type), Value(QDate(2024, 3, 1)), Value(doc), Value(customer), Value(QDate(2024, 3, 1)),
-                      Value(entry), Value(total)});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,VentComp,FAsiento,"
+                           "Asiento,Apunte,TotalFact) VALUES(?,?,?,'',?,'7000000000',?,?,'000002',?)"),
+            {Value(type), Value(QDate(2024, 3, 1)), Value(doc), Value(customer), Value(QDate(2024, 3, 1)), Value(entry),
+             Value(total)});
     }
     QStringList marks()
     {
@@ -93,7 +98,7 @@ TEST_F(SubaccountRulesTest, AUsedSubaccountIsNotDeleted)
     };
     for (const auto& use : uses) {
         SCOPED_TRACE(use.where);
-        db().Execute(QString::fromLatin1(use.statement));
+        test::writeFixtureRows(db(), QString::fromLatin1(use.statement));
         prompts.messages.clear();
         auto rows = listOn(QStringLiteral("5720000001"));
         EXPECT_FALSE(deleteOn(*rows));
@@ -102,7 +107,7 @@ TEST_F(SubaccountRulesTest, AUsedSubaccountIsNotDeleted)
         EXPECT_EQ(count("Subcuentas", "Codigo='5720000001'"), 1);
         EXPECT_EQ(count("RegistroDatos"), 0);
         for (const char* table : {"Diario", "Cartera", "Inmovilizado", "LibroIva"})
-            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         db().Execute(QStringLiteral("UPDATE Config SET PartPend=''"));
     }
 }
@@ -133,8 +138,8 @@ TEST_F(SubaccountRulesTest, ATransferMovesEveryPostingColumnAndWritesOneAuditRow
     line("000001", "000002", a, "D", 100);
     line("000001", "000004", "7000000000", "H", 100);
     invoice("R", "000001", "F1", a, 100);
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
-                                "('C',45352,'F1','1','4300000001','4300000001')"));
+    test::writeFixtureRows(db(), QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
+                                                "('C',45352,'F1','1','4300000001','4300000001')"));
     db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
                                 "VALUES('2170000000','4300000001','6810000000')"));
 
@@ -159,8 +164,8 @@ TEST_F(SubaccountRulesTest, ATransferThatFailsInItsLastUpdateChangesNothing)
     const QString a = QStringLiteral("4300000001");
     line("000001", "000002", a, "D", 100);
     invoice("R", "000001", "F1", a, 100);
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
-                                "('C',45352,'F1','1','4300000001','4300000001')"));
+    test::writeFixtureRows(db(), QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
+                                                "('C',45352,'F1','1','4300000001','4300000001')"));
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE UPDATE OF Banco ON Cartera "
                                 "BEGIN SELECT RAISE(ABORT, 'banco bloqueado'); END"));
     const qint64 logRows = count("Log");
@@ -211,8 +216,8 @@ TEST_F(SubaccountRulesTest, ATransferWithoutTwoDifferentCodesChangesNothing)
 {
     const QString a = QStringLiteral("4300000001");
     line("000001", "000002", a, "D", 100);
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
-                                "('C',45352,'F1','1','4300000001','')"));
+    test::writeFixtureRows(db(), QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Sujeto,Banco) VALUES"
+                                                "('C',45352,'F1','1','4300000001','')"));
     const qint64 logRows = count("Log");
     const struct {
         const char* source;

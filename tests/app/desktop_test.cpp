@@ -7,6 +7,7 @@
 // With LODRIX_DESKTOP_SHOTS naming a folder, the screen is saved there at
 // each step; with LODRIX_DESKTOP_TRACE set, each step is named as it runs.
 
+#include "bookguard.h"
 #include "app/principal.h"
 #include "app/programfeatures.h"
 #include "core/companyui.h"
@@ -315,7 +316,8 @@ TEST_F(DesktopScenario, F1InTheListWindowsAndTheMainWindowOpensTheirTopics)
 TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
 {
     setClockForTesting([] { return QDateTime(QDate(2024, 8, 10), QTime(9, 0)); });
-    company->database()->Execute(
+    test::writeFixtureRows(
+        *company->database(),
         QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
                        "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
         {Value(QDate(2024, 5, 1)), Value(QDate(2024, 5, 1))});

@@ -2,6 +2,7 @@
 // company files' mode whatever the umask: owner-only, with the group's
 // rights in a folder an office's group shares (set-group-ID and
 // group-writable).
+#include "bookguard.h"
 #include "core/companycodes.h"
 #include "core/empresas.h"
 #include "core/tsqlitedatasource.h"
@@ -105,9 +106,11 @@ QList<Writer> writers()
              TSQLITEDATASOURCE db;
              if (!db.CONNECT(companyFile(QStringLiteral("M01"), folder)))
                  return QString();
-             db.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,"
-                                       "Iva1,Base,IVA,TotalFact) VALUES('R',?,'E1','000001','E',?,100,21,21,100,21,121)"),
-                        {Value(QDate(2024, 4, 2)), Value(QDate(2024, 4, 2))});
+             test::writeFixtureRows(
+                 db,
+                 QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,"
+                                "Iva1,Base,IVA,TotalFact) VALUES('R',?,'E1','000001','E',?,100,21,21,100,21,121)"),
+                 {Value(QDate(2024, 4, 2)), Value(QDate(2024, 4, 2))});
              Declarant340 d;
              d.year = 2024;
              d.nif = QStringLiteral("B12345678");

@@ -2,6 +2,7 @@
 // which page is on screen, what Insert does and whether the columns show
 // their content whole.
 
+#include "bookguard.h"
 #include "accounts/ui/conceptos.h"
 #include "accounts/ui/cuentas.h"
 #include "accounts/ui/estados.h"
@@ -97,12 +98,15 @@ protected:
         db.Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion) VALUES('0001','Local')"));
         db.Execute(QStringLiteral("INSERT OR IGNORE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('4300000001','Cliente','D')"));
         for (const char* book : {"S", "R"})
-            db.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CliProv) "
-                                      "VALUES(?,?,'F-1','000001','E',?,'4300000001')"),
-                       {Value(QString::fromLatin1(book)), Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
+            test::writeFixtureRows(
+                db,
+                QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CliProv) "
+                               "VALUES(?,?,'F-1','000001','E',?,'4300000001')"),
+                {Value(QString::fromLatin1(book)), Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
         for (const char* kind : {"C", "P"})
-            db.Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,Importe) VALUES(?,?,'F-1',121)"),
-                       {Value(QString::fromLatin1(kind)), Value(QDate(2024, 2, 1))});
+            test::writeFixtureRows(
+                db, QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,Importe) VALUES(?,?,'F-1',121)"),
+                {Value(QString::fromLatin1(kind)), Value(QDate(2024, 2, 1))});
         db.Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto,Descripcion) "
                                   "VALUES('2170000001','2817000001','6817000000','Ordenador')"));
         EMPABRIR("002");

@@ -2,6 +2,7 @@
 // A company with a few subaccounts of groups 21 and 28, and helpers that
 // store an asset row with its schedule straight into the tables.
 
+#include "bookguard.h"
 #include "assets/assetstore.h"
 #include "companyfixture.h"
 #include "core/transactionguard.h"
@@ -17,7 +18,7 @@ protected:
         if (HasFatalFailure())
             return;
         db().Execute(QStringLiteral("DELETE FROM Inmovilizado"));
-        db().Execute(QStringLiteral("DELETE FROM Amortizaciones"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Amortizaciones"));
         for (const char* code : {"2130000001", "2130000004", "2160000001", "4000000001"})
             addSubaccount(QString::fromLatin1(code), QStringLiteral("Subcuenta ") + QString::fromLatin1(code));
     }
@@ -39,10 +40,11 @@ protected:
         // What the year-end writes when it posts a row.
         for (qsizetype i = 0; i < schedule.size(); ++i)
             if (schedule[i].posted())
-                db().Execute(QStringLiteral("UPDATE Amortizaciones SET Amortizado=?,Asiento=?,Apunte=? WHERE "
-                                            "CtaInmovilizado=? AND Periodo=?"),
-                             {schedule[i].amortizado.toValue(), Value(schedule[i].asiento), Value(schedule[i].apunte),
-                              Value(code), Value(int(i + 1))});
+                test::writeFixtureRows(db(),
+                                       QStringLiteral("UPDATE Amortizaciones SET Amortizado=?,Asiento=?,Apunte=? WHERE "
+                                                      "CtaInmovilizado=? AND Periodo=?"),
+                                       {schedule[i].amortizado.toValue(), Value(schedule[i].asiento),
+                                        Value(schedule[i].apunte), Value(code), Value(int(i + 1))});
         transaction.commit();
     }
 };

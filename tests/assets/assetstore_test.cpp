@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "assetfixture.h"
 #include "assets/assetaccounts.h"
 #include "core/stdformrecord.h"
@@ -115,8 +116,8 @@ TEST_F(AssetStoreTest, SavingKeepsPostedRowsAndShortensTheRest)
 {
     AssetValues values = fourYears(cents(1000000));
     ASSERT_TRUE(save(values, *CalcularTabla(values.terms())));
-    db().Execute(QStringLiteral("UPDATE Amortizaciones SET Cuota=3000,Amortizado=3000,Asiento='000012',"
-                                "Apunte='000004' WHERE Periodo=1"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Amortizaciones SET Cuota=3000,Amortizado=3000,Asiento='000012',"
+                                                "Apunte='000004' WHERE Periodo=1"));
     Schedule current = loadSchedule(db(), values.ctaInmovilizado);
     ASSERT_TRUE(current[0].posted());
     values.periodo = 2;
@@ -168,10 +169,10 @@ TEST_F(AssetStoreTest, RecomputedTotalsMoveThePendingWithTheAccumulated)
 {
     addAsset(QStringLiteral("2130000001"), QStringLiteral("Nave"), QDate(2021, 1, 1),
              *CalcularTabla({cents(100000), {}, 4, QDate(2021, 1, 1)}));
-    db().Execute(QStringLiteral("UPDATE Amortizaciones SET Amortizado=Cuota WHERE Periodo<=2"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Amortizaciones SET Amortizado=Cuota WHERE Periodo<=2"));
     recomputeAssetTotals(db(), QStringLiteral("CtaInmovilizado=?"), {Value(QStringLiteral("2130000001"))});
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Acumulado||' '||Pendiente FROM Inmovilizado")), QStringLiteral("500 500"));
-    db().Execute(QStringLiteral("UPDATE Amortizaciones SET Amortizado=0"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Amortizaciones SET Amortizado=0"));
     recomputeAssetTotals(db(), QStringLiteral("1"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Acumulado||' '||Pendiente FROM Inmovilizado")), QStringLiteral("0 1000"));
 }

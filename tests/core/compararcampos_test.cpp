@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "core/compararcampos.h"
 #include "core/schema.h"
 #include "core/tsqlitedatasource.h"
@@ -15,7 +16,7 @@ TEST(CompararCampos, AChangedAmountIsWrittenExactly)
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(folder.file(QStringLiteral("Conta001.db"))));
     db.Execute(QStringLiteral("CREATE TABLE Diario (Apunte TEXT, Debe NUMERIC)"));
-    db.Execute(QStringLiteral("INSERT INTO Diario VALUES('000001', 1000000.01)"));
+    test::writeFixtureRows(db, QStringLiteral("INSERT INTO Diario VALUES('000001', 1000000.01)"));
     auto table = db.OPENTABLE(QStringLiteral("SELECT Apunte,Debe FROM Diario"));
     table->FastEdit();
     table->FieldPut("Debe", Amount::fromCents(123456789).toValue());

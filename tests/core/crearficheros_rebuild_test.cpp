@@ -1,5 +1,6 @@
 // Rebuilding files written by older releases: fixtures of the older shapes
 // are made here, table by table.
+#include "bookguard.h"
 #include "companybuild.h"
 #include "core/sqlerrorhook.h"
 #include "platform/amounts.h"
@@ -24,6 +25,7 @@ void makeOldFile(const QString& file, const QStringList& statements, bool enciph
     if (enciphered) {
         ASSERT_TRUE(db.ENCRYPT());
     }
+    const FixtureRows fixtureRows(db);  // a file as an older release left it
     for (const QString& sql : statements)
         db.Execute(sql);
 }
@@ -89,7 +91,7 @@ TEST(RebuildCompany, AnEmptyNumberOfInvoicesOfVersion20BecomesZero)
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "011")));
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumFacturas=0 AND typeof(NumFacturas)='integer'"), 1);
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumFacturas=3"), 1);
-    db.Execute("INSERT INTO LibroIva(Tipo,NumDoc) VALUES('R','F3')");
+    test::writeFixtureRows(db, "INSERT INTO LibroIva(Tipo,NumDoc) VALUES('R','F3')");
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM LibroIva WHERE NumDoc='F3' AND typeof(NumFacturas)='integer'"), 1);
 }
 
@@ -163,7 +165,7 @@ TEST(RebuildCompany, AnUpgradeSumsTheJournalPerSubaccountAndMonth)
     TSQLITEDATASOURCE old;
     ASSERT_TRUE(old.CONNECT(companyFile(folder, "018")));
     old.Execute("UPDATE Config SET VersionDB=21");
-    old.Execute("INSERT INTO Diario VALUES(45352,'000003','000002','4300000001',0.29,'X','','z')");
+    test::writeFixtureRows(old, "INSERT INTO Diario VALUES(45352,'000003','000002','4300000001',0.29,'X','','z')");
     old.Disconnect();
     ASSERT_TRUE(buildCompany(folder, "018", 21).ok);
     TSQLITEDATASOURCE db;
@@ -172,7 +174,7 @@ TEST(RebuildCompany, AnUpgradeSumsTheJournalPerSubaccountAndMonth)
     for (const Row& r : db.QueryArray("SELECT Cuenta,Mes,Debe,Haber,Apuntes FROM SaldosMes ORDER BY Cuenta,Mes"))
         sums << QStringList{r[0].toText(), r[1].toText(), r[2].toText(), r[3].toText(), r[4].toText()}.join(' ');
     EXPECT_EQ(sums, (QStringList{"4300000001 202401 300 0 2", "4300000001 202403 29 0 1", "5720000001 202401 1050 0 1"}));
-    db.Execute("DELETE FROM Diario WHERE Fecha=45352");
+    test::writeFixtureRows(db, "DELETE FROM Diario WHERE Fecha=45352");
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM SaldosMes"), 2);
 }
 

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "companybuild.h"
 #include "core/sqlerrorhook.h"
 #include "platform/clock.h"
@@ -61,6 +62,7 @@ TEST(CrearFicheros, JournalChangesWriteLogRows)
     ASSERT_TRUE(buildCompany(folder, "002").ok);
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "002")));
+    const FixtureRows fixtureRows(db);  // the triggers and views are under test, not a writer
     db.Execute("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta) VALUES(?,?,?,?)",
                {Value(QDate(2024, 2, 29)), Value("000001"), Value("000002"), Value("5720000001")});
     const qint64 rowId = db.LastInsertRowId();
@@ -98,6 +100,7 @@ TEST(CrearFicheros, JournalWritesKeepTheSumsPerSubaccountAndMonth)
     ASSERT_TRUE(buildCompany(folder, "004").ok);
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "004")));
+    const FixtureRows fixtureRows(db);  // the triggers and views are under test, not a writer
     const char* insert = "INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber) VALUES(?,?,?,?,?,?)";
     db.Execute(insert, {Value(QDate(2024, 1, 31)), Value("000001"), Value("000001"), Value("5720000001"),
                         Value(0.1), Value(0)});
@@ -128,6 +131,7 @@ TEST(CrearFicheros, TemplateCompaniesHaveNoTriggers)
         ASSERT_TRUE(buildCompany(folder, code).ok) << code;
         TSQLITEDATASOURCE db;
         ASSERT_TRUE(db.CONNECT(companyFile(folder, code)));
+        const FixtureRows fixtureRows(db);  // the triggers and views are under test, not a writer
         EXPECT_EQ(countInSchema(db, "trigger"), 0) << code;
         EXPECT_EQ(countInSchema(db, "view"), 4) << code;
         EXPECT_EQ(countInSchema(db, "table"), 18) << code;
@@ -161,6 +165,7 @@ TEST(CrearFicheros, Listado347AddsSignedAmountsPerThirdPartyAndQuarter)
     ASSERT_TRUE(buildCompany(folder, "004").ok);
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "004")));
+    const FixtureRows fixtureRows(db);  // the triggers and views are under test, not a writer
     db.Execute("INSERT INTO Subcuentas(Codigo,NIF,Tipo) VALUES('4300000001','B12345678','D')");
     db.Execute("INSERT INTO Subcuentas(Codigo,NIF,Tipo) VALUES('4000000001','','H')");
     const QString line = "INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber,Ctrl347,Enlace,NumDoc) "

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "core/companycodes.h"
 #include "core/companyui.h"
 #include "core/crearficheros.h"
@@ -205,9 +206,10 @@ TEST_F(CompanyTest, AnOlderSchemaIsRebuiltOnce)
     {
         TSQLITEDATASOURCE db;
         ASSERT_TRUE(db.CONNECT(companyFile("B02")));
-        db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,NumDoc) VALUES(?,?,?,?,?,?)"),
-                   {Value(QDate(2024, 2, 1)), Value("000001"), Value("000002"), Value("5720000000"), Value(10.5),
-                    Value(" 12")});
+        test::writeFixtureRows(
+            db, QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,NumDoc) VALUES(?,?,?,?,?,?)"),
+            {Value(QDate(2024, 2, 1)), Value("000001"), Value("000002"), Value("5720000000"), Value(10.5),
+             Value(" 12")});
     }
     TEMPRESA company;
     ASSERT_TRUE(openCompany(company, "B02"));
@@ -618,8 +620,9 @@ TEST_F(CompanyTest, AMissingOrUnreadableVersionIsDamageAndNeverConverts)
         {
             TSQLITEDATASOURCE db;
             ASSERT_TRUE(db.CONNECT(companyFile(code)));
-            db.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,NumDoc) VALUES(?,?,?,?,?)"),
-                       {Value(QDate(2024, 2, 1)), Value("000001"), Value("000002"), Value("5720000000"), Value(" 12")});
+            test::writeFixtureRows(
+                db, QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,NumDoc) VALUES(?,?,?,?,?)"),
+                {Value(QDate(2024, 2, 1)), Value("000001"), Value("000002"), Value("5720000000"), Value(" 12")});
             db.Execute(QString::fromLatin1(damage));
         }
         const QByteArray before = fileHash(companyFile(code));

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "importfixture.h"
 
 #include "imports/dataimport.h"
@@ -109,9 +110,10 @@ protected:
     {
         d.Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
                                  "VALUES('2130000001','2810000000','6810000000')"));
-        d.Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,"
-                                 "Amortizado) SELECT '2130000001',1,Fecha,Asiento,Apunte,10,10 FROM Diario WHERE "
-                                 "Cuenta='6810000000'"));
+        test::writeFixtureRows(
+            d, QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,"
+                              "Amortizado) SELECT '2130000001',1,Fecha,Asiento,Apunte,10,10 FROM Diario WHERE "
+                              "Cuenta='6810000000'"));
     }
 
     bool saveInvoice(books::Invoice& r)

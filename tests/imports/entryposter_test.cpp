@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "importfixture.h"
 
 #include "platform/error.h"
@@ -234,9 +235,11 @@ TEST_F(EntryPosterTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLine)
            line(day(3, 1), "2810000000", "H", 1000)}});
     db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
                                 "VALUES('2130000001','2810000000','6810000000')"));
-    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
-                                "VALUES('2130000001',1,?,'000001','000008',10)"),
-                 {Value(day(3, 1))});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
+                       "VALUES('2130000001',1,?,'000001','000008',10)"),
+        {Value(day(3, 1))});
     expectSoundBooks();
 
     post({{invoiceLine(importedInvoice("S", "C-1", 10000, 15), "D")}});
@@ -295,8 +298,8 @@ TEST_F(EntryPosterTest, WhatFailsTheFile)
     }
 
     post({{invoiceLine(a)}});
-    db().Execute(QStringLiteral("UPDATE Diario SET Apunte=Apunte+999992"));
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Apunte='999994'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Apunte=Apunte+999992"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET Apunte='999994'"));
     try {
         post({{invoiceLine(importedInvoice("R", "V-1", 10000, 15))}});
         ADD_FAILURE() << "posted";

@@ -2,6 +2,7 @@
 // commit and the file's removal, and at spread moments before and after.
 // Imported again, the file's entries are in the journal exactly once.
 
+#include "bookguard.h"
 #include "childprocess.h"
 #include "importfixture.h"
 #include "imports/dataimport.h"
@@ -30,7 +31,7 @@ protected:
     }
     void freshStart(const QByteArray& bytes)
     {
-        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
         db().Execute(QStringLiteral("DELETE FROM Importados"));
         db().Execute(QStringLiteral("DELETE FROM AsientosImportados"));
         ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("diario.txt")), bytes));

@@ -1,5 +1,6 @@
 #include "imports/quembraimport.h"
 
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "core/tsqlitedatasource.h"
 #include "imports/dataimport.h"
@@ -466,7 +467,7 @@ TEST_F(QuembraImportTest, PesetasAreConvertedToEurosOnlyWhenAsked)
                     .write(dump("CARTEF")));
     for (bool convert : {false, true}) {
         for (const char* table : {"Cuentas", "Diario", "LibroIva", "Cartera"})
-            db().Execute(u"DELETE FROM "_s + QString::fromLatin1(table));
+            test::writeFixtureRows(db(), u"DELETE FROM "_s + QString::fromLatin1(table));
         EXPECT_EQ(runImport(convert), QuembraImporter::Outcome::Imported) << errors.join(u'\n').toStdString();
         const QStringList expected = convert ? QStringList({u"100|100|21|121|100"_s})
                                              : QStringList({u"16638.6|16638.6|3494.11|20132.71|16638.6"_s});

@@ -1,8 +1,11 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "core/schema.h"
 #include "core/transactionguard.h"
 #include "journal/books/books.h"
+#include "journal/books/booktables.h"
+#include "platform/ownedtables.h"
 #include "platform/error.h"
 
 #include <functional>
@@ -151,9 +154,10 @@ TEST_F(BooksTest, PostEntryNumbersItAndItsLinesOrRefusesIt)
 TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
 {
     // A line already stored outside the year, as a damaged file may hold it.
-    db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
-                                "VALUES(?,'000001','000002','6000000000','D',1,0)"),
-                 {Value(QDate(2023, 12, 31))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
+                                          "VALUES(?,'000001','000002','6000000000','D',1,0)"),
+                           {Value(QDate(2023, 12, 31))});
     const qint64 outsideRow = db().LastInsertRowId();
     struct Writer {
         const char* name;
@@ -231,7 +235,7 @@ TEST_F(BooksTest, InsertedLineMakesRoomAndMovesWhatHangsOnTheLines)
     b.fecha = day(3, 1);
     b.numDoc = b.nEfecto = QStringLiteral("E-1");
     books().placeBill(b, key, QStringLiteral("000004"));
-    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,"
+    test::writeFixtureRows(db(), QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,"
                                 "Amortizado) VALUES('2130000000',1,?,?,'000008',5,5)"),
                  {Value(key.fecha), Value(key.asiento)});
 
@@ -318,6 +322,55 @@ TEST_F(BooksTest, RewriteEntryRefusesAnotherEntrysRecords)
     EXPECT_TRUE(books().lines(mine).isEmpty());
     EXPECT_FALSE(books().invoice(own.rowId));
     EXPECT_TRUE(books().invoice(foreign.rowId));
+}
+
+// A deleted invoice and a deleted bill are audited with the values of
+// their rows as stored, in the columns and under the names those texts
+// have always had.
+TEST_F(BooksTest, DeletionsAuditTheDeletedRowsValues)
+{
+    const EntryKey key = storedEntry({line("6000000000", Side::Debit, 11120), line("4000000001", Side::Credit, 11120)});
+    Invoice v = receivedInvoice("F-1");
+    books().placeInvoice(v, key, QStringLiteral("000002"));
+    Bill b;
+    b.tipo = QStringLiteral("P");
+    b.fecha = day(3, 1);
+    b.numDoc = QStringLiteral("F-1");
+    b.nEfecto = QStringLiteral("1");
+    b.vto = day(4, 1);
+    b.importe = Amount::fromCents(11120);
+    books().placeBill(b, key, QStringLiteral("000004"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Cartera SET NRemesa=NULL"));
+    audit.rows.clear();
+    books().deleteInvoice(v.rowId);
+    books().deleteBill(b.rowId);
+    EXPECT_EQ(audit.rows,
+              (QList<AuditRow>{{"Del", "LibroIva", "S,01/03/2024,F-1",
+                                "Tipo: S\r\nFecha: 01/03/2024\r\nNumDoc: F-1\r\nRegistro: 000001\r\nLibro: \r\n"
+                                "Inversion: \r\nIntracomun: \r\nIGIC: \r\nISP: \r\nClaveFactura: \r\n"
+                                "ClaveRegimen: 07\r\nClaveOper: \r\nCliProv: 4000000001\r\nVentComp: 6000000000\r\n"
+                                "Concepto: Compra ñ\r\nBase: 100\r\nIva: 21\r\nRecargo: 5.2\r\nBaseIRPF: 100\r\n"
+                                "TipoIRPF: 15\r\nTotalFact: 111.2"},
+                               {"Del", "Cartera", "P,01/03/2024,F-1,1",
+                                "Tipo: P\r\nFecha: 01/03/2024\r\nNumDoc: F-1\r\nNEfecto: 1\r\nVto: 01/04/2024\r\n"
+                                "TipoEfecto: \r\nSujeto: \r\nBanco: \r\nConcepto: \r\nImporte: 111.2\r\nEstado: \r\n"
+                                "Pagado: \r\nNRemesa: NIL\r\nPRemesa: "}}));
+}
+
+// The guard the test programs run under decides by what runs, not by the
+// text: a statement built from a table's name is caught, the books' own
+// operations are not.
+TEST_F(BooksTest, TheGuardCatchesABookWriterBuiltFromAVariable)
+{
+    QStringList strays;
+    const OwnedTables testPrograms =
+        guardOwnedTables({bookTables(), [&](const QString& table, const QString&) { strays << table; }});
+    const EntryKey key = storedEntry({line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)});
+    for (const QString& table : bookTables())
+        db().Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 0"));
+    books().deleteEntry(key, EntryBills::Delete);
+    guardOwnedTables(testPrograms);
+    EXPECT_EQ(strays, bookTables());
 }
 
 // --- The imports: lines written with the codes their file gave
@@ -428,7 +481,7 @@ TEST_F(BooksTest, InvoiceFiguresLeaveThePaymentsAsTheyAre)
     const EntryKey key = storedEntry({line("6000000000", Side::Debit, 11120), line("4000000001", Side::Credit, 11120)});
     Invoice v = receivedInvoice("F-1");
     books().placeInvoice(v, key, QStringLiteral("000002"));
-    db().Execute(QStringLiteral("UPDATE PagosIva SET Linea=3 WHERE Linea=2"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE PagosIva SET Linea=3 WHERE Linea=2"));
     v.iva = v.rates[0].iva = Amount::fromCents(2000);
     v.payments.clear();
     books().writeInvoiceFigures(v);
@@ -474,7 +527,7 @@ TEST_F(BooksTest, BillColumnsWriteOnlyTheirColumnsAndRefuseAnUnknownName)
     books().writeBillColumns(b, {QStringLiteral("Tipo"), QStringLiteral("Fecha"), QStringLiteral("NEfecto")},
                              QStringLiteral("C,01/03/2024,1"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT quote(Pagado)||quote(Vto) FROM Cartera")), QStringLiteral("''NULL"));
-    db().Execute(QStringLiteral("UPDATE Cartera SET Banco=NULL"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Cartera SET Banco=NULL"));
     b.concepto = QStringLiteral("Letra");
     books().writeBillColumns(b, {QStringLiteral("Banco"), QStringLiteral("Concepto"), QStringLiteral("Vto")},
                              QStringLiteral("C,01/03/2024,1"));

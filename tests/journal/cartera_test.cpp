@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "core/transactionguard.h"
@@ -21,12 +22,14 @@ protected:
     qint64 addBill(const char* tipo, const char* numDoc, qint64 cents, const QDate& vto = {}, const char* pagado = "",
                    const char* sujeto = "4300000001", const char* tipoEfecto = "R")
     {
-        db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
-                                    "Importe,Estado,Pagado) VALUES(?,?,?,'1',?,?,?,'5720000000',?,?,'',?)"),
-                     {Value(QString::fromUtf8(tipo)), Value(day(3, 1)), Value(QString::fromUtf8(numDoc)),
-                      vto.isValid() ? Value(vto) : Value(), Value(QString::fromUtf8(tipoEfecto)),
-                      Value(QString::fromUtf8(sujeto)), Value(QStringLiteral("Efecto ") + QString::fromUtf8(numDoc)),
-                      eur(cents).toValue(), *pagado ? Value(QString::fromUtf8(pagado)) : Value()});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
+                           "Importe,Estado,Pagado) VALUES(?,?,?,'1',?,?,?,'5720000000',?,?,'',?)"),
+            {Value(QString::fromUtf8(tipo)), Value(day(3, 1)), Value(QString::fromUtf8(numDoc)),
+             vto.isValid() ? Value(vto) : Value(), Value(QString::fromUtf8(tipoEfecto)),
+             Value(QString::fromUtf8(sujeto)), Value(QStringLiteral("Efecto ") + QString::fromUtf8(numDoc)),
+             eur(cents).toValue(), *pagado ? Value(QString::fromUtf8(pagado)) : Value()});
         return db().LastInsertRowId();
     }
 
@@ -38,8 +41,8 @@ protected:
         TransactionGuard transaction(db());
         books::Bill bill = loadBill(db(), rowId);
         SaveDiario(*company, bill, date, asiento);
-        db().Execute(QStringLiteral("UPDATE Cartera SET FAsiento=?,Asiento=?,Apunte=? WHERE rowid=?"),
-                     {Value(bill.fAsiento), Value(bill.asiento), Value(bill.apunte), Value(rowId)});
+        test::writeFixtureRows(db(), QStringLiteral("UPDATE Cartera SET FAsiento=?,Asiento=?,Apunte=? WHERE rowid=?"),
+                               {Value(bill.fAsiento), Value(bill.asiento), Value(bill.apunte), Value(rowId)});
         transaction.commit();
         return rowId;
     }
@@ -249,10 +252,11 @@ TEST_F(CarteraTest, APostedBillIsSettledAgainstTheBillsSubaccountItWentTo)
         // Deleted, its line loses the mark; a bill of the same key is no longer the posted one.
         ASSERT_TRUE(deleteBillFromPortfolio(*company, rowId));
         const qint64 again = addBill(c.tipo, "L-1", c.cents, {}, "", c.subject);
-        db().Execute(QStringLiteral("UPDATE Cartera SET FAsiento=?,Asiento='000001',Apunte='000002' WHERE rowid=?"),
-                     {Value(day(month, 2)), Value(again)});
+        test::writeFixtureRows(
+            db(), QStringLiteral("UPDATE Cartera SET FAsiento=?,Asiento='000001',Apunte='000002' WHERE rowid=?"),
+            {Value(day(month, 2)), Value(again)});
         EXPECT_EQ(postedBillsSubaccount(*company, loadBill(db(), again)), QString()) << c.tipo;
-        db().Execute(QStringLiteral("DELETE FROM Cartera"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Cartera"));
         ++month;
     }
 }
@@ -324,7 +328,7 @@ TEST_F(CarteraTest, PaymentDateIsTheDueDateMovedIntoTheYear)
 TEST_F(CarteraTest, DeletingABillClearsOnlyItsOwnMarkAndAuditsTheFullKey)
 {
     const qint64 rowId = postNewBill("P", "F-7", 1000, day(8, 1));
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='ICSP' WHERE Apunte='000002'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace='ICSP' WHERE Apunte='000002'"));
     ASSERT_TRUE(deleteBillFromPortfolio(*company, rowId));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Enlace FROM Diario WHERE Apunte='000002'")), QStringLiteral("I S "));
     EXPECT_EQ(count(QStringLiteral("Cartera")), 0);
@@ -334,13 +338,13 @@ TEST_F(CarteraTest, DeletingABillClearsOnlyItsOwnMarkAndAuditsTheFullKey)
 
     // A line that now carries a bill of the other kind keeps its mark.
     const qint64 second = postNewBill("C", "F-8", 1000, day(8, 2));
-    db().Execute(QStringLiteral("UPDATE Cartera SET Tipo='P' WHERE rowid=?"), {Value(second)});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Cartera SET Tipo='P' WHERE rowid=?"), {Value(second)});
     ASSERT_TRUE(deleteBillFromPortfolio(*company, second));
     EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Enlace FROM Diario WHERE Fecha=? AND Apunte='000002'"), {},
                               {Value(day(8, 2))})
                   .toText(),
               QStringLiteral(" C C"));
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=''"));  // no bill left to hang on
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace=''"));  // no bill left to hang on
 }
 
 TEST_F(CarteraTest, RemovingThePaidMarkNeedsTheRightAndIsAudited)

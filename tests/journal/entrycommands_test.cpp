@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "journal/entrycopy.h"
@@ -73,10 +74,12 @@ TEST_F(EntryCommandsTest, DeletingAnEntryWithACashBasisInvoiceRemovesEverythingW
 TEST_F(EntryCommandsTest, DeletingAnEntryDeclinedOrWithBillsKeptUnlinksThem)
 {
     const QString asiento = saveSimpleEntry(day(3, 1), 5000);
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
-                                "VALUES('P',?,'D-1','1',?,?,'000004',50)"),
-                 {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000004'"));
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                       "VALUES('P',?,'D-1','1',?,?,'000004',50)"),
+        {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000004'"));
     EntryModel m(*company);
     m.Load(day(3, 1), asiento);
     prompts.answers << 1;
@@ -108,10 +111,12 @@ TEST_F(EntryCommandsTest, EmptyingTheDepreciationEntryResetsItsSchedule)
     db().Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,AsientoAmort=?"), {Value(QDate(2024, 12, 31)),
                                                                                  Value(asiento)});
     db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,Acumulado) VALUES('2170000001',22)"));
-    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,"
-                                "Amortizado) VALUES('2170000001',1,?,'000077','000002',10,10),"
-                                "('2170000001',2,?,?,'000002',12,12)"),
-                 {Value(QDate(2023, 12, 31)), Value(QDate(2024, 12, 31)), Value(asiento)});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,"
+                       "Amortizado) VALUES('2170000001',1,?,'000077','000002',10,10),"
+                       "('2170000001',2,?,?,'000002',12,12)"),
+        {Value(QDate(2023, 12, 31)), Value(QDate(2024, 12, 31)), Value(asiento)});
     EntryModel m(*company);
     m.Load(QDate(2024, 12, 31), asiento);
     ASSERT_TRUE(runAsking([&](const Answers& a) { return m.BorraLin(1, forms, a); }).isDone());
@@ -129,10 +134,12 @@ TEST_F(EntryCommandsTest, CopyingAnEntryCopiesItsInvoiceUnderTheNextNumber)
     books::Invoice issued = invoice("R", "F-12", 10000, 2100, 12100);
     EntryModel m(*company);
     const QString source = saveInvoiceEntry(m, issued);
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
-                                "VALUES('C',?,'F-12','1',?,?,'000006',121)"),
-                 {Value(day(3, 1)), Value(day(3, 1)), Value(source)});
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='ICRC' WHERE Apunte='000006'"));
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                       "VALUES('C',?,'F-12','1',?,?,'000006',121)"),
+        {Value(day(3, 1)), Value(day(3, 1)), Value(source)});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace='ICRC' WHERE Apunte='000006'"));
     m.Load(day(3, 1), source);
     const QStringList sourceLines = storedNumbers(day(3, 1), source);
 
@@ -230,8 +237,8 @@ TEST_F(EntryCommandsTest, ATypedPercentOrUnderscoreIsLookedForAsItself)
     const char* concepts[] = {"Pago 15 euros", "Descuento 5%", "Pago_5"};
     for (int i = 0; i < 3; ++i) {
         saveSimpleEntry(day(3, i + 1), 100);
-        db().Execute(QStringLiteral("UPDATE Diario SET Concepto=? WHERE Fecha=?"),
-                     {Value(QString::fromUtf8(concepts[i])), Value(day(3, i + 1))});
+        test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Concepto=? WHERE Fecha=?"),
+                               {Value(QString::fromUtf8(concepts[i])), Value(day(3, i + 1))});
     }
     // As wildcards, each text would first meet "Pago 15 euros" (the 1st).
     struct Case {

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "journal/recorddeletes.h"
@@ -51,8 +52,9 @@ TEST_F(EntryInvoicesTest, ReceivedInvoiceGeneratesItsLinesAndIsStoredOnTheFirst)
 TEST_F(EntryInvoicesTest, ReceivedInvoiceTakesTheNextRegisterOfTheFiscalYear)
 {
     // Carried over from the previous year with that year's number.
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'OLD','000041')"),
-                 {Value(QDate(2023, 12, 1))});
+    test::writeFixtureRows(
+        db(), QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'OLD','000041')"),
+        {Value(QDate(2023, 12, 1))});
     EntryModel m(*company);
     saveInvoiceEntry(invoice("S", "A-8", 10000, 2100, 12100), m);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-8'")), QStringLiteral("000001"));
@@ -149,8 +151,8 @@ TEST_F(EntryInvoicesTest, RenumberingAnUnheldInvoiceMovesOnlyThatEntrysRow)
 
     EntryModel m(*company);
     m.Load(day(3, 1), first);
-    db().Execute(QStringLiteral("UPDATE Diario SET Apunte='000003' WHERE Asiento=? AND Apunte='000004'"),
-                 {Value(first)});
+    test::writeFixtureRows(
+        db(), QStringLiteral("UPDATE Diario SET Apunte='000003' WHERE Asiento=? AND Apunte='000004'"), {Value(first)});
     m.Load(day(3, 1), first);  // lines 000002, 000003, 000006
     insertLine(m, 0, "6000000000", "D", 0);
     EXPECT_FALSE(m.lines().at(1).iva.has_value() && m.lines().at(1).iva->rowId == 0);
@@ -243,10 +245,12 @@ TEST_F(EntryInvoicesTest, RemovingTheFirstHandEditedLineMovesTheInvoiceToTheNext
 TEST_F(EntryInvoicesTest, RemovingALineWithItsBillDeletesTheBill)
 {
     const QString asiento = saveSimpleEntry(day(3, 1), 5000);
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
-                                "VALUES('P',?,'D-1','1',?,?,'000004',50)"),
-                 {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000004'"));
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                       "VALUES('P',?,'D-1','1',?,?,'000004',50)"),
+        {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000004'"));
     expectSoundBooks();
     EntryModel m(*company);
     m.Load(day(3, 1), asiento);
@@ -272,12 +276,14 @@ class RecordDeletesTest : public JournalFixture {};
 TEST_F(RecordDeletesTest, DeletesByKeyWithPaymentsAndAuditAndReportsAMissingRow)
 {
     test::SqlErrorAsStopMessage sqlErrors;
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveOper,Base) "
-                                "VALUES('S',?,'Z-1','000007','Z',10)"),
-                 {Value(day(5, 5))});
-    db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
-                                "VALUES('S',?,'Z-1','000007',1,10)"),
-                 {Value(day(5, 5))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveOper,Base) "
+                                          "VALUES('S',?,'Z-1','000007','Z',10)"),
+                           {Value(day(5, 5))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
+                                          "VALUES('S',?,'Z-1','000007',1,10)"),
+                           {Value(day(5, 5))});
     EXPECT_TRUE(DELETELIBROIVA(*company, QStringLiteral("S"), day(5, 5), QStringLiteral("Z-1"), QStringLiteral("000007")));
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "journal/linenumbers.h"
@@ -60,9 +61,10 @@ TEST_F(EntrySaveTest, NewEntryTakesTheDatesNextNumber)
     for (const Case& c : cases) {
         const QDate date = day(++month, 10);
         for (const QString& n : c.existing)
-            db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
-                                        "VALUES(?,?,'000002','5720000000','D',0,0)"),
-                         {Value(date), Value(n)});
+            test::writeFixtureRows(db(),
+                                   QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
+                                                  "VALUES(?,?,'000002','5720000000','D',0,0)"),
+                                   {Value(date), Value(n)});
         EXPECT_EQ(saveSimpleEntry(date, 1000), QString::fromLatin1(c.expected));
     }
     expectSoundBooks();
@@ -93,7 +95,7 @@ TEST_F(EntrySaveTest, LoadingPastTheLastEntryShowsAnUnnumberedEntry)
     EntryModel m(*company);
     m.Load(day(3, 1), QStringLiteral("000009"));
     EXPECT_EQ(m.state().asiento, QStringLiteral("??????"));
-    db().Execute(QStringLiteral("UPDATE Diario SET Asiento='000005'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Asiento='000005'"));
     m.Load(day(3, 1), QStringLiteral("000003"));
     EXPECT_EQ(m.state().asiento, QStringLiteral("000003"));  // a free number below an existing one stays
     Q_UNUSED(first);

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 namespace lodrix::test {
@@ -15,18 +16,23 @@ TEST_F(InvariantsTest, EachBreachIsFound)
     addLine(m, "6000000000", "D", 700, "Otro gasto");
     addLine(m, "5720000000", "H", 700, "Otro gasto");
     ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
-                                "VALUES('P',?,'K-1','1',?,'000001','000010',7)"),
-                 {Value(day(3, 1)), Value(day(3, 1))});
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000010'"));
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'SUELTA','000002')"),
-                 {Value(day(2, 1))});  // an invoice not posted in the journal
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                       "VALUES('P',?,'K-1','1',?,'000001','000010',7)"),
+        {Value(day(3, 1)), Value(day(3, 1))});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000010'"));
+    test::writeFixtureRows(
+        db(), QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,'SUELTA','000002')"),
+        {Value(day(2, 1))});  // an invoice not posted in the journal
     // A quota posted on the expense line, and a period still to post.
     db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
                                 "VALUES('2130000001','2813000001','6000000000')"));
-    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
-                                "VALUES('2130000001',1,?,'000001','000008',7),('2130000001',2,?,'','',7)"),
-                 {Value(day(3, 1)), Value(day(12, 31))});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
+                       "VALUES('2130000001',1,?,'000001','000008',7),('2130000001',2,?,'','',7)"),
+        {Value(day(3, 1)), Value(day(12, 31))});
     expectSoundBooks();
 
     struct Breach {
@@ -58,7 +64,7 @@ TEST_F(InvariantsTest, EachBreachIsFound)
     for (const Breach& b : breaches) {
         SCOPED_TRACE(b.change);
         db().BeginTrans();
-        db().Execute(QString::fromUtf8(b.change));
+        test::writeFixtureRows(db(), QString::fromUtf8(b.change));
         const QStringList findings = checkBookInvariants(db());
         db().RollBackTrans();
         ASSERT_EQ(findings.size(), 1) << findings.join(QLatin1Char('\n')).toStdString();
@@ -72,14 +78,19 @@ TEST_F(InvariantsTest, EachBreachIsFound)
 TEST_F(InvariantsTest, RowsCarriedOverFromThePreviousYearAreNotCheckedAgainstThisJournal)
 {
     const QDate previous(2023, 12, 20);
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte) "
-                                "VALUES('S',?,'VIEJA','000001',?,'000300','000002'),('S',?,'NUEVA','000001',NULL,'','')"),
-                 {Value(previous), Value(previous), Value(day(2, 1))});
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
-                                "VALUES('C',?,'VIEJA','1',?,'000300','000002',7)"),
-                 {Value(previous), Value(previous)});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte) "
+                       "VALUES('S',?,'VIEJA','000001',?,'000300','000002'),('S',?,'NUEVA','000001',NULL,'','')"),
+        {Value(previous), Value(previous), Value(day(2, 1))});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                       "VALUES('C',?,'VIEJA','1',?,'000300','000002',7)"),
+        {Value(previous), Value(previous)});
     expectSoundBooks();
-    db().Execute(QStringLiteral("UPDATE Cartera SET FAsiento=? WHERE NumDoc='VIEJA'"), {Value(day(1, 2))});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Cartera SET FAsiento=? WHERE NumDoc='VIEJA'"),
+                           {Value(day(1, 2))});
     EXPECT_EQ(checkBookInvariants(db()).size(), 1);
 }
 

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "failingprompter.h"
@@ -40,12 +41,12 @@ TEST_F(LibroIvaTest, ListShowsOneBookOnlyAfterChoosingItAndNotInvoicesWithoutSub
 {
     saveInvoice("F-1", 10000);
     saveInvoice("F-2", 20000);
-    db().Execute(QStringLiteral("UPDATE LibroIva SET CliProv='4000000099' WHERE NumDoc='F-2'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET CliProv='4000000099' WHERE NumDoc='F-2'"));
     EXPECT_EQ(listed(QString()), QStringList());
     EXPECT_EQ(listed(QStringLiteral("S")), QStringList{QStringLiteral("F-1")});
     EXPECT_EQ(listed(QStringLiteral("R")), QStringList());
     EXPECT_EQ(listed(QStringLiteral("S' OR '1'='1")), QStringList());
-    db().Execute(QStringLiteral("UPDATE LibroIva SET CliProv='4000000001'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET CliProv='4000000001'"));
 }
 
 TEST_F(LibroIvaTest, SortByDocumentThenSubjectDateAndRegister)
@@ -62,8 +63,10 @@ TEST_F(LibroIvaTest, SearchFoldsAccentsAndTakesWildcardsLiterally)
 {
     saveInvoice("F-1", 10000);
     saveInvoice("F-2", 20000);
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Concepto='Compra de piñas 10%' WHERE NumDoc='F-1'"));
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Concepto='Compra de piñas 10x' WHERE NumDoc='F-2'"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE LibroIva SET Concepto='Compra de piñas 10%' WHERE NumDoc='F-1'"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE LibroIva SET Concepto='Compra de piñas 10x' WHERE NumDoc='F-2'"));
     const auto found = [&](const LibroIvaSearchFields& f) {
         const SqlCondition c = libroIvaSearchCondition(f);
         QStringList docs;
@@ -96,8 +99,9 @@ TEST_F(LibroIvaTest, BorrarRemovesItsLinesPaymentsAndRowWithOneAudit)
     books::Invoice r = saveInvoice("F-1", 0, qPrintable(asiento), true);
     ASSERT_EQ(count(QStringLiteral("PagosIva")), 1);
     // Hand-edited lines go too; the entry's own lines keep their numbers.
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='i S ' WHERE NumDoc='F-1' AND Cuenta='4720000000'"));
-        ASSERT_EQ(Borrar(*company, r.rowId), BorrarResult::Done);
+    test::writeFixtureRows(
+        db(), QStringLiteral("UPDATE Diario SET Enlace='i S ' WHERE NumDoc='F-1' AND Cuenta='4720000000'"));
+    ASSERT_EQ(Borrar(*company, r.rowId), BorrarResult::Done);
     EXPECT_EQ(diarioLines(), before);
     EXPECT_EQ(storedNumbers(day(3, 1), asiento), own);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
@@ -172,16 +176,20 @@ protected:
             columns << QString::fromUtf8(kind);
             values << Value(QStringLiteral("S"));
         }
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(") + columns.join(u',') + QStringLiteral(") VALUES(")
-                         + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')',
-                     values);
+        test::writeFixtureRows(db(),
+                               QStringLiteral("INSERT INTO LibroIva(") + columns.join(u',') +
+                                   QStringLiteral(") VALUES(") +
+                                   QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')',
+                               values);
     }
     void addPayment(const char* numDoc, const QDate& fechaPago, qint64 cents)
     {
-        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,"
-                                    "Cuenta) SELECT Tipo,Fecha,NumDoc,Registro,(SELECT Count(*)+1 FROM PagosIva),?,?,"
-                                    "'C','ES00 0000' FROM LibroIva WHERE NumDoc=?"),
-                     {Value(fechaPago), Amount::fromCents(cents).toValue(), Value(QString::fromUtf8(numDoc))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,"
+                           "Cuenta) SELECT Tipo,Fecha,NumDoc,Registro,(SELECT Count(*)+1 FROM PagosIva),?,?,"
+                           "'C','ES00 0000' FROM LibroIva WHERE NumDoc=?"),
+            {Value(fechaPago), Amount::fromCents(cents).toValue(), Value(QString::fromUtf8(numDoc))});
     }
     LibroIvaListingOptions options_for(const char* tipo) const
     {

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 namespace lodrix::test {
@@ -42,10 +43,12 @@ TEST_F(SaveFailureTest, AFailureAtAnyStepLeavesTablesAndModelAsTheyWere)
     addLine(m, "4000000001", "D", 5000, "Pago");
     addLine(m, "5720000000", "H", 5000, "Pago");
     ASSERT_TRUE(showOutcome(m.BtnSaveClick(true)));
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
-                                "VALUES('P',?,'C-1','1',?,?,'000010',50)"),
-                 {Value(day(3, 1)), Value(day(3, 1)), Value(m.state().asiento)});
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000010'"));
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte,Importe) "
+                       "VALUES('P',?,'C-1','1',?,?,'000010',50)"),
+        {Value(day(3, 1)), Value(day(3, 1)), Value(m.state().asiento)});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace=' C P' WHERE Apunte='000010'"));
     m.Load();
     expectSoundBooks();
 
@@ -100,7 +103,7 @@ TEST_F(SaveFailureTest, AHeldInvoiceWhoseRowIsGoneFailsTheSave)
     ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     m.lines()[0].modif = true;
     m.setModificado(true);
-    db().Execute(QStringLiteral("DELETE FROM LibroIva"));
+    test::writeFixtureRows(db(), QStringLiteral("DELETE FROM LibroIva"));
     const QString before = contents();
     EXPECT_FALSE(showOutcome(m.BtnSaveClick()));
     EXPECT_EQ(contents(), before);

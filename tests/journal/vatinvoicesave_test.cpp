@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "journal/vatinvoicecalc.h"
@@ -92,14 +93,16 @@ TEST_F(VatInvoiceSaveTest, AddingWithholdingMovesTheNextInvoiceAndItsPointers)
     ASSERT_TRUE(save(second));
     EXPECT_EQ(pointer("V-1"), asiento + QStringLiteral("/000008"));
     // A bill and a depreciation row on the second invoice's lines.
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='ICR ' WHERE Apunte='000012' AND Asiento=?"),
-                 {Value(asiento)});
-    db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte) "
-                                "VALUES('C',?,'V-1','1',?,?,'000012')"),
-                 {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
-    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte) "
-                                "VALUES('2130000000',1,?,?,'000010')"),
-                 {Value(day(3, 1)), Value(asiento)});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace='ICR ' WHERE Apunte='000012' AND Asiento=?"),
+                           {Value(asiento)});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,FAsiento,Asiento,Apunte) "
+                                          "VALUES('C',?,'V-1','1',?,?,'000012')"),
+                           {Value(day(3, 1)), Value(day(3, 1)), Value(asiento)});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte) "
+                                          "VALUES('2130000000',1,?,?,'000010')"),
+                           {Value(day(3, 1)), Value(asiento)});
     db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaGasto) SELECT '2130000000',Cuenta "
                                 "FROM Diario WHERE Asiento=? AND Apunte='000010'"),
                  {Value(asiento)});
@@ -136,9 +139,11 @@ TEST_F(VatInvoiceSaveTest, AGrowingInvoiceTakesTheDepreciationRowAlongWithItsLin
     ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto) "
                                 "VALUES('2130000001','2810000000','6810000000')"));
-    db().Execute(QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
-                                "VALUES('2130000001',1,?,?,'000008',10)"),
-                 {Value(day(3, 1)), Value(asiento)});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota) "
+                       "VALUES('2130000001',1,?,?,'000008',10)"),
+        {Value(day(3, 1)), Value(asiento)});
     expectSoundBooks();
 
     books::Invoice grown = bookInvoice("S", "C-1", 10000, qPrintable(asiento), 1500);
@@ -168,7 +173,7 @@ TEST_F(VatInvoiceSaveTest, HandEditedInvoiceLinesStayAsTheyAre)
     books::Invoice r = bookInvoice("S", "F-4", 100000);
     ASSERT_TRUE(save(r));
     const QString asiento = r.asiento;
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='i S '"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace='i S '"));
     const QStringList before = entryLines(asiento);
     books::Invoice changed = bookInvoice("S", "F-4", 200000, qPrintable(asiento));
     changed.rowId = r.rowId;
@@ -241,13 +246,15 @@ TEST_F(VatInvoiceSaveTest, RegisterNumbersCountOnlyTheFiscalYear)
     // Received invoices the year-end carried over, with the previous year's numbers.
     for (const char* registro : {"000450", "000002"}) {
         const QString numDoc = QStringLiteral("V-") + QString::fromLatin1(registro);
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,"
-                                    "ClaveRegimen) VALUES('S',?,?,?,?,'000009','000002','07')"),
-                     {Value(QDate(2023, 11, 5)), Value(numDoc), Value(QString::fromLatin1(registro)),
-                      Value(QDate(2023, 11, 5))});
-        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
-                                    "VALUES('S',?,?,?,1,10)"),
-                     {Value(QDate(2023, 11, 5)), Value(numDoc), Value(QString::fromLatin1(registro))});
+        test::writeFixtureRows(db(),
+                               QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,"
+                                              "ClaveRegimen) VALUES('S',?,?,?,?,'000009','000002','07')"),
+                               {Value(QDate(2023, 11, 5)), Value(numDoc), Value(QString::fromLatin1(registro)),
+                                Value(QDate(2023, 11, 5))});
+        test::writeFixtureRows(db(),
+                               QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
+                                              "VALUES('S',?,?,?,1,10)"),
+                               {Value(QDate(2023, 11, 5)), Value(numDoc), Value(QString::fromLatin1(registro))});
     }
     EXPECT_EQ(nextRegistro(db()), QStringLiteral("000001"));
     for (const char* numDoc : {"R-1", "R-2"}) {

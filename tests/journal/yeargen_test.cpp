@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journalfixture.h"
 
 #include "yeargen.h"
@@ -54,7 +55,7 @@ TEST_F(YearGeneratorTest, TheBulkPathWritesWhatTheSaveWritesAndBothAreSound)
     EXPECT_TRUE(checkBookInvariants(*bulk.database()).isEmpty());
     EXPECT_EQ(rows(*bulk.database()), rows(db()));
     // The change-log triggers are back after the bulk path.
-    bulk.database()->Execute(QStringLiteral("DELETE FROM Diario WHERE Asiento='000000'"));
+    test::writeFixtureRows(*bulk.database(), QStringLiteral("DELETE FROM Diario WHERE Asiento='000000'"));
     EXPECT_EQ(bulk.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Op='Del'")).toInt(), 3);
     bulk.CLOSE();
 }

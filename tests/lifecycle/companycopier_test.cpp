@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "accounts/charts/pgc2008.h"
 #include "core/companyui.h"
 #include "core/passwordhash.h"
@@ -170,13 +171,17 @@ TEST_P(NumberingTest, EntriesAndInvoicesFollowTheDestinationsNumbers)
         makeSource();
         openingEntry();
         if (!destinationHasOpening)
-            db().Execute(QStringLiteral("DELETE FROM Diario WHERE Asiento='000000'"));
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario WHERE Asiento='000000'"));
         line(day(2, 10), "000001", "000002", "6000000000", 1000, 0);
         line(day(2, 10), "000001", "000004", "5720000000", 0, 1000);
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte) "
-                                    "VALUES('S',?,'P-1','000007',?,'000001','000002')"),
-                     {Value(day(2, 10)), Value(day(2, 10))});
-        db().Execute(QStringLiteral("UPDATE Diario SET Enlace='I S ',NumDoc='P-1' WHERE Asiento='000001' AND Apunte='000002'"));
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte) "
+                           "VALUES('S',?,'P-1','000007',?,'000001','000002')"),
+            {Value(day(2, 10)), Value(day(2, 10))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("UPDATE Diario SET Enlace='I S ',NumDoc='P-1' WHERE Asiento='000001' AND Apunte='000002'"));
 
         line(source, sday(1, 1), "000000", "000002", "5720000000", 5000, 0);
         line(source, sday(1, 1), "000000", "000004", "4300000001", 0, 5000);
@@ -184,13 +189,19 @@ TEST_P(NumberingTest, EntriesAndInvoicesFollowTheDestinationsNumbers)
         line(source, sday(2, 10), "000005", "000004", "7000000000", 0, 12100);
         line(source, sday(2, 10), "000006", "000002", "6000000000", 2000, 0);
         line(source, sday(2, 10), "000006", "000004", "5720000000", 0, 2000);
-        source.ExecuteScript(QStringLiteral(
-            "UPDATE Diario SET Enlace='IxR?',NumDoc='V-1' WHERE Asiento='000005' AND Apunte='000002';"
-            "UPDATE Diario SET Enlace='i S ',NumDoc='P-9' WHERE Asiento='000006' AND Apunte='000002';"));
-        source.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,FAsiento,Asiento,Apunte,Base,TotalFact) "
-                                      "VALUES('R',?,'V-1','','4300000001',?,'000005','000002',100.004,121),"
-                                      "('S',?,'P-9','000001','',?,'000006','000002',20,20)"),
-                       {Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 10))});
+        {
+            const FixtureRows fixtureRows(source);
+            source.ExecuteScript(QStringLiteral(
+                "UPDATE Diario SET Enlace='IxR?',NumDoc='V-1' WHERE Asiento='000005' AND Apunte='000002';"
+                "UPDATE Diario SET Enlace='i S ',NumDoc='P-9' WHERE Asiento='000006' AND Apunte='000002';"));
+        }
+        test::writeFixtureRows(
+            source,
+            QStringLiteral(
+                "INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,FAsiento,Asiento,Apunte,Base,TotalFact) "
+                "VALUES('R',?,'V-1','','4300000001',?,'000005','000002',100.004,121),"
+                "('S',?,'P-9','000001','',?,'000006','000002',20,20)"),
+            {Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 10))});
 
         const CopyOutcome outcome = copy(only({CopyItem::Diario}));
         EXPECT_TRUE(outcome.committed);
@@ -265,10 +276,10 @@ TEST_F(CopierTest, AssetEndsWithTheSourcesPeriods)
     const QString period = QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Cuota,Asiento) VALUES('2130000000',?,?,?)");
     db().Execute(asset, {Value(QStringLiteral("Viejo"))});
     for (int p = 1; p <= 5; ++p)
-        db().Execute(period, {Value(p), Value(1.0), Value(QStringLiteral("000009"))});
+        test::writeFixtureRows(db(), period, {Value(p), Value(1.0), Value(QStringLiteral("000009"))});
     source.Execute(asset, {Value(QStringLiteral("Torno"))});
     for (int p = 1; p <= 3; ++p)
-        source.Execute(period, {Value(p), Value(100.0), Value()});
+        test::writeFixtureRows(source, period, {Value(p), Value(100.0), Value()});
 
     const CopyOutcome outcome = copy(only({CopyItem::Inmovilizado}));
     EXPECT_TRUE(outcome.committed);
@@ -400,7 +411,7 @@ TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
         generated->CLOSE();
     }
     ASSERT_TRUE(source.CONNECT(companyFile(u"002"_s)));
-    db().Execute(QStringLiteral("DELETE FROM Diario"));
+    test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
     const CopyOutcome first = copy(only({CopyItem::Subcuentas, CopyItem::Diario}));
     EXPECT_TRUE(first.committed);
     EXPECT_THAT(first.errors, IsEmpty());

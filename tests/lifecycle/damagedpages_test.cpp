@@ -4,6 +4,7 @@
 // "Verificar" names the damage before its own checks, and the recovery keeps
 // every row that a row-by-row reader of the damaged file can read.
 
+#include "bookguard.h"
 #include "askingopener.h"
 #include "backupfixture.h"
 
@@ -160,6 +161,7 @@ protected:
                            {Value(QString::fromLatin1(code))});
             db.Execute(QStringLiteral("UPDATE Config SET PartPend='5550000000'"));
             // Two-line entries, enough for a journal tree of three levels.
+            const test::FixtureRows fixtureRows(db);
             const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,"
                                                   "Punteo,Enlace,NumDoc) VALUES(?,?,?,?,?,?,?,?,' ','','')");
             for (int e = 0; e < kEntries; ++e) {

@@ -2,6 +2,7 @@
 // Company files for the new-company tests: a source company with masters of
 // its own, and reading back a value of a company file.
 
+#include "bookguard.h"
 #include "core/companycodes.h"
 #include "core/crearficheros.h"
 #include "core/tsqlitedatasource.h"
@@ -41,6 +42,7 @@ inline void makeSourceCompany(const QString& code, int year = 2011)
 {
     ASSERT_TRUE(createTestCompany(code, QStringLiteral("Origen ") + code, year, QString()));
     CompanyConnection c(code);
+    const FixtureRows fixtureRows(c.db);
     c.db.ExecuteScript(QStringLiteral(
         "UPDATE Config SET NIF='B12345678', TiposIva='99.00| 8.00| 4.00|     |     |     |     ', Anterior='000', "
         "Siguiente='002', FechaCierre=40000, AsientoAmort=1, AsientoRegul=2, AsientoPYG=3, AsientoCierre=4, Fuente='Tahoma';"

@@ -2,6 +2,7 @@
 // of the three modes (without corrections, corrected, correction failed),
 // the corrections themselves, the right, the cancel and a second run.
 
+#include "bookguard.h"
 #include "verifyfixture.h"
 
 #include "accounts/charts/pgc2008.h"
@@ -307,7 +308,8 @@ TEST_F(VerifierTest, AfterARecoveryTheMissingAccountsOfTheCompanysChartAreRestor
 
 TEST_F(VerifierTest, TheBalancingLineGoesToPendingItemsAfterTheEntrysLastLine)
 {
-    db().Execute(QStringLiteral("UPDATE Diario SET Haber=90 WHERE Asiento='000002' AND Apunte='000004'"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE Diario SET Haber=90 WHERE Asiento='000002' AND Apunte='000004'"));
     verify(true);
     const Row r = db().QueryRow(QStringLiteral("SELECT Apunte,Cuenta,DH,Concepto,Debe,Haber FROM Diario WHERE "
                                                "Asiento='000002' ORDER BY Apunte DESC LIMIT 1"));
@@ -320,7 +322,8 @@ TEST_F(VerifierTest, TheBalancingLineGoesToPendingItemsAfterTheEntrysLastLine)
     EXPECT_EQ(checkBookInvariants(db()), QStringList());
 
     // Credits over debits: a debit line.
-    db().Execute(QStringLiteral("UPDATE Diario SET Debe=80 WHERE Asiento='000002' AND Apunte='000002'"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE Diario SET Debe=80 WHERE Asiento='000002' AND Apunte='000002'"));
     verify(true);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT DH||' '||Debe FROM Diario WHERE Asiento='000002' AND Apunte='000008'")),
               QStringLiteral("D 20"));
@@ -334,7 +337,7 @@ TEST_F(VerifierTest, TheBalancingLineFailsWithoutAPendingItemsSubaccountOrALineN
         const char* lastLine;
     } cases[] = {{"", "000004"}, {"5559999999", "000004"}, {"5550000000", "999998"}};
     for (const auto& c : cases) {
-        db().Execute(QStringLiteral("DELETE FROM Diario WHERE Asiento='000002'"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario WHERE Asiento='000002'"));
         line(day(3, 5), "000002", "000002", "6000000000", 10000, 0);
         line(day(3, 5), "000002", c.lastLine, "5720000000", 0, 9000);
         db().Execute(QStringLiteral("UPDATE Config SET PartPend=?"), {Value(QString::fromLatin1(c.partPend))});
@@ -413,9 +416,10 @@ TEST_F(VerifierTest, CrearCuentaTakesTitleAndNatureByTheCodesLength)
 
 TEST_F(VerifierTest, TheMisplacedLinkMovesToTheAnchorAndTheDuplicateGoesWithItsPayments)
 {
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Apunte='000004'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET Apunte='000004'"));
     invoice("R", day(2, 29), "F-12", day(3, 1), "000001", "000006");
-    db().Execute(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE Fecha=?"), {Value(day(2, 29))});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE Fecha=?"),
+                           {Value(day(2, 29))});
     payment("R", day(2, 29), "F-12");
     EXPECT_EQ(texts(verify(true)),
               (QStringList{QStringLiteral("La factura R 01/03/2024 F-12 no estaba correctamente enlazada con el diario y "
@@ -429,25 +433,30 @@ TEST_F(VerifierTest, TheMisplacedLinkMovesToTheAnchorAndTheDuplicateGoesWithItsP
 TEST_F(VerifierTest, TheCalculationCorrectionRewritesTheFigures)
 {
     // A reverse-charge invoice leaves its VAT out of its total.
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=200,IVA=200,Base=990,Recargo=5,ISP=?"), {Value(QStringLiteral("S"))});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET Iva1=200,IVA=200,Base=990,Recargo=5,ISP=?"),
+                           {Value(QStringLiteral("S"))});
     verify(true);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Base||' '||Iva1||' '||IVA||' '||Recargo||' '||TotalFact FROM LibroIva")),
               QStringLiteral("1000 210 210 0 1000"));
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=200,ISP='',IRPF=150"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET Iva1=200,ISP='',IRPF=150"));
     verify(true);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Iva1||' '||TotalFact FROM LibroIva")), QStringLiteral("210 1060"));
     // One cent off is the supplier's rounding and stays.
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=210.01,IVA=210.01,IRPF=0,TotalFact=1210.01"));
-    db().Execute(QStringLiteral("UPDATE Diario SET Debe=1210.01 WHERE Asiento='000001' AND Apunte='000002'"));
-    db().Execute(QStringLiteral("UPDATE Diario SET Haber=210.01 WHERE Asiento='000001' AND Apunte='000006'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET Iva1=210.01,IVA=210.01,IRPF=0,TotalFact=1210.01"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE Diario SET Debe=1210.01 WHERE Asiento='000001' AND Apunte='000002'"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE Diario SET Haber=210.01 WHERE Asiento='000001' AND Apunte='000006'"));
     EXPECT_EQ(texts(verify(true)), QStringList());
 }
 
 TEST_F(VerifierTest, LinesLinkedInLowerCaseAreNotComparedWithTheirInvoice)
 {
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace='i R ' WHERE Asiento='000001'"));
-    db().Execute(QStringLiteral("UPDATE Diario SET Debe=1200 WHERE Asiento='000001' AND Apunte='000002'"));
-    db().Execute(QStringLiteral("UPDATE Diario SET Haber=990 WHERE Asiento='000001' AND Apunte='000004'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace='i R ' WHERE Asiento='000001'"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE Diario SET Debe=1200 WHERE Asiento='000001' AND Apunte='000002'"));
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE Diario SET Haber=990 WHERE Asiento='000001' AND Apunte='000004'"));
     EXPECT_EQ(texts(verify(false)), QStringList());
 }
 
@@ -517,7 +526,7 @@ TEST_F(VerifierTest, TheListingHasOneNumberedRowPerFinding)
 TEST_F(VerifierTest, AGeneratedYearIsCorrect)
 {
     for (const char* table : {"Cuentas", "Subcuentas", "Diario", "LibroIva"})
-        db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
     db().BeginTrans();
     for (const ChartRow& row : PGC2008(true))
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),

@@ -4,6 +4,7 @@
 // its entry (the invoice dated 28/02, its entry 01/03). Each anomaly of the
 // verification is one change to it.
 
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "journal/invariants.h"
 #include "lifecycle/verifier.h"
@@ -67,7 +68,7 @@ protected:
     }
 
 public:
-    void sql(const QString& statement) { db().Execute(statement); }
+    void sql(const QString& statement) { test::writeFixtureRows(db(), statement); }
 
     void subaccount(const QString& code, const QString& tipo)
     {
@@ -78,32 +79,38 @@ public:
     void line(const QDate& fecha, const char* asiento, const char* apunte, const char* cuenta, qint64 debe,
               qint64 haber, const char* enlace = "", const char* numDoc = "")
     {
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,"
-                                    "Enlace,NumDoc) VALUES(?,?,?,?,?,'Línea',?,?,' ',?,?)"),
-                     {Value(fecha), Value(QString::fromLatin1(asiento)), Value(QString::fromLatin1(apunte)),
-                      Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debe ? "D" : "H")),
-                      Amount::fromCents(debe).toValue(), Amount::fromCents(haber).toValue(),
-                      Value(QString::fromLatin1(enlace)), Value(QString::fromLatin1(numDoc))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,"
+                           "Enlace,NumDoc) VALUES(?,?,?,?,?,'Línea',?,?,' ',?,?)"),
+            {Value(fecha), Value(QString::fromLatin1(asiento)), Value(QString::fromLatin1(apunte)),
+             Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debe ? "D" : "H")),
+             Amount::fromCents(debe).toValue(), Amount::fromCents(haber).toValue(), Value(QString::fromLatin1(enlace)),
+             Value(QString::fromLatin1(numDoc))});
     }
 
     // An invoice of base 1,000.00 at 21 %.
     void invoice(const char* tipo, const QDate& fecha, const char* numDoc, const QDate& fAsiento, const char* asiento,
                  const char* apunte, const char* registro = "")
     {
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,CliProv,"
-                                    "VentComp,Base,IVA,TotalFact,Base1,TipoIva1,Iva1) "
-                                    "VALUES(?,?,?,?,?,?,?,'4300000001','7000000000',1000,210,1210,1000,21,210)"),
-                     {Value(QString::fromLatin1(tipo)), Value(fecha), Value(QString::fromLatin1(numDoc)),
-                      Value(QString::fromLatin1(registro)), Value(fAsiento), Value(QString::fromLatin1(asiento)),
-                      Value(QString::fromLatin1(apunte))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,CliProv,"
+                           "VentComp,Base,IVA,TotalFact,Base1,TipoIva1,Iva1) "
+                           "VALUES(?,?,?,?,?,?,?,'4300000001','7000000000',1000,210,1210,1000,21,210)"),
+            {Value(QString::fromLatin1(tipo)), Value(fecha), Value(QString::fromLatin1(numDoc)),
+             Value(QString::fromLatin1(registro)), Value(fAsiento), Value(QString::fromLatin1(asiento)),
+             Value(QString::fromLatin1(apunte))});
     }
 
     void payment(const char* tipo, const QDate& fecha, const char* numDoc, const char* registro = "")
     {
-        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,"
-                                    "Cuenta) VALUES(?,?,?,?,1,?,1210,'T','Banco')"),
-                     {Value(QString::fromLatin1(tipo)), Value(fecha), Value(QString::fromLatin1(numDoc)),
-                      Value(QString::fromLatin1(registro)), Value(fecha)});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,"
+                           "Cuenta) VALUES(?,?,?,?,1,?,1210,'T','Banco')"),
+            {Value(QString::fromLatin1(tipo)), Value(fecha), Value(QString::fromLatin1(numDoc)),
+             Value(QString::fromLatin1(registro)), Value(fecha)});
     }
 
     // The small-company chart of the 2008 plan as the company's plan.

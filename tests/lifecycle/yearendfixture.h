@@ -2,6 +2,7 @@
 // A company with control subaccounts for the year-end's tests, a generated
 // year with assets and equity lines, and the next fiscal year's company.
 
+#include "bookguard.h"
 #include "core/empresas.h"
 #include "lifecycle/yearend.h"
 #include "reportfixture.h"
@@ -40,6 +41,7 @@ protected:
             "('2130000001','2810000000','6810000000','Fresa',500.00,0)"));
         const QString schedule = QStringLiteral("INSERT INTO Amortizaciones(CtaInmovilizado,Periodo,Fecha,Asiento,"
                                                 "Apunte,Cuota,Amortizado) VALUES(?,?,?,?,?,?,?)");
+        const FixtureRows fixtureRows(db());
         db().Execute(schedule, {Value(QStringLiteral("2130000000")), Value(1), Value(day(6, 30)),
                                 Value(QStringLiteral("000950")), Value(QStringLiteral("000002")), Value(100.0), Value(100.0)});
         db().Execute(schedule, {Value(QStringLiteral("2130000000")), Value(2), Value(day(12, 31)), Value(QString()),

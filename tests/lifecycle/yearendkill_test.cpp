@@ -2,6 +2,7 @@
 // found either wholly done or not at all, in both companies, and a re-run
 // then ends exactly where an uninterrupted run does.
 
+#include "bookguard.h"
 #include "childprocess.h"
 #include "core/companycodes.h"
 #include "journal/invariants.h"
@@ -44,15 +45,22 @@ protected:
     {
         generatedCompany(6000);
         for (int i = 0; i < 40; ++i) {
-            db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Importe,Pagado) VALUES('C',?,?,'1',?,?)"),
-                         {Value(day(10, 1)), Value(QStringLiteral("B%1").arg(i)), Value(10.0 + i),
-                          Value(i % 3 == 0 ? QStringLiteral("S") : QString())});
-            db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveRegimen,TotalFact) "
-                                        "VALUES('R',?,?,?,'07',100)"),
-                         {Value(day(11, 1)), Value(QStringLiteral("I%1").arg(i)), Value(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')))});
-            db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) VALUES('R',?,?,?,1,?)"),
-                         {Value(day(11, 1)), Value(QStringLiteral("I%1").arg(i)), Value(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))),
-                          Value(i % 2 ? 100.0 : 40.0)});
+            test::writeFixtureRows(
+                db(),
+                QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Importe,Pagado) VALUES('C',?,?,'1',?,?)"),
+                {Value(day(10, 1)), Value(QStringLiteral("B%1").arg(i)), Value(10.0 + i),
+                 Value(i % 3 == 0 ? QStringLiteral("S") : QString())});
+            test::writeFixtureRows(
+                db(),
+                QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveRegimen,TotalFact) "
+                               "VALUES('R',?,?,?,'07',100)"),
+                {Value(day(11, 1)), Value(QStringLiteral("I%1").arg(i)),
+                 Value(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')))});
+            test::writeFixtureRows(
+                db(),
+                QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) VALUES('R',?,?,?,1,?)"),
+                {Value(day(11, 1)), Value(QStringLiteral("I%1").arg(i)),
+                 Value(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))), Value(i % 2 ? 100.0 : 40.0)});
         }
         db().Execute(QStringLiteral("UPDATE Config SET Siguiente='002'"));
         ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Siguiente"), 2025, QStringLiteral("S")).isDone());

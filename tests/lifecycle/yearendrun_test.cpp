@@ -3,6 +3,7 @@
 // plan when the next year asks for it), and the unpaid bills and cash-basis
 // invoices carried over, each re-run replacing what it wrote before.
 
+#include "bookguard.h"
 #include "core/companyui.h"
 #include "journal/carterapago.h"
 #include "journal/carteraposting.h"
@@ -90,31 +91,36 @@ protected:
     static void bill(SqliteDataSource& d, const char* numDoc, const char* nEfecto, qint64 cents, const char* pagado,
                      const QDate& fAsiento = {}, const char* asiento = "", const char* apunte = "")
     {
-        d.Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,Pagado,"
-                                 "FAsiento,Asiento,Apunte) VALUES('C',?,?,?,?,'4300000001','Factura',?,?,?,?,?)"),
-                  {Value(QDate(2024, 11, 15)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(nEfecto)),
-                   Value(QDate(2025, 2, 15)), Amount::fromCents(cents).toValue(), Value(QString::fromLatin1(pagado)),
-                   fAsiento.isValid() ? Value(fAsiento) : Value(), Value(QString::fromLatin1(asiento)),
-                   Value(QString::fromLatin1(apunte))});
+        test::writeFixtureRows(
+            d,
+            QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,Pagado,"
+                           "FAsiento,Asiento,Apunte) VALUES('C',?,?,?,?,'4300000001','Factura',?,?,?,?,?)"),
+            {Value(QDate(2024, 11, 15)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(nEfecto)),
+             Value(QDate(2025, 2, 15)), Amount::fromCents(cents).toValue(), Value(QString::fromLatin1(pagado)),
+             fAsiento.isValid() ? Value(fAsiento) : Value(), Value(QString::fromLatin1(asiento)),
+             Value(QString::fromLatin1(apunte))});
     }
 
     static void invoice(SqliteDataSource& d, const char* numDoc, const char* regimen, const char* oper, qint64 total,
                         const char* csv = "")
     {
-        d.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveRegimen,ClaveOper,Base,IVA,"
-                                 "TotalFact,CSV,CliProv) VALUES('R',?,?,?,?,?,?,0,?,?,'4300000001')"),
-                  {Value(QDate(2024, 12, 1)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(numDoc)),
-                   Value(QString::fromLatin1(regimen)), Value(QString::fromLatin1(oper)),
-                   Amount::fromCents(total).toValue(), Amount::fromCents(total).toValue(),
-                   Value(QString::fromLatin1(csv))});
+        test::writeFixtureRows(
+            d,
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveRegimen,ClaveOper,Base,IVA,"
+                           "TotalFact,CSV,CliProv) VALUES('R',?,?,?,?,?,?,0,?,?,'4300000001')"),
+            {Value(QDate(2024, 12, 1)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(numDoc)),
+             Value(QString::fromLatin1(regimen)), Value(QString::fromLatin1(oper)), Amount::fromCents(total).toValue(),
+             Amount::fromCents(total).toValue(), Value(QString::fromLatin1(csv))});
     }
 
     static void payment(SqliteDataSource& d, const char* numDoc, int linea, qint64 cents)
     {
-        d.Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,"
-                                 "Cuenta) VALUES('R',?,?,?,?,?,?,'T','ES00')"),
-                  {Value(QDate(2024, 12, 1)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(numDoc)),
-                   Value(linea), Value(QDate(2024, 12, 20)), Amount::fromCents(cents).toValue()});
+        test::writeFixtureRows(
+            d,
+            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,"
+                           "Cuenta) VALUES('R',?,?,?,?,?,?,'T','ES00')"),
+            {Value(QDate(2024, 12, 1)), Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(numDoc)),
+             Value(linea), Value(QDate(2024, 12, 20)), Amount::fromCents(cents).toValue()});
     }
 
     static QStringList rows(SqliteDataSource& d, const QString& sql)
@@ -304,7 +310,8 @@ TEST_F(YearEndRunTest, AFullRunMakesTheNextCompanyAndASecondRunReplacesEverythin
     // An unpaid bill on a journal line, one paid; a cash-basis invoice half paid, one settled.
     line(day(11, 15), "001000", "000002", "4300000001", 30000, 0);
     line(day(11, 15), "001000", "000004", "7000000000", 0, 30000);
-    db().Execute(QStringLiteral("UPDATE Diario SET Enlace=' C C' WHERE Asiento='001000' AND Apunte='000002'"));
+    test::writeFixtureRows(
+        db(), QStringLiteral("UPDATE Diario SET Enlace=' C C' WHERE Asiento='001000' AND Apunte='000002'"));
     bill(db(), "F-1", "1", 30000, "", day(11, 15), "001000", "000002");
     bill(db(), "F-2", "1", 10000, "S");
     invoice(db(), "R-1", "07", "", 24200, "**CSV**");
@@ -450,11 +457,13 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
         typed.concepto = QStringLiteral("Letra L-1");
         typed.importe = Amount::fromCents(c.cents);
         const BillLink link = SaveDiario(*company, typed, day(11, 2), QStringLiteral("??????"));
-        db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,"
-                                    "FAsiento,Asiento,Apunte) VALUES(?,?,'L-1','1',?,?,'Letra L-1',?,?,?,?)"),
-                     {Value(QString::fromLatin1(c.tipo)), Value(day(11, 1)), Value(QDate(2025, 2, 1)),
-                      Value(QString::fromLatin1(c.subject)), Amount::fromCents(c.cents).toValue(), Value(link.fecha),
-                      Value(link.asiento), Value(link.apunte)});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,"
+                           "FAsiento,Asiento,Apunte) VALUES(?,?,'L-1','1',?,?,'Letra L-1',?,?,?,?)"),
+            {Value(QString::fromLatin1(c.tipo)), Value(day(11, 1)), Value(QDate(2025, 2, 1)),
+             Value(QString::fromLatin1(c.subject)), Amount::fromCents(c.cents).toValue(), Value(link.fecha),
+             Value(link.asiento), Value(link.apunte)});
     }
     ASSERT_EQ(checkBookInvariants(db()), QStringList());
     ASSERT_TRUE(yearEnd(all()));
@@ -483,7 +492,7 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
     }
     EXPECT_EQ(checkBookInvariants(n), QStringList());
     // Paid bills whose bills subaccount nothing settles: the check sees them.
-    n.Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=?"), {Value(QDate(2025, 1, 10))});
+    test::writeFixtureRows(n, QStringLiteral("DELETE FROM Diario WHERE Fecha=?"), {Value(QDate(2025, 1, 10))});
     EXPECT_EQ(checkBookInvariants(n).size(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "printforms/impreso.h"
 #include "printforms/tablas.h"
 
@@ -104,7 +105,7 @@ TEST(EvaluarTest, AQueryReadsAliasFieldsAndFullNames)
     SqliteDataSource db;
     ASSERT_TRUE(db.Connect(QStringLiteral(":memory:"), false));
     db.Execute(QStringLiteral("CREATE TABLE Diario(Cuenta TEXT, Debe REAL)"));
-    db.Execute(QStringLiteral("INSERT INTO Diario VALUES('4300000001', 100.5), ('5720000001', 0)"));
+    test::writeFixtureRows(db, QStringLiteral("INSERT INTO Diario VALUES('4300000001', 100.5), ('5720000001', 0)"));
     QVImpreso form;
     auto diario = std::make_shared<QVImpresoTablaSql>(db, QStringLiteral("SELECT Cuenta, Debe FROM Diario ORDER BY Cuenta"));
     form.Tablas.insert(QStringLiteral("d"), diario);

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "reportfixture.h"
 
 #include "reports/accountstatement.h"
@@ -43,8 +44,9 @@ protected:
 
     void tick(const char* cuenta, const char* asiento, const char* mark)
     {
-        db().Execute(QStringLiteral("UPDATE Diario SET Punteo=? WHERE Cuenta=? AND Asiento=?"),
-                     {Value(QString::fromLatin1(mark)), Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(asiento))});
+        test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Punteo=? WHERE Cuenta=? AND Asiento=?"),
+                               {Value(QString::fromLatin1(mark)), Value(QString::fromLatin1(cuenta)),
+                                Value(QString::fromLatin1(asiento))});
     }
 
     AccountStatement load(const char* cuenta, const QDate& from = {}, const QDate& to = {}, const char* punteo = "*")

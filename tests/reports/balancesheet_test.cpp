@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "reportfixture.h"
 
 #include "accounts/charts/chartfill.h"
@@ -277,7 +278,7 @@ protected:
         if (HasFatalFailure())
             return;
         for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
-            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         fillChartFrom2008(db(), false);
         // Accounts a company opens itself, which the statements read.
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('1146','Reserva de capitalización',"
@@ -293,7 +294,7 @@ protected:
         for (const Placed& c : cases)
             for (const bool debit : {true, false}) {
                 SCOPED_TRACE(std::string(file) + " " + c.subcuenta + (debit ? " D" : " H"));
-                db().Execute(QStringLiteral("DELETE FROM Diario"));
+                test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
                 line(day(3, 1), "000001", "000002", c.subcuenta, debit ? 10000 : 0, debit ? 0 : 10000);
                 formulas = BalanceFormulas();
                 stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
@@ -453,7 +454,7 @@ TEST_F(StatementPlacesTest, EverySubaccountOfGroupsOneToFiveOfBothChartsBalances
 {
     const QString counter = QStringLiteral("1000000000");
     const auto post = [&](const QStringList& codes) {
-        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
         qint64 total = 0;
         int n = 0;
         for (const QString& code : codes) {
@@ -482,7 +483,7 @@ TEST_F(StatementPlacesTest, EverySubaccountOfGroupsOneToFiveOfBothChartsBalances
     };
     for (const bool small : {false, true}) {
         for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
-            db().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         fillChartFrom2008(db(), small);
         QStringList codes;
         for (const ChartRow& row : accountLevelSubaccounts(PGC2008(small)))

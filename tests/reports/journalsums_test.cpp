@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "reportfixture.h"
 #include "reports/journalsums.h"
 
@@ -97,9 +98,11 @@ TEST_F(JournalSumsTest, MonthSumsAndLinesAgreeForEveryShapeOfCondition)
     EXPECT_FALSE(sums(periodCondition(day(2, 15), day(11, 10))).isEmpty());
 
     // Written after the bulk year, through the triggers.
-    db().Execute(QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"),
-                 {Value(inWholeMonth.fecha), Value(inWholeMonth.asientos.first())});
-    db().Execute(QStringLiteral("UPDATE Diario SET Fecha=Fecha+40,Asiento='9'||substr(Asiento,2) WHERE Fecha=?"), {Value(inPartialMonth.fecha)});
+    test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario WHERE Fecha=? AND Asiento=?"),
+                           {Value(inWholeMonth.fecha), Value(inWholeMonth.asientos.first())});
+    test::writeFixtureRows(
+        db(), QStringLiteral("UPDATE Diario SET Fecha=Fecha+40,Asiento='9'||substr(Asiento,2) WHERE Fecha=?"),
+        {Value(inPartialMonth.fecha)});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         LineCondition condition;

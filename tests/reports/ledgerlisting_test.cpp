@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "reportfixture.h"
 
 #include "core/empresas.h"
@@ -110,7 +111,8 @@ TEST_F(LedgerListingTest, WithoutFromDateOnlyLinesBeforeTheYearMakeThePreviousBa
 
 TEST_F(LedgerListingTest, AccountBoundsTickColumnAndTheLedgersPages)
 {
-    db().Execute(QStringLiteral("UPDATE Diario SET Punteo='A' WHERE Cuenta='5720000000' AND Asiento='000003'"));
+    test::writeFixtureRows(
+        db(), QStringLiteral("UPDATE Diario SET Punteo='A' WHERE Cuenta='5720000000' AND Asiento='000003'"));
     LedgerOptions o = period(day(3, 1));
     o.fromAccount = QStringLiteral("5720000000 ");
     o.toAccount = QStringLiteral("6000000000");

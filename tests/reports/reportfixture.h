@@ -2,6 +2,7 @@
 // A company with a small chart of every level and journal lines written
 // straight into the table, for the reports' tests.
 
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/amount.h"
@@ -62,12 +63,14 @@ protected:
     static void line(SqliteDataSource& d, const QDate& date, const char* asiento, const char* apunte, const char* cuenta,
                      qint64 debeCents, qint64 haberCents, const char* concepto = "Línea")
     {
-        d.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo) "
-                                 "VALUES(?,?,?,?,?,?,?,?,' ')"),
-                  {Value(date), Value(QString::fromLatin1(asiento)), Value(QString::fromLatin1(apunte)),
-                   Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debeCents ? "D" : "H")),
-                   Value(QString::fromUtf8(concepto)), Amount::fromCents(debeCents).toValue(),
-                   Amount::fromCents(haberCents).toValue()});
+        test::writeFixtureRows(
+            d,
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo) "
+                           "VALUES(?,?,?,?,?,?,?,?,' ')"),
+            {Value(date), Value(QString::fromLatin1(asiento)), Value(QString::fromLatin1(apunte)),
+             Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debeCents ? "D" : "H")),
+             Value(QString::fromUtf8(concepto)), Amount::fromCents(debeCents).toValue(),
+             Amount::fromCents(haberCents).toValue()});
     }
     void line(const QDate& date, const char* asiento, const char* apunte, const char* cuenta, qint64 debeCents,
               qint64 haberCents)
@@ -99,7 +102,7 @@ protected:
     // the subaccounts.
     void generatedYear(int lines)
     {
-        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
         db().Execute(QStringLiteral("DELETE FROM Subcuentas"));
         YearOptions year;
         year.lines = lines;
@@ -118,7 +121,7 @@ protected:
             if (open->code() == code) {
                 SqliteDataSource& d = *open->database();
                 for (const char* table : {"Cuentas", "Subcuentas", "Diario"})
-                    d.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+                    test::writeFixtureRows(d, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
                 fillChart(d);
                 return open.get();
             }

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "promptrule.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 #endif
 
     lodrix::test::failOnPromptInWriteTransaction();
+    lodrix::test::failOnBookWriteOutsideBooks();
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "taxprint.h"
 #include "companyfixture.h"
 #include "pdftools.h"
@@ -273,13 +274,18 @@ class Form303 : public test::CompanyFixture {};
 
 TEST_F(Form303, SelectionGivesARowPerPaymentOfTheRange)
 {
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CriterioCaja,ClaveOper,ISP,"
-                                "Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES('S',?,'C-1','000001','R',?,'S','','',1000,21,210,1000,210,1210)"),
-                 {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CriterioCaja,ClaveOper,ISP,"
+                       "Base1,TipoIva1,Iva1,Base,IVA,TotalFact) "
+                       "VALUES('S',?,'C-1','000001','R',?,'S','','',1000,21,210,1000,210,1210)"),
+        {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
     for (int i = 1; i <= 2; ++i)
-        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
-                                    "VALUES('S',?,'C-1','000001',?,?,605,'T','')"),
-                     {Value(QDate(2024, 2, 1)), Value(i), Value(QDate(2024, 1 + 3 * i, 1))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                           "VALUES('S',?,'C-1','000001',?,?,605,'T','')"),
+            {Value(QDate(2024, 2, 1)), Value(i), Value(QDate(2024, 1 + 3 * i, 1))});
     EXPECT_EQ(select303(db(), kQ1From, kQ1To).size(), 2);  // entered in the range: both rows
     const QList<TaxInvoice> q2 = select303(db(), kQ2From, kQ2To);
     ASSERT_EQ(q2.size(), 1);

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "taxprint.h"
 #include "companyfixture.h"
 #include "leftoutpage.h"
@@ -248,18 +249,22 @@ class Export340 : public test::CompanyFixture {
 protected:
     void invoice(const char* tipo, const char* libro, const char* numDoc, const QDate& asiento, const char* caja = "")
     {
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CriterioCaja,IGIC,"
-                                    "Base1,TipoIva1,Iva1,Base2,TipoIva2,Iva2,Base,IVA,TotalFact) "
-                                    "VALUES(?,?,?,?,?,?,?,?,100,21,21,50,10,5,150,26,176)"),
-                     {Value(QString::fromLatin1(tipo)), Value(asiento), Value(QString::fromLatin1(numDoc)),
-                      Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(libro)), Value(asiento),
-                      Value(QString::fromLatin1(caja)), Value(QString::fromLatin1(*libro == 'F' ? "S" : ""))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CriterioCaja,IGIC,"
+                           "Base1,TipoIva1,Iva1,Base2,TipoIva2,Iva2,Base,IVA,TotalFact) "
+                           "VALUES(?,?,?,?,?,?,?,?,100,21,21,50,10,5,150,26,176)"),
+            {Value(QString::fromLatin1(tipo)), Value(asiento), Value(QString::fromLatin1(numDoc)),
+             Value(QString::fromLatin1(numDoc)), Value(QString::fromLatin1(libro)), Value(asiento),
+             Value(QString::fromLatin1(caja)), Value(QString::fromLatin1(*libro == 'F' ? "S" : ""))});
     }
     void payment(const char* numDoc, int linea, const QDate& when)
     {
-        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
-                                    "SELECT Tipo,Fecha,NumDoc,Registro,?,?,88,'C','Caja' FROM LibroIva WHERE NumDoc=?"),
-                     {Value(linea), Value(when), Value(QString::fromLatin1(numDoc))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                           "SELECT Tipo,Fecha,NumDoc,Registro,?,?,88,'C','Caja' FROM LibroIva WHERE NumDoc=?"),
+            {Value(linea), Value(when), Value(QString::fromLatin1(numDoc))});
     }
     TestProgressRunner runner;
 };
@@ -317,7 +322,7 @@ TEST_F(Export340, IntraEuAcquisitionsNumberWithTheReceivedBook)
     invoice("S", "R", "R1", QDate(2024, 4, 2));
     invoice("S", "U", "U1", QDate(2024, 4, 3));
     invoice("R", "U", "D1", QDate(2024, 4, 4));
-    db().Execute(QStringLiteral("UPDATE LibroIva SET Intracomun='S' WHERE Libro='U'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET Intracomun='S' WHERE Libro='U'"));
     const QString path = folder.file(QStringLiteral("u.340"));
     ASSERT_TRUE(export340(db(), path, declarant(2024), {false, 2}, runner).written());
     const QByteArray file = test::readBytes(path);

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "taxprint.h"
 #include "companyfixture.h"
 #include "leftoutpage.h"
@@ -272,11 +273,13 @@ protected:
                      {Value(QString::fromLatin1(cuenta)), Value(QStringLiteral("Tercero ") + QString::fromLatin1(cuenta)),
                       Value(QString::fromLatin1(tipo)), Value(QString::fromLatin1(nif)), Value(QStringLiteral("28001"))});
         const bool debit = QString::fromLatin1(tipo) == u"D";
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
-                                    " VALUES(?,'000001',?,?,?,'Factura',?,?,'S',' ')"),
-                     {Value(QDate(2024, month, 10)), Value(QString::number(++apunte).rightJustified(6, u'0')),
-                      Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debit ? "D" : "H")),
-                      Amount::fromCents(debit ? cents : 0).toValue(), Amount::fromCents(debit ? 0 : cents).toValue()});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
+                           " VALUES(?,'000001',?,?,?,'Factura',?,?,'S',' ')"),
+            {Value(QDate(2024, month, 10)), Value(QString::number(++apunte).rightJustified(6, u'0')),
+             Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debit ? "D" : "H")),
+             Amount::fromCents(debit ? cents : 0).toValue(), Amount::fromCents(debit ? 0 : cents).toValue()});
     }
 
     // A line of the party's subaccount made by an invoice of book `libro`
@@ -285,28 +288,34 @@ protected:
                      const QString& columns = {}, const ValueList& values = {})
     {
         const bool debit = *libro == 'R';
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,"
-                                    "Enlace,NumDoc) VALUES(?,'000001',?,?,?,'Factura',?,?,'S',' ',?,?)"),
-                     {Value(fecha), Value(QString::number(++apunte).rightJustified(6, u'0')), Value(QString::fromLatin1(cuenta)),
-                      Value(QString::fromLatin1(debit ? "D" : "H")), Amount::fromCents(debit ? cents : 0).toValue(),
-                      Amount::fromCents(debit ? 0 : cents).toValue(), Value(QStringLiteral("I ") + QLatin1String(libro)),
-                      Value(QString::fromLatin1(numDoc))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,"
+                           "Enlace,NumDoc) VALUES(?,'000001',?,?,?,'Factura',?,?,'S',' ',?,?)"),
+            {Value(fecha), Value(QString::number(++apunte).rightJustified(6, u'0')), Value(QString::fromLatin1(cuenta)),
+             Value(QString::fromLatin1(debit ? "D" : "H")), Amount::fromCents(debit ? cents : 0).toValue(),
+             Amount::fromCents(debit ? 0 : cents).toValue(), Value(QStringLiteral("I ") + QLatin1String(libro)),
+             Value(QString::fromLatin1(numDoc))});
         QString marks;
         for (qsizetype i = 0; i < values.size(); ++i)
             marks += QStringLiteral(",?");
         ValueList all{Value(QString::fromLatin1(libro)), Value(fecha), Value(QString::fromLatin1(numDoc)),
                       Value(QString::fromLatin1(numDoc)), Value(fecha), Value(QString::fromLatin1(cuenta))};
         all += values;
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,CliProv") + columns
-                         + QStringLiteral(") VALUES(?,?,?,?,?,'000001',?") + marks + u')',
-                     all);
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,CliProv") + columns +
+                QStringLiteral(") VALUES(?,?,?,?,?,'000001',?") + marks + u')',
+            all);
     }
 
     void payment(const char* numDoc, int linea, const QDate& when, qint64 cents)
     {
-        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
-                                    "SELECT Tipo,Fecha,NumDoc,Registro,?,?,?,'C','' FROM LibroIva WHERE NumDoc=?"),
-                     {Value(linea), Value(when), Amount::fromCents(cents).toValue(), Value(QString::fromLatin1(numDoc))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                           "SELECT Tipo,Fecha,NumDoc,Registro,?,?,?,'C','' FROM LibroIva WHERE NumDoc=?"),
+            {Value(linea), Value(when), Amount::fromCents(cents).toValue(), Value(QString::fromLatin1(numDoc))});
     }
 
     QList<Row347> rows(Amount threshold = kUmbral347)

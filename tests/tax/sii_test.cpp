@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "taxprint.h"
 #include "companyfixture.h"
 #include "listing/recordinglistingsink.h"
@@ -234,19 +235,23 @@ protected:
     void invoice(const char* tipo, const char* numDoc, const QDate& asiento, const char* clave, const char* csv = "",
                  const char* inversion = "", const char* intracomun = "")
     {
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,CSV,"
-                                    "Inversion,Intracomun,Base1,TipoIva1,Iva1,Base,IVA,TotalFact,ClaveRegimen,Concepto,"
-                                    "CliProv) VALUES(?,?,?,?,?,?,?,?,?,?,100,21,21,100,21,121,'01','Venta','4300000001')"),
-                     {Value(QString::fromLatin1(tipo)), Value(asiento), Value(QString::fromLatin1(numDoc)),
-                      Value(QString::fromLatin1(numDoc).right(6)), Value(QString::fromLatin1(*tipo == 'R' ? "E" : "R")),
-                      Value(asiento), Value(QString::fromLatin1(clave)), Value(QString::fromLatin1(csv)),
-                      Value(QString::fromLatin1(inversion)), Value(QString::fromLatin1(intracomun))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,CSV,"
+                           "Inversion,Intracomun,Base1,TipoIva1,Iva1,Base,IVA,TotalFact,ClaveRegimen,Concepto,"
+                           "CliProv) VALUES(?,?,?,?,?,?,?,?,?,?,100,21,21,100,21,121,'01','Venta','4300000001')"),
+            {Value(QString::fromLatin1(tipo)), Value(asiento), Value(QString::fromLatin1(numDoc)),
+             Value(QString::fromLatin1(numDoc).right(6)), Value(QString::fromLatin1(*tipo == 'R' ? "E" : "R")),
+             Value(asiento), Value(QString::fromLatin1(clave)), Value(QString::fromLatin1(csv)),
+             Value(QString::fromLatin1(inversion)), Value(QString::fromLatin1(intracomun))});
     }
     void payment(const char* numDoc, const QDate& fecha, int linea)
     {
-        db().Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
-                                    "SELECT Tipo,Fecha,NumDoc,Registro,?,?,60.5,'T','ES00' FROM LibroIva WHERE NumDoc=?"),
-                     {Value(linea), Value(fecha), Value(QString::fromLatin1(numDoc))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,MedioPago,Cuenta) "
+                           "SELECT Tipo,Fecha,NumDoc,Registro,?,?,60.5,'T','ES00' FROM LibroIva WHERE NumDoc=?"),
+            {Value(linea), Value(fecha), Value(QString::fromLatin1(numDoc))});
     }
     QStringList selected(SiiLibro libro, SiiModo modo, const QDate& desde, const QDate& hasta)
     {

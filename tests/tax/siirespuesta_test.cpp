@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "core/sqlerrorhook.h"
 #include "journal/invariants.h"
@@ -164,12 +165,14 @@ protected:
     }
     void invoice(const char* tipo, const char* numDoc, const QDate& fecha, const char* cliProv = "", const char* csv = "")
     {
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CliProv,CSV,"
-                                    "Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES(?,?,?,?,?,?,?,?,100,21,21,100,21,121)"),
-                     {Value(QString::fromLatin1(tipo)), Value(fecha), Value(QString::fromLatin1(numDoc)),
-                      Value(QString::number(++registro_).rightJustified(6, u'0')),
-                      Value(QString::fromLatin1(*tipo == 'R' ? "E" : "R")), Value(fecha), Value(QString::fromLatin1(cliProv)),
-                      Value(QString::fromLatin1(csv))});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,CliProv,CSV,"
+                           "Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES(?,?,?,?,?,?,?,?,100,21,21,100,21,121)"),
+            {Value(QString::fromLatin1(tipo)), Value(fecha), Value(QString::fromLatin1(numDoc)),
+             Value(QString::number(++registro_).rightJustified(6, u'0')),
+             Value(QString::fromLatin1(*tipo == 'R' ? "E" : "R")), Value(fecha), Value(QString::fromLatin1(cliProv)),
+             Value(QString::fromLatin1(csv))});
     }
     QStringList csvs()
     {

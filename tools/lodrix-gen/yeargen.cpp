@@ -4,7 +4,7 @@
 #include "core/schema.h"
 #include "core/transactionguard.h"
 #include "core/utilfuncs.h"
-#include "journal/books/bookcolumns.h"
+#include "journal/books/books.h"
 #include "journal/entrymodel.h"
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"
@@ -305,11 +305,12 @@ private:
     TEMPRESA& company_;
 };
 
-// The same rows written straight, with the change-log triggers set aside
-// while it runs: all of it inside one write transaction.
+// The same rows written by the books' own operations, without audit rows,
+// with the change-log triggers set aside while it runs: all of it inside
+// one write transaction.
 class BulkWriter {
 public:
-    explicit BulkWriter(TEMPRESA& company) : db_(*company.database())
+    explicit BulkWriter(TEMPRESA& company) : db_(*company.database()), books_(db_, noAudit_)
     {
         for (const char* table : kAudited)
             for (const char* event : {"_Append", "_Update", "_Delete"})
@@ -326,18 +327,18 @@ public:
 
     void write(EntryPlan& e)
     {
-        const QString asiento =
-            e.asiento.startsWith(QLatin1Char('?')) ? sixDigits(++lastNumber_[e.fecha]) : e.asiento;
+        const books::EntryKey key{
+            e.fecha, e.asiento.startsWith(QLatin1Char('?')) ? sixDigits(++lastNumber_[e.fecha]) : e.asiento};
         for (JournalLine& l : e.lines) {
-            db_.Execute(QStringLiteral("INSERT INTO Diario(Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo,Enlace,NumDoc,"
-                                       "Fecha,Asiento,Apunte) VALUES(?,?,?,?,?,?,' ',?,?,?,?,?)"),
-                        {Value(l.Cuenta), Value(sideCode(l.side)), Value(l.Concepto), l.Debe.toValue(), l.Haber.toValue(),
-                         Value(l.Ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")), Value(l.Enlace),
-                         Value(l.NumDoc), Value(e.fecha), Value(asiento), Value(l.Apunte)});
-            if (l.iva)
-                writeInvoice(*l.iva, e.fecha, asiento, l.Apunte);
+            books::Line line = l.stored();
+            books_.insertLine(key, line, books::LineNumbering::AsNumbered);
+            if (l.iva) {
+                if (l.iva->isReceived())
+                    l.iva->registro = sixDigits(++registro_);
+                books_.insertGeneratedYearInvoice(*l.iva, key, l.Apunte);
+            }
             if (l.efecto)
-                writeBill(*l.efecto, e.fecha, asiento, l.Apunte);
+                books_.placeBill(*l.efecto, key, l.Apunte);
         }
     }
 
@@ -354,35 +355,11 @@ public:
 private:
     static constexpr const char* kAudited[] = {"Diario", "LibroIva", "PagosIva", "Cartera"};
 
-    void writeBill(books::Bill& b, const QDate& fecha, const QString& asiento, const QString& apunte)
-    {
-        b.fAsiento = fecha;
-        b.asiento = asiento;
-        b.apunte = apunte;
-        db_.Execute(billInsert_, books::billColumns().values(b));
-    }
-
-    void writeInvoice(books::Invoice& r, const QDate& fecha, const QString& asiento, const QString& apunte)
-    {
-        if (r.isReceived())
-            r.registro = sixDigits(++registro_);
-        r.fAsiento = fecha;
-        r.asiento = asiento;
-        r.apunte = apunte;
-        db_.Execute(invoiceInsert_, books::invoiceColumns().values(r));
-        for (int i = 0; i < r.payments.size(); ++i)
-            db_.Execute(QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,"
-                                       "MedioPago,Cuenta) VALUES(?,?,?,?,?,?,?,?,?)"),
-                        {Value(r.tipo), Value(r.fecha), Value(r.numDoc), Value(r.registro), Value(i + 1),
-                         Value(r.payments[i].fechaPago), r.payments[i].importe.toValue(), Value(r.payments[i].medioPago),
-                         Value(r.payments[i].cuenta)});
-    }
-
     SqliteDataSource& db_;
+    books::NoAudit noAudit_;
+    books::Books books_;
     QHash<QDate, qint64> lastNumber_;
     qint64 registro_ = 0;
-    const QString invoiceInsert_ = books::invoiceColumns().insertStatement();
-    const QString billInsert_ = books::billColumns().insertStatement();
 };
 
 template <class Writer>

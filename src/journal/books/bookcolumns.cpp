@@ -32,6 +32,14 @@ BookColumn<R> integer(const char* name, int R::*member)
             [member](R& r, const Value& v) { r.*member = int(v.toInt()); }};
 }
 
+// A column the audit text of a deleted row lists, under its own name or `label`.
+template <class R>
+BookColumn<R> listedWhenDeleted(BookColumn<R> column, const char* label = nullptr)
+{
+    column.deletionLabel = label ? QString::fromLatin1(label) : column.name;
+    return column;
+}
+
 BookColumn<Invoice> rateAmount(const QString& name, int rate, Amount RateLine::*member)
 {
     return {name, [rate, member](const Invoice& r) { return (r.rates[rate].*member).toValue(); },
@@ -64,32 +72,32 @@ const ColumnMap<Invoice>& invoiceColumns()
 {
     static const ColumnMap<Invoice> map = [] {
         QList<BookColumn<Invoice>> c = {
-            text("Tipo", &Invoice::tipo),
-            date("Fecha", &Invoice::fecha),
-            text("NumDoc", &Invoice::numDoc),
-            text("Registro", &Invoice::registro),
-            text("Libro", &Invoice::libro),
-            text("Inversion", &Invoice::inversion),
-            text("Intracomun", &Invoice::intracomun),
-            text("IGIC", &Invoice::igic),
-            text("ISP", &Invoice::isp),
+            listedWhenDeleted(text("Tipo", &Invoice::tipo)),
+            listedWhenDeleted(date("Fecha", &Invoice::fecha)),
+            listedWhenDeleted(text("NumDoc", &Invoice::numDoc)),
+            listedWhenDeleted(text("Registro", &Invoice::registro)),
+            listedWhenDeleted(text("Libro", &Invoice::libro)),
+            listedWhenDeleted(text("Inversion", &Invoice::inversion)),
+            listedWhenDeleted(text("Intracomun", &Invoice::intracomun)),
+            listedWhenDeleted(text("IGIC", &Invoice::igic)),
+            listedWhenDeleted(text("ISP", &Invoice::isp)),
             text("CriterioCaja", &Invoice::criterioCaja),
-            text("ClaveFactura", &Invoice::claveFactura),
-            text("ClaveRegimen", &Invoice::claveRegimen),
-            text("ClaveOper", &Invoice::claveOper),
-            text("CliProv", &Invoice::cliProv),
-            text("VentComp", &Invoice::ventComp),
+            listedWhenDeleted(text("ClaveFactura", &Invoice::claveFactura)),
+            listedWhenDeleted(text("ClaveRegimen", &Invoice::claveRegimen)),
+            listedWhenDeleted(text("ClaveOper", &Invoice::claveOper)),
+            listedWhenDeleted(text("CliProv", &Invoice::cliProv)),
+            listedWhenDeleted(text("VentComp", &Invoice::ventComp)),
             date("FAsiento", &Invoice::fAsiento),
             text("Asiento", &Invoice::asiento),
             text("Apunte", &Invoice::apunte),
-            text("Concepto", &Invoice::concepto),
-            amount("Base", &Invoice::base),
-            amount("IVA", &Invoice::iva),
-            amount("Recargo", &Invoice::recargo),
-            amount("BaseIRPF", &Invoice::baseIrpf),
-            amount("TipoIRPF", &Invoice::tipoIrpf),
+            listedWhenDeleted(text("Concepto", &Invoice::concepto)),
+            listedWhenDeleted(amount("Base", &Invoice::base)),
+            listedWhenDeleted(amount("IVA", &Invoice::iva), "Iva"),
+            listedWhenDeleted(amount("Recargo", &Invoice::recargo)),
+            listedWhenDeleted(amount("BaseIRPF", &Invoice::baseIrpf)),
+            listedWhenDeleted(amount("TipoIRPF", &Invoice::tipoIrpf)),
             amount("IRPF", &Invoice::irpf),
-            amount("TotalFact", &Invoice::totalFact),
+            listedWhenDeleted(amount("TotalFact", &Invoice::totalFact)),
         };
         for (int i = 0; i < kRateLines; ++i) {
             const QString n = QString::number(i + 1);
@@ -127,22 +135,15 @@ const ColumnMap<Bill>& billColumns()
 {
     static const ColumnMap<Bill> map(
         QStringLiteral("Cartera"),
-        {text("Tipo", &Bill::tipo), date("Fecha", &Bill::fecha), text("NumDoc", &Bill::numDoc),
-         text("NEfecto", &Bill::nEfecto), date("Vto", &Bill::vto), text("TipoEfecto", &Bill::tipoEfecto),
-         text("Sujeto", &Bill::sujeto), text("Banco", &Bill::banco), text("Concepto", &Bill::concepto),
-         amount("Importe", &Bill::importe), text("Estado", &Bill::estado), date("FAsiento", &Bill::fAsiento),
-         text("Asiento", &Bill::asiento), text("Apunte", &Bill::apunte), text("Pagado", &Bill::pagado),
-         text("NRemesa", &Bill::nRemesa), text("PRemesa", &Bill::pRemesa), text("CtaEfectos", &Bill::ctaEfectos)});
-    return map;
-}
-
-const ColumnMap<DepreciationPointer>& depreciationColumns()
-{
-    static const ColumnMap<DepreciationPointer> map(
-        QStringLiteral("Amortizaciones"),
-        {text("CtaInmovilizado", &DepreciationPointer::asset), integer("Periodo", &DepreciationPointer::period),
-         date("Fecha", &DepreciationPointer::fecha), text("Asiento", &DepreciationPointer::asiento),
-         text("Apunte", &DepreciationPointer::apunte), amount("Amortizado", &DepreciationPointer::amortizado)});
+        {listedWhenDeleted(text("Tipo", &Bill::tipo)), listedWhenDeleted(date("Fecha", &Bill::fecha)),
+         listedWhenDeleted(text("NumDoc", &Bill::numDoc)), listedWhenDeleted(text("NEfecto", &Bill::nEfecto)),
+         listedWhenDeleted(date("Vto", &Bill::vto)), listedWhenDeleted(text("TipoEfecto", &Bill::tipoEfecto)),
+         listedWhenDeleted(text("Sujeto", &Bill::sujeto)), listedWhenDeleted(text("Banco", &Bill::banco)),
+         listedWhenDeleted(text("Concepto", &Bill::concepto)), listedWhenDeleted(amount("Importe", &Bill::importe)),
+         listedWhenDeleted(text("Estado", &Bill::estado)), date("FAsiento", &Bill::fAsiento),
+         text("Asiento", &Bill::asiento), text("Apunte", &Bill::apunte), listedWhenDeleted(text("Pagado", &Bill::pagado)),
+         listedWhenDeleted(text("NRemesa", &Bill::nRemesa)), listedWhenDeleted(text("PRemesa", &Bill::pRemesa)),
+         text("CtaEfectos", &Bill::ctaEfectos)});
     return map;
 }
 

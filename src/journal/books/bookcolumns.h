@@ -18,6 +18,8 @@ struct BookColumn {
     QString name;
     std::function<Value(const Record&)> get;
     std::function<void(Record&, const Value&)> set;
+    // Its name in the audit text of a deleted row; empty: that text leaves it out.
+    QString deletionLabel = {};
 };
 
 template <class Record>
@@ -26,8 +28,13 @@ public:
     // The statements' texts are made once: the imports write a row per line.
     ColumnMap(QString table, QList<BookColumn<Record>> columns) : table_(std::move(table)), columns_(std::move(columns))
     {
-        for (const BookColumn<Record>& c : columns_)
+        for (const BookColumn<Record>& c : columns_) {
             names_ << c.name;
+            if (!c.deletionLabel.isEmpty()) {
+                deletionNames_ << c.name;
+                deletionLabels_ << c.deletionLabel;
+            }
+        }
         list_ = names_.join(QLatin1Char(','));
         insert_ = QStringLiteral("INSERT INTO ") + table_ + QLatin1Char('(') + list_ + QStringLiteral(") VALUES(")
                   + QStringList(size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
@@ -71,18 +78,16 @@ public:
         for (int i = 0; i < size(); ++i)
             columns_.at(i).set(record, row.value(first + i));
     }
-    // One "Name: value" line per column, CR LF between: a deleted row's audit text.
-    QString valuesText(const Record& record) const
-    {
-        QStringList lines;
-        for (const BookColumn<Record>& c : columns_)
-            lines << c.name + QStringLiteral(": ") + c.get(record).toDisplayText();
-        return lines.join(QStringLiteral("\r\n"));
-    }
+    // The columns a deleted row's audit text lists, in the map's order, and
+    // the names it gives them there.
+    const QStringList& deletionNames() const { return deletionNames_; }
+    const QStringList& deletionLabels() const { return deletionLabels_; }
 
 private:
     QString table_;
     QStringList names_;
+    QStringList deletionNames_;
+    QStringList deletionLabels_;
     QString list_;
     QString insert_;
     QList<BookColumn<Record>> columns_;
@@ -114,7 +119,5 @@ const ColumnMap<Invoice>& invoiceColumns();
 // PagosIva without the invoice's key and Linea, which the invoice gives.
 const ColumnMap<Payment>& paymentColumns();
 const ColumnMap<Bill>& billColumns();
-// The line pointer columns of Amortizaciones, with the row's key.
-const ColumnMap<DepreciationPointer>& depreciationColumns();
 
 }  // namespace lodrix::books

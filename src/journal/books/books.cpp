@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "platform/dates.h"
 #include "platform/error.h"
+#include "platform/ownedtables.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix::books {
@@ -10,22 +11,6 @@ namespace lodrix::books {
 namespace {
 
 const QString kSubsystem = QStringLiteral("DIARIO");
-
-// The columns a deleted row's audit text lists.
-const QStringList kInvoiceDeletionColumns = {
-    QStringLiteral("Tipo"),       QStringLiteral("Fecha"),        QStringLiteral("NumDoc"),
-    QStringLiteral("Registro"),   QStringLiteral("Libro"),        QStringLiteral("Inversion"),
-    QStringLiteral("Intracomun"), QStringLiteral("IGIC"),         QStringLiteral("ISP"),
-    QStringLiteral("ClaveFactura"), QStringLiteral("ClaveRegimen"), QStringLiteral("ClaveOper"),
-    QStringLiteral("CliProv"),    QStringLiteral("VentComp"),     QStringLiteral("Concepto"),
-    QStringLiteral("Base"),       QStringLiteral("Iva"),          QStringLiteral("Recargo"),
-    QStringLiteral("BaseIRPF"),   QStringLiteral("TipoIRPF"),     QStringLiteral("TotalFact")};
-
-const QStringList kBillDeletionColumns = {
-    QStringLiteral("Tipo"),     QStringLiteral("Fecha"),   QStringLiteral("NumDoc"),  QStringLiteral("NEfecto"),
-    QStringLiteral("Vto"),      QStringLiteral("TipoEfecto"), QStringLiteral("Sujeto"), QStringLiteral("Banco"),
-    QStringLiteral("Concepto"), QStringLiteral("Importe"), QStringLiteral("Estado"),  QStringLiteral("Pagado"),
-    QStringLiteral("NRemesa"),  QStringLiteral("PRemesa")};
 
 // The received invoices entered in this fiscal year: the register follows
 // the entry date, not the invoice's own (a December invoice entered in
@@ -44,15 +29,23 @@ QString namedValuesText(const QStringList& names, const ValueList& values)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-Row requireRow(SqliteDataSource& db, const QString& table, const QStringList& columns, qint64 rowId)
+template <class Source>
+Row requireRow(Source& db, const QString& table, const QStringList& columns, qint64 rowId)
 {
     const Row r = db.QueryRow(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                   + table + QStringLiteral(" WHERE rowid=?"),
                               {Value(rowId)});
     if (r.isEmpty())
-        throw Error(QStringLiteral("JOURNAL"), QStringLiteral("No se encuentra el registro de ") + table
-                                                   + QStringLiteral(" que se iba a eliminar."));
+        throw Error(kSubsystem, QStringLiteral("No se encuentra el registro de ") + table
+                                    + QStringLiteral(" que se iba a eliminar."));
     return r;
+}
+
+// The stored row as its deletion's audit text lists it.
+template <class Source, class Record>
+Row requireDeletedRow(Source& db, const ColumnMap<Record>& map, qint64 rowId)
+{
+    return requireRow(db, map.table(), map.deletionNames(), rowId);
 }
 
 ValueList keyValues(const InvoiceKey& key)
@@ -65,8 +58,8 @@ ValueList entryValues(const EntryKey& key)
     return {Value(key.fecha), Value(key.asiento)};
 }
 
-template <class Record>
-std::optional<Record> readOne(SqliteDataSource& db, const ColumnMap<Record>& map, const QString& condition,
+template <class Source, class Record>
+std::optional<Record> readOne(Source& db, const ColumnMap<Record>& map, const QString& condition,
                               const ValueList& params)
 {
     const Row r = db.QueryRow(map.selectStatement(condition) + QStringLiteral(" LIMIT 1"), params);
@@ -94,6 +87,40 @@ QString billAuditKey(const Bill& bill)
 {
     return bill.tipo + QLatin1Char(',') + dateToText(bill.fecha) + QLatin1Char(',') + bill.numDoc + QLatin1Char(',')
            + bill.nEfecto;
+}
+
+void Books::Statements::Execute(const QString& sql, const ValueList& params) const
+{
+    const OwnerScope owner(db_);
+    db_.Execute(sql, params);
+}
+
+Value Books::Statements::QueryValue(const QString& sql, const Value& defaultValue, const ValueList& params) const
+{
+    const OwnerScope owner(db_);
+    return db_.QueryValue(sql, defaultValue, params);
+}
+
+Row Books::Statements::QueryRow(const QString& sql, const ValueList& params) const
+{
+    const OwnerScope owner(db_);
+    return db_.QueryRow(sql, params);
+}
+
+QList<Row> Books::Statements::QueryArray(const QString& sql, const ValueList& params) const
+{
+    const OwnerScope owner(db_);
+    return db_.QueryArray(sql, params);
+}
+
+qint64 Books::Statements::LastInsertRowId() const
+{
+    return db_.LastInsertRowId();
+}
+
+int Books::Statements::Changes() const
+{
+    return db_.Changes();
 }
 
 Books::Books(SqliteDataSource& db, AuditSink& audit, QString auditMark)
@@ -183,9 +210,16 @@ void Books::storeLine(const EntryKey& key, Line& line)
 {
     requireInFiscalYear(key);
     const ColumnMap<Line>& map = lineColumns();
-    db_.Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")
-                    + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')'),
-                entryValues(key) + map.values(line));
+    // Made once: a year's generation and an import store a line at a time.
+    static const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
+                                  + QStringLiteral(") VALUES(?,?") + QStringLiteral(",?").repeated(map.size())
+                                  + QLatin1Char(')');
+    ValueList values;
+    values.reserve(map.size() + 2);
+    values << Value(key.fecha) << Value(key.asiento);
+    for (const BookColumn<Line>& c : map.columns())
+        values << c.get(line);
+    db_.Execute(insert, values);
     line.rowId = db_.LastInsertRowId();
 }
 
@@ -234,8 +268,7 @@ void Books::requireBalanced(const EntryKey& key) const
                                        entryValues(key)))
         saldo += Amount::fromValue(r.value(0)) - Amount::fromValue(r.value(1));
     if (!saldo.isZero())
-        throw Error(QStringLiteral("LIBROIVA"),
-                    QStringLiteral("El asiento ") + key.asiento + QStringLiteral(" quedaría descuadrado."));
+        throw Error(kSubsystem, QStringLiteral("El asiento ") + key.asiento + QStringLiteral(" quedaría descuadrado."));
 }
 
 // A record of a removed line is deleted only when its row belongs to this
@@ -480,15 +513,17 @@ void Books::writePayments(const Invoice& invoice, const std::optional<InvoiceKey
 
 void Books::deleteInvoice(qint64 rowId)
 {
-    const Row r = requireRow(db_, QStringLiteral("LibroIva"), kInvoiceDeletionColumns, rowId);
+    const ColumnMap<Invoice>& map = invoiceColumns();
+    const Row r = requireDeletedRow(db_, map, rowId);
+    // The key comes first in the map's order.
     const ValueList key = {r.value(0), r.value(1), r.value(2), r.value(3)};
-    if (isCashBasisKeys(r.value(kInvoiceDeletionColumns.indexOf(QStringLiteral("ClaveRegimen"))).toText(),
-                        r.value(kInvoiceDeletionColumns.indexOf(QStringLiteral("ClaveOper"))).toText()))
+    if (isCashBasisKeys(r.value(map.deletionNames().indexOf(QStringLiteral("ClaveRegimen"))).toText(),
+                        r.value(map.deletionNames().indexOf(QStringLiteral("ClaveOper"))).toText()))
         db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"), key);
     audit(QStringLiteral("Del"), QStringLiteral("LibroIva"),
           r.value(0).toText() + QLatin1Char(',') + dateToText(r.value(1).toDate()) + QLatin1Char(',')
               + r.value(2).toText(),
-          namedValuesText(kInvoiceDeletionColumns, r));
+          namedValuesText(map.deletionLabels(), r));
     db_.Execute(QStringLiteral("DELETE FROM LibroIva WHERE rowid=?"), {Value(rowId)});
 }
 
@@ -537,11 +572,12 @@ void Books::writeBill(Bill& bill)
 
 void Books::deleteBill(qint64 rowId)
 {
-    const Row r = requireRow(db_, QStringLiteral("Cartera"), kBillDeletionColumns, rowId);
+    const ColumnMap<Bill>& map = billColumns();
+    const Row r = requireDeletedRow(db_, map, rowId);
     audit(QStringLiteral("Del"), QStringLiteral("Cartera"),
           r.value(0).toText() + QLatin1Char(',') + dateToText(r.value(1).toDate()) + QLatin1Char(',')
               + r.value(2).toText() + QLatin1Char(',') + r.value(3).toText(),
-          namedValuesText(kBillDeletionColumns, r));
+          namedValuesText(map.deletionLabels(), r));
     db_.Execute(QStringLiteral("DELETE FROM Cartera WHERE rowid=?"), {Value(rowId)});
 }
 
@@ -757,6 +793,59 @@ void Books::copyDepreciationSchedule(const QString& asset, const QList<CopiedPer
 void Books::writeInvoiceFigures(Invoice& invoice)
 {
     writeRecord(invoiceColumns(), invoice, invoiceAuditKey(invoice));
+}
+
+// --- For the subaccount transfer, the adaptation to the 2008 plan and a new company's copy
+
+qint64 Books::transferSubaccount(const QString& source, const QString& target)
+{
+    static const struct {
+        const char* table;
+        const char* column;
+    } kPostings[] = {{"Diario", "Cuenta"}, {"LibroIva", "CliProv"}, {"LibroIva", "VentComp"},
+                     {"Cartera", "Sujeto"}, {"Cartera", "Banco"}};
+    qint64 moved = 0;
+    for (const auto& p : kPostings) {
+        const QString column = QString::fromLatin1(p.column);
+        db_.Execute(QStringLiteral("UPDATE ") + QString::fromLatin1(p.table) + QStringLiteral(" SET ") + column
+                        + QStringLiteral("=? WHERE ") + column + QStringLiteral("=?"),
+                    {Value(target), Value(source)});
+        moved += db_.Changes();
+    }
+    return moved;
+}
+
+void Books::recodeDepreciationAssets(const std::function<QString(const QString&)>& convert)
+{
+    for (const Row& row : db_.QueryArray(QStringLiteral("SELECT RowId,CtaInmovilizado FROM Amortizaciones"))) {
+        const QString converted = convert(row.value(1).toText());
+        if (!converted.isEmpty() && converted != row.value(1).toText())
+            db_.Execute(QStringLiteral("UPDATE Amortizaciones SET CtaInmovilizado=? WHERE RowId=?"),
+                        {Value(converted), row.value(0)});
+    }
+}
+
+void Books::copyDepreciationRows(const QString& sourceAlias)
+{
+    static const QString kColumns = QStringLiteral("CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Cuota,Amortizado");
+    db_.Execute(QStringLiteral("INSERT INTO Amortizaciones(") + kColumns + QStringLiteral(") SELECT ") + kColumns
+                + QStringLiteral(" FROM ") + sourceAlias + QStringLiteral(".Amortizaciones"));
+}
+
+// --- For the year generator (tools/lodrix-gen)
+
+void Books::insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte)
+{
+    invoice.fAsiento = key.fecha;
+    invoice.asiento = key.asiento;
+    invoice.apunte = apunte;
+    db_.Execute(invoiceColumns().insertStatement(), invoiceColumns().values(invoice));
+    invoice.rowId = db_.LastInsertRowId();
+    static const QString payment = QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,")
+                                   + paymentColumns().list() + QStringLiteral(") VALUES(?,?,?,?,?")
+                                   + QStringLiteral(",?").repeated(paymentColumns().size()) + QLatin1Char(')');
+    for (int i = 0; i < invoice.payments.size(); ++i)
+        db_.Execute(payment, keyValues(invoice.key()) << Value(i + 1) << paymentColumns().values(invoice.payments.at(i)));
 }
 
 // --- Readers, for the forms and engines that read the books without writing them

@@ -85,7 +85,7 @@ public:
     Books(const Books&) = delete;
     Books& operator=(const Books&) = delete;
 
-    SqliteDataSource& db() const { return db_; }
+    SqliteDataSource& db() const { return db_.source(); }
 
     // --- Entries and lines
     // The number a new entry of that date takes: one above the date's highest.
@@ -246,7 +246,42 @@ public:
     // its payments left as they are (the verification's recalculated figures).
     void writeInvoiceFigures(Invoice& invoice);
 
+    // --- For the subaccount transfer, the adaptation to the 2008 plan and a new company's copy
+    // Every posting of a subaccount moves to another: the journal lines on
+    // it, the invoices of which it is the party or the counterpart, the bills
+    // of which it is the subject or the bank. The number of rows moved.
+    qint64 transferSubaccount(const QString& source, const QString& target);
+    // Each depreciation row's asset account becomes what `convert` makes of
+    // it; a row it gives nothing for, or the same code, is left as it is.
+    void recodeDepreciationAssets(const std::function<QString(const QString&)>& convert);
+    // Every depreciation row of the company attached as `sourceAlias`, its
+    // line pointers as they stand there.
+    void copyDepreciationRows(const QString& sourceAlias);
+
+    // --- For the year generator (tools/lodrix-gen)
+    // A new invoice pointed at its line and inserted with its payments, as
+    // it is: no register number given, no audit row, no look at what the
+    // file holds under its key (a generated year holds nothing there yet).
+    void insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte);
+
 private:
+    // The connection as the books use it: each statement runs inside the
+    // owner's scope, which the guard of the book tables asks of a writer.
+    class Statements {
+    public:
+        explicit Statements(SqliteDataSource& db) : db_(db) {}
+        SqliteDataSource& source() const { return db_; }
+        void Execute(const QString& sql, const ValueList& params = {}) const;
+        Value QueryValue(const QString& sql, const Value& defaultValue = {}, const ValueList& params = {}) const;
+        Row QueryRow(const QString& sql, const ValueList& params = {}) const;
+        QList<Row> QueryArray(const QString& sql, const ValueList& params = {}) const;
+        qint64 LastInsertRowId() const;
+        int Changes() const;
+
+    private:
+        SqliteDataSource& db_;
+    };
+
     template <class Record>
     void writeRecord(const ColumnMap<Record>& map, Record& record, const QString& auditKey);
     // Whether an empty value written over a NULL column counts as a change.
@@ -265,7 +300,7 @@ private:
     void storeLine(const EntryKey& key, Line& line);
     void audit(const QString& operation, const QString& table, const QString& key, const QString& info);
 
-    SqliteDataSource& db_;
+    Statements db_;
     std::unique_ptr<AuditSink> ownAudit_;
     AuditSink& audit_;
     QString auditMark_;

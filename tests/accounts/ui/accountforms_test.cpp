@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "accounts/ui/accountforms.h"
 #include "accounts/ui/acummeses.h"
 #include "accounts/countries.h"
@@ -32,7 +33,7 @@ protected:
     {
         CompanyFixture::SetUp();
         registerAccountForms();
-        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('47','Hacienda','H'),"
                                     "('475','Hacienda acreedora','H'),('572','Bancos','D'),('430','Clientes','D')"));
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347,TipoNIF,Pais) VALUES"
@@ -48,10 +49,12 @@ protected:
     void line(const QString& entry, double debit, double credit, const QString& link = {},
               const QString& mark = QStringLiteral(" "))
     {
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber,Enlace,Ctrl347) "
-                                    "VALUES(?,?,?,'4300000001',?,?,?,?)"),
-                     {Value(QDate(2024, 1, 1)), Value(entry), Value(QStringLiteral("%1").arg(++apunte, 6, 10, QChar(u'0'))),
-                      Value(debit), Value(credit), Value(link), Value(mark)});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,Debe,Haber,Enlace,Ctrl347) "
+                           "VALUES(?,?,?,'4300000001',?,?,?,?)"),
+            {Value(QDate(2024, 1, 1)), Value(entry), Value(QStringLiteral("%1").arg(++apunte, 6, 10, QChar(u'0'))),
+             Value(debit), Value(credit), Value(link), Value(mark)});
     }
     int apunte = 0;
 };

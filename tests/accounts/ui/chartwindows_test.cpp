@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "accounts/ui/cuentas.h"
 #include "accounts/ui/subcuentas.h"
 #include "companyfixture.h"
@@ -22,7 +23,7 @@ protected:
     {
         CompanyFixture::SetUp();
         setMainFolder(tabs);
-        db().Execute(QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('430','Clientes','D'),"
                                     "('4300','Clientes euros','D'),('572','Bancos','D'),('700','Ventas','H')"));
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('4300000001','Cliente uno','D'),"
@@ -87,8 +88,9 @@ TEST_F(ChartWindowsTest, TheSubaccountsWindowRefusesToDeleteAUsedSubaccount)
 {
     TSubcuentas* w = SUBCUENTAS(company);
     ASSERT_NE(w, nullptr);
-    db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta) VALUES(45352,'000001','000002',"
-                                "'4300000001')"));
+    test::writeFixtureRows(
+        db(), QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta) VALUES(45352,'000001','000002',"
+                             "'4300000001')"));
     w->oLineas->GoTop();
     EXPECT_TRUE(w->Borrar(w->oLineas).isNil());
     EXPECT_EQ(prompts.messages, QStringList{"¡No se puede eliminar esta subcuenta porque tiene movimientos!"});

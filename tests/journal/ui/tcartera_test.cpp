@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journal/cartera.h"
 #include "journal/ui/journalfeatures.h"
 #include "journal/ui/lstcartera.h"
@@ -52,11 +53,13 @@ protected:
     qint64 addBill(const char* tipo, const char* numDoc, qint64 cents, const QDate& vto, const char* pagado = "",
                    const char* banco = "5720000000")
     {
-        db().Execute(QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
-                                    "Importe,Pagado,NRemesa) VALUES(?,?,?,'1',?,'R','4300000001',?,'Efecto',?,?,'R-7')"),
-                     {Value(QString::fromUtf8(tipo)), Value(day(3, 1)), Value(QString::fromUtf8(numDoc)), Value(vto),
-                      Value(QString::fromUtf8(banco)), eur(cents).toValue(),
-                      *pagado ? Value(QString::fromUtf8(pagado)) : Value()});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,TipoEfecto,Sujeto,Banco,Concepto,"
+                           "Importe,Pagado,NRemesa) VALUES(?,?,?,'1',?,'R','4300000001',?,'Efecto',?,?,'R-7')"),
+            {Value(QString::fromUtf8(tipo)), Value(day(3, 1)), Value(QString::fromUtf8(numDoc)), Value(vto),
+             Value(QString::fromUtf8(banco)), eur(cents).toValue(),
+             *pagado ? Value(QString::fromUtf8(pagado)) : Value()});
         return db().LastInsertRowId();
     }
 
@@ -143,7 +146,8 @@ TEST_F(TCarteraTest, ANewBillPostedThroughGenerarAsiento)
 TEST_F(TCarteraTest, TheFormSavesTheColumnsItEditsWithTheAuditOfTheList)
 {
     addBill("C", "F-7", 300, day(4, 1), "S");
-    db().Execute(QStringLiteral("UPDATE Cartera SET Banco=NULL"));  // as a bill of another program may come
+    test::writeFixtureRows(db(),
+                           QStringLiteral("UPDATE Cartera SET Banco=NULL"));  // as a bill of another program may come
     TCartera* w = open();
     QTest::mouseClick(w->oCobrar, Qt::LeftButton);
     w->oPendientes->setChecked(false);

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "core/features.h"
 #include "journal/ui/copydialog.h"
 #include "journal/ui/journalfeatures.h"
@@ -429,11 +430,13 @@ TEST_F(TDiarioTest, InsertOpensABlankLineThatTakesTheNumberOfTheRowItDisplaces)
                   {"000005", "5720000000", "H", 10000},
                   {"000008", "5720000000", "H", 2100}};
     for (const auto& l : stored)
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "
-                                    "VALUES(?,'000001',?,?,?,'Compra',?,?)"),
-                     {Value(day(3, 1)), Value(QString::fromLatin1(l.apunte)), Value(QString::fromLatin1(l.cuenta)),
-                      Value(QString::fromLatin1(l.dh)), Value(*l.dh == 'D' ? l.cents / 100.0 : 0.0),
-                      Value(*l.dh == 'H' ? l.cents / 100.0 : 0.0)});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "
+                           "VALUES(?,'000001',?,?,?,'Compra',?,?)"),
+            {Value(day(3, 1)), Value(QString::fromLatin1(l.apunte)), Value(QString::fromLatin1(l.cuenta)),
+             Value(QString::fromLatin1(l.dh)), Value(*l.dh == 'D' ? l.cents / 100.0 : 0.0),
+             Value(*l.dh == 'H' ? l.cents / 100.0 : 0.0)});
     TDiario* w = DIARIO(company, day(3, 1), QStringLiteral("000001"), QStringLiteral("000004"));
     ASSERT_NE(w, nullptr);
     tabs->show();

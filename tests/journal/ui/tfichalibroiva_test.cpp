@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journal/ui/tfichalibroiva.h"
 #include "journalfixture.h"
 
@@ -91,8 +92,9 @@ TEST_F(TFichaLibroIvaTest, ARateOutsideTheCompanyListKeepsTheFocus)
 TEST_F(TFichaLibroIvaTest, ANewReceivedInvoiceShowsTheNextRegisterAsProvisional)
 {
     for (int i = 1; i <= 7; ++i)
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,?,?)"),
-                     {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
+        test::writeFixtureRows(db(),
+                               QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,?,?)"),
+                               {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
     auto form = openNew();
     EXPECT_EQ(shown(form->oRegistro), QStringLiteral("000008"));
     EXPECT_FALSE(form->oAviso->isHidden());
@@ -287,9 +289,10 @@ TEST_F(TFichaLibroIvaTest, PremisesBringTheirSituationAndAnUnknownOneKeepsTheFoc
 TEST_F(TFichaLibroIvaTest, AChangedRegisterNumberClosesTheFormForItsSave)
 {
     for (int i = 1; i <= 3; ++i)
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,?,?)"),
-                     {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
-    db().Execute(QStringLiteral("DELETE FROM LibroIva WHERE Registro='000002'"));
+        test::writeFixtureRows(db(),
+                               QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro) VALUES('S',?,?,?)"),
+                               {Value(day(3, 1)), Value(QString::number(i)), Value(QStringLiteral("00000%1").arg(i))});
+    test::writeFixtureRows(db(), QStringLiteral("DELETE FROM LibroIva WHERE Registro='000002'"));
     TFichaLibroIva form(*company, nullptr, false);
     books::Invoice stored = invoice("S", "3", 10000, 2100, 12100);
     stored.registro = QStringLiteral("000003");

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "journal/ui/journalfeatures.h"
 #include "journal/ui/lstlibroiva.h"
 #include "journal/ui/tdiario.h"
@@ -85,7 +86,8 @@ TEST_F(TLibroIvaTest, EmptyUntilABookIsChosenThenThatBookInItsOrder)
     save("S", "B-2", 10000);
     save("S", "A-1", 20000);
     save("R", "V-1", 30000);
-    db().Execute(QStringLiteral("UPDATE LibroIva SET FAsiento=? WHERE NumDoc='A-1'"), {Value(QDate(2023, 12, 31))});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET FAsiento=? WHERE NumDoc='A-1'"),
+                           {Value(QDate(2023, 12, 31))});
     TLibroIva* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->oTable->RecCount(), 0);
@@ -103,7 +105,7 @@ TEST_F(TLibroIvaTest, EmptyUntilABookIsChosenThenThatBookInItsOrder)
     EXPECT_FALSE(w->oSoportado->isChecked());
     EXPECT_EQ(docs(*w), QStringList{"V-1"});
     EXPECT_FALSE(w->oLineas->column(1)->lVisible);
-    db().Execute(QStringLiteral("UPDATE LibroIva SET FAsiento=?"), {Value(day(3, 1))});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET FAsiento=?"), {Value(day(3, 1))});
 }
 
 TEST_F(TLibroIvaTest, SearchFindsOrSaysSoAndDeleteGoesThroughTheInvoiceForm)

@@ -2,6 +2,7 @@
 // run on the second page with its progress lines, and "Terminar" only at
 // the end.
 
+#include "bookguard.h"
 #include "lifecycle/ui/tcierre.h"
 
 #include "companyfixture.h"
@@ -41,11 +42,13 @@ protected:
 
     void line(const char* asiento, const char* apunte, const char* cuenta, qint64 debe, qint64 haber)
     {
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "
-                                    "VALUES(?,?,?,?,?,'Venta',?,?)"),
-                     {Value(QDate(2024, 3, 1)), Value(QString::fromLatin1(asiento)), Value(QString::fromLatin1(apunte)),
-                      Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debe ? "D" : "H")),
-                      Amount::fromCents(debe).toValue(), Amount::fromCents(haber).toValue()});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber) "
+                           "VALUES(?,?,?,?,?,'Venta',?,?)"),
+            {Value(QDate(2024, 3, 1)), Value(QString::fromLatin1(asiento)), Value(QString::fromLatin1(apunte)),
+             Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(debe ? "D" : "H")),
+             Amount::fromCents(debe).toValue(), Amount::fromCents(haber).toValue()});
     }
 
     static QString states(const TCierre& w)

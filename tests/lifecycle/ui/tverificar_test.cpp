@@ -3,6 +3,7 @@
 // non-modal window runs, the cancel, and each finding's record opened by
 // its reference's letter (test doubles in place of the forms).
 
+#include "bookguard.h"
 #include "askingopener.h"
 #include "lifecycle/ui/tverificar.h"
 
@@ -52,8 +53,9 @@ protected:
         db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo='430'"));
         line(day(4, 2), "000004", "000002", "5720000009", 5000, 0);
         line(day(4, 2), "000004", "000004", "5720000000", 0, 5000);
-        db().Execute(QStringLiteral("UPDATE Diario SET Haber=90 WHERE Asiento='000002' AND Apunte='000004'"));
-        db().Execute(QStringLiteral("UPDATE LibroIva SET Iva1=200"));
+        test::writeFixtureRows(db(),
+                               QStringLiteral("UPDATE Diario SET Haber=90 WHERE Asiento='000002' AND Apunte='000004'"));
+        test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET Iva1=200"));
     }
 
     static QString shown(const TVerificar& w) { return w.oLabel2->text(); }
@@ -237,7 +239,7 @@ TEST_F(TVerificarTest, ARunThatFailsHalfWayListsWhatItFoundAndWroteAndNamesTheEr
     anomaliesOfEveryKind();
     // The journal's check of its invoices fails on the missing table, after
     // the chart's and the journal's corrections have been written.
-    db().Execute(QStringLiteral("DROP TABLE LibroIva"));
+    test::writeFixtureRows(db(), QStringLiteral("DROP TABLE LibroIva"));
     TVerificar w(nullptr, company);
     w.oCorregir->setChecked(true);
     w.show();

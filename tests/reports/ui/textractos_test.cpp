@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "reportfixture.h"
 
 #include "core/ui/tcontrols.h"
@@ -107,7 +108,8 @@ TEST_F(TExtractosTest, TheEndDateStartsInsideTheFiscalYear)
 
 TEST_F(TExtractosTest, TheTypedTickFilterChoosesTheLines)
 {
-    db().Execute(QStringLiteral("UPDATE Diario SET Punteo='B' WHERE Cuenta='5720000000' AND Asiento='000003'"));
+    test::writeFixtureRows(
+        db(), QStringLiteral("UPDATE Diario SET Punteo='B' WHERE Cuenta='5720000000' AND Asiento='000003'"));
     TExtractos* w = open(QStringLiteral("5720000000"));
     ASSERT_EQ(w->oLineas->nLen(), 3);
     const std::initializer_list<std::pair<const char*, int>> cases{{"B", 1}, {"*-B", 2}, {" ", 2}, {"*", 3}, {"A", 0}};

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "core/ui/tcontrols.h"
 #include "listwindow/mainfolder.h"
@@ -146,9 +147,11 @@ TEST_F(Modelo340Window, AYearFromJulyOffersThePeriodsItTouches)
 
 TEST_F(Modelo340Window, ExportHandsTheFileToTheAgencysPage)
 {
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
-                                "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
-                 {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
+                       "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
+        {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
     FakeEngine engine;
     engine.install();
     TModelo340 dialog(nullptr, company);
@@ -192,9 +195,11 @@ TEST_F(Modelo340Window, ExportHandsTheFileToTheAgencysPage)
 
 TEST_F(Modelo340Window, WithoutTheWebEngineTheFileIsStillWritten)
 {
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
-                                "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
-                 {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
+                       "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
+        {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
     setWebEngine({});
     TModelo340 dialog(nullptr, company);
     dialog.oExportar->setChecked(true);

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "grid/editbrwcol.h"
 #include "grid/teditbrowse.h"
@@ -91,9 +92,10 @@ protected:
         ini.writeString(QStringLiteral("SII"), QStringLiteral("ServicioPruebas"), QStringLiteral("https://127.0.0.1:8443"));
         db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
         company->configTable()->Refresh();
-        db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento) "
-                                    "VALUES('R',?,'F-1','000001','E',?)"),
-                     {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
+        test::writeFixtureRows(db(),
+                               QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento) "
+                                              "VALUES('R',?,'F-1','000001','E',?)"),
+                               {Value(QDate(2024, 2, 1)), Value(QDate(2024, 2, 1))});
         engine.install();
         setMainFolder(&tabs);
     }

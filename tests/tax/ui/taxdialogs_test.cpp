@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "core/ui/tcontrols.h"
 #include "platform/clock.h"
@@ -25,9 +26,11 @@ protected:
     {
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,Ctrl347) VALUES(?,'Cliente','D',?,'S')"),
                      {Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(nif))});
-        db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
-                                    " VALUES(?,'000001','000001',?,'D','Factura',?,0,'S',' ')"),
-                     {Value(QDate(2024, 3, 1)), Value(QString::fromLatin1(cuenta)), Amount::fromCents(cents).toValue()});
+        test::writeFixtureRows(
+            db(),
+            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
+                           " VALUES(?,'000001','000001',?,'D','Factura',?,0,'S',' ')"),
+            {Value(QDate(2024, 3, 1)), Value(QString::fromLatin1(cuenta)), Amount::fromCents(cents).toValue()});
     }
     TestProgressRunner runner;
 };
@@ -72,10 +75,12 @@ void invoice(SqliteDataSource& d, const char* numDoc, const QDate& asiento, cons
 {
     d.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4300000009','Cliente','D','12345678Z')"
                              " ON CONFLICT DO NOTHING"));
-    d.Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,ClaveRegimen,"
-                             "Concepto,CliProv,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES('R',?,?,'000001','E',?,'F1',?,"
-                             "'Venta','4300000009',100,21,21,100,21,121)"),
-              {Value(asiento), Value(QString::fromLatin1(numDoc)), Value(asiento), Value(QString::fromLatin1(claveRegimen))});
+    test::writeFixtureRows(
+        d,
+        QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,ClaveRegimen,"
+                       "Concepto,CliProv,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES('R',?,?,'000001','E',?,'F1',?,"
+                       "'Venta','4300000009',100,21,21,100,21,121)"),
+        {Value(asiento), Value(QString::fromLatin1(numDoc)), Value(asiento), Value(QString::fromLatin1(claveRegimen))});
 }
 
 // A fiscal year from July declares its calendar year: the only one offered,
@@ -162,9 +167,11 @@ TEST_F(TaxDialogs, SiiWritesTheFileAndTheMode)
 TEST_F(TaxDialogs, Modelo303PrintsAndOpensTheDesignerOnShiftAndCtrl)
 {
     setClockForTesting([] { return QDateTime(QDate(2024, 8, 10), QTime(9, 0)); });
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
-                                "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
-                 {Value(QDate(2024, 5, 1)), Value(QDate(2024, 5, 1))});
+    test::writeFixtureRows(
+        db(),
+        QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
+                       "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
+        {Value(QDate(2024, 5, 1)), Value(QDate(2024, 5, 1))});
     const auto savedPrinter = QVImpreso::printer();
     const auto savedDesigner = QVImpreso::designer();
     QStringList printed;

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "companyfixture.h"
 #include "listwindow/mainfolder.h"
 #include "listwindow/tnewfolder.h"
@@ -68,11 +69,13 @@ protected:
         company->configTable()->Refresh();
         db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4300000009','Cliente','D','12345678Z')"));
         for (const char* numero : {"F-1", "F-2"})
-            db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,"
-                                        "ClaveRegimen,Concepto,CliProv,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES("
-                                        "'R',?,?,?,'E',?,'F1','01','Venta','4300000009',100,21,21,100,21,121)"),
-                         {Value(QDate(2024, 2, 1)), Value(QString::fromLatin1(numero)), Value(QString::fromLatin1(numero)),
-                          Value(QDate(2024, 2, 1))});
+            test::writeFixtureRows(
+                db(),
+                QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,ClaveFactura,"
+                               "ClaveRegimen,Concepto,CliProv,Base1,TipoIva1,Iva1,Base,IVA,TotalFact) VALUES("
+                               "'R',?,?,?,'E',?,'F1','01','Venta','4300000009',100,21,21,100,21,121)"),
+                {Value(QDate(2024, 2, 1)), Value(QString::fromLatin1(numero)), Value(QString::fromLatin1(numero)),
+                 Value(QDate(2024, 2, 1))});
         const QString certs = folder.file(QStringLiteral("certs"));
         ASSERT_TRUE(QDir().mkpath(certs));
         serverCert = certs + QStringLiteral("/server.pem");

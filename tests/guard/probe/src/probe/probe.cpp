@@ -1,4 +1,6 @@
+#include "lower/lower.h"
+
 int probe()
 {
-    return 0;
+    return lower();
 }

@@ -1,0 +1,1 @@
+void f(Db& db) { db.Execute(QStringLiteral("UPDATE Diario SET Punteo=?")); }

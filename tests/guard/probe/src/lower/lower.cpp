@@ -1,0 +1,6 @@
+#include "lower/lower.h"
+
+int lower()
+{
+    return 0;
+}
