@@ -396,7 +396,7 @@ TEST_F(Export340, APassportWithoutCountryIsLeftOut)
                                 "VALUES('4300000001','Viajero','D','P01234567',3,'')"));
     invoice("R", "E", "E1", QDate(2024, 4, 2));
     invoice("R", "E", "E2", QDate(2024, 4, 3));
-    db().Execute(QStringLiteral("UPDATE LibroIva SET CliProv='4300000001' WHERE NumDoc='E2'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET CliProv='4300000001' WHERE NumDoc='E2'"));
     const QString path = folder.file(QStringLiteral("p.340"));
     const ExportOutcome out = export340(db(), path, declarant(2024), {false, 2}, runner);
     ASSERT_TRUE(out.written());
@@ -414,7 +414,7 @@ TEST_F(Export340, APassportWithoutCountryIsLeftOut)
                            QStringLiteral("E2|Falta el país del cliente, identificado con un documento distinto del NIF.")}));
 
     // Only that invoice in the period: nothing to write.
-    db().Execute(QStringLiteral("UPDATE LibroIva SET CliProv='4300000001'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET CliProv='4300000001'"));
     EXPECT_EQ(export340(db(), folder.file(QStringLiteral("q.340")), declarant(2024), {false, 2}, runner).status,
               ExportOutcome::Empty);
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("q.340"))));

@@ -119,9 +119,10 @@ TEST_F(Modelo340Window, AYearFromJulyOffersThePeriodsItTouches)
     setClockForTesting([] { return QDateTime(QDate(2025, 2, 10), QTime(9, 0)); });
     company->setFirstDay(QDate(2024, 7, 1));
     company->setLastDay(QDate(2024, 12, 31));
-    db().Execute(QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,Base,IVA,"
-                                "TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
-                 {Value(QDate(2024, 12, 20)), Value(QDate(2024, 12, 20))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,Libro,FAsiento,Base1,TipoIva1,Iva1,"
+                                          "Base,IVA,TotalFact) VALUES('R',?,'F-1','000001','E',?,1000,21,210,1000,210,1210)"),
+                           {Value(QDate(2024, 12, 20)), Value(QDate(2024, 12, 20))});
     TModelo340 dialog(nullptr, company);
     EXPECT_EQ(itemsOf(dialog.oEjercicio), QStringList{QStringLiteral("2024")});
     EXPECT_EQ(itemsOf(dialog.oPeriodo), (QStringList{QStringLiteral("3er. trimestre"), QStringLiteral("4to. trimestre")}));

@@ -93,9 +93,10 @@ TEST_F(TaxDialogs, Lst3000DeclaresTheCalendarYearOfAYearFromJuly)
     company->configTable()->Refresh();
     db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,Ctrl347) VALUES('4300000001','Cliente','D',"
                                 "'12345678Z','S')"));
-    db().Execute(QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,Punteo)"
-                                " VALUES(?,'000002','000001','4300000001','D','Factura',7000,0,'S',' ')"),
-                 {Value(QDate(2024, 11, 5))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,"
+                                          "Punteo) VALUES(?,'000002','000001','4300000001','D','Factura',7000,0,'S',' ')"),
+                           {Value(QDate(2024, 11, 5))});
     TLst3000 dialog(nullptr, company);
     EXPECT_EQ(dialog.oEjercicio->count(), 1);
     EXPECT_EQ(dialog.ejercicio(), 2024);
