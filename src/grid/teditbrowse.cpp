@@ -5,6 +5,7 @@
 #include "grid/tbrowseedit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace lodrix {
 
@@ -162,6 +165,19 @@ std::pair<int, int> TEditBrowse::columnSpan(int position) const
         x += c.nWidth;
     }
     return {-1, 0};
+}
+
+void TEditBrowse::placeUnderColumns(const QWidget& footer, std::initializer_list<std::pair<QLabel*, int>> labels,
+                                    int height) const
+{
+    const int offset = viewport()->mapToGlobal(QPoint(0, 0)).x() - footer.mapToGlobal(QPoint(0, 0)).x();
+    for (const auto& [label, position] : labels) {
+        const auto [x, width] = columnSpan(position);
+        label->setFont(font());
+        label->setVisible(x >= 0);
+        // The cells keep 2 pixels on the left and 4 on the right.
+        label->setGeometry(offset + x + 2, 0, std::max(0, width - 6), height);
+    }
 }
 
 QString TEditBrowse::cutCellText(const QPoint& at) const

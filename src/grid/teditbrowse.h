@@ -10,6 +10,10 @@
 #include <QHash>
 #include <QPointer>
 
+#include <initializer_list>
+
+class QLabel;
+
 namespace lodrix {
 
 class TBrowseEdit;
@@ -47,6 +51,10 @@ public:
     // Where a column lies on the viewport: its left edge and width; {-1, 0}
     // for a hidden column or one scrolled out of view.
     std::pair<int, int> columnSpan(int column) const;
+    // Lays each label of a footer under its column as the grid shows it, in
+    // the cells' font and margins; a column out of view hides its label.
+    void placeUnderColumns(const QWidget& footer, std::initializer_list<std::pair<QLabel*, int>> labels,
+                           int height) const;
     // The whole text of the cell at a viewport point when the cell shows it
     // cut; empty otherwise (the cell's tooltip).
     QString cutCellText(const QPoint& at) const;

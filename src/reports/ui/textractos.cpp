@@ -186,14 +186,7 @@ void TExtractos::placeFooter()
     if (!oDebe || !oLineas)
         return;
     const int h = scaledSize(20);
-    const int offset = oLineas->viewport()->mapTo(this, QPoint(0, 0)).x() - footer_->mapTo(this, QPoint(0, 0)).x();
-    for (const auto& [label, column] : {std::pair{oDebe, int(colDebe)}, std::pair{oHaber, int(colHaber)}}) {
-        const auto [x, width] = oLineas->columnSpan(column);
-        label->setFont(oLineas->font());
-        label->setVisible(x >= 0);
-        // The cells keep 2 pixels on the left and 4 on the right.
-        label->setGeometry(offset + x + 2, 0, std::max(0, width - 6), h);
-    }
+    oLineas->placeUnderColumns(*footer_, {{oDebe, int(colDebe)}, {oHaber, int(colHaber)}}, h);
     oSaldo->setFont(oLineas->font());
     showTotals();
 }
