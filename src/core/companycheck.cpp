@@ -151,20 +151,16 @@ FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPe
     const qint64 pages = connection.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
     if (pages > wholeCheckAtOpeningPages()) {
         PageCheck bounded(connection.handle(), PageCheck::Reach::Opening);
-        switch (bounded.run()) {
-        case PageCheck::Step::Done:
-            break;
-        case PageCheck::Step::Busy:
+        const PageCheck::Step step = bounded.run();
+        if (step == PageCheck::Step::Busy)
             throw Error(QStringLiteral("SQLITE"), QStringLiteral("database is locked"), {}, SQLITE_BUSY);
-        default:
-            throw Error(QStringLiteral("SQLITE"), QStringLiteral("the check could not run"));
-        }
-        if (!bounded.damaged()) {
+        if (step == PageCheck::Step::Done && !bounded.damaged()) {
             wholeCheckPending = true;
             return finding;
         }
     }
-    // A small file, or damage found: SQLite's check decides and says where.
+    // A small file, damage found, or a page check that could not run to its
+    // end: SQLite's check decides and says where.
     const DatabaseDamage damage = checkDatabase(connection, false);
     finding.damaged = damage.damaged;
     finding.reason = damage.reason();
@@ -327,8 +323,19 @@ void BackgroundCheck::State::check()
     for (int passes = 1;; ++passes) {
         bool disturbed = false;
         bool found = false;
-        if (!pass(disturbed, found))
+        const bool checked = pass(disturbed, found);
+        if (stopping.load())
             return;
+        if (!checked) {
+            // The page check could not run to its end: SQLite's own check
+            // decides, so the file is never taken as sound unchecked.
+            finding = name();
+            if (stopping.load())
+                return;
+            if (finding.damaged)
+                company->refuseWrites(refusal(finding.reason));
+            break;
+        }
         if (!found) {
             finding = {};
             break;
