@@ -530,6 +530,33 @@ Outcome EntryModel::Iva(int row, int mode, JournalForms& forms, const Answers& a
     return placed;
 }
 
+Outcome EntryModel::placeInvoiceOfBook(const books::Invoice& invoice, const Answers& answers)
+{
+    return asking(answers, [&] {
+        placeInvoiceOfBook(invoice);
+        return Outcome::done();
+    });
+}
+
+void EntryModel::placeInvoiceOfBook(const books::Invoice& invoice)
+{
+    int first = -1;
+    for (int i = 0; i < lineCount() && first < 0; ++i)
+        if (isLineOfInvoice(s_.aApuntes.at(i), invoice, true))
+            first = i;
+    int handEdited = -1;
+    for (int i = 0; i < lineCount() && first < 0 && handEdited < 0; ++i)
+        if (isLineOfInvoice(s_.aApuntes.at(i), invoice, false))
+            handEdited = i;
+    if (first >= 0)
+        placeInvoice(first, 0, invoice);
+    else if (handEdited >= 0)
+        placeInvoice(handEdited, 0, invoice);
+    else
+        placeInvoice(lineCount(), 1, invoice);
+    s_.lModificado = true;
+}
+
 void EntryModel::placeInvoice(int p, int mode, const books::Invoice& invoice)
 {
     if (mode == 0 && p < lineCount() && s_.aApuntes.at(p).isEditedInvoice()) {

@@ -78,4 +78,10 @@ void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const boo
     line.Enlace = QString(kGeneratedInvoice) + line.link(LinkPart::BillMark) + invoice.tipo.left(1) + line.billType();
 }
 
+bool isLineOfInvoice(const JournalLine& line, const books::Invoice& invoice, bool generatedOnly)
+{
+    return (generatedOnly ? line.isGenerated() : line.isInvoiceLine()) && line.bookType() == invoice.tipo.left(1)
+           && line.NumDoc == invoice.numDoc;
+}
+
 }  // namespace lodrix

@@ -35,4 +35,8 @@ QString missingControlAccount(const books::Invoice& invoice, const InvoiceAccoun
 // + the book type + its own bill type (a bill on a reused line survives).
 void applyInvoiceLine(JournalLine& line, const InvoiceLine& generated, const books::Invoice& invoice);
 
+// Whether a journal line is one of the invoice's (same book and number):
+// generated from it, or when `generatedOnly` is false also typed by hand.
+bool isLineOfInvoice(const JournalLine& line, const books::Invoice& invoice, bool generatedOnly);
+
 }  // namespace lodrix

@@ -24,11 +24,7 @@ const books::ColumnMap<books::Invoice>& listedColumns()
         for (int i = 1; i <= books::kRateLines; ++i)
             for (const char* name : {"Base", "TipoIva", "TipoRec", "Iva", "Rec"})
                 names << QLatin1String(name) + QString::number(i);
-        QList<books::BookColumn<books::Invoice>> chosen;
-        for (const books::BookColumn<books::Invoice>& c : books::invoiceColumns().columns())
-            if (names.contains(c.name))
-                chosen << c;
-        return books::ColumnMap<books::Invoice>(books::invoiceColumns().table(), chosen);
+        return books::invoiceColumns().chosen(names);
     }();
     return map;
 }

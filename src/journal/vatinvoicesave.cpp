@@ -23,18 +23,13 @@ InvoiceAccounts controlAccounts(const TEMPRESA& company)
     return company.settings().invoiceAccounts;
 }
 
-bool ofInvoice(const JournalLine& l, const books::Invoice& invoice, bool generatedOnly)
-{
-    return (generatedOnly ? l.isGenerated() : l.isInvoiceLine()) && l.bookType() == invoice.tipo.left(1)
-           && l.NumDoc == invoice.numDoc;
-}
-
 // The first line of each run of lines of the invoice's book and number.
 QStringList groupStarts(const QList<JournalLine>& lines, const books::Invoice& invoice)
 {
     QStringList starts;
     for (int i = 0; i < lines.size(); ++i)
-        if (ofInvoice(lines.at(i), invoice, false) && (i == 0 || !ofInvoice(lines.at(i - 1), invoice, false)))
+        if (isLineOfInvoice(lines.at(i), invoice, false)
+            && (i == 0 || !isLineOfInvoice(lines.at(i - 1), invoice, false)))
             starts << lines.at(i).Apunte;
     return starts;
 }
@@ -71,33 +66,6 @@ bool isNewEntryNumber(const QString& asiento)
     return asiento.trimmed().toLongLong() == 0;
 }
 
-Outcome EntryModel::placeInvoiceOfBook(const books::Invoice& invoice, const Answers& answers)
-{
-    return asking(answers, [&] {
-        placeInvoiceOfBook(invoice);
-        return Outcome::done();
-    });
-}
-
-void EntryModel::placeInvoiceOfBook(const books::Invoice& invoice)
-{
-    int first = -1;
-    for (int i = 0; i < lineCount() && first < 0; ++i)
-        if (ofInvoice(s_.aApuntes.at(i), invoice, true))
-            first = i;
-    int handEdited = -1;
-    for (int i = 0; i < lineCount() && first < 0 && handEdited < 0; ++i)
-        if (ofInvoice(s_.aApuntes.at(i), invoice, false))
-            handEdited = i;
-    if (first >= 0)
-        placeInvoice(first, 0, invoice);
-    else if (handEdited >= 0)
-        placeInvoice(handEdited, 0, invoice);
-    else
-        placeInvoice(lineCount(), 1, invoice);
-    s_.lModificado = true;
-}
-
 VatInvoiceSave::VatInvoiceSave(TEMPRESA& company) : company_(company) {}
 
 Outcome VatInvoiceSave::checkControlAccounts(const books::Invoice& invoice) const
@@ -107,15 +75,11 @@ Outcome VatInvoiceSave::checkControlAccounts(const books::Invoice& invoice) cons
     return Outcome::done();
 }
 
-QString VatInvoiceSave::refusal(const books::Invoice& invoice) const
+QString VatInvoiceSave::twinRefusal(const books::Invoice& invoice, const EntryModel& entry) const
 {
-    if (const Outcome accounts = checkControlAccounts(invoice); !accounts.isDone())
-        return accounts.text();
     const QString asiento = entryNumber(invoice);
     if (asiento.startsWith(QLatin1Char('?')))
         return {};
-    EntryModel entry(company_);
-    entry.Load(invoice.fAsiento, asiento);
     const QStringList starts = groupStarts(entry.lines(), invoice);
     const bool ownGroupOnly =
         starts.isEmpty()
@@ -155,15 +119,18 @@ Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::In
     return Outcome::done();
 }
 
-Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers)
+Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts)
 {
     deriveInvoiceColumns(invoice);
     if (const std::optional<books::Invoice> stored = carriedOver(invoice))
         return saveCarriedOver(invoice, *stored);
-    if (const QString why = refusal(invoice); !why.isEmpty())
-        return Outcome::refused(why);
+    if (accounts == AccountsCheck::Run)
+        if (const Outcome checked = checkControlAccounts(invoice); !checked.isDone())
+            return checked;
     EntryModel entry(company_);
     entry.Load(invoice.fAsiento, entryNumber(invoice));
+    if (const QString why = twinRefusal(invoice, entry); !why.isEmpty())
+        return Outcome::refused(why);
     if (Outcome placed = entry.placeInvoiceOfBook(invoice, answers); !placed.isDone())
         return placed;
     if (const QString why = EntrySave::refusal(entry.state()); !why.isEmpty())

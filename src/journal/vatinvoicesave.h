@@ -23,17 +23,23 @@ public:
     // Refused, with the text to show, when a control subaccount the invoice
     // needs is empty in the settings.
     Outcome checkControlAccounts(const books::Invoice& invoice) const;
-    // Why the invoice cannot be saved ("" when it can): an empty control
-    // subaccount, or another invoice of the same book and number in the entry.
-    QString refusal(const books::Invoice& invoice) const;
+
+    // AlreadyDone: the caller ran checkControlAccounts on this invoice (the
+    // form does, before it asks for the entry), so the save does not again.
+    enum class AccountsCheck { Run, AlreadyDone };
 
     // The whole save; the invoice gets its row id, register number, entry
     // number and first line. Refused, with the reason, when nothing was
-    // stored; asks first about the bill of a generated line it takes out.
-    // A provisional register number must come empty.
-    Outcome Save(books::Invoice& invoice, const Answers& answers);
+    // stored: an empty control subaccount, another invoice of the same book
+    // and number in the entry, an entry that cannot be saved. Asks first
+    // about the bill of a generated line it takes out. A provisional
+    // register number must come empty.
+    Outcome Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts = AccountsCheck::Run);
 
 private:
+    // Why the invoice cannot go into its loaded entry ("" when it can):
+    // another invoice of the same book and number is already there.
+    QString twinRefusal(const books::Invoice& invoice, const EntryModel& entry) const;
     // Writes inside the caller's transaction; throws on any error.
     void SaveDiario(books::Invoice& invoice, EntryModel& entry);
     // The stored invoice when the year-end carried it over from the

@@ -108,6 +108,32 @@ TEST_F(BooksTest, ColumnMapsCoverTheirTables)
     EXPECT_EQ(sorted(paymentColumns().names()), schemaNames("PagosIva", {"Tipo", "Fecha", "NumDoc", "Registro", "Linea"}));
 }
 
+// A name the map lacks fails, naming it, where it would have read or
+// ordered by another column.
+TEST(ColumnMapTest, ANameTheMapLacksFailsNamingIt)
+{
+    const ColumnMap<Invoice>& map = invoiceColumns();
+    const ColumnMap<Invoice> listed = map.chosen({QStringLiteral("Base"), QStringLiteral("Fecha")});
+    EXPECT_EQ(listed.names(), (QStringList{QStringLiteral("Fecha"), QStringLiteral("Base")}));
+    EXPECT_EQ(listed.indexOf(QStringLiteral("base")), 1);
+    EXPECT_EQ(map.required(QStringLiteral("TipoIva2")).name, QStringLiteral("TipoIva2"));
+    const auto failsNaming = [](const QString& name, const std::function<void()>& use) {
+        try {
+            use();
+        } catch (const Error& e) {
+            return e.description() == QStringLiteral("Campo inexistente: LibroIva.") + name;
+        }
+        return false;
+    };
+    for (const QString& name : {QStringLiteral("Base6"), QStringLiteral("FechaOper"), QStringLiteral("Ivaa")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(failsNaming(name, [&] { map.chosen({QStringLiteral("Base"), name}); }));
+        EXPECT_TRUE(failsNaming(name, [&] { map.indexOf(name); }));
+        EXPECT_TRUE(failsNaming(name, [&] { listed.indexOf(name); }));
+        EXPECT_TRUE(failsNaming(name, [&] { map.required(name); }));
+    }
+}
+
 TEST_F(BooksTest, PostEntryNumbersItAndItsLinesOrRefusesIt)
 {
     Entry e{{day(3, 1), QStringLiteral("??????")},

@@ -5,6 +5,7 @@
 // is named once.
 
 #include "journal/books/bookrecords.h"
+#include "platform/error.h"
 #include "platform/value.h"
 
 #include <QStringList>
@@ -55,6 +56,26 @@ public:
                 return &c;
         return nullptr;
     }
+    // The column of that name; a name the map lacks throws, naming it, so a
+    // misspelt name fails where it is used instead of reading another column.
+    const BookColumn<Record>& required(const QString& name) const
+    {
+        if (const BookColumn<Record>* c = column(name))
+            return *c;
+        throw missing(name);
+    }
+    // The map of the named columns only, in this map's order; throws naming
+    // the first name the map lacks.
+    ColumnMap chosen(const QStringList& names) const
+    {
+        for (const QString& name : names)
+            required(name);
+        QList<BookColumn<Record>> kept;
+        for (const BookColumn<Record>& c : columns_)
+            if (names.contains(c.name, Qt::CaseInsensitive))
+                kept << c;
+        return ColumnMap(table_, kept);
+    }
     // "INSERT INTO T(A,B,C) VALUES(?,?,?)", in the order of values().
     const QString& insertStatement() const { return insert_; }
     // "SELECT rowid,A,B,C FROM T WHERE " + condition, for read().
@@ -84,6 +105,11 @@ public:
     const QStringList& deletionLabels() const { return deletionLabels_; }
 
 private:
+    Error missing(const QString& name) const
+    {
+        return Error(table_.toUpper(), QStringLiteral("Campo inexistente: ") + table_ + QLatin1Char('.') + name);
+    }
+
     QString table_;
     QStringList names_;
     QStringList deletionNames_;
@@ -102,13 +128,14 @@ public:
             names << table_ + QLatin1Char('.') + c.name;
         return names.join(QLatin1Char(','));
     }
-    // The place of the column of that name in list(), from 0; -1 when none.
+    // The place of the column of that name in list(), from 0; throws naming
+    // a name the map lacks.
     int indexOf(const QString& name) const
     {
         for (int i = 0; i < size(); ++i)
             if (columns_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
                 return i;
-        return -1;
+        throw missing(name);
     }
 };
 

@@ -629,9 +629,9 @@ void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& co
 {
     requireInFiscalYear(key);
     const ColumnMap<Line>& map = lineColumns();
-    static const qsizetype dh = map.names().indexOf(QStringLiteral("DH"));
-    static const qsizetype punteo = map.names().indexOf(QStringLiteral("Punteo"));
-    static const qsizetype ctrl347 = map.names().indexOf(QStringLiteral("Ctrl347"));
+    static const qsizetype dh = map.indexOf(QStringLiteral("DH"));
+    static const qsizetype punteo = map.indexOf(QStringLiteral("Punteo"));
+    static const qsizetype ctrl347 = map.indexOf(QStringLiteral("Ctrl347"));
     // An insert binds the entry key first, an update the row id last.
     const bool insert = line.rowId == 0;
     ValueList values;
@@ -750,7 +750,7 @@ void Books::copyLine(const EntryKey& key, Line& line, const QString& stored347)
         return QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")
                + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
     }();
-    static const qsizetype mark = lineColumns().names().indexOf(QStringLiteral("Ctrl347"));
+    static const qsizetype mark = lineColumns().indexOf(QStringLiteral("Ctrl347"));
     ValueList values = lineColumns().values(line);
     values[mark] = Value(stored347);
     db_.Execute(sql, entryValues(key) + values);

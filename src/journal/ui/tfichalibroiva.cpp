@@ -486,9 +486,7 @@ void TFichaLibroIva::bindFields()
            << keyBinding(QStringLiteral("SituInmueble"), oOtros->findChild<QComboBox*>(QStringLiteral("Situación")),
                          VatKeyList::SituInmueble);
     for (FieldBinding& b : fields) {
-        const books::BookColumn<books::Invoice>* column = books::invoiceColumns().column(b.field);
-        if (!column)
-            throw Error(QStringLiteral("LIBROIVA"), QStringLiteral("Campo inexistente: LibroIva.") + b.field);
+        const books::BookColumn<books::Invoice>* column = &books::invoiceColumns().required(b.field);
         fields_ << BoundColumn{std::move(b), column};
     }
 }
@@ -963,7 +961,8 @@ bool TFichaLibroIva::AcceptChecks()
     if (!Validar())
         return false;
     books::Invoice r = SaveMem();
-    if (!showOutcome(VatInvoiceSave(company_).checkControlAccounts(r)))
+    VatInvoiceSave save(company_);
+    if (!showOutcome(save.checkControlAccounts(r)))
         return false;
     if (!lSaveOnAccept)
         return true;
@@ -972,7 +971,10 @@ bool TFichaLibroIva::AcceptChecks()
             return false;
         r = SaveMem();
     }
-    if (!runAsking([&](const Answers& answers) { return VatInvoiceSave(company_).Save(r, answers); }).isDone())
+    // The amounts and book the check read are those saved: the entry dialog changes only the entry.
+    if (!runAsking([&](const Answers& answers) {
+             return save.Save(r, answers, VatInvoiceSave::AccountsCheck::AlreadyDone);
+         }).isDone())
         return false;
     record_ = r;
     nRowId = r.rowId;
