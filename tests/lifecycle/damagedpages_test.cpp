@@ -26,9 +26,12 @@
 #include <QScopeGuard>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <sys/stat.h>
+
+#include <sqlite3.h>
 
 #include <optional>
 #include <utility>
@@ -497,6 +500,28 @@ TEST_F(BackgroundCheckTest, DamageFoundAfterTheOpeningIsToldAsAtTheOpeningAndThe
             << prompts.messages[1].toStdString();
         company.CLOSE();
     }
+}
+
+// A page check that cannot run (here SQLite refuses it the pages) leaves
+// SQLite's own check to decide at the opening: the file is not taken as
+// sound unchecked.
+TEST_F(BackgroundCheckTest, APageCheckThatCannotRunLeavesTheOpeningToSQLitesOwnCheck)
+{
+    const QString file = fileOf(QStringLiteral("P17"), damaged(Damage::JournalLeaf));
+    const std::unique_ptr<SqliteDataSource> connection = openCheckConnection(file, {}, false);
+    ASSERT_TRUE(connection);
+    sqlite3_set_authorizer(
+        connection->handle(),
+        [](void*, int action, const char* table, const char*, const char*, const char*) {
+            return action == SQLITE_READ && table && std::strcmp(table, "sqlite_dbpage") == 0 ? SQLITE_DENY
+                                                                                             : SQLITE_OK;
+        },
+        nullptr);
+    bool pending = true;
+    const FileCheckFinding finding = checkAtOpening(*connection, pending);
+    EXPECT_FALSE(pending);
+    EXPECT_TRUE(finding.damaged);
+    EXPECT_TRUE(finding.reason.contains(part(Damage::JournalLeaf))) << finding.reason.toStdString();
 }
 
 TEST_F(BackgroundCheckTest, TheSaveAfterTheDamageWasFoundIsRefusedNamingItAndTheFileStaysAsItWas)
