@@ -58,6 +58,18 @@ ValueList entryValues(const EntryKey& key)
     return {Value(key.fecha), Value(key.asiento)};
 }
 
+// A journal line under its entry's key, then every column of the map; made
+// once, as a year's generation, an import and a copy store a line at a time.
+const QString& lineInsertStatement()
+{
+    static const QString statement = [] {
+        const ColumnMap<Line>& map = lineColumns();
+        return QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")
+               + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
+    }();
+    return statement;
+}
+
 template <class Source, class Record>
 std::optional<Record> readOne(Source& db, const ColumnMap<Record>& map, const QString& condition,
                               const ValueList& params)
@@ -210,16 +222,12 @@ void Books::storeLine(const EntryKey& key, Line& line)
 {
     requireInFiscalYear(key);
     const ColumnMap<Line>& map = lineColumns();
-    // Made once: a year's generation and an import store a line at a time.
-    static const QString insert = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
-                                  + QStringLiteral(") VALUES(?,?") + QStringLiteral(",?").repeated(map.size())
-                                  + QLatin1Char(')');
     ValueList values;
     values.reserve(map.size() + 2);
     values << Value(key.fecha) << Value(key.asiento);
     for (const BookColumn<Line>& c : map.columns())
         values << c.get(line);
-    db_.Execute(insert, values);
+    db_.Execute(lineInsertStatement(), values);
     line.rowId = db_.LastInsertRowId();
 }
 
@@ -644,10 +652,7 @@ void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& co
                    : i == ctrl347 ? Value(codes.ctrl347)
                                   : map.columns().at(i).get(line));
     if (insert) {
-        static const QString statement = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list()
-                                         + QStringLiteral(") VALUES(?,?") + QStringLiteral(",?").repeated(map.size())
-                                         + QLatin1Char(')');
-        db_.Execute(statement, values);
+        db_.Execute(lineInsertStatement(), values);
         line.rowId = db_.LastInsertRowId();
         return;
     }
@@ -745,15 +750,10 @@ void Books::deleteDepreciationSchedule(const QString& asset)
 void Books::copyLine(const EntryKey& key, Line& line, const QString& stored347)
 {
     requireInFiscalYear(key);
-    static const QString sql = [] {
-        const ColumnMap<Line>& map = lineColumns();
-        return QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES(?,?")
-               + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
-    }();
     static const qsizetype mark = lineColumns().indexOf(QStringLiteral("Ctrl347"));
     ValueList values = lineColumns().values(line);
     values[mark] = Value(stored347);
-    db_.Execute(sql, entryValues(key) + values);
+    db_.Execute(lineInsertStatement(), entryValues(key) + values);
     line.rowId = db_.LastInsertRowId();
 }
 
