@@ -205,6 +205,34 @@ private:
     QString failed_;
 };
 
+TImprimir* activePrintDialog()
+{
+    return dynamic_cast<TImprimir*>(QApplication::activeModalWidget());
+}
+
+// The print dialog the last step opened, answered by the keyboard: "Pantalla"
+// chosen and accepted, so the preview opens; the screen saved first when a
+// name is given.
+void addPrintOnScreen(Steps& steps, const char* shotName = nullptr)
+{
+    steps.add("the print dialog takes input", [] { return activePrintDialog() && takesInput(activePrintDialog()); },
+              [shotName] {
+                  if (shotName)
+                      shot(shotName);
+                  activePrintDialog()->destinationButton(PrintDestination::Pantalla)->setFocus();
+                  pressKey("space");
+              });
+    steps.add("\"Pantalla\" is chosen",
+              [] {
+                  return activePrintDialog()
+                         && activePrintDialog()->destinationButton(PrintDestination::Pantalla)->isChecked();
+              },
+              [] {
+                  activePrintDialog()->acceptButton()->setFocus();
+                  pressKey("space");
+              });
+}
+
 class DesktopScenario : public ::testing::Test {
 protected:
     void SetUp() override
@@ -328,7 +356,6 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
 
     TModelo303 dialog(window.get(), company);
     QWidget* preview = nullptr;
-    const auto printDialog = [] { return dynamic_cast<TImprimir*>(QApplication::activeModalWidget()); };
     Steps steps;
     // Keys through the X server go to the window that takes input: the
     // space bar presses the button or option that has the focus.
@@ -336,18 +363,7 @@ TEST_F(DesktopScenario, The303PreviewFromItsDialogIsInFrontAndPrintsToAPdf)
         dialog.oAceptar->setFocus();
         pressKey("space");
     });
-    steps.add("the print dialog takes input", [&] { return printDialog() && takesInput(printDialog()); },
-              [&] {
-                  shot("print-dialog");
-                  printDialog()->destinationButton(PrintDestination::Pantalla)->setFocus();
-                  pressKey("space");
-              });
-    steps.add("\"Pantalla\" is chosen",
-              [&] { return printDialog() && printDialog()->destinationButton(PrintDestination::Pantalla)->isChecked(); },
-              [&] {
-                  printDialog()->acceptButton()->setFocus();
-                  pressKey("space");
-              });
+    addPrintOnScreen(steps, "print-dialog");
     steps.add("the preview is in front",
               [&] {
                   for (QObject* child : dialog.children())
@@ -408,7 +424,6 @@ TEST_F(DesktopScenario, AListingPrintedFromItsPreviewHoldsItsFigures)
 
     TSumaSaldos dialog(window.get(), company);
     PreviewWindow* preview = nullptr;
-    const auto printDialog = [] { return dynamic_cast<TImprimir*>(QApplication::activeModalWidget()); };
     Steps steps;
     steps.add("the trial balance takes input", [&] { return takesInput(&dialog); }, [&] {
         for (QPushButton* b : dialog.findChildren<QPushButton*>())
@@ -416,16 +431,7 @@ TEST_F(DesktopScenario, AListingPrintedFromItsPreviewHoldsItsFigures)
                 b->setFocus();
         pressKey("space");
     });
-    steps.add("the print dialog takes input", [&] { return printDialog() && takesInput(printDialog()); }, [&] {
-        printDialog()->destinationButton(PrintDestination::Pantalla)->setFocus();
-        pressKey("space");
-    });
-    steps.add("\"Pantalla\" is chosen",
-              [&] { return printDialog() && printDialog()->destinationButton(PrintDestination::Pantalla)->isChecked(); },
-              [&] {
-                  printDialog()->acceptButton()->setFocus();
-                  pressKey("space");
-              });
+    addPrintOnScreen(steps);
     steps.add("the preview is in front",
               [&] {
                   for (QWidget* w : QApplication::topLevelWidgets())
