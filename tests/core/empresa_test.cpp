@@ -90,6 +90,27 @@ private:
 };
 
 // Every test works in a working folder of its own.
+// A table that fills a plain company file's last pages, then eight bytes of
+// the page before the last overwritten, as a failing disk leaves them: the
+// opening's check finds it.
+bool damageALastPage(const QString& file)
+{
+    qint64 pageSize = 0;
+    qint64 pages = 0;
+    {
+        TSQLITEDATASOURCE db;
+        if (!db.CONNECT(file))
+            return false;
+        db.Execute(QStringLiteral("CREATE TABLE Relleno(b BLOB)"));
+        db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
+                                  "INSERT INTO Relleno SELECT zeroblob(500) FROM n"));
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+        pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
+    }
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && f.seek((pages - 2) * pageSize) && f.write(QByteArray(8, '\xA5')) == 8;
+}
+
 class CompanyTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -537,27 +558,13 @@ TEST_F(CompanyTest, ALoginThatMustChangeThePasswordWritesNothingIntoACompanyOpen
 {
     makeCompany("H03", QStringLiteral("Dañada"));
     const QString file = companyFile("H03");
-    qint64 pageSize = 0;
-    qint64 pages = 0;
     {
         TSQLITEDATASOURCE db;
         ASSERT_TRUE(db.CONNECT(file));
         db.Execute(QStringLiteral("INSERT INTO Usuarios(Usuario,Nivel,Clave,CambiarClave) VALUES('Ana','',?,'S')"),
                    {Value(HASHCLAVE("temporal"))});
-        // The file's last pages belong to this table: one of them damaged is
-        // found by the opening's check.
-        db.Execute(QStringLiteral("CREATE TABLE Relleno(b BLOB)"));
-        db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
-                                  "INSERT INTO Relleno SELECT zeroblob(500) FROM n"));
-        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
-        pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
     }
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((pages - 2) * pageSize));
-        ASSERT_EQ(f.write(QByteArray(8, '\xA5')), 8);
-    }
+    ASSERT_TRUE(damageALastPage(file));
     const QByteArray before = fileHash(file);
     const struct {
         const char* name;
@@ -749,24 +756,12 @@ TEST_F(CompanyTest, ADamagedPlainFileUnderAnEncipheredCodeIsOfferedTheRecovery)
     makeCompany("E02", QStringLiteral("Sin cifrar"));
     const QString file = companyFile("107");
     ASSERT_TRUE(QFile::copy(companyFile("E02"), file));
-    qint64 pageSize = 0;
-    qint64 pages = 0;
     {
         TSQLITEDATASOURCE db;
         ASSERT_TRUE(db.CONNECT(file));
         ASSERT_FALSE(db.LENCRYPTED);
-        db.Execute(QStringLiteral("CREATE TABLE Relleno(b BLOB)"));
-        db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
-                                  "INSERT INTO Relleno SELECT zeroblob(500) FROM n"));
-        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
-        pages = db.QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
     }
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((pages - 2) * pageSize));
-        ASSERT_EQ(f.write(QByteArray(8, '\xA5')), 8);
-    }
+    ASSERT_TRUE(damageALastPage(file));
     prompts.answers.enqueue(1);  // not now
     TEMPRESA company;
     EXPECT_FALSE(openCompany(company, "107"));
