@@ -59,14 +59,6 @@ QString kindOf(bool lowerCase)
     return lowerCase ? QStringLiteral("i") : QStringLiteral("I");
 }
 
-QString lineNumber(const QDate& fecha, const QString& asiento, qint64 apunte)
-{
-    if (apunte > kMaxLineNumber)
-        throw Error(kSubsystem, QStringLiteral("El asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento
-                                    + QStringLiteral(" no admite más apuntes: su numeración pasaría de 999999."));
-    return sixDigits(apunte);
-}
-
 // "Name: old -> new" for each field that differs, as the audit writes changes.
 QString changedFields(const QStringList& names, const QStringList& before, const QStringList& after)
 {
@@ -114,7 +106,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
         throw Error(kSubsystem, QStringLiteral("La fecha ") + dateToText(fecha)
                                     + QStringLiteral(" no admite más asientos: su numeración pasaría de 999999."));
     entry_ = {fecha, sixDigits(number)};
-    sumDebe_ = sumHaber_ = Amount();
+    written_ = {};
     newEntryRewritten_ = false;
     next_ = 2;
     rewritten_.reset();
@@ -144,8 +136,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
         if (const QString key = groupKey(enlace, l.numDoc); key != lastGroup_ && closedGroups_.contains(key))
             enlace.clear();
         writeLine(entry_, next_, l.cuenta, l.dh, l.concepto, l.debe, l.haber, {}, enlace, l.numDoc);
-        sumDebe_ += l.debe;
-        sumHaber_ += l.haber;
+        written_.add(l.debe, l.haber);
         trackGroup(enlace, l.numDoc, next_);
         next_ += 2;
         plainWritten = true;
@@ -261,7 +252,7 @@ int ImportedEntryPoster::postInvoice(const ImportedLines& lines, int i, int firs
         invoice.fAsiento = entry_.fecha;
         invoice.asiento = entry_.asiento;
         const qint64 first = appendLines(out, invoice, lowerCase);
-        invoice.apunte = lineNumber(entry_.fecha, entry_.asiento, first);
+        invoice.apunte = books::checkedLineNumber(first, &entry_);
         if (rowId == 0 && tipo == QLatin1String("S"))
             invoice.registro = books_.nextRegistro();
     }
@@ -325,7 +316,7 @@ qint64 ImportedEntryPoster::appendLines(const QList<OutLine>& out, const books::
         const bool debe = o.dh == QLatin1String("D");
         writeLine(entry_, next_, o.cuenta, o.dh, o.concepto, debe ? o.importe : Amount(),
                   debe ? Amount() : o.importe, o.ctrl347, enlace, invoice.numDoc);
-        (debe ? sumDebe_ : sumHaber_) += o.importe;
+        written_.add(debe ? o.importe : Amount(), debe ? Amount() : o.importe);
         trackGroup(enlace, invoice.numDoc, next_);
         next_ += 2;
     }
@@ -380,22 +371,14 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const books:
         while (b + k < stored.size() && ofInvoice(stored.at(b + k)))
             ++k;
     const qsizetype n = out.size();
-    qint64 prev = b > 0 ? stored.at(b - 1).apunte : 0;
-    QList<qint64> numbers;
-    for (qsizetype s = 0; s < n; ++s) {
-        const qint64 number = s < k ? stored.at(b + s).apunte : s == 0 ? std::max(apunte, prev + 2) : prev + 2;
-        numbers << number;
-        prev = number;
-    }
-    QList<std::pair<StoredLine, qint64>> moved;
-    for (qsizetype f = b + k; f < stored.size(); ++f) {
-        const StoredLine& s = stored.at(f);
-        const qint64 number = s.apunte > prev ? s.apunte : prev + 2;
-        if (number != s.apunte)
-            moved.append({s, number});
-        prev = number;
-    }
-    lineNumber(entry.fecha, entry.asiento, prev);
+    QList<qint64> block;
+    for (qsizetype s = 0; s < k; ++s)
+        block << stored.at(b + s).apunte;
+    QList<books::NumberedLine> after;
+    for (qsizetype f = b + k; f < stored.size(); ++f)
+        after << books::NumberedLine{stored.at(f).rowId, stored.at(f).apunte};
+    const books::BlockNumbers numbers =
+        books_.makeRoomForBlock(entry, b > 0 ? stored.at(b - 1).apunte : 0, block, apunte, n, after);
 
     for (qsizetype s = n; s < k; ++s) {
         const StoredLine& gone = stored.at(b + s);
@@ -406,12 +389,6 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const books:
                     + gone.concepto + QLatin1Char(',') + gone.debe.toText() + QLatin1Char(',') + gone.haber.toText()
                     + kLineEnd;
     }
-    // From the last line down, so a row pointing at a line is never taken
-    // for one already moved onto its old number.
-    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-        books_.renumberLine(entry, it->first.rowId, sixDigits(it->first.apunte), sixDigits(it->second));
-    }
-
     static const QStringList kCompared = {QStringLiteral("Cuenta"), QStringLiteral("DH"), QStringLiteral("Concepto"),
                                           QStringLiteral("Debe"), QStringLiteral("Haber")};
     for (qsizetype s = 0; s < n; ++s) {
@@ -433,16 +410,16 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const books:
             writeLine(entry, before.apunte, o.cuenta, o.dh, o.concepto, d, h, o.ctrl347, enlace, numDoc, before.rowId,
                       before.punteo);
         else
-            writeLine(entry, numbers.at(s), o.cuenta, o.dh, o.concepto, d, h, o.ctrl347, enlace, numDoc);
+            writeLine(entry, numbers.lines.at(s), o.cuenta, o.dh, o.concepto, d, h, o.ctrl347, enlace, numDoc);
     }
 
     if (entry == entry_) {
-        next_ = std::max(next_, prev + 2);
+        next_ = std::max(next_, numbers.last + 2);
         newEntryRewritten_ = true;
     }
     else if (!touched_.contains(entry))
         touched_ << entry;
-    return numbers.isEmpty() ? apunte : numbers.first();
+    return numbers.lines.isEmpty() ? apunte : numbers.lines.first();
 }
 
 void ImportedEntryPoster::writeInvoiceRow(books::Invoice& invoice, qint64 rowId)
@@ -498,28 +475,15 @@ void ImportedEntryPoster::switchRewrittenEntry(const std::optional<EntryRef>& en
 void ImportedEntryPoster::balance(const EntryRef& entry, int errorLine)
 {
     // The lines written into the new entry are summed as they go; an entry
-    // whose stored lines were rewritten is summed from the file.
+    // whose stored lines were rewritten is summed by the books.
     const bool summed = entry == entry_ && !newEntryRewritten_;
-    if (summed && sumDebe_ == sumHaber_)
+    const std::optional<books::Line> line =
+        books_.settleEntry(entry, books::BalancePolicy::BalancingLine, partPend_, summed ? &written_ : nullptr);
+    if (!line)
         return;
-    const Row sums = db_.QueryRow(
-        QStringLiteral("SELECT Sum(Debe),Sum(Haber),Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?"),
-        {Value(entry.fecha), Value(entry.asiento)});
-    const Amount debe = summed ? sumDebe_ : Amount::fromValue(sums.value(0));
-    const Amount haber = summed ? sumHaber_ : Amount::fromValue(sums.value(1));
-    if (debe == haber)
-        return;
-    if (partPend_.isEmpty())
-        throw Error(kSubsystem, QStringLiteral("Falta la subcuenta PartPend en la configuración de la empresa: el "
-                                               "asiento descuadrado no puede cuadrarse."));
-    const bool credit = debe > haber;
-    const QString dh = credit ? QStringLiteral("H") : QStringLiteral("D");
-    ensureSubaccount(partPend_, dh, {}, errorLine);
-    const qint64 apunte = sums.value(2).toText().toLongLong() + 2;
-    writeLine(entry, apunte, partPend_, dh, QStringLiteral("¡Descuadre!"), credit ? Amount() : haber - debe,
-              credit ? debe - haber : Amount(), {}, {}, {});
+    ensureSubaccount(line->cuenta, sideCode(line->side), {}, errorLine);
     if (entry == entry_)
-        trackGroup({}, {}, apunte);
+        trackGroup({}, {}, line->apunte.toLongLong());
     errors_ << ImportErrorRow{errorLine, kUnbalanced, false};
 }
 
@@ -549,7 +513,7 @@ void ImportedEntryPoster::writeLine(const EntryRef& entry, qint64 apunte, const 
 {
     books::Line line;
     line.rowId = rowId;
-    line.apunte = lineNumber(entry.fecha, entry.asiento, apunte);
+    line.apunte = books::checkedLineNumber(apunte, &entry);
     line.cuenta = cuenta;
     line.concepto = concepto.left(50);
     line.debe = debe;

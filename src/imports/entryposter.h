@@ -98,8 +98,7 @@ private:
     QString lastGroup_;
     qint64 groupStart_ = 0;
     QSet<QString> closedGroups_;
-    Amount sumDebe_;
-    Amount sumHaber_;
+    books::EntryCheck written_;  // the lines written into the new entry
     bool newEntryRewritten_ = false;
     QHash<QDate, qint64> highestEntry_;  // per date, in this file
     int posted_ = 0;

@@ -79,9 +79,6 @@ BillLink appendBillLines(TEMPRESA& company, const books::Bill& bill, const QDate
         link.asiento = sixDigits(link.asiento.toLongLong());
     }
     link.apunte = gate.appendedLineNumber({fecha, link.asiento});
-    const QString second = nextLineNumber(link.apunte, 2);
-    if (!isValidLineNumber(second))
-        throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
 
     const QString tipo = bill.tipo;
     const Amount importe = bill.importe;

@@ -185,23 +185,24 @@ void EntryModel::Renumerar(int nPos, int nModo)
     QList<JournalLine>& lines = s_.aApuntes;
     if (nModo == 2 && nPos + 1 < lineCount()) {
         const int first = nPos + 1;
-        const int last = consecutiveRunEnd(lines, first);
-        const QString taken = lines.at(first).Apunte;
-        for (int i = last; i >= first; --i) {
+        QStringList numbers;
+        for (const JournalLine& l : std::as_const(lines))
+            numbers << l.Apunte;
+        for (const auto& [i, to] : books::linesMovedByInsertion(numbers, first)) {
             JournalLine& l = lines[i];
-            l.Apunte = nextLineNumber(l.Apunte, 1);
+            l.Apunte = to;
             l.modif = true;
-            if (l.isInvoiceLine() && groupStart(i) == i) {
+            if (l.isInvoiceLine() && groupStart(int(i)) == i) {
                 if (!l.iva)
-                    holdStoredInvoice(i);
+                    holdStoredInvoice(int(i));
                 if (l.iva)
                     l.iva->apunte = l.Apunte;
             }
         }
-        lines[nPos].Apunte = taken;
+        lines[nPos].Apunte = numbers.at(first);
         return;
     }
-    lines[nPos].Apunte = nPos == 0 ? firstLineNumber() : nextLineNumber(lines.at(nPos - 1).Apunte, 2);
+    lines[nPos].Apunte = books::appendedLineNumber(nPos == 0 ? QString() : lines.at(nPos - 1).Apunte);
 }
 
 void EntryModel::holdStoredInvoice(int row)

@@ -21,19 +21,10 @@ EntrySave::~EntrySave() = default;
 
 QString EntrySave::refusal(const EntryState& state)
 {
-    Amount debe;
-    Amount haber;
-    for (const JournalLine& l : state.aApuntes) {
-        debe += l.Debe;
-        haber += l.Haber;
-        if (!isValidLineNumber(l.Apunte))
-            return QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999.");
-    }
-    if (debe != haber)
-        return QStringLiteral("El asiento está descuadrado!");
-    if (!state.fecha.isValid())
-        return QStringLiteral("La fecha del asiento no es válida.");
-    return {};
+    books::EntryCheck check;
+    for (const JournalLine& l : state.aApuntes)
+        check.add(l.Apunte, l.Debe, l.Haber);
+    return check.refusal(state.fecha);
 }
 
 void EntrySave::run()
@@ -117,7 +108,7 @@ void EntrySave::writeLines()
         changes << books::LineChange{l.stored(), l.RowId != 0 ? l.ApunteCargado : QString()};
         written << &l;
     }
-    books_->rewriteEntry({s_.fecha, s_.asiento}, removed, changes);
+    books_->rewriteEntry({s_.fecha, s_.asiento}, removed, changes, books::BalancePolicy::Balanced);
     for (qsizetype i = 0; i < written.size(); ++i)
         written.at(i)->RowId = changes.at(i).line.rowId;
 }

@@ -13,15 +13,6 @@ void moveLinePointers(SqliteDataSource& db, const QDate& fecha, const QString& a
     books::Books(db, none).moveLinePointers({fecha, asiento}, from, to);
 }
 
-int consecutiveRunEnd(const QList<JournalLine>& lines, int first)
-{
-    int last = first;
-    while (last + 1 < lines.size()
-           && lines.at(last + 1).Apunte.toLongLong() == lines.at(last).Apunte.toLongLong() + 1)
-        ++last;
-    return last;
-}
-
 QString nextEntryNumber(SqliteDataSource& db, const QDate& fecha)
 {
     books::NoAudit none;

@@ -18,8 +18,6 @@ class SqliteDataSource;
 
 // The number a new entry of that date takes: one above the date's highest.
 QString nextEntryNumber(SqliteDataSource& db, const QDate& fecha);
-// The last index of the run of consecutive numbers (step 1) that starts at `first`.
-int consecutiveRunEnd(const QList<JournalLine>& lines, int first);
 
 // Moves every row that points at a line of the entry (its invoice, its bill,
 // a depreciation row) from the line's old number to its new one, so that a

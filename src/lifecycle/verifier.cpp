@@ -1,5 +1,7 @@
 #include "lifecycle/verifier.h"
 
+#include "core/transactionguard.h"
+
 #include "accounts/charts/pgc2008.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -130,7 +132,8 @@ Verifier::Mode Verifier::correct(const std::function<void()>& fix)
     sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
     Mode mode = Mode::Corrected;
     try {
-        fix();
+        // A correction is written whole or not at all.
+        inWriteTransaction(db_, fix);
     } catch (const Error&) {
         mode = Mode::Failed;
     }

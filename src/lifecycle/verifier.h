@@ -96,8 +96,9 @@ private:
 
     // The check before each row: false once the run must stop.
     bool go();
-    // Runs the correction when corrections are on; a failed statement
-    // turns the finding into its failure text.
+    // Runs the correction when corrections are on, in a write transaction
+    // of its own; a failed statement rolls it back and turns the finding
+    // into its failure text.
     Mode correct(const std::function<void()>& fix);
     void add(const QString& text, const QString& reference = {});
     void say(const QString& text);

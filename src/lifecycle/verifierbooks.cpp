@@ -3,7 +3,6 @@
 #include "lifecycle/verifier.h"
 
 #include "core/empresa.h"
-#include "core/transactionguard.h"
 #include "journal/books/books.h"
 #include "journal/invoicelines.h"
 #include "journal/recorddeletes.h"
@@ -164,7 +163,7 @@ void Verifier::unbalancedEntries()
             line.debe = credit ? Amount() : difference.abs();
             line.haber = credit ? difference : Amount();
             QList<books::Line> lines = {line};
-            books.insertGeneratedLines(key, lines);
+            books.insertGeneratedLines(key, lines, books::BalancePolicy::Balanced);
         })) {
         case Mode::Corrected:
             add(head + QStringLiteral(" estaba descuadrado y ha sido corregido con un apunte provisional a la subcuenta ")
@@ -220,8 +219,9 @@ void Verifier::checkVatBooks()
 
 void Verifier::deleteInvoice(qint64 rowId)
 {
-    // The invoice goes with its payments, or nothing goes.
-    inWriteTransaction(db_, [&] { deleteLibroIvaRow(company_, rowId); });
+    // Inside the correction's transaction: the invoice goes with its
+    // payments, or nothing goes.
+    deleteLibroIvaRow(company_, rowId);
 }
 
 // Rows of neither book cannot be opened from the books: with corrections

@@ -5,7 +5,6 @@
 
 #include "core/empresa.h"
 #include "core/schema.h"
-#include "core/transactionguard.h"
 #include "journal/invariants.h"
 #include "platform/dates.h"
 #include "platform/sqlitedatasource.h"
@@ -28,7 +27,7 @@ void Verifier::monthSums()
         return;
     // The sums are the lines' own, so they are rebuilt whole from them: a
     // row changed, added or lost anywhere comes out as the triggers keep it.
-    const Mode mode = correct([&] { inWriteTransaction(db_, [&] { refillJournalSums(db_); }); });
+    const Mode mode = correct([&] { refillJournalSums(db_); });
     for (const MonthSumsDifference& d : differences) {
         const QString head =
             QStringLiteral("Los saldos mensuales de la subcuenta ") + d.cuenta + QStringLiteral(" en ") + monthText(d.mes);

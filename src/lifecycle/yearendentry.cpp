@@ -42,7 +42,7 @@ void insertEntryLines(SqliteDataSource& db, const QDate& fecha, const QString& a
     }
     // The year-end's entries keep no audit of their lines, only of the entry.
     books::NoAudit noAudit;
-    books::Books(db, noAudit).insertGeneratedLines({fecha, asiento}, entry);
+    books::Books(db, noAudit).insertGeneratedLines({fecha, asiento}, entry, books::BalancePolicy::AsCarried);
 }
 
 }  // namespace lodrix

@@ -1,6 +1,7 @@
 #include "reports/statementedit.h"
 
 #include "core/empresa.h"
+#include "core/transactionguard.h"
 #include "journal/books/books.h"
 #include "platform/sqlitedatasource.h"
 #include "reports/accountstatement.h"
@@ -29,9 +30,11 @@ bool saveStatementLine(TEMPRESA& company, StatementLine& line, const QString& ct
         return false;
     const bool marked = ctrl347 == u"S" || ctrl347 == u"3" || ctrl347 == u"5";
     const QString tick = punteo.isEmpty() ? QStringLiteral(" ") : punteo.left(1);
-    books::Books books(company);
-    books.set347Mark(line.rowId, marked);
-    books.setTick(line.rowId, tick);
+    inWriteTransaction(*company.database(), [&] {
+        books::Books books(company);
+        books.set347Mark(line.rowId, marked);
+        books.setTick(line.rowId, tick);
+    });
     line.ctrl347 = marked;
     line.punteo = tick;
     return true;
@@ -41,7 +44,7 @@ bool toggleCtrl347(TEMPRESA& company, StatementLine& line)
 {
     if (!mayEdit(company))
         return false;
-    books::Books(company).set347Mark(line.rowId, !line.ctrl347);
+    inWriteTransaction(*company.database(), [&] { books::Books(company).set347Mark(line.rowId, !line.ctrl347); });
     line.ctrl347 = !line.ctrl347;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "bookguard.h"
 #include "accounts/ctrl347marks.h"
+#include "core/transactionguard.h"
 #include "accounts/subaccounttransfer.h"
 #include "accounts/subaccountuse.h"
 #include "companyfixture.h"
@@ -198,15 +199,17 @@ TEST_F(SubaccountRulesTest, RemarkingMarksOnlyEachInvoicesTotalLine)
     line("000003", "000002", a, "H", 500);
     line("000003", "000004", "5720000001", "D", 500);
     const QStringList asWritten = marks();
+    // As the subaccount's form saves it, inside its transaction.
+    const auto remark = [&](bool marked) { inWriteTransaction(db(), [&] { updateJournal347Marks(db(), a, marked); }); };
 
-    updateJournal347Marks(db(), a, false);
+    remark(false);
     for (const QString& mark : marks())
         EXPECT_TRUE(mark.endsWith(':') || mark.endsWith(": ")) << mark.toStdString();
     EXPECT_EQ(count("Diario", "Ctrl347='S'"), 0);
 
-    updateJournal347Marks(db(), a, true);
+    remark(true);
     EXPECT_EQ(marks(), asWritten);
-    updateJournal347Marks(db(), a, true);
+    remark(true);
     EXPECT_EQ(marks(), asWritten);
 }
 

@@ -74,16 +74,46 @@ protected:
         return e.key;
     }
 
+    // The books write only inside their caller's transaction: each test
+    // is one, rolled back at its end.
     void SetUp() override
     {
         JournalFixture::SetUp();
-        if (!HasFatalFailure())
-            books_ = std::make_unique<Books>(db(), audit);
+        if (HasFatalFailure())
+            return;
+        books_ = std::make_unique<Books>(db(), audit);
+        writing_.emplace(db());
+    }
+    void TearDown() override
+    {
+        writing_.reset();
+        JournalFixture::TearDown();
     }
     Books& books() { return *books_; }
 
+    // The writes as a caller's own transaction inside the test's: rolled
+    // back when they throw (what they throw goes on), or always.
+    enum class Keep { UnlessThrown, Never };
+    void inSavepoint(const std::function<void()>& write, Keep keep)
+    {
+        db().Execute(QStringLiteral("SAVEPOINT caller"));
+        const auto end = [&](bool undo) {
+            if (undo)
+                db().Execute(QStringLiteral("ROLLBACK TO caller"));
+            db().Execute(QStringLiteral("RELEASE caller"));
+        };
+        try {
+            write();
+        } catch (...) {
+            end(true);
+            throw;
+        }
+        end(keep == Keep::Never);
+    }
+
     RecordingAudit audit;
     std::unique_ptr<Books> books_;
+    std::optional<TransactionGuard> writing_;
 };
 
 // Every column of the book tables is mapped, bar the entry key of Diario
@@ -203,7 +233,7 @@ TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
         {"insertGeneratedLines",
          [](Books& b, const QDate& d) {
              QList<Line> lines = {line("1290000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)};
-             b.insertGeneratedLines({d, QStringLiteral("000051")}, lines);
+             b.insertGeneratedLines({d, QStringLiteral("000051")}, lines, BalancePolicy::Balanced);
          }},
         {"writeLineAsRead",
          [](Books& b, const QDate& d) {
@@ -218,7 +248,7 @@ TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
         {"rewriteEntry",
          [](Books& b, const QDate& d) {
              QList<LineChange> changes = {{line("6000000000", Side::Debit, 0, "000002"), {}}};
-             b.rewriteEntry({d, QStringLiteral("000054")}, {}, changes);
+             b.rewriteEntry({d, QStringLiteral("000054")}, {}, changes, BalancePolicy::Balanced);
          }},
     };
     for (const Writer& w : writers)
@@ -226,16 +256,14 @@ TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
             SCOPED_TRACE(std::string(w.name) + " " + d.toString(Qt::ISODate).toStdString());
             const bool inside = d.year() == 2024;
             const qint64 before = count(QStringLiteral("Diario"));
-            db().BeginTrans();
             try {
-                w.write(books(), d);
+                inSavepoint([&] { w.write(books(), d); }, Keep::Never);
                 EXPECT_TRUE(inside);
             } catch (const Error& error) {
                 EXPECT_FALSE(inside);
                 EXPECT_TRUE(error.description().endsWith(QStringLiteral(" está fuera del ejercicio contable.")))
                     << error.description().toStdString();
             }
-            db().RollBackTrans();
             EXPECT_EQ(count(QStringLiteral("Diario")), before);
         }
     // Rewriting the stored line outside the year is refused as well.
@@ -329,9 +357,12 @@ TEST_F(BooksTest, RewriteEntryRefusesAnotherEntrysRecords)
     const QList<Line> lines = books().lines(mine);
     QList<LineChange> none;
     // Refused inside the caller's transaction, which rolls the line's deletion back.
-    EXPECT_THROW(inWriteTransaction(db(), [&] {
-                     books().rewriteEntry(mine, {{lines.at(0).rowId, lines.at(0).apunte, foreign.rowId}}, none);
-                 }),
+    EXPECT_THROW(inSavepoint(
+                     [&] {
+                         books().rewriteEntry(mine, {{lines.at(0).rowId, lines.at(0).apunte, foreign.rowId}}, none,
+                                              BalancePolicy::Balanced);
+                     },
+                     Keep::UnlessThrown),
                  Error);
     EXPECT_EQ(books().lines(mine), lines);
 
@@ -339,7 +370,7 @@ TEST_F(BooksTest, RewriteEntryRefusesAnotherEntrysRecords)
     books().placeInvoice(own, mine, QStringLiteral("000004"));
     QList<LineChange> changes = {{lines.at(1), lines.at(1).apunte}, {line("6000000000", Side::Debit, 0, "000003"), {}}};
     changes[0].line.apunte = QStringLiteral("000006");
-    books().rewriteEntry(mine, {}, changes);
+    books().rewriteEntry(mine, {}, changes, BalancePolicy::Balanced);
     EXPECT_NE(changes[1].line.rowId, 0);
     EXPECT_EQ(books().invoice(own.rowId)->apunte, QStringLiteral("000006"));
     EXPECT_EQ(books().lines(mine).size(), 3);
@@ -443,7 +474,7 @@ TEST_F(BooksTest, GeneratedAndCopiedLinesKeepTheMarksTheyHad)
 {
     const EntryKey key{day(12, 31), QStringLiteral("000001")};
     QList<Line> generated = {line("1290000000", Side::Debit, 100), line("5720000000", Side::Credit, 99)};
-    books().insertGeneratedLines(key, generated);
+    books().insertGeneratedLines(key, generated, BalancePolicy::AsCarried);
     EXPECT_EQ(generated.at(1).apunte, QStringLiteral("000004"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat('['||Ctrl347||Punteo||Enlace||NumDoc||']') FROM Diario")),
               QStringLiteral("[ ],[ ]"));

@@ -1,3 +1,4 @@
+#include "core/transactionguard.h"
 #include "bookguard.h"
 #include "journalfixture.h"
 
@@ -284,12 +285,21 @@ TEST_F(RecordDeletesTest, DeletesByKeyWithPaymentsAndAuditAndReportsAMissingRow)
                            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
                                           "VALUES('S',?,'Z-1','000007',1,10)"),
                            {Value(day(5, 5))});
-    EXPECT_TRUE(DELETELIBROIVA(*company, QStringLiteral("S"), day(5, 5), QStringLiteral("Z-1"), QStringLiteral("000007")));
+    // Inside the caller's transaction, as the deletions are made.
+    const auto deleted = [&](const std::function<bool()>& deleteIt) {
+        bool done = false;
+        inWriteTransaction(db(), [&] { done = deleteIt(); });
+        return done;
+    };
+    EXPECT_TRUE(deleted([&] {
+        return DELETELIBROIVA(*company, QStringLiteral("S"), day(5, 5), QStringLiteral("Z-1"), QStringLiteral("000007"));
+    }));
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM RegistroDatos WHERE Op='Del'")),
               QStringLiteral("S,05/05/2024,Z-1"));
 
+    // A missing row is found before anything is written, and reported.
     EXPECT_FALSE(DELETECARTERA(*company, QStringLiteral("C"), day(5, 5), QStringLiteral("X"), QStringLiteral("1")));
     EXPECT_FALSE(prompts.messages.isEmpty());
 }

@@ -3,6 +3,7 @@
 // plan when the next year asks for it), and the unpaid bills and cash-basis
 // invoices carried over, each re-run replacing what it wrote before.
 
+#include "core/transactionguard.h"
 #include "bookguard.h"
 #include "core/companyui.h"
 #include "journal/carterapago.h"
@@ -456,7 +457,8 @@ TEST_F(YearEndRunTest, ACarriedOverPostedBillIsSettledOnItsBillsSubaccountInTheN
         typed.sujeto = QString::fromLatin1(c.subject);
         typed.concepto = QStringLiteral("Letra L-1");
         typed.importe = Amount::fromCents(c.cents);
-        const BillLink link = SaveDiario(*company, typed, day(11, 2), QStringLiteral("??????"));
+        BillLink link;
+        inWriteTransaction(db(), [&] { link = SaveDiario(*company, typed, day(11, 2), QStringLiteral("??????")); });
         test::writeFixtureRows(
             db(),
             QStringLiteral("INSERT INTO Cartera(Tipo,Fecha,NumDoc,NEfecto,Vto,Sujeto,Concepto,Importe,"

@@ -48,6 +48,11 @@ Row requireDeletedRow(Source& db, const ColumnMap<Record>& map, qint64 rowId)
     return requireRow(db, map.table(), map.deletionNames(), rowId);
 }
 
+Error unbalanced(const EntryKey& key)
+{
+    return Error(kSubsystem, QStringLiteral("El asiento ") + key.asiento + QStringLiteral(" quedaría descuadrado."));
+}
+
 ValueList keyValues(const InvoiceKey& key)
 {
     return {Value(key.tipo), Value(key.fecha), Value(key.numDoc), Value(key.registro)};
@@ -103,6 +108,10 @@ QString billAuditKey(const Bill& bill)
 
 void Books::Statements::Execute(const QString& sql, const ValueList& params) const
 {
+    // A write outside a transaction would be committed on its own, and an
+    // entry could be left half written.
+    if (!db_.inTransaction())
+        throw Error(kSubsystem, QStringLiteral("Los libros solo se escriben dentro de una transacción."));
     const OwnerScope owner(db_);
     db_.Execute(sql, params);
 }
@@ -168,31 +177,23 @@ QString Books::appendedLineNumber(const EntryKey& key) const
 {
     const Value last =
         db_.QueryValue(QStringLiteral("SELECT Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?"), {}, entryValues(key));
-    return last.isNil() ? firstLineNumber() : nextLineNumber(last.toText(), 2);
+    return books::appendedLineNumber(last.isNil() ? QString() : last.toText());
 }
 
 void Books::postEntry(Entry& entry)
 {
-    if (!entry.key.fecha.isValid())
-        throw Error(kSubsystem, QStringLiteral("La fecha del asiento no es válida."));
-    Amount debe;
-    Amount haber;
-    for (const Line& l : std::as_const(entry.lines)) {
-        debe += l.debe;
-        haber += l.haber;
-    }
-    if (debe != haber)
-        throw Error(kSubsystem, QStringLiteral("El asiento está descuadrado!"));
-    if (entry.key.asiento.trimmed().isEmpty() || entry.key.asiento.startsWith(QLatin1Char('?')))
-        entry.key.asiento = nextEntryNumber(entry.key.fecha);
+    EntryCheck check;
     QString previous;
     for (Line& l : entry.lines) {
         if (l.apunte.isEmpty())
-            l.apunte = previous.isEmpty() ? firstLineNumber() : nextLineNumber(previous, 2);
-        if (!isValidLineNumber(l.apunte))
-            throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
+            l.apunte = books::appendedLineNumber(previous);
+        check.add(l.apunte, l.debe, l.haber);
         previous = l.apunte;
     }
+    if (const QString why = check.refusal(entry.key.fecha); !why.isEmpty())
+        throw Error(kSubsystem, why);
+    if (entry.key.asiento.trimmed().isEmpty() || entry.key.asiento.startsWith(QLatin1Char('?')))
+        entry.key.asiento = nextEntryNumber(entry.key.fecha);
     for (Line& l : entry.lines)
         storeLine(entry.key, l);
 }
@@ -221,6 +222,8 @@ void Books::requireInFiscalYear(const EntryKey& key)
 void Books::storeLine(const EntryKey& key, Line& line)
 {
     requireInFiscalYear(key);
+    if (!isValidLineNumber(line.apunte))
+        throw Error(kSubsystem, lineLimitText());
     const ColumnMap<Line>& map = lineColumns();
     ValueList values;
     values.reserve(map.size() + 2);
@@ -231,8 +234,6 @@ void Books::storeLine(const EntryKey& key, Line& line)
     line.rowId = db_.LastInsertRowId();
 }
 
-// The line at `number` and the run after it whose numbers would collide
-// move up by one, the last first, so no number is ever taken twice.
 void Books::makeRoom(const EntryKey& key, const QString& number)
 {
     const QList<Row> after =
@@ -241,18 +242,27 @@ void Books::makeRoom(const EntryKey& key, const QString& number)
                        entryValues(key) << Value(number));
     if (after.isEmpty() || after.first().value(1).toText() != number)
         return;
-    qsizetype last = 0;
-    while (last + 1 < after.size()
-           && after.at(last + 1).value(1).toText().toLongLong() == after.at(last).value(1).toText().toLongLong() + 1)
-        ++last;
-    for (qsizetype i = last; i >= 0; --i) {
-        const QString from = after.at(i).value(1).toText();
-        const QString to = nextLineNumber(from, 1);
+    QStringList numbers;
+    for (const Row& r : after)
+        numbers << r.value(1).toText();
+    for (const auto& [i, to] : linesMovedByInsertion(numbers, 0)) {
         if (!isValidLineNumber(to))
-            throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
+            throw Error(kSubsystem, lineLimitText());
         db_.Execute(QStringLiteral("UPDATE Diario SET Apunte=? WHERE rowid=?"), {Value(to), after.at(i).value(0)});
-        moveLinePointers(key, from, to);
+        moveLinePointers(key, numbers.at(i), to);
     }
+}
+
+BlockNumbers Books::makeRoomForBlock(const EntryKey& key, qint64 before, const QList<qint64>& block, qint64 first,
+                                     qsizetype count, const QList<NumberedLine>& after)
+{
+    const BlockNumbers numbers = numberReplacingBlock(before, block, first, count, after);
+    checkedLineNumber(numbers.last, &key);
+    // From the last line down, so a row pointing at a line is never taken
+    // for one already moved onto its old number.
+    for (auto it = numbers.moved.crbegin(); it != numbers.moved.crend(); ++it)
+        renumberLine(key, it->first.rowId, sixDigits(it->first.apunte), sixDigits(it->second));
+    return numbers;
 }
 
 QList<Line> Books::lines(const EntryKey& key) const
@@ -269,14 +279,50 @@ QList<Line> Books::lines(const EntryKey& key) const
     return lines;
 }
 
+// Summed line by line as amounts, never as the file's floating sums, so a
+// cent is never lost or made up.
+std::pair<EntryCheck, QString> Books::storedAmounts(const EntryKey& key) const
+{
+    EntryCheck amounts;
+    QString last;
+    for (const Row& r : db_.QueryArray(QStringLiteral("SELECT Debe,Haber,Apunte FROM Diario WHERE Fecha=? AND "
+                                                      "Asiento=? ORDER BY Apunte"),
+                                       entryValues(key))) {
+        amounts.add(Amount::fromValue(r.value(0)), Amount::fromValue(r.value(1)));
+        last = r.value(2).toText();
+    }
+    return {amounts, last};
+}
+
 void Books::requireBalanced(const EntryKey& key) const
 {
-    Amount saldo;
-    for (const Row& r : db_.QueryArray(QStringLiteral("SELECT Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=?"),
-                                       entryValues(key)))
-        saldo += Amount::fromValue(r.value(0)) - Amount::fromValue(r.value(1));
-    if (!saldo.isZero())
-        throw Error(kSubsystem, QStringLiteral("El asiento ") + key.asiento + QStringLiteral(" quedaría descuadrado."));
+    if (!storedAmounts(key).first.balanced())
+        throw unbalanced(key);
+}
+
+std::optional<Line> Books::settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
+                                       const EntryCheck* written)
+{
+    if (policy == BalancePolicy::AsCarried || (written && written->balanced()))
+        return std::nullopt;
+    const auto [stored, last] = storedAmounts(key);
+    const EntryCheck& sums = written ? *written : stored;
+    if (sums.balanced())
+        return std::nullopt;
+    if (policy == BalancePolicy::Balanced)
+        throw unbalanced(key);
+    if (balancingAccount.isEmpty())
+        throw Error(kSubsystem, QStringLiteral("Falta la subcuenta PartPend en la configuración de la empresa: el "
+                                               "asiento descuadrado no puede cuadrarse."));
+    const bool credit = sums.debe() > sums.haber();
+    Line line;
+    line.apunte = checkedLineNumber(last.toLongLong() + 2, &key);
+    line.cuenta = balancingAccount;
+    line.side = credit ? Side::Credit : Side::Debit;
+    line.concepto = QStringLiteral("¡Descuadre!");
+    (credit ? line.haber : line.debe) = (sums.debe() - sums.haber()).abs();
+    writeLineAsRead(key, line, {sideCode(line.side), noTick(), QString()});
+    return line;
 }
 
 // A record of a removed line is deleted only when its row belongs to this
@@ -290,7 +336,8 @@ void Books::requireOwnRow(const QString& table, qint64 rowId, const EntryKey& ke
                                     + QStringLiteral(" del apunte eliminado no pertenece a este asiento."));
 }
 
-void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines)
+void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines,
+                         BalancePolicy policy)
 {
     for (const LineRemoval& r : removed) {
         if (r.rowId != 0)
@@ -316,6 +363,7 @@ void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed,
     for (LineChange& c : lines)
         if (c.line.rowId == 0)
             storeLine(key, c.line);
+    settleEntry(key, policy);
 }
 
 void Books::updateLine(const EntryKey& key, const Line& line, const QString& storedApunte)
@@ -676,15 +724,15 @@ void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from,
 
 // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
 
-void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines)
+void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines, BalancePolicy policy)
 {
     requireInFiscalYear(key);
     QString previous;
     for (Line& l : lines) {
         if (l.apunte.isEmpty())
-            l.apunte = previous.isEmpty() ? firstLineNumber() : nextLineNumber(previous, 2);
+            l.apunte = books::appendedLineNumber(previous);
         if (!isValidLineNumber(l.apunte))
-            throw Error(kSubsystem, QStringLiteral("El asiento no admite más apuntes: su numeración pasaría de 999999."));
+            throw Error(kSubsystem, lineLimitText());
         previous = l.apunte;
     }
     for (Line& l : lines) {
@@ -694,6 +742,7 @@ void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines)
                                      << l.debe.toValue() << l.haber.toValue());
         l.rowId = db_.LastInsertRowId();
     }
+    settleEntry(key, policy);
 }
 
 void Books::pointInvoice(qint64 invoiceRowId, const QString& apunte)

@@ -2,11 +2,13 @@
 // The one gate every write to the books passes: the journal (Diario), the
 // VAT books (LibroIva) and their payments (PagosIva), the bills portfolio
 // (Cartera) and the line pointers of the depreciation schedule
-// (Amortizaciones). It works inside the caller's transaction, throws Error
-// on anything it refuses or the file refuses, and never asks the user:
-// the caller rolls back.
+// (Amortizaciones). It writes only inside the caller's open transaction,
+// applies the entries' rules (entryrules.h) to every line it writes, throws
+// Error on anything it refuses or the file refuses, and never asks the
+// user: the caller rolls back.
 
 #include "journal/books/bookcolumns.h"
+#include "journal/books/entryrules.h"
 
 #include <memory>
 #include <optional>
@@ -94,22 +96,32 @@ public:
     QString appendedLineNumber(const EntryKey& key) const;
     // Stores a whole new entry: numbered when its number is empty or starts
     // with "?", its lines numbered Appended when they have no number.
-    // Refused when it does not balance, its date is not valid or a line
-    // number is not six digits. The lines get their row ids.
+    // Refused as EntryCheck refuses (the balance, the date, a line number
+    // that is not six digits). The lines get their row ids.
     void postEntry(Entry& entry);
     // Adds one line to a stored entry, numbered by the rule; the caller
-    // balances the entry (requireBalanced()). The line gets its number and row id.
+    // settles the entry once its lines are written. The line gets its number
+    // and row id.
     void insertLine(const EntryKey& key, Line& line, LineNumbering numbering = LineNumbering::Appended);
     // The lines of an entry, in number order.
     QList<Line> lines(const EntryKey& key) const;
     // Throws when the stored entry does not balance.
     void requireBalanced(const EntryKey& key) const;
+    // Applies the policy to the entry as stored, once its lines are written:
+    // Balanced throws when it does not balance; BalancingLine writes a line
+    // for the difference on `balancingAccount` (refused when none is set)
+    // and returns it. `written`, when given, holds every line the caller
+    // wrote into an entry that held none before, which spares reading them.
+    std::optional<Line> settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount = {},
+                                    const EntryCheck* written = nullptr);
     // The journal window's save of an edited entry: the removed lines go
     // (with their invoices and bills, which must belong to this entry),
     // the changed ones are rewritten from the last up (each renumbered one
     // takes what hangs on it along), the new ones are inserted under the
-    // numbers they hold. Changed and new lines get their row ids.
-    void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines);
+    // numbers they hold; then the entry is settled by the policy. Changed
+    // and new lines get their row ids.
+    void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines,
+                      BalancePolicy policy);
     // Rewrites one stored line by row id; throws when it is gone. A line
     // renumbered from storedApunte takes what hangs on it along.
     void updateLine(const EntryKey& key, const Line& line, const QString& storedApunte = {});
@@ -195,16 +207,22 @@ public:
     void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
     // Gives the stored line another number; what hangs on it moves along.
     void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
+    // Makes room for `count` lines replacing a block of the entry's stored
+    // lines, as numberReplacingBlock() places them: the lines after the block
+    // that must move are renumbered, the last first, what hangs on them
+    // along. Refused past 999999 (naming the entry) before anything moves.
+    BlockNumbers makeRoomForBlock(const EntryKey& key, qint64 before, const QList<qint64>& block, qint64 first,
+                                  qsizetype count, const QList<NumberedLine>& after);
 
     // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
     // Stores lines the program generates (the year-end's entries, the
     // verification's balancing line) under the numbers they hold, those
     // without one numbered as postEntry() numbers them, with only account,
     // side, text and amounts: the 347 mark, tick, link and document keep the
-    // table's defaults, as those lines have always had them. Not refused
-    // when the entry does not balance: the year-end carries the balances as
-    // the books give them. The lines get their numbers and row ids.
-    void insertGeneratedLines(const EntryKey& key, QList<Line>& lines);
+    // table's defaults, as those lines have always had them. Then the entry
+    // is settled by the policy (the year-end carries the balances as the
+    // books give them). The lines get their numbers and row ids.
+    void insertGeneratedLines(const EntryKey& key, QList<Line>& lines, BalancePolicy policy);
     // An invoice pointed at its entry's line again (the verification's correction).
     void pointInvoice(qint64 invoiceRowId, const QString& apunte);
     // Deletes every invoice of the key (as deleteInvoice()) and whatever
@@ -296,8 +314,10 @@ private:
     // fiscal year, whose books are the only ones this file keeps.
     void requireInFiscalYear(const EntryKey& key);
     void makeRoom(const EntryKey& key, const QString& number);
-    // Inserts the line under its own number.
+    // Inserts the line under its own number, which must be six digits.
     void storeLine(const EntryKey& key, Line& line);
+    // The debits and credits of the stored entry, and its last line number.
+    std::pair<EntryCheck, QString> storedAmounts(const EntryKey& key) const;
     void audit(const QString& operation, const QString& table, const QString& key, const QString& info);
 
     Statements db_;
