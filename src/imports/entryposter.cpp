@@ -102,10 +102,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
     if (highest == highestEntry_.end())
         highest = highestEntry_.insert(fecha, books_.nextEntryNumber(fecha).toLongLong() - 1);
     const qint64 number = *highest + 1;
-    if (number > kMaxLineNumber)
-        throw Error(kSubsystem, QStringLiteral("La fecha ") + dateToText(fecha)
-                                    + QStringLiteral(" no admite más asientos: su numeración pasaría de 999999."));
-    entry_ = {fecha, sixDigits(number)};
+    entry_ = {fecha, books::checkedEntryNumber(number, fecha)};
     written_ = {};
     newEntryRewritten_ = false;
     next_ = 2;

@@ -153,8 +153,6 @@ void Verifier::unbalancedEntries()
             const books::EntryKey key{e.fecha, e.asiento};
             books::Line line;
             line.apunte = books.appendedLineNumber(key);
-            if (!isValidLineNumber(line.apunte))
-                throw Error(QStringLiteral("VERIFICAR"), QStringLiteral("No quedan números de apunte en el asiento"));
             const Amount difference = e.debe - e.haber;
             const bool credit = difference > Amount();
             line.cuenta = partPend;

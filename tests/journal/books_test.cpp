@@ -430,6 +430,117 @@ TEST_F(BooksTest, TheGuardCatchesABookWriterBuiltFromAVariable)
     EXPECT_EQ(strays, bookTables());
 }
 
+// Each writer names how its entry must balance: the journal's save is
+// refused unbalanced, the import gets a line for the difference after the
+// entry's last, the year-end's entries are stored as given.
+TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
+{
+    struct Case {
+        const char* name;
+        BalancePolicy policy;
+        const char* account;
+        qint64 debe, haber;
+        const char* refusal;
+        const char* balancingLine;  // Apunte DH Debe Haber, empty for none
+    };
+    const QList<Case> cases = {
+        {"balanced, sound", BalancePolicy::Balanced, "", 100, 100, "", ""},
+        {"balanced, a cent off", BalancePolicy::Balanced, "", 100, 99, "El asiento 000001 quedaría descuadrado.", ""},
+        {"carried", BalancePolicy::AsCarried, "", 100, 99, "", ""},
+        {"balancing line, credit", BalancePolicy::BalancingLine, "5550000000", 100, 70, "", "000006 H 0.00 0.30"},
+        {"balancing line, debit", BalancePolicy::BalancingLine, "5550000000", 70, 100, "", "000006 D 0.30 0.00"},
+        {"balancing line, none needed", BalancePolicy::BalancingLine, "5550000000", 5, 5, "", ""},
+        {"balancing line, no account", BalancePolicy::BalancingLine, "", 100, 70,
+         "Falta la subcuenta PartPend en la configuración de la empresa: el asiento descuadrado no puede cuadrarse.",
+         ""},
+    };
+    const EntryKey key{day(3, 1), QStringLiteral("000001")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            inSavepoint(
+                [&] {
+                    QList<LineChange> lines = {{line("6000000000", Side::Debit, c.debe, "000002"), {}},
+                                               {line("5720000000", Side::Credit, c.haber, "000004"), {}}};
+                    books().rewriteEntry(key, {}, lines, BalancePolicy::AsCarried);
+                    const std::optional<Line> added =
+                        books().settleEntry(key, c.policy, QString::fromLatin1(c.account));
+                    EXPECT_EQ(QString::fromUtf8(c.refusal), QString());
+                    const QString written =
+                        added ? added->apunte + u' ' + sideCode(added->side) + u' ' + added->debe.toFixed() + u' '
+                                    + added->haber.toFixed()
+                              : QString();
+                    EXPECT_EQ(written, QString::fromLatin1(c.balancingLine));
+                    if (added)
+                        EXPECT_EQ(books().lines(key).last(), *added);
+                    EXPECT_EQ(books().lines(key).size(), added ? 3 : 2);
+                    if (c.policy == BalancePolicy::AsCarried)
+                        EXPECT_THROW(books().requireBalanced(key), Error);
+                    else
+                        books().requireBalanced(key);
+                },
+                Keep::Never);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.refusal));
+        }
+    }
+    // The journal's save settles what it wrote: an unbalanced rewrite goes nowhere.
+    QList<LineChange> unbalanced = {{line("6000000000", Side::Debit, 100, "000002"), {}}};
+    EXPECT_THROW(inSavepoint([&] { books().rewriteEntry(key, {}, unbalanced, BalancePolicy::Balanced); },
+                             Keep::UnlessThrown),
+                 Error);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+}
+
+// A date whose entries reached 999999 takes no more.
+TEST_F(BooksTest, ADateWithEntry999999TakesNoMore)
+{
+    QList<Line> last = {line("6000000000", Side::Debit, 1), line("5720000000", Side::Credit, 1)};
+    books().insertGeneratedLines({day(3, 1), QStringLiteral("999999")}, last, BalancePolicy::Balanced);
+    try {
+        books().nextEntryNumber(day(3, 1));
+        ADD_FAILURE() << "numbered";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("La fecha 01/03/2024 no admite más asientos: su numeración pasaría de 999999."));
+    }
+    EXPECT_EQ(books().nextEntryNumber(day(3, 2)), QStringLiteral("000001"));
+}
+
+// A write outside its caller's transaction would be committed on its own,
+// an entry perhaps half written: the books refuse it and write nothing.
+class BooksOutsideATransactionTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        writing_.reset();
+    }
+};
+
+TEST_F(BooksOutsideATransactionTest, EveryWriteIsRefused)
+{
+    Entry e{{day(3, 1), {}}, {line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)}};
+    const QString refusal = QStringLiteral("Los libros solo se escriben dentro de una transacción.");
+    const QList<std::pair<const char*, std::function<void()>>> writes = {
+        {"postEntry", [&] { books().postEntry(e); }},
+        {"setTick", [&] { books().setTick(1, QStringLiteral("x")); }},
+        {"deleteEntry", [&] { books().deleteEntry(e.key, EntryBills::Unlink); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(), refusal);
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+    inWriteTransaction(db(), [&] { books().postEntry(e); });
+    EXPECT_EQ(count(QStringLiteral("Diario")), 2);
+}
+
 // --- The imports: lines written with the codes their file gave
 // The side, tick and mark go in as given, on a new line and on a rewritten
 // one; a renumbered line takes its invoice along.

@@ -1,7 +1,7 @@
-#include "core/transactionguard.h"
 #include "bookguard.h"
 #include "journalfixture.h"
 
+#include "core/transactionguard.h"
 #include "journal/recorddeletes.h"
 #include "sqlerrorstop.h"
 

@@ -3,9 +3,9 @@
 // plan when the next year asks for it), and the unpaid bills and cash-basis
 // invoices carried over, each re-run replacing what it wrote before.
 
-#include "core/transactionguard.h"
 #include "bookguard.h"
 #include "core/companyui.h"
+#include "core/transactionguard.h"
 #include "journal/carterapago.h"
 #include "journal/carteraposting.h"
 #include "journal/books/books.h"

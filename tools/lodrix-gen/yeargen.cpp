@@ -281,7 +281,7 @@ void numberLines(EntryPlan& e)
 {
     QString n;
     for (JournalLine& l : e.lines)
-        l.Apunte = n = n.isEmpty() ? firstLineNumber() : nextLineNumber(n, 2);
+        l.Apunte = n = books::appendedLineNumber(n);
 }
 
 // Through the journal's own save: numbering, log, audit, invoices and bills.

@@ -170,7 +170,7 @@ QString Books::nextEntryNumber(const QDate& fecha) const
 {
     const Value highest =
         db_.QueryValue(QStringLiteral("SELECT Max(Asiento) FROM Diario WHERE Fecha=?"), {}, {Value(fecha)});
-    return sixDigits(highest.isNil() ? 1 : highest.toText().toLongLong() + 1);
+    return checkedEntryNumber(highest.isNil() ? 1 : highest.toText().toLongLong() + 1, fecha);
 }
 
 QString Books::appendedLineNumber(const EntryKey& key) const

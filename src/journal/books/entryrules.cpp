@@ -22,6 +22,19 @@ QString checkedLineNumber(qint64 number, const EntryKey* named)
     return sixDigits(number);
 }
 
+QString checkedEntryNumber(qint64 number, const QDate& fecha)
+{
+    if (number > kMaxLineNumber)
+        throw Error(QStringLiteral("DIARIO"), QStringLiteral("La fecha ") + dateToText(fecha)
+                                                  + QStringLiteral(" no admite más asientos: su numeración pasaría de 999999."));
+    return sixDigits(number);
+}
+
+QString unbalancedEntryText()
+{
+    return QStringLiteral("El asiento está descuadrado!");
+}
+
 void EntryCheck::add(const QString& apunte, const Amount& debe, const Amount& haber)
 {
     add(debe, haber);
@@ -39,7 +52,7 @@ QString EntryCheck::refusal(const QDate& fecha) const
     if (!numbersValid_)
         return lineLimitText();
     if (!balanced())
-        return QStringLiteral("El asiento está descuadrado!");
+        return unbalancedEntryText();
     if (!fecha.isValid())
         return QStringLiteral("La fecha del asiento no es válida.");
     return {};

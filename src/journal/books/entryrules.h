@@ -27,6 +27,11 @@ QString lineLimitText(const EntryKey* named = nullptr);
 // The six digits of a line number; throws Error past 999999.
 QString checkedLineNumber(qint64 number, const EntryKey* named = nullptr);
 
+// The six digits of an entry number of that date; throws Error past 999999.
+QString checkedEntryNumber(qint64 number, const QDate& fecha);
+// What the user hears when an entry does not balance.
+QString unbalancedEntryText();
+
 // The lines of an entry as far as its rules look at them.
 class EntryCheck {
 public:

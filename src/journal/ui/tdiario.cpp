@@ -10,6 +10,7 @@
 #include "core/utilfuncs.h"
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
+#include "journal/books/entryrules.h"
 #include "journal/ui/copydialog.h"
 #include "journal/ui/invoiceformopen.h"
 #include "journal/ui/statementopener.h"
@@ -532,7 +533,7 @@ void TDiario::BtnSiguienteClick()
 bool TDiario::Delete()
 {
     if (!model_->isBalanced()) {
-        MsgStop(QStringLiteral("El asiento está descuadrado!"));
+        MsgStop(books::unbalancedEntryText());
         return false;
     }
     if (model_->lModificado()) {
