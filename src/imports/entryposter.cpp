@@ -143,8 +143,7 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
     for (const EntryRef& other : std::as_const(touched_))
         balance(other, firstLine);
     if (plainWritten)
-        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario*"),
-                           dateToText(entry_.fecha) + QLatin1Char(',') + entry_.asiento, {});
+        books_.auditEntry(QStringLiteral("New"), entry_);
     switchRewrittenEntry(std::nullopt);
 }
 
@@ -462,8 +461,7 @@ void ImportedEntryPoster::switchRewrittenEntry(const std::optional<EntryRef>& en
 {
     if (rewritten_ && rewritten_ != entry) {
         if (!changes_.isEmpty())
-            company_.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Diario*"),
-                               dateToText(rewritten_->fecha) + QLatin1Char(',') + rewritten_->asiento, changes_);
+            books_.auditEntry(QStringLiteral("Upd"), *rewritten_, changes_);
         changes_.clear();
     }
     rewritten_ = entry;

@@ -35,10 +35,9 @@ void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, 
     SqliteDataSource& db = *company.database();
     inWriteTransaction(db, [&] {
         company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
-        company.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario"), dateToText(fecha) + QLatin1Char(',') + asiento,
-                          storedLinesText(db, fecha, asiento));
-        books::Books(company).deleteEntry({fecha, asiento},
-                                          deleteBills ? books::EntryBills::Delete : books::EntryBills::Unlink);
+        books::Books books(company);
+        books.auditEntry(QStringLiteral("Del"), {fecha, asiento}, storedLinesText(db, fecha, asiento));
+        books.deleteEntry({fecha, asiento}, deleteBills ? books::EntryBills::Delete : books::EntryBills::Unlink);
         clearYearEndReference(company, fecha, asiento);
     });
 }

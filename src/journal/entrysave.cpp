@@ -82,12 +82,10 @@ void EntrySave::RegistrarCambios()
     const QDate auditDate = s_.dFecha.isValid() ? s_.dFecha : s_.fecha;
     if (s_.aAnterior.isEmpty()) {
         // Remembered like the "Upd" row, so saving again updates it.
-        company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario"),
-                           dateToText(auditDate) + QLatin1Char(',') + s_.asiento, {});
+        books_->auditEntry(QStringLiteral("New"), {auditDate, s_.asiento});
         s_.nRegistroDatos = lastAuditRow();
     } else if (!text.isEmpty()) {
-        company_.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Diario"),
-                           dateToText(auditDate) + QLatin1Char(',') + s_.cAsiento, text);
+        books_->auditEntry(QStringLiteral("Upd"), {auditDate, s_.cAsiento}, text);
         s_.nRegistroDatos = lastAuditRow();
     }
 }

@@ -178,10 +178,11 @@ void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)
     const QDate fecha = db_.QueryValue(QStringLiteral("SELECT FechaCierre FROM Config")).toDate();
     if (!fecha.isValid())
         return;
-    // The step's audit row is written here: the entry holds no invoice or
+    // Only the step's audit row is written: the entry holds no invoice or
     // bill that the books would audit.
     books::NoAudit noAudit;
     books::Books books(db_, noAudit);
+    books::Books audited(company_, QStringLiteral("!"));
     inWriteTransaction(db_, [&] {
         for (const StepTexts& t : kSteps) {
             const QString asiento = control(t.column);
@@ -189,8 +190,7 @@ void YearEndClosing::removePrevious(const QList<YearEndStep>& steps)
                 continue;
             company_.SAVELOG(QStringLiteral("Eliminar ") + utf8(t.name));
             say(QStringLiteral("Eliminando ") + utf8(t.name) + QStringLiteral("..."));
-            company_.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
-                               utf8(t.info));
+            audited.auditEntry(QStringLiteral("Del"), {fecha, asiento}, utf8(t.info));
             books.deleteEntry({fecha, asiento}, books::EntryBills::Unlink);
             // Also clears the number: a step that then finds no lines must not
             // leave it naming whatever entry takes that number next.
@@ -212,8 +212,8 @@ QString YearEndClosing::post(YearEndStep step, const YearEndLines& lines, const 
         inWriteTransaction(db_, [&] {
             asiento = nextEntryNumber(db_, fecha);
             insertEntryLines(db_, fecha, asiento, lines);
-            company_.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), dateToText(fecha) + u',' + asiento,
-                               utf8(t.info));
+            books::Books audited(company_, QStringLiteral("!"));
+            audited.auditEntry(QStringLiteral("New"), {fecha, asiento}, utf8(t.info));
             if (then)
                 then(asiento);
             db_.Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,%1=?").arg(utf8(t.column)),

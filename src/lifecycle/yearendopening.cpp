@@ -105,18 +105,19 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
         return false;
     SqliteDataSource& db = *next.database();
     const QDate fecha = next.firstDay();
-    const QString key = dateToText(fecha) + u',' + kOpening;
+    const books::EntryKey key{fecha, kOpening};
     const QString info = QStringLiteral("Apertura del ejercicio");
     inWriteTransaction(db, [&] {
+        books::Books audited(next, QStringLiteral("!"));
         const ValueList entry = {Value(fecha), Value(kOpening)};
         if (db.QueryValue(QStringLiteral("SELECT count(*) FROM Diario WHERE Fecha=? AND Asiento=?"), {}, entry).toInt() > 0) {
-            next.REGISTRAR(QStringLiteral("Del"), QStringLiteral("Diario!"), key, info);
+            audited.auditEntry(QStringLiteral("Del"), key, info);
             books::NoAudit noAudit;
-            books::Books(db, noAudit).deleteEntry({fecha, kOpening}, books::EntryBills::Unlink);
+            books::Books(db, noAudit).deleteEntry(key, books::EntryBills::Unlink);
         }
         createMissingSubaccounts(db_, next, lines, sources, info);
         insertEntryLines(db, fecha, kOpening, lines);
-        next.REGISTRAR(QStringLiteral("New"), QStringLiteral("Diario!"), key, info);
+        audited.auditEntry(QStringLiteral("New"), key, info);
     });
     return true;
 }

@@ -166,6 +166,11 @@ void Books::audit(const QString& operation, const QString& table, const QString&
 
 // --- Entries and lines
 
+void Books::auditEntry(const QString& operation, const EntryKey& key, const QString& info)
+{
+    audit(operation, QStringLiteral("Diario"), dateToText(key.fecha) + QLatin1Char(',') + key.asiento, info);
+}
+
 QString Books::nextEntryNumber(const QDate& fecha) const
 {
     const Value highest =

@@ -141,6 +141,10 @@ public:
     void set347Mark(qint64 lineRowId, bool counts);
     void setLink(const EntryKey& key, const QString& apunte, const QString& enlace, const QString& numDoc);
 
+    // The audit row of a whole entry ("New", "Upd", "Del") under its key
+    // "dd/mm/aaaa,nnnnnn"; its lines are audited only through it.
+    void auditEntry(const QString& operation, const EntryKey& key, const QString& info = {});
+
     // --- Invoices
     std::optional<Invoice> invoice(qint64 rowId) const;
     // The invoice that points at the line, with its payments.
