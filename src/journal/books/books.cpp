@@ -1,6 +1,7 @@
 #include "journal/books/books.h"
 
 #include "core/empresa.h"
+#include "core/schema.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/ownedtables.h"
@@ -284,19 +285,17 @@ QList<Line> Books::lines(const EntryKey& key) const
     return lines;
 }
 
-// Summed line by line as amounts, never as the file's floating sums, so a
-// cent is never lost or made up.
+// Summed in whole cents, as the month sums are, never as the file's
+// floating sums, so a cent is never lost or made up.
 std::pair<EntryCheck, QString> Books::storedAmounts(const EntryKey& key) const
 {
+    static const QString statement = QStringLiteral("SELECT Sum(") + journalSumsCentsExpression(QStringLiteral("Debe"))
+                                     + QStringLiteral("),Sum(") + journalSumsCentsExpression(QStringLiteral("Haber"))
+                                     + QStringLiteral("),Max(Apunte) FROM Diario WHERE Fecha=? AND Asiento=?");
+    const Row sums = db_.QueryRow(statement, entryValues(key));
     EntryCheck amounts;
-    QString last;
-    for (const Row& r : db_.QueryArray(QStringLiteral("SELECT Debe,Haber,Apunte FROM Diario WHERE Fecha=? AND "
-                                                      "Asiento=? ORDER BY Apunte"),
-                                       entryValues(key))) {
-        amounts.add(Amount::fromValue(r.value(0)), Amount::fromValue(r.value(1)));
-        last = r.value(2).toText();
-    }
-    return {amounts, last};
+    amounts.add(Amount::fromCents(sums.value(0).toInt()), Amount::fromCents(sums.value(1).toInt()));
+    return {amounts, sums.value(2).toText()};
 }
 
 void Books::requireBalanced(const EntryKey& key) const
