@@ -103,6 +103,15 @@ public:
     // the names it gives them there.
     const QStringList& deletionNames() const { return deletionNames_; }
     const QStringList& deletionLabels() const { return deletionLabels_; }
+    // The place of the column of that name among deletionNames(); throws
+    // naming a name the list lacks.
+    int deletionIndexOf(const QString& name) const
+    {
+        const qsizetype i = deletionNames_.indexOf(name);
+        if (i < 0)
+            throw missing(name);
+        return int(i);
+    }
 
 private:
     Error missing(const QString& name) const

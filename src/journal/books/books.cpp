@@ -54,6 +54,25 @@ Error unbalanced(const EntryKey& key)
     return Error(kSubsystem, QStringLiteral("El asiento ") + key.asiento + QStringLiteral(" quedaría descuadrado."));
 }
 
+const QString kDeletePayments =
+    QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?");
+
+// A payment under its invoice's key and its line number: inserted where
+// nothing can be stored under them yet (a generated year), else replacing
+// what is.
+enum class PaymentWrite { Insert, Replace };
+const QString& paymentStatement(PaymentWrite write)
+{
+    const auto statement = [](const char* verb) {
+        const ColumnMap<Payment>& map = paymentColumns();
+        return QString::fromLatin1(verb) + QStringLiteral(" INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,") + map.list()
+               + QStringLiteral(") VALUES(?,?,?,?,?") + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
+    };
+    static const QString insert = statement("INSERT");
+    static const QString replace = statement("REPLACE");
+    return write == PaymentWrite::Insert ? insert : replace;
+}
+
 ValueList keyValues(const InvoiceKey& key)
 {
     return {Value(key.tipo), Value(key.fecha), Value(key.numDoc), Value(key.registro)};
@@ -559,14 +578,11 @@ void Books::writePayments(const Invoice& invoice, const std::optional<InvoiceKey
     const ValueList key = keyValues(invoice.key());
     // Payments stored under the invoice's former key would be left behind.
     if (formerKey && keyValues(*formerKey) != key)
-        db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"),
-                    keyValues(*formerKey));
+        db_.Execute(kDeletePayments, keyValues(*formerKey));
     const ColumnMap<Payment>& map = paymentColumns();
     for (int i = 0; i < invoice.payments.size(); ++i)
-        db_.Execute(QStringLiteral("REPLACE INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,") + map.list()
-                        + QStringLiteral(") VALUES(?,?,?,?,?") + QStringLiteral(",?").repeated(map.size())
-                        + QLatin1Char(')'),
-                    ValueList(key) << Value(i + 1) << map.values(invoice.payments.at(i)));
+        db_.Execute(paymentStatement(PaymentWrite::Replace), ValueList(key) << Value(i + 1)
+                                                                            << map.values(invoice.payments.at(i)));
     db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=? AND Linea>=?"),
                 ValueList(key) << Value(int(invoice.payments.size()) + 1));
 }
@@ -577,9 +593,10 @@ void Books::deleteInvoice(qint64 rowId)
     const Row r = requireDeletedRow(db_, map, rowId);
     // The key comes first in the map's order.
     const ValueList key = {r.value(0), r.value(1), r.value(2), r.value(3)};
-    if (isCashBasisKeys(r.value(map.deletionNames().indexOf(QStringLiteral("ClaveRegimen"))).toText(),
-                        r.value(map.deletionNames().indexOf(QStringLiteral("ClaveOper"))).toText()))
-        db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"), key);
+    static const int claveRegimen = map.deletionIndexOf(QStringLiteral("ClaveRegimen"));
+    static const int claveOper = map.deletionIndexOf(QStringLiteral("ClaveOper"));
+    if (isCashBasisKeys(r.value(claveRegimen).toText(), r.value(claveOper).toText()))
+        db_.Execute(kDeletePayments, key);
     audit(QStringLiteral("Del"), QStringLiteral("LibroIva"),
           r.value(0).toText() + QLatin1Char(',') + dateToText(r.value(1).toDate()) + QLatin1Char(',')
               + r.value(2).toText(),
@@ -761,8 +778,7 @@ int Books::deleteInvoices(const InvoiceKey& key)
                        keyValues(key));
     for (const Row& r : rows)
         deleteInvoice(r.value(0).toInt());
-    db_.Execute(QStringLiteral("DELETE FROM PagosIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND Registro=?"),
-                keyValues(key));
+    db_.Execute(kDeletePayments, keyValues(key));
     return int(rows.size());
 }
 
@@ -894,11 +910,9 @@ void Books::insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, co
     invoice.apunte = apunte;
     db_.Execute(invoiceColumns().insertStatement(), invoiceColumns().values(invoice));
     invoice.rowId = db_.LastInsertRowId();
-    static const QString payment = QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,")
-                                   + paymentColumns().list() + QStringLiteral(") VALUES(?,?,?,?,?")
-                                   + QStringLiteral(",?").repeated(paymentColumns().size()) + QLatin1Char(')');
     for (int i = 0; i < invoice.payments.size(); ++i)
-        db_.Execute(payment, keyValues(invoice.key()) << Value(i + 1) << paymentColumns().values(invoice.payments.at(i)));
+        db_.Execute(paymentStatement(PaymentWrite::Insert),
+                    keyValues(invoice.key()) << Value(i + 1) << paymentColumns().values(invoice.payments.at(i)));
 }
 
 // --- Readers, for the forms and engines that read the books without writing them
