@@ -199,7 +199,7 @@ QString journalFile(int lines)
         } else {
             text += fecha + QLatin1Char(';') + QString::number(k) + QStringLiteral(";7000000000;H;Venta;") + amount
                     + QStringLiteral(";R;V-") + QString::number(k) + QLatin1Char(';') + thirdParty(k, true)
-                    + QLatin1Char(';') + amount + QStringLiteral(";21;0;0;0;0\r\n");
+                    + QLatin1Char(';') + amount + QStringLiteral(";21;0;0;0\r\n");
             n += 1;
         }
     }
