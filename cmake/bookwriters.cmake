@@ -1,5 +1,5 @@
 # The books' one owner: no source under src/ or tools/ but those of
-# src/journal/books/ writes the book tables (Diario, LibroIva, PagosIva,
+# src/books/ writes the book tables (Diario, LibroIva, PagosIva,
 # Cartera, Amortizaciones and its line pointers), so their rules (balance,
 # numbering, the pointers to moved lines) are kept in one place. A fast
 # first line read from the text at configure time, as the widget guard is;
@@ -43,7 +43,7 @@ function(lodrix_check_book_writers root)
   list(SORT sources)
   set(strays)
   foreach(source ${sources})
-    if(source MATCHES "^src/journal/books/")
+    if(source MATCHES "^src/books/")
       continue()
     endif()
     if(source IN_LIST LODRIX_BOOK_TABLE_BUILDERS)
@@ -61,7 +61,7 @@ function(lodrix_check_book_writers root)
   if(strays)
     list(JOIN strays "\n  " strays)
     message(FATAL_ERROR "These sources write the book tables (Diario, LibroIva, PagosIva, Cartera, Amortizaciones) "
-                        "or open the books' owner scope outside src/journal/books/; write them through Books "
+                        "or open the books' owner scope outside src/books/; write them through Books "
                         "instead:\n  ${strays}")
   endif()
 endfunction()

@@ -145,9 +145,8 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lodrix_check_engine_graphs)
 
 # The layers hold: a library's files include the headers of its own folder's
-# library and of the libraries it links, however deep, and no other (a
-# folder's place under src/ does not tell its layer: src/journal/books/ is a
-# library below the accounts).
+# library and of the libraries it links, however deep, and no other: a
+# library's layer is where it links.
 function(lodrix_check_layers)
   foreach(library ${LODRIX_LIBRARIES})
     set(reached ${library})

@@ -1,6 +1,6 @@
 #include "accounts/ctrl347marks.h"
 
-#include "journal/books/books.h"
+#include "books/books.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {

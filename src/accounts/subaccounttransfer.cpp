@@ -1,9 +1,9 @@
 #include "accounts/subaccounttransfer.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "platform/error.h"
 
 namespace lodrix {

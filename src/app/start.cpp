@@ -11,7 +11,7 @@
 #include "core/pictures.h"
 #include "core/programstate.h"
 #include "core/tparametros.h"
-#include "journal/books/booktables.h"
+#include "books/booktables.h"
 #include "platform/ui/widgetseams.h"
 #include "platform/prompter.h"
 #include "platform/ownedtables.h"

@@ -1,10 +1,10 @@
 #include "assets/assetstore.h"
 
+#include "books/books.h"
 #include "core/compararcampos.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"

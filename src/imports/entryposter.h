@@ -4,8 +4,8 @@
 // balancing line when it does not balance, and the audit rows. It writes
 // inside the import's transaction and never commits.
 
+#include "books/books.h"
 #include "imports/importline.h"
-#include "journal/books/books.h"
 #include "journal/invoicelines.h"
 
 #include <QHash>

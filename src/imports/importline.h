@@ -3,7 +3,7 @@
 // per accepted line, the error rows shown at the end, and the window's side
 // of a long import (status texts and the cancel button).
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 #include "platform/amount.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "core/ratelists.h"
 #include "core/utilfuncs.h"
 #include "imports/textfields.h"
-#include "journal/books/books.h"
+#include "books/books.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"

@@ -1,10 +1,10 @@
 #include "imports/quembraimport.h"
 
+#include "books/books.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/tsqlitedatasource.h"
 #include "core/utilfuncs.h"
-#include "journal/books/books.h"
 #include "platform/commandrunner.h"
 #include "platform/error.h"
 

@@ -1,9 +1,9 @@
 #include "journal/cartera.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "journal/carteraposting.h"
 #include "journal/recorddeletes.h"
 #include "platform/clock.h"

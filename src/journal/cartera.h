@@ -4,7 +4,7 @@
 // mark of its journal line, and removing the paid mark.
 
 #include "accounts/listsearch.h"
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "journal/carterapago.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "journal/cartera.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"

@@ -1,7 +1,7 @@
 #include "journal/carteraposting.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
-#include "journal/books/books.h"
 #include "journal/journalline.h"
 #include "journal/linenumbers.h"
 #include "platform/dates.h"

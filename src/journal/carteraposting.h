@@ -4,7 +4,7 @@
 // posted from its form, a bank or cash subaccount when it is paid or
 // collected), appended to an entry of the fiscal year.
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "journal/entrymodel.h"
 
 #include "accounts/validcta.h"
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
-#include "journal/books/books.h"
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"
 #include "platform/error.h"

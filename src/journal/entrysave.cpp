@@ -1,10 +1,10 @@
 #include "journal/entrysave.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "journal/audittext.h"
-#include "journal/books/books.h"
 #include "journal/yearendrefs.h"
 #include "platform/dates.h"
 #include "platform/error.h"

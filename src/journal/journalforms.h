@@ -3,7 +3,7 @@
 // modally on a record, they hand back a record instead of saving. The
 // journal window answers with the real forms, tests with their own.
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 
 #include <optional>
 

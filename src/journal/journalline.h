@@ -2,8 +2,8 @@
 // One line of a journal entry as the journal edits it, with the invoice and
 // bill records it holds, and a line removed from the entry but still stored.
 
-#include "journal/books/bookcodes.h"
-#include "journal/books/bookrecords.h"
+#include "books/bookcodes.h"
+#include "books/bookrecords.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "journal/libroiva.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "journal/recorddeletes.h"
 #include "platform/amount.h"
 #include "platform/error.h"

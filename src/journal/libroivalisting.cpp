@@ -1,6 +1,6 @@
 #include "journal/libroivalisting.h"
 
-#include "journal/books/bookcolumns.h"
+#include "books/bookcolumns.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/progress.h"

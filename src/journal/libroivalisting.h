@@ -4,7 +4,7 @@
 // year's pending cash-basis invoices and the summary by rate.
 
 #include "accounts/listsearch.h"
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 #include "platform/amount.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "journal/linenumbers.h"
 
-#include "journal/books/books.h"
+#include "books/books.h"
 
 #include <QDate>
 

@@ -4,7 +4,7 @@
 // after it and pushes the run of consecutive numbers after it up by one, so
 // numbers are never lowered.
 
-#include "journal/books/bookcodes.h"
+#include "books/bookcodes.h"
 #include "journal/journalline.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "journal/recorddeletes.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
-#include "journal/books/books.h"
 #include "platform/error.h"
 
 namespace lodrix {

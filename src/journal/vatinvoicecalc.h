@@ -4,7 +4,7 @@
 // user leaves a field, and the derived columns its save stores. Rates are
 // held as amounts too (21 % is 21.00), so everything stays in whole cents.
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "journal/vatinvoicesave.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "journal/entrymodel.h"
 #include "journal/entrysave.h"
 #include "journal/invoicelines.h"

@@ -4,7 +4,7 @@
 // in its entry and the entry's other lines renumbered around them, all in
 // one transaction.
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 #include "platform/outcome.h"
 
 #include <QDate>

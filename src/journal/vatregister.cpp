@@ -3,7 +3,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
+#include "books/books.h"
 #include "journal/linenumbers.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"

@@ -1,7 +1,7 @@
 #include "journal/yearendrefs.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
-#include "journal/books/books.h"
 #include "platform/sqlitedatasource.h"
 
 namespace lodrix {

@@ -1,12 +1,12 @@
 #include "lifecycle/companycopier.h"
 
 #include "accounts/charts/pgc2008.h"
+#include "books/books.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/schema.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "listing/listingsink.h"
 #include "platform/clock.h"
 #include "platform/dates.h"

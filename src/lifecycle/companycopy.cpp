@@ -1,5 +1,6 @@
 #include "lifecycle/companycopy.h"
 
+#include "books/books.h"
 #include "core/attachdatabase.h"
 #include "core/companycodes.h"
 #include "core/programstate.h"
@@ -7,7 +8,6 @@
 #include "core/schema.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "lifecycle/steplog.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"

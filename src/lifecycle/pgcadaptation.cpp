@@ -1,9 +1,9 @@
 #include "lifecycle/pgcadaptation.h"
 
 #include "accounts/charts/chartfill.h"
+#include "books/books.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "lifecycle/steplog.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"

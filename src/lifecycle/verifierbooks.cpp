@@ -2,8 +2,8 @@
 
 #include "lifecycle/verifier.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
-#include "journal/books/books.h"
 #include "journal/invoicelines.h"
 #include "journal/recorddeletes.h"
 #include "platform/amount.h"

@@ -1,8 +1,8 @@
 #include "lifecycle/yearend.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "journal/carteraposting.h"
 #include "platform/amount.h"
 #include "platform/sqlitedatasource.h"

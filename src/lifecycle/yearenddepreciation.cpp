@@ -1,7 +1,7 @@
 #include "lifecycle/yearend.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
-#include "journal/books/books.h"
 #include "journal/linenumbers.h"
 #include "journal/yearendrefs.h"
 #include "platform/sqlitedatasource.h"

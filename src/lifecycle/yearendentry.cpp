@@ -1,6 +1,6 @@
 #include "lifecycle/yearendentry.h"
 
-#include "journal/books/books.h"
+#include "books/books.h"
 #include "reports/journalsums.h"
 
 namespace lodrix {

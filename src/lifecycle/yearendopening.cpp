@@ -1,9 +1,9 @@
 #include "lifecycle/yearend.h"
 
 #include "accounts/charts/pgc2008.h"
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "platform/dates.h"
 #include "platform/sqlitedatasource.h"
 

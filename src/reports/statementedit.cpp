@@ -1,8 +1,8 @@
 #include "reports/statementedit.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "platform/sqlitedatasource.h"
 #include "reports/accountstatement.h"
 

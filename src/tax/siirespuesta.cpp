@@ -1,8 +1,8 @@
 #include "tax/siirespuesta.h"
 
+#include "books/books.h"
 #include "core/schema.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
 #include "platform/inifile.h"
 #include "platform/sqlitedatasource.h"
 #include "tax/taxfields.h"

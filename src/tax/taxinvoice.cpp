@@ -1,6 +1,6 @@
 #include "tax/taxinvoice.h"
 
-#include "journal/books/bookcolumns.h"
+#include "books/bookcolumns.h"
 #include "listing/listingsink.h"
 #include "platform/sqlitedatasource.h"
 

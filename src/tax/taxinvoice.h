@@ -3,7 +3,7 @@
 // subaccount's columns and one payment's, and the check listing of the
 // returns 340 and of the immediate-supply file.
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 #include "platform/amount.h"
 
 #include <QDate>

@@ -3,8 +3,8 @@
 
 #include "core/schema.h"
 #include "core/transactionguard.h"
-#include "journal/books/books.h"
-#include "journal/books/booktables.h"
+#include "books/books.h"
+#include "books/booktables.h"
 #include "platform/ownedtables.h"
 #include "platform/error.h"
 

@@ -1,4 +1,4 @@
-#include "journal/books/entryrules.h"
+#include "books/entryrules.h"
 #include "platform/error.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // A company with a small chart, the control accounts of the settings row
 // and forms that answer from the test, for the journal engine's tests.
 
+#include "books/books.h"
 #include "companyfixture.h"
-#include "journal/books/books.h"
 #include "journal/carterapago.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"

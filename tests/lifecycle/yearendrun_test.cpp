@@ -8,7 +8,7 @@
 #include "core/transactionguard.h"
 #include "journal/carterapago.h"
 #include "journal/carteraposting.h"
-#include "journal/books/books.h"
+#include "books/books.h"
 #include "journal/invariants.h"
 #include "journal/vatinvoicesave.h"
 #include "lifecycle/yearendnext.h"

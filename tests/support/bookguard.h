@@ -5,7 +5,7 @@
 // the books (damage for the verification, a row as another release left
 // it) writes them inside a FixtureRows scope, kept as short as the writes.
 
-#include "journal/books/booktables.h"
+#include "books/booktables.h"
 #include "platform/ownedtables.h"
 #include "platform/sqlitedatasource.h"
 

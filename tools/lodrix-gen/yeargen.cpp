@@ -1,10 +1,10 @@
 #include "yeargen.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/schema.h"
 #include "core/transactionguard.h"
 #include "core/utilfuncs.h"
-#include "journal/books/books.h"
 #include "journal/entrymodel.h"
 #include "journal/invoicelines.h"
 #include "journal/linenumbers.h"

@@ -10,7 +10,7 @@
 #include "core/utilfuncs.h"
 #include "grid/tbrowseedit.h"
 #include "grid/teditbrowse.h"
-#include "journal/books/entryrules.h"
+#include "books/entryrules.h"
 #include "journal/ui/copydialog.h"
 #include "journal/ui/invoiceformopen.h"
 #include "journal/ui/statementopener.h"

@@ -2,12 +2,12 @@
 
 #include "accounts/ui/exitcheck.h"
 #include "accounts/ui/lookups.h"
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
-#include "journal/books/books.h"
 #include "journal/cartera.h"
 #include "journal/carteraposting.h"
 #include "journal/entrymodel.h"

@@ -3,8 +3,8 @@
 // bill, may post it in the journal); opened from a journal line it only
 // hands the bill back, and the journal writes it with the entry.
 
+#include "books/bookrecords.h"
 #include "core/ui/tstdform.h"
-#include "journal/books/bookrecords.h"
 #include "journal/journalforms.h"
 
 class QComboBox;

@@ -5,8 +5,8 @@
 // journal lines), from the journal in memory (LoadMem/SaveMem), read-only,
 // and to confirm a deletion.
 
+#include "books/bookcolumns.h"
 #include "core/ui/tstdform.h"
-#include "journal/books/bookcolumns.h"
 #include "journal/vatinvoicecalc.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "journal/books/bookcodes.h"
+#include "books/bookcodes.h"
 
 namespace lodrix {
 

@@ -3,7 +3,7 @@
 // of the VAT books with its rate lines and payments, a bill of the
 // portfolio and the line pointer of a depreciation row.
 
-#include "journal/books/bookcodes.h"
+#include "books/bookcodes.h"
 #include "platform/amount.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // UPDATE), the audit texts and the readers are built from it, so a column
 // is named once.
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 #include "platform/error.h"
 #include "platform/value.h"
 

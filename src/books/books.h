@@ -7,8 +7,8 @@
 // Error on anything it refuses or the file refuses, and never asks the
 // user: the caller rolls back.
 
-#include "journal/books/bookcolumns.h"
-#include "journal/books/entryrules.h"
+#include "books/bookcolumns.h"
+#include "books/entryrules.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 // books apply them to every write; the journal editor asks them before it
 // offers a save, so the user hears the same words.
 
-#include "journal/books/bookrecords.h"
+#include "books/bookrecords.h"
 
 #include <utility>
 

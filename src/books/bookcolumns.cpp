@@ -1,4 +1,4 @@
-#include "journal/books/bookcolumns.h"
+#include "books/bookcolumns.h"
 
 namespace lodrix::books {
 

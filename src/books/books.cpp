@@ -1,4 +1,4 @@
-#include "journal/books/books.h"
+#include "books/books.h"
 
 #include "core/empresa.h"
 #include "core/schema.h"
