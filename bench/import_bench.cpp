@@ -13,13 +13,13 @@
 // Baselines are the medians of three runs in the same run. Bounds: the file
 // of 400,000 lines at most 2.5 times the time of 200,000, and the JSON
 // import's growth over the page cache at most twice the file's size.
+#include "books/bookcodes.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/transactionguard.h"
 #include "imports/dataimport.h"
 #include "imports/entryposter.h"
-#include "journal/linenumbers.h"
 #include "platform/codec.h"
 #include "platform/dates.h"
 #include "platform/sqlitedatasource.h"

@@ -5,11 +5,11 @@
 // memory for the million lines are measured first. The company lives in
 // /dev/shm when there is one, so the figures are the program's and not the
 // disk's flushes.
+#include "books/bookcodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"
-#include "journal/linenumbers.h"
 #include "platform/error.h"
 #include "yeargen.h"
 

@@ -3,7 +3,6 @@
 #include "books/books.h"
 #include "core/empresa.h"
 #include "journal/journalline.h"
-#include "journal/linenumbers.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"

@@ -5,7 +5,6 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "journal/invoicelines.h"
-#include "journal/linenumbers.h"
 #include "platform/error.h"
 
 namespace lodrix {

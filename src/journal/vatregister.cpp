@@ -1,10 +1,9 @@
 #include "journal/vatregister.h"
 
+#include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "books/books.h"
-#include "journal/linenumbers.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/dates.h"

@@ -1,10 +1,9 @@
 #include "lifecycle/verifier.h"
 
-#include "core/transactionguard.h"
-
 #include "accounts/charts/pgc2008.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/transactionguard.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 

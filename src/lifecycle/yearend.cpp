@@ -3,7 +3,6 @@
 #include "books/books.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
-#include "journal/linenumbers.h"
 #include "journal/yearendrefs.h"
 #include "platform/dates.h"
 #include "platform/sqldataset.h"
@@ -210,9 +209,9 @@ QString YearEndClosing::post(YearEndStep step, const YearEndLines& lines, const 
     QString asiento;
     {
         inWriteTransaction(db_, [&] {
-            asiento = nextEntryNumber(db_, fecha);
-            insertEntryLines(db_, fecha, asiento, lines);
             books::Books audited(company_, QStringLiteral("!"));
+            asiento = audited.nextEntryNumber(fecha);
+            insertEntryLines(db_, fecha, asiento, lines);
             audited.auditEntry(QStringLiteral("New"), {fecha, asiento}, utf8(t.info));
             if (then)
                 then(asiento);

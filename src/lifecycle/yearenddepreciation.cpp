@@ -2,7 +2,6 @@
 
 #include "books/books.h"
 #include "core/empresa.h"
-#include "journal/linenumbers.h"
 #include "journal/yearendrefs.h"
 #include "platform/sqlitedatasource.h"
 

@@ -1,7 +1,7 @@
 #include "bookguard.h"
 #include "journalfixture.h"
 
-#include "journal/linenumbers.h"
+#include "books/bookcodes.h"
 
 namespace lodrix::test {
 namespace {

@@ -7,7 +7,6 @@
 #include "core/utilfuncs.h"
 #include "journal/entrymodel.h"
 #include "journal/invoicelines.h"
-#include "journal/linenumbers.h"
 #include "platform/error.h"
 
 #include <QHash>

@@ -9,7 +9,6 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/tcontrols.h"
 #include "journal/invoicelines.h"
-#include "journal/linenumbers.h"
 #include "journal/ui/assetformopener.h"
 #include "journal/vatinvoicesave.h"
 #include "journal/vatkeys.h"
