@@ -471,8 +471,9 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
                                     + added->haber.toFixed()
                               : QString();
                     EXPECT_EQ(written, QString::fromLatin1(c.balancingLine));
-                    if (added)
+                    if (added) {
                         EXPECT_EQ(books().lines(key).last(), *added);
+                    }
                     EXPECT_EQ(books().lines(key).size(), added ? 3 : 2);
                     if (c.policy == BalancePolicy::AsCarried)
                         EXPECT_THROW(books().requireBalanced(key), Error);
