@@ -180,6 +180,37 @@ void TEditBrowse::placeUnderColumns(const QWidget& footer, std::initializer_list
     }
 }
 
+namespace {
+
+// Lays a footer out again on every event that moves what it follows; it
+// lives with the footer, so it goes when the footer does.
+class ColumnFollower final : public QObject {
+public:
+    ColumnFollower(QObject* footer, std::function<void()> place) : QObject(footer), place_(std::move(place)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::Resize || t == QEvent::Move || t == QEvent::Show)
+            place_();
+        return false;
+    }
+
+private:
+    std::function<void()> place_;
+};
+
+}  // namespace
+
+void TEditBrowse::followColumns(QWidget& footer, std::function<void()> place)
+{
+    auto* follower = new ColumnFollower(&footer, place);
+    footer.installEventFilter(follower);
+    installEventFilter(follower);
+    viewport()->installEventFilter(follower);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, follower, [place] { place(); });
+}
+
 QString TEditBrowse::cutCellText(const QPoint& at) const
 {
     const int row = rowAtPixel(at.y());

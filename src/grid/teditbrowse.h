@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <initializer_list>
 
 class QLabel;
@@ -55,6 +56,10 @@ public:
     // the cells' font and margins; a column out of view hides its label.
     void placeUnderColumns(const QWidget& footer, std::initializer_list<std::pair<QLabel*, int>> labels,
                            int height) const;
+    // Calls `place` whenever the grid, its viewport or the footer is
+    // resized, moved or shown and whenever the grid scrolls sideways, so a
+    // footer laid with placeUnderColumns() follows the columns.
+    void followColumns(QWidget& footer, std::function<void()> place);
     // The whole text of the cell at a viewport point when the cell shows it
     // cut; empty otherwise (the cell's tooltip).
     QString cutCellText(const QPoint& at) const;

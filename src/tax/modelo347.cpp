@@ -133,11 +133,7 @@ void writeLeftOut347(ListingSink& sink, const Declarant347& d, const QList<Row34
     sink.AddColumn(QStringLiteral("Nombre o Razón social"), QStringLiteral("C"), Value(50));
     sink.AddColumn(QStringLiteral("Nif"), QStringLiteral("C"), Value(15));
     sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
-    if (!empresa.isEmpty()) {
-        sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
-        for (const QString& f : empresa)
-            sink.AddRow({Value(), Value(), Value(), Value(f)});
-    }
+    writeHolderGaps(sink, empresa);
     if (!parties.isEmpty()) {
         sink.AddGroup({QStringLiteral("Terceros que se dejarán fuera del fichero")});
         for (const auto& [r, falta] : parties)

@@ -105,6 +105,15 @@ QString lacksCountry(qint64 tipoNif, const QString& pais, bool customer)
            + QStringLiteral(", identificado con un documento distinto del NIF.");
 }
 
+void writeHolderGaps(ListingSink& sink, const QStringList& holder)
+{
+    if (holder.isEmpty())
+        return;
+    sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
+    for (const QString& f : holder)
+        sink.AddRow({Value(), Value(), Value(), Value(f)});
+}
+
 void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<LeftOutInvoice>& invoices)
 {
     if (holder.isEmpty() && invoices.isEmpty())
@@ -114,11 +123,7 @@ void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<Left
     sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), Value(10));
     sink.AddColumn(QStringLiteral("Declarado"), QStringLiteral("C"), Value(40));
     sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
-    if (!holder.isEmpty()) {
-        sink.AddGroup({QStringLiteral("Sin estos datos de la empresa no se puede generar el fichero")});
-        for (const QString& f : holder)
-            sink.AddRow({Value(), Value(), Value(), Value(f)});
-    }
+    writeHolderGaps(sink, holder);
     if (!invoices.isEmpty()) {
         sink.AddGroup({QStringLiteral("Facturas que se dejarán fuera del fichero")});
         for (const LeftOutInvoice& l : invoices)

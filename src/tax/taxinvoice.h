@@ -68,6 +68,9 @@ inline const QString kTituloFaltan = QStringLiteral("Facturas que no se incluir√
 // file can be written) and what each invoice left out lacks. Nothing when
 // both are empty.
 void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<LeftOutInvoice>& invoices);
+// The group of that page naming what the holder lacks, under a page of four
+// columns whose last says what is missing; nothing when it lacks nothing.
+void writeHolderGaps(ListingSink& sink, const QStringList& holder);
 
 // The check listing: columns "Apunte" to "Total Fra.", one group per book
 // with its "Subtotal", and "Total" at the end.

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -193,11 +192,9 @@ void TDiario::createFooter()
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     oSaldo->setStyleSheet(QStringLiteral("color: red"));
     pageLayout()->addWidget(footer_);
-    // The totals follow the amount columns as the grid is laid out (the
-    // window's filter on the grid), sized and scrolled.
-    footer_->installEventFilter(this);
-    oLineas->viewport()->installEventFilter(this);
-    connect(oLineas->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFooter(); });
+    // The totals follow the amount columns as the grid lays them out, sizes
+    // and scrolls them.
+    oLineas->followColumns(*footer_, [this] { placeFooter(); });
 }
 
 // The totals stand under the amount columns wherever the grid puts them (its
@@ -646,9 +643,6 @@ bool TDiario::GridChar(QChar c)
 
 bool TDiario::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool placing = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
-    if (placing && footer_ && (watched == oLineas || watched == oLineas->viewport() || watched == footer_))
-        placeFooter();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Typing into the lines of a company that takes no writes says why.

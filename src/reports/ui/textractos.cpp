@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -173,9 +172,7 @@ void TExtractos::createFooter()
     pageLayout()->addWidget(footer_);
     // The totals follow the amount columns as the grid lays them out, sizes
     // and scrolls them.
-    footer_->installEventFilter(this);
-    oLineas->viewport()->installEventFilter(this);
-    connect(oLineas->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFooter(); });
+    oLineas->followColumns(*footer_, [this] { placeFooter(); });
 }
 
 // The totals sit under the debit and credit columns wherever the grid puts
@@ -449,9 +446,6 @@ bool TExtractos::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TExtractos::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool placing = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
-    if (placing && footer_ && (watched == oLineas || watched == oLineas->viewport() || watched == footer_))
-        placeFooter();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == oCuenta && FormKeyDown(key->key(), key->modifiers()))
