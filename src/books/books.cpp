@@ -30,15 +30,20 @@ QString namedValuesText(const QStringList& names, const ValueList& values)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// What a writer was about to do with a row that is gone, for its message.
+enum class RowWork { Delete, Update };
+
 template <class Source>
-Row requireRow(Source& db, const QString& table, const QStringList& columns, qint64 rowId)
+Row requireRow(Source& db, const QString& table, const QStringList& columns, qint64 rowId, RowWork work)
 {
     const Row r = db.QueryRow(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                   + table + QStringLiteral(" WHERE rowid=?"),
                               {Value(rowId)});
     if (r.isEmpty())
-        throw Error(kSubsystem, QStringLiteral("No se encuentra el registro de ") + table
-                                    + QStringLiteral(" que se iba a eliminar."));
+        throw Error(kSubsystem, work == RowWork::Delete ? QStringLiteral("No se encuentra el registro de ") + table
+                                                              + QStringLiteral(" que se iba a eliminar.")
+                                                        : QStringLiteral("El registro de ") + table
+                                                              + QStringLiteral(" que se iba a modificar ya no existe."));
     return r;
 }
 
@@ -46,7 +51,7 @@ Row requireRow(Source& db, const QString& table, const QStringList& columns, qin
 template <class Source, class Record>
 Row requireDeletedRow(Source& db, const ColumnMap<Record>& map, qint64 rowId)
 {
-    return requireRow(db, map.table(), map.deletionNames(), rowId);
+    return requireRow(db, map.table(), map.deletionNames(), rowId, RowWork::Delete);
 }
 
 Error unbalanced(const EntryKey& key)
@@ -482,12 +487,7 @@ void Books::writeRow(const QString& table, const QStringList& names, const Value
         audit(QStringLiteral("New"), table, auditKey, {});
         return;
     }
-    const Row stored = db_.QueryRow(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                        + table + QStringLiteral(" WHERE rowid=?"),
-                                    {Value(rowId)});
-    if (stored.isEmpty())
-        throw Error(kSubsystem, QStringLiteral("El registro de ") + table
-                                    + QStringLiteral(" que se iba a modificar ya no existe."));
+    const Row stored = requireRow(db_, table, names, rowId, RowWork::Update);
     QStringList sets;
     ValueList params;
     QStringList changes;
