@@ -22,15 +22,21 @@ QString idCharacters(const QString& id)
 }
 
 // The VAT code of each member state on that date, by country: Greece's
-// VAT numbers begin with "EL".
+// VAT numbers begin with "EL". Kept by day: a file asks for every record
+// of a party abroad, and a year has few days.
 QHash<QString, QString> memberStateCodes(const QDate& date)
 {
+    thread_local QHash<qint64, QHash<QString, QString>> byDay;
+    const qint64 day = date.isValid() ? date.toJulianDay() : QDate::currentDate().toJulianDay();
+    if (const auto found = byDay.constFind(day); found != byDay.constEnd())
+        return *found;
     QHash<QString, QString> codes;
-    for (const QString& item : memberStateItems(date)) {
+    for (const QString& item : memberStateItems(QDate::fromJulianDay(day))) {
         const QString country = item.left(2);
         if (!country.isEmpty())
             codes.insert(country, country == QLatin1String("GR") ? QStringLiteral("EL") : country);
     }
+    byDay.insert(day, codes);
     return codes;
 }
 
