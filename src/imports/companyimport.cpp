@@ -26,6 +26,11 @@ CompanyImport::Outcome CompanyImport::runSteps(const QString& logText, const std
         }
         return cancelled ? WriteEnd::RollBack : WriteEnd::Commit;
     });
+    return finish(cancelled);
+}
+
+CompanyImport::Outcome CompanyImport::finish(bool cancelled)
+{
     lSeguir = false;
     if (cancelled) {
         lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");

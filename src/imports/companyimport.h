@@ -35,6 +35,8 @@ protected:
     // or rolled back when they end cancelled or a failure stops them; the
     // closing lines follow.
     Outcome runSteps(const QString& logText, const std::function<void()>& steps);
+    // The closing lines of an import that ended, cancelled or not.
+    Outcome finish(bool cancelled);
     // The last progress line (the first when there is none), shown.
     void setLine(const QString& text);
     // An error row: the description, where it happened and the statement,

@@ -280,29 +280,24 @@ struct CompanyCopier::Run {
     // I/O error, no memory) stops the copy.
     bool guarded(const QString& table, qint64 position, const std::function<void()>& write)
     {
-        dst.Execute(QStringLiteral("SAVEPOINT CopyRow"));
         try {
-            write();
-            dst.Execute(QStringLiteral("RELEASE CopyRow"));
-            return true;
+            return inRecordSavepoint(
+                dst,
+                [&] {
+                    try {
+                        write();
+                    } catch (const Unconvertible& u) {
+                        throw Error(QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("La cuenta ") + u.code
+                                                                           + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
+                    }
+                },
+                [&](const Error& e) { addError(table, position, failureText(e)); });
         } catch (const Error& e) {
-            addError(table, position, failureText(e));
-        } catch (const Unconvertible& u) {
-            addError(table, position, QStringLiteral("La cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
-        }
-        if (!dst.inTransaction()) {
-            failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
+            failure = dst.inTransaction() ? QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.')
+                                          : QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
             seguir = false;
             return false;
         }
-        try {
-            dst.Execute(QStringLiteral("ROLLBACK TO CopyRow"));
-            dst.Execute(QStringLiteral("RELEASE CopyRow"));
-        } catch (const Error& e) {
-            failure = QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.');
-            seguir = false;
-        }
-        return false;
     }
 
     // Reads the source rows in order and hands each with its position.

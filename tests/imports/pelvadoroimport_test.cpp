@@ -441,6 +441,40 @@ TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
               QStringLiteral("F3 12.1"));
 }
 
+// A record that fails leaves nothing of it; an error after which the
+// database ended the import's transaction itself (a full disk, an I/O
+// error) stops the import with nothing kept, not even what came before.
+TEST_F(PelvadoroTest, AnErrorThatEndsTheTransactionStopsTheImportWithNothingKept)
+{
+    writeConfig();
+    DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    cuenta.record({"430", "Clientes", "D"}).record({"572", "Bancos", "D"}).record({"700", "Ventas", "H"});
+    ASSERT_TRUE(cuenta.write(table("CUENTA")));
+    struct Case {
+        const char* raise;
+        PelvadoroImport::Outcome outcome;
+        const char* accounts;
+        const char* error;
+    } cases[] = {
+        {"ABORT", PelvadoroImport::Outcome::ImportedWithErrors, "430|700", "Descripción: fallo forzado"},
+        {"ROLLBACK", PelvadoroImport::Outcome::Cancelled, "", "Descripción: La base de datos ha cerrado la transacción."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raise);
+        db().Execute(QStringLiteral("DELETE FROM Cuentas"));
+        db().Execute(QStringLiteral("CREATE TEMP TRIGGER forced BEFORE INSERT ON Cuentas WHEN NEW.Codigo='572' BEGIN "
+                                    "SELECT RAISE(%1,'fallo forzado'); END")
+                         .arg(QString::fromLatin1(c.raise)));
+        EXPECT_EQ(runImport(), c.outcome) << errors.join(u'\n').toStdString();
+        db().Execute(QStringLiteral("DROP TRIGGER temp.forced"));
+        EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo,'|') FROM (SELECT Codigo FROM Cuentas ORDER BY Codigo)")),
+                  QString::fromLatin1(c.accounts));
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.last().startsWith(QString::fromUtf8(c.error))) << errors.last().toStdString();
+        EXPECT_FALSE(db().inTransaction());
+    }
+}
+
 TEST_F(PelvadoroTest, CancelInTheJournalKeepsNothingImported)
 {
     writeConfig();

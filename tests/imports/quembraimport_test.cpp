@@ -579,6 +579,72 @@ TEST_F(QuembraImportTest, CancelDuringTheExportEndsTheExporterAndKeepsNothing)
     EXPECT_EQ(calls.readAll().count('\n'), 1);  // killed in its first run
 }
 
+// An invoice is placed, then its journal line linked: a link that fails
+// takes its invoice with it, and the rest of the import is whole. An error
+// after which the database ended the transaction itself (a full disk, an
+// I/O error) stops the import with nothing kept.
+TEST_F(QuembraImportTest, ARecordThatFailsHalfwayLeavesNothingOfIt)
+{
+    const QDate day(2024, 2, 1);
+    QuembraDumpBuilder journal;
+    for (int e = 1; e <= 2; ++e)
+        journal.add(apunte(1, e, day, "6000000000", 'D', 100)).add(apunte(2, e, day, "4000000002", 'H', 100));
+    ASSERT_TRUE(journal.write(dump("APUNTE")));
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(iva(2, 1, day, 0, "C-1", "4000000002", "6000000000", 100, 0, 0, 0))
+                    .add(iva(2, 2, day, 0, "C-2", "4000000002", "6000000000", 100, 0, 0, 0))
+                    .write(dump("DATIVA")));
+    struct Case {
+        const char* raise;
+        QuembraImporter::Outcome outcome;
+        const char* invoices;
+        qint64 lines;
+        const char* error;
+    } cases[] = {
+        {"ABORT", QuembraImporter::Outcome::ImportedWithErrors, "C-2|000001", 4, "Descripción: fallo forzado"},
+        {"ROLLBACK", QuembraImporter::Outcome::Cancelled, "", 0, "Descripción: La base de datos ha cerrado la transacción."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raise);
+        for (const char* table : {"Cuentas", "Subcuentas", "Diario", "LibroIva", "Log"})
+            test::writeFixtureRows(db(), u"DELETE FROM "_s + QString::fromLatin1(table));
+        db().Execute(u"CREATE TEMP TRIGGER forced BEFORE UPDATE ON Diario WHEN NEW.NumDoc='C-1' BEGIN "
+                     "SELECT RAISE(%1,'fallo forzado'); END"_s.arg(QString::fromLatin1(c.raise)));
+        EXPECT_EQ(runImport(), c.outcome) << errors.join(u'\n').toStdString();
+        db().Execute(u"DROP TRIGGER temp.forced"_s);
+        EXPECT_EQ(rows(u"SELECT NumDoc,Registro FROM LibroIva"_s).join(u' '), QString::fromLatin1(c.invoices));
+        EXPECT_EQ(count(u"Diario"_s), c.lines);
+        EXPECT_EQ(count(u"Diario"_s, u"NumDoc<>''"_s), c.lines > 0 ? 1 : 0);
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.last().startsWith(QString::fromUtf8(c.error))) << errors.last().toStdString();
+        EXPECT_FALSE(db().inTransaction());
+    }
+    EXPECT_EQ(count(u"Log"_s), 0);
+}
+
+// The outside program runs before the import's write transaction begins:
+// the company file is not held however long the program takes.
+TEST_F(QuembraImportTest, TheExporterRunsBeforeTheWriteTransactionBegins)
+{
+    struct Recording : CommandRunner {
+        SqliteDataSource* db = nullptr;
+        QList<bool> inTransaction;
+        Outcome run(const Command&, const std::function<bool()>&) override
+        {
+            inTransaction << db->inTransaction();
+            return {Result::Finished, 0, false};
+        }
+    } runner;
+    runner.db = &db();
+    setCommandRunner(&runner);
+    const auto outcome = runImport(false, QuembraMonitor(), QStringLiteral(FAKE_EXPORTER));
+    setCommandRunner(nullptr);
+    EXPECT_EQ(outcome, QuembraImporter::Outcome::Imported) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(runner.inTransaction, QList<bool>(5, false));
+    EXPECT_TRUE(progress.startsWith(u"Extrayendo datos de Quembra... Ok.\r\nImportando CONFIGURACION: 100%"_s))
+        << progress.toStdString();
+}
+
 TEST_F(QuembraImportTest, CancelInTheJournalKeepsNothingImported)
 {
     QuembraDumpBuilder journal;
