@@ -707,14 +707,17 @@ QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
 {
     const QList<int> items = itemsToRun(request);
     // The source is known by the stamp its data carries, so the same data
-    // under another file code is still asked about. A copy recorded before
+    // under another file code is still asked about. A company file copied
+    // on disk keeps the stamp of the one it was copied from: the stamp
+    // counts only with the same first day and name. A copy recorded before
     // the stamps is known by the source's code or name and fiscal year.
     const QString stamp = sourceStamp();
     const QList<Row> earlier = destination_.database()->QueryArray(
-        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE (Sello<>'' AND Sello=?) OR "
-                       "(IfNull(Sello,'')='' AND Desde=? AND (Upper(Empresa)=Upper(?) OR Nombre=?)) "
+        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE Desde=? AND ((Sello<>'' AND Sello=? AND Nombre=?) OR "
+                       "(IfNull(Sello,'')='' AND (Upper(Empresa)=Upper(?) OR Nombre=?))) "
                        "ORDER BY Fecha DESC,rowid DESC"),
-        {Value(stamp), Value(source_.firstDay()), Value(source_.code().trimmed()), Value(source_.name().trimmed())});
+        {Value(source_.firstDay()), Value(stamp), Value(source_.name().trimmed()), Value(source_.code().trimmed()),
+         Value(source_.name().trimmed())});
     for (const Row& r : earlier) {
         QStringList repeated;
         for (int item : items)
