@@ -7,6 +7,7 @@
 #include "journal/invariants.h"
 #include "platform/commandrunner.h"
 #include "quembrabuilder.h"
+#include "verification.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -420,13 +421,20 @@ TEST_F(QuembraImportTest, ImportsEveryStepIntoTheNewCompany)
     EXPECT_EQ(db().QueryValue(u"SELECT Fecha FROM Config"_s).toDate(), QDate(2024, 1, 1));
     EXPECT_EQ(count(u"Log"_s, u"Info='Importar desde Quembra empresa 07'"_s), 1);
 
+    // The sample's chart, and what a verification asks for under what was
+    // imported: accounts, title subaccounts, the journal's subaccounts.
     EXPECT_EQ(rows(u"SELECT Codigo,Tipo FROM Cuentas ORDER BY Codigo"_s),
-              QStringList({u"400|H"_s, u"4000|H"_s, u"43|D"_s, u"430|D"_s, u"570|D"_s, u"600|D"_s, u"700|H"_s}));
+              QStringList({u"400|H"_s, u"4000|H"_s, u"43|D"_s, u"430|D"_s, u"4300|D"_s, u"431|D"_s, u"4310|D"_s,
+                           u"472|D"_s, u"477|H"_s, u"570|D"_s, u"600|D"_s, u"700|H"_s}));
     EXPECT_EQ(rows(u"SELECT Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347 FROM Subcuentas "
                    "ORDER BY Codigo"_s),
-              QStringList({u"4000000002|Proveedor|2|B1|||H|S"_s,
+              QStringList({u"4000000002|Proveedor|2|B1|||H|S"_s, u"4300000000|Clientes|1||||D|"_s,
                            u"4300000001|Cliente Peña|1|12345678Z|ES|Buen cliente|D|S"_s,
-                           u"4310000003|Efectos|6||||D|S"_s, u"5700000004|Caja|1||||D|N"_s}));
+                           u"4310000000|Clientes, efectos comerciales a cobrar|1||||D|"_s,
+                           u"4310000003|Efectos|6||||D|S"_s, u"4720000000|Hacienda Pública, IVA soportado|1||||D|"_s,
+                           u"4770000000|Hacienda Pública, IVA repercutido|1||||H|"_s, u"5700000000|Caja|1||||D|"_s,
+                           u"5700000004|Caja|1||||D|N"_s, u"6000000000|Compras|1||||D|"_s,
+                           u"7000000000|Ventas|1||||H|"_s}));
     EXPECT_EQ(rows(u"SELECT Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,Ctrl347,NumDoc FROM Diario "
                    "WHERE Asiento IN ('000001','000005') ORDER BY Asiento,Apunte"_s),
               QStringList({u"000001|000001|4300000001|D|Factura nº 15|121|0|*|i R |S|15"_s,
@@ -503,7 +511,11 @@ TEST_F(QuembraImportTest, DamagedDumpsGiveErrorRowsAndLaterRecordsAreImported)
     EXPECT_EQ(runImport(), QuembraImporter::Outcome::ImportedWithErrors);
     EXPECT_EQ(rows(u"SELECT Asiento||'/'||Apunte FROM Diario ORDER BY Asiento,Apunte"_s),
               QStringList({u"000001/000001"_s, u"000001/000002"_s, u"000002/000001"_s, u"000002/000002"_s}));
-    EXPECT_EQ(rows(u"SELECT Codigo FROM Subcuentas"_s), QStringList{u"5700000005"_s});
+    // The refused subaccount's journal lines stay: a verification asks for
+    // it, and so it is made, empty, with its title subaccount and the
+    // journal's other subaccount.
+    EXPECT_EQ(rows(u"SELECT Codigo FROM Subcuentas ORDER BY Codigo"_s),
+              QStringList({u"5700000000"_s, u"5700000004"_s, u"5700000005"_s, u"7000000000"_s}));
     QStringList expected = {u"Texto de longitud no válida en la posición 310.  -  CUENTA07.$$$ (byte 0)"_s,
                             u"Registro de 62 bytes; se esperaban 63.  -  APUNTE07.$$$ (byte 136)"_s,
                             u"Línea dañada del volcado.  -  APUNTE07.$$$ (byte 203)"_s,
@@ -643,6 +655,32 @@ TEST_F(QuembraImportTest, TheExporterRunsBeforeTheWriteTransactionBegins)
     EXPECT_EQ(runner.inTransaction, QList<bool>(5, false));
     EXPECT_TRUE(progress.startsWith(u"Extrayendo datos de Quembra... Ok.\r\nImportando CONFIGURACION: 100%"_s))
         << progress.toStdString();
+}
+
+// A clean import leaves nothing a verification would name as missing: the
+// subaccounts' accounts and title subaccounts, and the subaccounts of the
+// journal and of the invoices.
+TEST_F(QuembraImportTest, AVerificationAfterACleanImportFindsNothing)
+{
+    const QDate day(2024, 1, 15);
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(subcuenta("4000000002", "Proveedor", "B1"))
+                    .add(subcuenta("4300000001", "Cliente", "12345678Z"))
+                    .add(subcuenta("5700000004", "Caja"))
+                    .write(dump("CUENTA")));
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(apunte(1, 1, day, "4300000001", 'D', 121))
+                    .add(apunte(2, 1, day, "7000000000", 'H', 100))
+                    .add(apunte(3, 1, day, "4770000000", 'H', 21))
+                    .add(apunte(1, 2, day, "5700000004", 'D', 121))
+                    .add(apunte(2, 2, day, "4300000001", 'H', 121))
+                    .write(dump("APUNTE")));
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(iva(1, 1, day, 1, "15", "4300000001", "7000000000", 100, 21, 0, 21, "Venta"))
+                    .write(dump("DATIVA")));
+    EXPECT_EQ(runImport(), QuembraImporter::Outcome::Imported) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(verificationFindings(*company), QStringList());
+    EXPECT_EQ(count(u"Subcuentas"_s, u"Codigo='4300000000'"_s), 1);
 }
 
 TEST_F(QuembraImportTest, CancelInTheJournalKeepsNothingImported)
