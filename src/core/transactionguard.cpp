@@ -63,10 +63,8 @@ bool inWriteTransactionOrRollBack(SqliteDataSource& db, const std::function<Writ
     return true;
 }
 
-const QString kTransactionEndedText = QStringLiteral("La base de datos ha cerrado la transacción.");
-
 bool inRecordSavepoint(SqliteDataSource& db, const std::function<void()>& write,
-                 const std::function<void(const Error&)>& failed)
+                       const std::function<void(const Error&)>& failed)
 {
     db.Execute(QStringLiteral("SAVEPOINT RecordWrite"));
     try {
@@ -76,7 +74,7 @@ bool inRecordSavepoint(SqliteDataSource& db, const std::function<void()>& write,
     } catch (const Error& e) {
         failed(e);
         if (!db.inTransaction())
-            throw Error(e.subsystem(), kTransactionEndedText, {}, e.code());
+            throw Error(e.subsystem(), QStringLiteral("La base de datos ha cerrado la transacción."), {}, e.code());
     }
     db.Execute(QStringLiteral("ROLLBACK TO RecordWrite"));
     db.Execute(QStringLiteral("RELEASE RecordWrite"));

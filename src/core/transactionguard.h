@@ -6,8 +6,6 @@
 
 #include "platform/prompter.h"
 
-#include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -69,9 +67,6 @@ bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work);
 // I/O error) cannot go on: a later write would commit on its own. That, and
 // a savepoint that cannot be rolled back, throw, and the run stops.
 bool inRecordSavepoint(SqliteDataSource& db, const std::function<void()>& write,
-                 const std::function<void(const Error&)>& failed);
-
-// What inRecordSavepoint throws when SQLite ended the transaction itself.
-extern const QString kTransactionEndedText;
+                       const std::function<void(const Error&)>& failed);
 
 }  // namespace lodrix

@@ -284,9 +284,8 @@ void DataImport::noteRenamed(const QString& code, const QStringList& changes, in
                             .toBool();
     if (posted)
         renamedNotes_ << ImportErrorRow{n,
-                                        QStringLiteral("La subcuenta ") + code
-                                            + QStringLiteral(", que tiene apuntes, ha cambiado: ") + shown.join(QStringLiteral("; "))
-                                            + QLatin1Char('.'),
+                                        QStringLiteral("La subcuenta ") + code + QStringLiteral(", que tiene apuntes, ha cambiado: ")
+                                            + shown.join(QStringLiteral("; ")) + QLatin1Char('.'),
                                         true};
 }
 

@@ -287,14 +287,16 @@ struct CompanyCopier::Run {
                     try {
                         write();
                     } catch (const Unconvertible& u) {
-                        throw Error(QStringLiteral("IMPORTAREMPRESA"), QStringLiteral("La cuenta ") + u.code
-                                                                           + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
+                        throw Error(QStringLiteral("IMPORTAREMPRESA"),
+                                    QStringLiteral("La cuenta ") + u.code
+                                        + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
                     }
                 },
                 [&](const Error& e) { addError(table, position, failureText(e)); });
         } catch (const Error& e) {
-            failure = dst.inTransaction() ? QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.')
-                                          : QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
+            failure = dst.inTransaction()
+                          ? QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.')
+                          : QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
             seguir = false;
             return false;
         }
