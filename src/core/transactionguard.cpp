@@ -63,6 +63,24 @@ bool inWriteTransactionOrRollBack(SqliteDataSource& db, const std::function<Writ
     return true;
 }
 
+bool inRecordSavepoint(SqliteDataSource& db, const std::function<void()>& write,
+                       const std::function<void(const Error&)>& failed)
+{
+    db.Execute(QStringLiteral("SAVEPOINT RecordWrite"));
+    try {
+        write();
+        db.Execute(QStringLiteral("RELEASE RecordWrite"));
+        return true;
+    } catch (const Error& e) {
+        failed(e);
+        if (!db.inTransaction())
+            throw Error(e.subsystem(), QStringLiteral("La base de datos ha cerrado la transacción."), {}, e.code());
+    }
+    db.Execute(QStringLiteral("ROLLBACK TO RecordWrite"));
+    db.Execute(QStringLiteral("RELEASE RecordWrite"));
+    return false;
+}
+
 bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work)
 {
     try {

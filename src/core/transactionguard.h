@@ -11,6 +11,7 @@
 
 namespace lodrix {
 
+class Error;
 class SqliteDataSource;
 
 class TransactionGuard {
@@ -57,5 +58,15 @@ bool inWriteTransactionOrRollBack(SqliteDataSource& db, const std::function<Writ
 // after the rollback (so its window never holds the file), and the answer
 // is false.
 bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work);
+
+// One record of a long run (an import, a copy) inside the run's open write
+// transaction: written in a savepoint, whole, or, when `write` throws an
+// Error, rolled back to nothing while the run goes on. `failed` is told the
+// error first. The answer is whether the record was written.
+// An error after which SQLite ended the transaction itself (a full disk, an
+// I/O error) cannot go on: a later write would commit on its own. That, and
+// a savepoint that cannot be rolled back, throw, and the run stops.
+bool inRecordSavepoint(SqliteDataSource& db, const std::function<void()>& write,
+                       const std::function<void(const Error&)>& failed);
 
 }  // namespace lodrix

@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "lifecycle/verifier.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/error.h"
 
@@ -20,12 +21,19 @@ CompanyImport::Outcome CompanyImport::runSteps(const QString& logText, const std
         try {
             steps();
             cancelled = !lSeguir;
+            if (!cancelled)
+                createMissingChart();
         } catch (const Error& e) {
             addErrorRow(e.description(), {}, e.statement());
             cancelled = true;
         }
         return cancelled ? WriteEnd::RollBack : WriteEnd::Commit;
     });
+    return finish(cancelled);
+}
+
+CompanyImport::Outcome CompanyImport::finish(bool cancelled)
+{
     lSeguir = false;
     if (cancelled) {
         lines_ << QString() << QStringLiteral("La importación ha sido cancelada.");
@@ -37,6 +45,12 @@ CompanyImport::Outcome CompanyImport::runSteps(const QString& logText, const std
                                 : QStringLiteral("Se han producido errores al importar los datos."));
     monitor_.progress(progressText());
     return aError.isEmpty() ? Outcome::Imported : Outcome::ImportedWithErrors;
+}
+
+void CompanyImport::createMissingChart()
+{
+    for (const VerifyFinding& f : createMissingAccounts(company_, QStringLiteral("Creada por la importación")))
+        addErrorRow(f.text, {}, {});
 }
 
 void CompanyImport::setLine(const QString& text)

@@ -35,6 +35,12 @@ protected:
     // or rolled back when they end cancelled or a failure stops them; the
     // closing lines follow.
     Outcome runSteps(const QString& logText, const std::function<void()>& steps);
+    // The accounts and subaccounts a verification would miss under what the
+    // steps wrote (a subaccount's account and title subaccount, a journal
+    // line's subaccount), created in the steps' transaction.
+    void createMissingChart();
+    // The closing lines of an import that ended, cancelled or not.
+    Outcome finish(bool cancelled);
     // The last progress line (the first when there is none), shown.
     void setLine(const QString& text);
     // An error row: the description, where it happened and the statement,

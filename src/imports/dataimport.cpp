@@ -71,6 +71,16 @@ private:
     qsizetype pos_ = 0;
 };
 
+// The subaccount file's summary of the existing subaccounts it renamed.
+QString renamedSummary(int renamed)
+{
+    if (renamed == 0)
+        return {};
+    return QLatin1Char('\n')
+           + (renamed == 1 ? QStringLiteral("1 subcuenta que ya existía ha cambiado de nombre o de NIF.")
+                           : QStringLiteral("%1 subcuentas que ya existían han cambiado de nombre o de NIF.").arg(renamed));
+}
+
 QString readingText(int n)
 {
     return QStringLiteral("Leyendo línea ") + QString::number(n);
@@ -189,7 +199,8 @@ bool DataImport::Subcuentas()
             monitor_.subaccountStatus(kNothingImportedText);
         } else {
             putAway(path, settings_.subaccountChosen);
-            monitor_.subaccountStatus(refused > 0 ? kImportedWithErrorsText : kImportedText);
+            monitor_.subaccountStatus((refused > 0 ? kImportedWithErrorsText : kImportedText) + renamedSummary(renamed_));
+            aError << renamedNotes_;
         }
         return true;
     } catch (const Error& e) {
@@ -247,6 +258,7 @@ bool DataImport::Subcuenta(const QString& line, const TextFormat& format, int n)
     }
     if (changes.isEmpty())
         return true;
+    noteRenamed(f->codigo, changes, n);
     QStringList sets;
     for (const QString& c : kColumns)
         sets << c + QStringLiteral("=?");
@@ -254,6 +266,27 @@ bool DataImport::Subcuenta(const QString& line, const TextFormat& format, int n)
                ValueList(values) << stored.at(0));
     company_.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Subcuentas*"), f->codigo, changes.join(kLineEnd));
     return true;
+}
+
+void DataImport::noteRenamed(const QString& code, const QStringList& changes, int n)
+{
+    // What the books, the listings and the returns show of a third party.
+    QStringList shown;
+    for (const QString& change : changes)
+        if (change.startsWith(QLatin1String("Titulo: ")) || change.startsWith(QLatin1String("NIF: ")))
+            shown << change;
+    if (shown.isEmpty())
+        return;
+    ++renamed_;
+    const bool posted = company_.database()
+                            ->QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM Diario WHERE Cuenta=?)"), {},
+                                         {Value(code)})
+                            .toBool();
+    if (posted)
+        renamedNotes_ << ImportErrorRow{n,
+                                        QStringLiteral("La subcuenta ") + code + QStringLiteral(", que tiene apuntes, ha cambiado: ")
+                                            + shown.join(QStringLiteral("; ")) + QLatin1Char('.'),
+                                        true};
 }
 
 Outcome DataImport::Diario(const Answers& answers)
@@ -622,7 +655,7 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
         std::stable_sort(aError.begin(), aError.end(),
                          [](const ImportErrorRow& a, const ImportErrorRow& b) { return a.line < b.line; });
         // The entries left out as asked are counted apart, not as errors.
-        const bool errors = aError.size() > skipped;
+        const bool errors = aError.size() - renamedNotes_.size() > skipped;
         QString status = posted_ == 0 ? kNothingImportedText : errors ? kImportedWithErrorsText : kImportedText;
         if (skipped > 0)
             status += QLatin1Char('\n')

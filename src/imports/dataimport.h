@@ -69,6 +69,9 @@ private:
     // place among the file's entries.
     Repeats findRepeats(JournalFile& file);
     bool Subcuenta(const QString& line, const TextFormat& format, int n);
+    // An existing subaccount whose name or tax number the file changes:
+    // counted, and a note row when it has journal lines.
+    void noteRenamed(const QString& code, const QStringList& changes, int n);
     QString natureOf(const QString& code);
     // Removes an imported file, or says why it stays; false when it stays
     // because it could not be removed.
@@ -78,6 +81,8 @@ private:
     ImportSettings settings_;
     ImportMonitor& monitor_;
     bool subaccountsDone_ = false;
+    int renamed_ = 0;
+    ImportErrorRows renamedNotes_;  // kept apart until the subaccounts commit
     bool journalAllowed_ = true;
     int posted_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/schema.h"
+#include "core/transactionguard.h"
 #include "core/ratelists.h"
 #include "core/utilfuncs.h"
 #include "imports/textfields.h"
@@ -324,14 +325,12 @@ PelvadoroImport::Outcome PelvadoroImport::run()
     });
 }
 
-// Each record in its own guarded block: a failure is an error row and the
-// import goes on.
-#define LODRIX_RECORD_GUARD(table, body)                                 \
-    try {                                                                \
-        body                                                             \
-    } catch (const Error& e) {                                           \
-        addError(e.description(), &(table), e.statement());              \
-    }
+// Each record in its own savepoint: a failure is an error row, nothing of
+// the record stays, and the import goes on.
+#define LODRIX_RECORD_GUARD(table, ...)                                               \
+    inRecordSavepoint(                                                                \
+        *company_.database(), [&] { __VA_ARGS__ },                                    \
+        [&](const Error& e) { addError(e.description(), &(table), e.statement()); });
 
 void PelvadoroImport::config(Table& t)
 {

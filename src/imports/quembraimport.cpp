@@ -3,6 +3,7 @@
 #include "books/books.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
+#include "core/transactionguard.h"
 #include "core/tsqlitedatasource.h"
 #include "core/utilfuncs.h"
 #include "platform/commandrunner.h"
@@ -89,6 +90,12 @@ void QuembraImporter::addError(const QString& description, const QString& statem
     addErrorRow(description, {}, statement);
 }
 
+void QuembraImporter::addTableError(const QString& place, const Error& e)
+{
+    aError << place + QStringLiteral(") ") + e.description()
+                  + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
+}
+
 void QuembraImporter::addDumpError(const QString& description, const QString& file, qint64 offset)
 {
     addErrorRow(description, QFileInfo(file).fileName() + QStringLiteral(" (byte ") + QString::number(offset) + QLatin1Char(')'),
@@ -137,9 +144,11 @@ bool QuembraImporter::step(const QString& title)
 
 QuembraImporter::Outcome QuembraImporter::run()
 {
+    // The outside program runs before the write transaction begins: the
+    // company file is not held while it runs, however long it takes.
+    if (!exportTables())
+        return finish(true);
     return runSteps(QStringLiteral("Importar desde Quembra empresa ") + number_, [this] {
-        if (!exportTables())
-            return;
         using StepFn = void (QuembraImporter::*)();
         const QList<QPair<QString, StepFn>> steps = {
             {QStringLiteral("Importando CONFIGURACION: "), &QuembraImporter::config},
@@ -157,14 +166,12 @@ QuembraImporter::Outcome QuembraImporter::run()
     });
 }
 
-// Each record in its own guarded block: a failure is an error row and the
-// import goes on.
-#define LODRIX_RECORD_GUARD(body)                       \
-    try {                                               \
-        body                                            \
-    } catch (const Error& e) {                          \
-        addError(e.description(), e.statement());       \
-    }
+// Each record in its own savepoint: a failure is an error row, nothing of
+// the record stays, and the import goes on.
+#define LODRIX_RECORD_GUARD(...)                                            \
+    inRecordSavepoint(                                                      \
+        *company_.database(), [&] { __VA_ARGS__ },                          \
+        [&](const Error& e) { addError(e.description(), e.statement()); });
 
 void QuembraImporter::config()
 {
@@ -188,13 +195,13 @@ void QuembraImporter::cuentas()
         ++n;
         const QString code = r.value(0).toText();
         natures_.insert(code, r.value(2).toText());
-        try {
-            company_.database()->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
-                                        {r.value(0), r.value(1), r.value(2)});
-        } catch (const Error& e) {
-            aError << QStringLiteral("Cuentas(") + QString::number(n) + QStringLiteral(") ") + e.description()
-                          + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
-        }
+        inRecordSavepoint(
+            *company_.database(),
+            [&] {
+                company_.database()->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+                                            {r.value(0), r.value(1), r.value(2)});
+            },
+            [&](const Error& e) { addTableError(QStringLiteral("Cuentas(") + QString::number(n), e); });
         if (n % kTick == 0) {
             percent(n, rows.size());
             if (!keepGoing())
@@ -260,17 +267,17 @@ void QuembraImporter::subcuentas()
         }
         static const QSet<QString> kMarked = {QStringLiteral("400"), QStringLiteral("401"), QStringLiteral("430"),
                                               QStringLiteral("431")};
-        try {
-            company_.database()->Execute(
-                QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347) "
-                               "VALUES(?,?,?,?,?,?,?,?)"),
-                {Value(s->codigo), Value(s->titulo), Value(qint64(s->tipoNif)), Value(s->nif), Value(s->pais),
-                 Value(s->observaciones), Value(nature),
-                 Value(kMarked.contains(s->codigo.left(3)) ? QStringLiteral("S") : QStringLiteral("N"))});
-        } catch (const Error& e) {
-            aError << QStringLiteral("Subcuentas(") + s->codigo + QStringLiteral(") ") + e.description()
-                          + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
-        }
+        inRecordSavepoint(
+            *company_.database(),
+            [&] {
+                company_.database()->Execute(
+                    QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347) "
+                                   "VALUES(?,?,?,?,?,?,?,?)"),
+                    {Value(s->codigo), Value(s->titulo), Value(qint64(s->tipoNif)), Value(s->nif), Value(s->pais),
+                     Value(s->observaciones), Value(nature),
+                     Value(kMarked.contains(s->codigo.left(3)) ? QStringLiteral("S") : QStringLiteral("N"))});
+            },
+            [&](const Error& e) { addTableError(QStringLiteral("Subcuentas(") + s->codigo, e); });
         return true;
     });
 }

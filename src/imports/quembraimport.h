@@ -18,6 +18,7 @@
 
 namespace lodrix {
 
+class Error;
 class SqliteDataSource;
 class TEMPRESA;
 
@@ -62,6 +63,8 @@ private:
     template <typename Take>
     void readDump(QuembraTable table, Take take);
     void addError(const QString& description, const QString& statement = {});
+    // "Cuentas(n) description - statement": place is the text before ")".
+    void addTableError(const QString& place, const Error& e);
     void addDumpError(const QString& description, const QString& file, qint64 offset);
     void percent(qint64 done, qint64 total);
     bool keepGoing();

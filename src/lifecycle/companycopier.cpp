@@ -280,29 +280,26 @@ struct CompanyCopier::Run {
     // I/O error, no memory) stops the copy.
     bool guarded(const QString& table, qint64 position, const std::function<void()>& write)
     {
-        dst.Execute(QStringLiteral("SAVEPOINT CopyRow"));
         try {
-            write();
-            dst.Execute(QStringLiteral("RELEASE CopyRow"));
-            return true;
+            return inRecordSavepoint(
+                dst,
+                [&] {
+                    try {
+                        write();
+                    } catch (const Unconvertible& u) {
+                        throw Error(QStringLiteral("IMPORTAREMPRESA"),
+                                    QStringLiteral("La cuenta ") + u.code
+                                        + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
+                    }
+                },
+                [&](const Error& e) { addError(table, position, failureText(e)); });
         } catch (const Error& e) {
-            addError(table, position, failureText(e));
-        } catch (const Unconvertible& u) {
-            addError(table, position, QStringLiteral("La cuenta ") + u.code + QStringLiteral(" no se puede convertir al nuevo P.G.C."));
-        }
-        if (!dst.inTransaction()) {
-            failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
+            failure = dst.inTransaction()
+                          ? QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.')
+                          : QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
             seguir = false;
             return false;
         }
-        try {
-            dst.Execute(QStringLiteral("ROLLBACK TO CopyRow"));
-            dst.Execute(QStringLiteral("RELEASE CopyRow"));
-        } catch (const Error& e) {
-            failure = QStringLiteral("No se ha importado nada: ") + failureText(e) + QLatin1Char('.');
-            seguir = false;
-        }
-        return false;
     }
 
     // Reads the source rows in order and hands each with its position.
@@ -712,14 +709,17 @@ QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
 {
     const QList<int> items = itemsToRun(request);
     // The source is known by the stamp its data carries, so the same data
-    // under another file code is still asked about. A copy recorded before
+    // under another file code is still asked about. A company file copied
+    // on disk keeps the stamp of the one it was copied from: the stamp
+    // counts only with the same first day and name. A copy recorded before
     // the stamps is known by the source's code or name and fiscal year.
     const QString stamp = sourceStamp();
     const QList<Row> earlier = destination_.database()->QueryArray(
-        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE (Sello<>'' AND Sello=?) OR "
-                       "(IfNull(Sello,'')='' AND Desde=? AND (Upper(Empresa)=Upper(?) OR Nombre=?)) "
+        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE Desde=? AND ((Sello<>'' AND Sello=? AND Nombre=?) OR "
+                       "(IfNull(Sello,'')='' AND (Upper(Empresa)=Upper(?) OR Nombre=?))) "
                        "ORDER BY Fecha DESC,rowid DESC"),
-        {Value(stamp), Value(source_.firstDay()), Value(source_.code().trimmed()), Value(source_.name().trimmed())});
+        {Value(source_.firstDay()), Value(stamp), Value(source_.name().trimmed()), Value(source_.code().trimmed()),
+         Value(source_.name().trimmed())});
     for (const Row& r : earlier) {
         QStringList repeated;
         for (int item : items)

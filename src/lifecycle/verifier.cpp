@@ -33,7 +33,7 @@ const QString Verifier::kLogLine = QStringLiteral("Verificar") + QString(39, u'.
 
 Verifier::Verifier(TEMPRESA& company, VerifyProgress& progress, bool corregir)
     : company_(company), db_(*company.database()), progress_(progress),
-      corregir_(corregir && company.ACCEDER(QStringLiteral("Verificar")))
+      corregir_(corregir && company.ACCEDER(QStringLiteral("Verificar"))), createdTitle_(kCreatedTitle)
 {
     loadChart();
 }
@@ -127,6 +127,8 @@ Verifier::Mode Verifier::correct(const std::function<void()>& fix)
 {
     if (!corregir_)
         return Mode::Plain;
+    if (completing_)
+        return inRecordSavepoint(db_, fix, [](const Error&) {}) ? Mode::Corrected : Mode::Failed;
     // The cancel must not stop a correction halfway.
     sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
     Mode mode = Mode::Corrected;
@@ -220,7 +222,7 @@ void Verifier::CrearCuenta(const QString& code)
 
 void Verifier::insertAccount(const QString& code)
 {
-    QString title = kCreatedTitle;
+    QString title = createdTitle_;
     QString nature;
     const auto natureOf4Else3 = [&] {
         return cuentas_.contains(code.left(4)) ? accountNature(code.left(4)) : accountNature(code.left(3));
@@ -270,7 +272,7 @@ void Verifier::checkChart()
     for (qsizetype i = 0; i < accounts.size() && go(); ++i) {
         const AccountRow& account = accounts.at(i);
         const QString& code = account.code;
-        if (const ChartRow* row = chartRow(code); row && row->nature != account.tipo) {
+        if (const ChartRow* row = chartRow(code); row && row->nature != account.tipo && !completing_) {
             const QString head = QStringLiteral("La cuenta ") + code;
             const QString change = account.tipo + QStringLiteral(" en vez de ") + row->nature;
             const QString nature = row->nature;
@@ -322,7 +324,7 @@ void Verifier::checkSubaccounts()
         const ChartRow* row = chartRow(code.left(4));
         if (!row)
             row = chartRow(code.left(3));
-        if (row && row->nature != sub.tipo) {
+        if (row && row->nature != sub.tipo && !completing_) {
             const QString head = QStringLiteral("La subcuenta ") + code;
             const QString change = sub.tipo + QStringLiteral(" en vez de ") + row->nature;
             const QString nature = row->nature;
@@ -345,6 +347,8 @@ void Verifier::checkSubaccounts()
             }
         }
         if (code.startsWith(QStringLiteral("EUR"))) {
+            if (completing_)
+                continue;
             switch (correct([&] {
                 db_.Execute(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo=?"), {Value(code)});
                 subcuentas_.remove(code);
@@ -379,6 +383,47 @@ void Verifier::checkSubaccounts()
             CrearCuenta(code.left(6) + QStringLiteral("0000"));
         }
     }
+}
+
+QList<VerifyFinding> Verifier::createMissingAccounts(const QString& title)
+{
+    completing_ = true;
+    corregir_ = true;
+    seguir_ = true;
+    createdTitle_ = title;
+    // Each round only adds rows, so it ends; the bound is a guard.
+    constexpr int kRounds = 8;
+    QList<VerifyFinding> failed;
+    for (int round = 0; round < kRounds; ++round) {
+        aError_.clear();
+        reportedMissing_.clear();
+        checkChart();
+        checkSubaccounts();
+        journalSubaccounts();
+        invoiceSubaccounts();
+        failed.clear();
+        qsizetype created = 0;
+        for (const VerifyFinding& f : std::as_const(aError_)) {
+            // A created code is named with its reference, a failed one without.
+            if (f.reference.isEmpty())
+                failed << f;
+            else
+                ++created;
+        }
+        if (created == 0)
+            break;
+    }
+    return failed;
+}
+
+QList<VerifyFinding> createMissingAccounts(TEMPRESA& company, const QString& title)
+{
+    class Quiet : public VerifyProgress {
+    public:
+        void append(const QString&) override {}
+        bool cancelled() override { return false; }
+    } quiet;
+    return Verifier(company, quiet, false).createMissingAccounts(title);
 }
 
 }  // namespace lodrix

@@ -85,6 +85,13 @@ public:
     // shorter than 10) or subaccount (10); longer codes are never reported.
     void CrearCuenta(const QString& code);
 
+    // Inside the caller's open write transaction, each in a savepoint:
+    // creates every account and subaccount that a run would name as missing,
+    // titled `title` where the reference chart has none, and changes nothing
+    // else. A creation can ask for another, so it goes on until a round
+    // creates nothing. The answer: the findings of those it could not create.
+    QList<VerifyFinding> createMissingAccounts(const QString& title);
+
     static const QString kLogLine;
 
 private:
@@ -121,6 +128,9 @@ private:
     void checkJournal();
     void checkVatBooks();
     void missingSubaccounts(const QString& sql);
+    // The subaccounts the journal's lines and the invoices name that do not exist.
+    void journalSubaccounts();
+    void invoiceSubaccounts();
     void unbalancedEntries();
     void missingInvoices();
     // The month sums the reports read, against the journal's own lines.
@@ -150,8 +160,16 @@ private:
     QSet<QString> reportedMissing_;
     bool codesLoaded_ = false;
     bool restoreChart_ = false;
+    // Creating what is missing for an import: no other check, no other change.
+    bool completing_ = false;
+    QString createdTitle_;
     QString missingName_;
 };
+
+// Creates, inside the caller's write transaction, every account and
+// subaccount a verification of the company would name as missing (see
+// Verifier::createMissingAccounts): what an import needs of what it wrote.
+QList<VerifyFinding> createMissingAccounts(TEMPRESA& company, const QString& title);
 
 // "Nº" and "Descripción", one row per finding with its position, inside the
 // progress window's periodic check (every 100 rows); false when cancelled.

@@ -99,8 +99,7 @@ QString calculationFilter()
 
 void Verifier::checkJournal()
 {
-    missingSubaccounts(QStringLiteral("SELECT Cuenta FROM (SELECT DISTINCT Cuenta FROM Diario) WHERE Cuenta<>'' AND "
-                                      "Cuenta NOT IN (SELECT Codigo FROM Subcuentas) ORDER BY Cuenta"));
+    journalSubaccounts();
     if (seguir_)
         unbalancedEntries();
     if (seguir_)
@@ -111,6 +110,20 @@ void Verifier::checkJournal()
         monthSums();
 }
 
+void Verifier::journalSubaccounts()
+{
+    missingSubaccounts(QStringLiteral("SELECT Cuenta FROM (SELECT DISTINCT Cuenta FROM Diario) WHERE Cuenta<>'' AND "
+                                      "Cuenta NOT IN (SELECT Codigo FROM Subcuentas) ORDER BY Cuenta"));
+}
+
+void Verifier::invoiceSubaccounts()
+{
+    missingSubaccounts(QStringLiteral(
+        "SELECT Codigo FROM (SELECT CliProv AS Codigo FROM LibroIva WHERE Tipo IN ('S','R') UNION "
+        "SELECT VentComp FROM LibroIva WHERE Tipo IN ('S','R')) "
+        "WHERE Codigo<>'' AND Codigo NOT IN (SELECT Codigo FROM Subcuentas) ORDER BY Codigo"));
+}
+
 void Verifier::missingSubaccounts(const QString& sql)
 {
     QStringList codes;
@@ -118,6 +131,13 @@ void Verifier::missingSubaccounts(const QString& sql)
     for (const QString& code : codes) {
         if (!go())
             return;
+        // Creating what is missing, a subaccount takes its nature from its
+        // account and title subaccount: they come first.
+        if (completing_ && code.size() == 10) {
+            CrearCuenta(code.left(3));
+            if (!code.endsWith(QStringLiteral("000000")))
+                CrearCuenta(code.left(4) + QStringLiteral("000000"));
+        }
         CrearCuenta(code);
     }
 }
@@ -203,10 +223,7 @@ void Verifier::checkVatBooks()
 {
     invalidInvoiceTypes();
     if (seguir_)
-        missingSubaccounts(QStringLiteral(
-            "SELECT Codigo FROM (SELECT CliProv AS Codigo FROM LibroIva WHERE Tipo IN ('S','R') UNION "
-            "SELECT VentComp FROM LibroIva WHERE Tipo IN ('S','R')) "
-            "WHERE Codigo<>'' AND Codigo NOT IN (SELECT Codigo FROM Subcuentas) ORDER BY Codigo"));
+        invoiceSubaccounts();
     if (seguir_)
         invoiceLinks();
     if (seguir_)

@@ -1,3 +1,4 @@
+#include "bookguard.h"
 #include "importfixture.h"
 
 #include "imports/dataimport.h"
@@ -92,6 +93,38 @@ TEST_F(DataImportTest, SubaccountFile)
               QStringLiteral("B3|H|S"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Info FROM RegistroDatos WHERE Op='Upd'")),
               QStringLiteral("Titulo: Cliente -> Cliente dos"));
+}
+
+// The file may rename a subaccount the books already use: the update
+// stays, the summary counts the existing subaccounts whose name or tax
+// number changed, and a row names each of them that has entries.
+TEST_F(DataImportTest, RenamedSubaccountsAreCountedAndThoseWithEntriesNamed)
+{
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,NIF,Tipo) VALUES('4400000001','Cliente uno','B1','D'),"
+                                "('4400000002','Cliente dos','B2','D'),('4400000003','Cliente tres','B3','D'),"
+                                "('4400000005','Cliente cinco','B5','D')"));
+    for (const char* cuenta : {"4400000001", "4400000003", "4400000005"})
+        test::writeFixtureRows(db(), QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe,Haber) "
+                                                    "VALUES(?,?,'000001',?,'D',1,0),(?,?,'000002','5550000000','H',0,1)"),
+                               {Value(QDate(2024, 3, 1)), Value(QString::fromLatin1(cuenta).right(6)),
+                                Value(QString::fromLatin1(cuenta)), Value(QDate(2024, 3, 1)),
+                                Value(QString::fromLatin1(cuenta).right(6))});
+    file(QStringLiteral("s.txt"), QStringLiteral("4400000001;Cliente uno SL;B1\r\n"   // the name, with entries
+                                                 "4400000002;Cliente dos;B22\r\n"     // the tax number, no entries
+                                                 "4400000003;Cliente tres;B3;H\r\n"   // neither: not counted
+                                                 "4400000004;Cliente nuevo;B4\r\n"    // new
+                                                 "4400000005;Cliente 5;B55\r\n"));    // both, with entries
+    run(settings(QStringLiteral("s.txt"), {}));
+    EXPECT_EQ(monitor.subaccounts.last(), QStringLiteral("Los datos han sido importados correctamente.\n"
+                                                         "3 subcuentas que ya existían han cambiado de nombre o de NIF."));
+    EXPECT_EQ(errorTexts(),
+              QStringList({QStringLiteral("1 La subcuenta 4400000001, que tiene apuntes, ha cambiado: Titulo: Cliente uno "
+                                          "-> Cliente uno SL. *"),
+                           QStringLiteral("5 La subcuenta 4400000005, que tiene apuntes, ha cambiado: Titulo: Cliente cinco "
+                                          "-> Cliente 5; NIF: B5 -> B55. *")}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Titulo||' '||NIF,'|') FROM (SELECT * FROM Subcuentas WHERE "
+                                     "Codigo LIKE '44%' ORDER BY Codigo)")),
+              QStringLiteral("Cliente uno SL B1|Cliente dos B22|Cliente tres B3|Cliente nuevo B4|Cliente 5 B55"));
 }
 
 TEST_F(DataImportTest, AnEmptyOrUnreadableSubaccountFileStopsTheJournal)

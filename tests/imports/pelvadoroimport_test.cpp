@@ -3,7 +3,10 @@
 #include "childprocess.h"
 #include "companyfixture.h"
 #include "dbfbuilder.h"
+#include "accounts/charts/pgc2008.h"
+#include "bookguard.h"
 #include "journal/invariants.h"
+#include "verification.h"
 
 #include <QDir>
 
@@ -216,15 +219,23 @@ TEST_F(PelvadoroTest, ImportsEveryTableWithItsFiltersAndConversions)
     QStringList accounts;
     for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo")))
         accounts << r[0].toText() + u' ' + r[1].toText() + u' ' + r[2].toText();
-    EXPECT_EQ(accounts, QStringList({u"1210 Resultados D"_s, u"390 Provisiones H"_s, u"430 Clientes España H"_s}));
+    // The file's accounts, and those a verification asks for under the
+    // subaccounts, the journal and the invoices.
+    EXPECT_EQ(accounts, QStringList({u"1210 Resultados D"_s, u"390 Provisiones H"_s, u"400 Proveedores H"_s,
+                                     u"4000 Proveedores (euros) H"_s, u"430 Clientes España H"_s,
+                                     u"4300 Clientes (euros) D"_s,
+                                     u"572 Bancos e instituciones de crédito c/c vista, euros D"_s,
+                                     u"600 Compras de mercaderías D"_s, u"700 Ventas de mercaderías H"_s}));
 
     QStringList subs;
     for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,RazonSocial,Tipo,Ctrl347 FROM Subcuentas "
                                                        "ORDER BY Codigo")))
         subs << r[0].toText() + u'|' + r[1].toText() + u'|' + r[2].toText() + u'|' + r[3].toText() + u'|'
                     + r[4].toText();
-    EXPECT_EQ(subs, QStringList({u"1210000000|Remanente||D| "_s, u"4300000001|Cliente Ñandá|Ñandá SA|D|5"_s,
-                                 u"5720000000|Banco||D| "_s}));
+    EXPECT_EQ(subs, QStringList({u"1210000000|Remanente||D| "_s, u"4000000000|Proveedores||H|"_s,
+                                 u"4000000001|Creada por la importación||H|"_s, u"4300000000|Clientes España||H|"_s,
+                                 u"4300000001|Cliente Ñandá|Ñandá SA|D|5"_s, u"5720000000|Banco||D| "_s,
+                                 u"6000000000|Compras de mercaderías||D|"_s, u"7000000000|Ventas de mercaderías||H|"_s}));
 
     QStringList lines;
     for (const Row& r : db().QueryArray(QStringLiteral("SELECT Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,"
@@ -439,6 +450,79 @@ TEST_F(PelvadoroTest, JournalValuesAreReadExactlyOrTakeTheirEntry)
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Base,'|') FROM LibroIva")), QStringLiteral("F3 10"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(NumDoc||' '||Importe,'|') FROM Cartera")),
               QStringLiteral("F3 12.1"));
+}
+
+// A clean import leaves nothing a verification would name as missing: the
+// subaccounts' accounts and title subaccounts, the journal's and the
+// invoices' subaccounts, whether the new company had a chart or not.
+TEST_F(PelvadoroTest, AVerificationAfterACleanImportFindsNothing)
+{
+    writeConfig();
+    DbfBuilder subcue({{"CODIGO", 'C', 10}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    subcue.record({"4000000001", "Proveedor", "H"}).record({"4300000001", "Cliente", "D"}).record({"5720000001", "Banco", "D"});
+    ASSERT_TRUE(subcue.write(table("SUBCUE")));
+    DbfBuilder diario(kDiario);
+    diario.record({"20240105", "000001", "000001", "4300000001", "D", "Venta", "121.00", "", "", "I R", "", "F1"})
+        .record({"20240105", "000001", "000002", "7000000000", "H", "Venta", "", "100.00"})
+        .record({"20240105", "000001", "000003", "4770000000", "H", "IVA", "", "21.00"})
+        .record({"20240106", "000002", "000001", "5720000001", "D", "Cobro", "121.00"})
+        .record({"20240106", "000002", "000002", "4300000001", "H", "Cobro", "", "121.00"});
+    ASSERT_TRUE(diario.write(table("DIARIO")));
+    DbfBuilder libiva(kLibiva);
+    libiva.record({"R", "20240105", "F1", "", "4300000001", "7000000000", "20240105", "000001", "000001", "Venta",
+                   "100.00", "21.00", "0.00", "21.00", "0.00"});
+    ASSERT_TRUE(libiva.write(table("LIBIVA")));
+    for (bool withChart : {false, true}) {
+        SCOPED_TRACE(withChart);
+        for (const char* t : {"Cuentas", "Subcuentas", "Diario", "LibroIva"})
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+        if (withChart)
+            for (const ChartRow& r : PGC2008(true))
+                db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
+                             {Value(r.code), Value(r.title), Value(r.nature)});
+        else
+            cuenta.record({"400", "Proveedores", "H"}).record({"430", "Clientes", "D"}).record({"477", "IVA repercutido", "H"})
+                .record({"572", "Bancos", "D"}).record({"700", "Ventas", "H"});
+        ASSERT_TRUE(cuenta.write(table("CUENTA")));
+        EXPECT_EQ(runImport(), PelvadoroImport::Outcome::Imported) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(verificationFindings(*company), QStringList());
+        EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo IN ('4300000000','5720000000')")), 2);
+    }
+}
+
+// A record that fails leaves nothing of it; an error after which the
+// database ended the import's transaction itself (a full disk, an I/O
+// error) stops the import with nothing kept, not even what came before.
+TEST_F(PelvadoroTest, AnErrorThatEndsTheTransactionStopsTheImportWithNothingKept)
+{
+    writeConfig();
+    DbfBuilder cuenta({{"CODIGO", 'C', 6}, {"TITULO", 'C', 30}, {"TIPO", 'C', 1}});
+    cuenta.record({"430", "Clientes", "D"}).record({"572", "Bancos", "D"}).record({"700", "Ventas", "H"});
+    ASSERT_TRUE(cuenta.write(table("CUENTA")));
+    struct Case {
+        const char* raise;
+        PelvadoroImport::Outcome outcome;
+        const char* accounts;
+        const char* error;
+    } cases[] = {
+        {"ABORT", PelvadoroImport::Outcome::ImportedWithErrors, "430|700", "Descripción: fallo forzado"},
+        {"ROLLBACK", PelvadoroImport::Outcome::Cancelled, "", "Descripción: La base de datos ha cerrado la transacción."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raise);
+        db().Execute(QStringLiteral("DELETE FROM Cuentas"));
+        db().Execute(QStringLiteral("CREATE TEMP TRIGGER forced BEFORE INSERT ON Cuentas WHEN NEW.Codigo='572' BEGIN "
+                                    "SELECT RAISE(%1,'fallo forzado'); END")
+                         .arg(QString::fromLatin1(c.raise)));
+        EXPECT_EQ(runImport(), c.outcome) << errors.join(u'\n').toStdString();
+        db().Execute(QStringLiteral("DROP TRIGGER temp.forced"));
+        EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo,'|') FROM (SELECT Codigo FROM Cuentas ORDER BY Codigo)")),
+                  QString::fromLatin1(c.accounts));
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.last().startsWith(QString::fromUtf8(c.error))) << errors.last().toStdString();
+        EXPECT_FALSE(db().inTransaction());
+    }
 }
 
 TEST_F(PelvadoroTest, CancelInTheJournalKeepsNothingImported)

@@ -7,6 +7,7 @@
 #include "journal/invariants.h"
 #include "platform/commandrunner.h"
 #include "quembrabuilder.h"
+#include "verification.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -420,13 +421,20 @@ TEST_F(QuembraImportTest, ImportsEveryStepIntoTheNewCompany)
     EXPECT_EQ(db().QueryValue(u"SELECT Fecha FROM Config"_s).toDate(), QDate(2024, 1, 1));
     EXPECT_EQ(count(u"Log"_s, u"Info='Importar desde Quembra empresa 07'"_s), 1);
 
+    // The sample's chart, and what a verification asks for under what was
+    // imported: accounts, title subaccounts, the journal's subaccounts.
     EXPECT_EQ(rows(u"SELECT Codigo,Tipo FROM Cuentas ORDER BY Codigo"_s),
-              QStringList({u"400|H"_s, u"4000|H"_s, u"43|D"_s, u"430|D"_s, u"570|D"_s, u"600|D"_s, u"700|H"_s}));
+              QStringList({u"400|H"_s, u"4000|H"_s, u"43|D"_s, u"430|D"_s, u"4300|D"_s, u"431|D"_s, u"4310|D"_s,
+                           u"472|D"_s, u"477|H"_s, u"570|D"_s, u"600|D"_s, u"700|H"_s}));
     EXPECT_EQ(rows(u"SELECT Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347 FROM Subcuentas "
                    "ORDER BY Codigo"_s),
-              QStringList({u"4000000002|Proveedor|2|B1|||H|S"_s,
+              QStringList({u"4000000002|Proveedor|2|B1|||H|S"_s, u"4300000000|Clientes|1||||D|"_s,
                            u"4300000001|Cliente Peña|1|12345678Z|ES|Buen cliente|D|S"_s,
-                           u"4310000003|Efectos|6||||D|S"_s, u"5700000004|Caja|1||||D|N"_s}));
+                           u"4310000000|Clientes, efectos comerciales a cobrar|1||||D|"_s,
+                           u"4310000003|Efectos|6||||D|S"_s, u"4720000000|Hacienda Pública, IVA soportado|1||||D|"_s,
+                           u"4770000000|Hacienda Pública, IVA repercutido|1||||H|"_s, u"5700000000|Caja|1||||D|"_s,
+                           u"5700000004|Caja|1||||D|N"_s, u"6000000000|Compras|1||||D|"_s,
+                           u"7000000000|Ventas|1||||H|"_s}));
     EXPECT_EQ(rows(u"SELECT Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Punteo,Enlace,Ctrl347,NumDoc FROM Diario "
                    "WHERE Asiento IN ('000001','000005') ORDER BY Asiento,Apunte"_s),
               QStringList({u"000001|000001|4300000001|D|Factura nº 15|121|0|*|i R |S|15"_s,
@@ -503,7 +511,11 @@ TEST_F(QuembraImportTest, DamagedDumpsGiveErrorRowsAndLaterRecordsAreImported)
     EXPECT_EQ(runImport(), QuembraImporter::Outcome::ImportedWithErrors);
     EXPECT_EQ(rows(u"SELECT Asiento||'/'||Apunte FROM Diario ORDER BY Asiento,Apunte"_s),
               QStringList({u"000001/000001"_s, u"000001/000002"_s, u"000002/000001"_s, u"000002/000002"_s}));
-    EXPECT_EQ(rows(u"SELECT Codigo FROM Subcuentas"_s), QStringList{u"5700000005"_s});
+    // The refused subaccount's journal lines stay: a verification asks for
+    // it, and so it is made, empty, with its title subaccount and the
+    // journal's other subaccount.
+    EXPECT_EQ(rows(u"SELECT Codigo FROM Subcuentas ORDER BY Codigo"_s),
+              QStringList({u"5700000000"_s, u"5700000004"_s, u"5700000005"_s, u"7000000000"_s}));
     QStringList expected = {u"Texto de longitud no válida en la posición 310.  -  CUENTA07.$$$ (byte 0)"_s,
                             u"Registro de 62 bytes; se esperaban 63.  -  APUNTE07.$$$ (byte 136)"_s,
                             u"Línea dañada del volcado.  -  APUNTE07.$$$ (byte 203)"_s,
@@ -577,6 +589,98 @@ TEST_F(QuembraImportTest, CancelDuringTheExportEndsTheExporterAndKeepsNothing)
     QFile calls(src.file("exporter-calls.txt"));
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
     EXPECT_EQ(calls.readAll().count('\n'), 1);  // killed in its first run
+}
+
+// An invoice is placed, then its journal line linked: a link that fails
+// takes its invoice with it, and the rest of the import is whole. An error
+// after which the database ended the transaction itself (a full disk, an
+// I/O error) stops the import with nothing kept.
+TEST_F(QuembraImportTest, ARecordThatFailsHalfwayLeavesNothingOfIt)
+{
+    const QDate day(2024, 2, 1);
+    QuembraDumpBuilder journal;
+    for (int e = 1; e <= 2; ++e)
+        journal.add(apunte(1, e, day, "6000000000", 'D', 100)).add(apunte(2, e, day, "4000000002", 'H', 100));
+    ASSERT_TRUE(journal.write(dump("APUNTE")));
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(iva(2, 1, day, 0, "C-1", "4000000002", "6000000000", 100, 0, 0, 0))
+                    .add(iva(2, 2, day, 0, "C-2", "4000000002", "6000000000", 100, 0, 0, 0))
+                    .write(dump("DATIVA")));
+    struct Case {
+        const char* raise;
+        QuembraImporter::Outcome outcome;
+        const char* invoices;
+        qint64 lines;
+        const char* error;
+    } cases[] = {
+        {"ABORT", QuembraImporter::Outcome::ImportedWithErrors, "C-2|000001", 4, "Descripción: fallo forzado"},
+        {"ROLLBACK", QuembraImporter::Outcome::Cancelled, "", 0, "Descripción: La base de datos ha cerrado la transacción."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raise);
+        for (const char* table : {"Cuentas", "Subcuentas", "Diario", "LibroIva", "Log"})
+            test::writeFixtureRows(db(), u"DELETE FROM "_s + QString::fromLatin1(table));
+        db().Execute(u"CREATE TEMP TRIGGER forced BEFORE UPDATE ON Diario WHEN NEW.NumDoc='C-1' BEGIN "
+                     "SELECT RAISE(%1,'fallo forzado'); END"_s.arg(QString::fromLatin1(c.raise)));
+        EXPECT_EQ(runImport(), c.outcome) << errors.join(u'\n').toStdString();
+        db().Execute(u"DROP TRIGGER temp.forced"_s);
+        EXPECT_EQ(rows(u"SELECT NumDoc,Registro FROM LibroIva"_s).join(u' '), QString::fromLatin1(c.invoices));
+        EXPECT_EQ(count(u"Diario"_s), c.lines);
+        EXPECT_EQ(count(u"Diario"_s, u"NumDoc<>''"_s), c.lines > 0 ? 1 : 0);
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.last().startsWith(QString::fromUtf8(c.error))) << errors.last().toStdString();
+        EXPECT_FALSE(db().inTransaction());
+    }
+    EXPECT_EQ(count(u"Log"_s), 0);
+}
+
+// The outside program runs before the import's write transaction begins:
+// the company file is not held however long the program takes.
+TEST_F(QuembraImportTest, TheExporterRunsBeforeTheWriteTransactionBegins)
+{
+    struct Recording : CommandRunner {
+        SqliteDataSource* db = nullptr;
+        QList<bool> inTransaction;
+        Outcome run(const Command&, const std::function<bool()>&) override
+        {
+            inTransaction << db->inTransaction();
+            return {Result::Finished, 0, false};
+        }
+    } runner;
+    runner.db = &db();
+    setCommandRunner(&runner);
+    const auto outcome = runImport(false, QuembraMonitor(), QStringLiteral(FAKE_EXPORTER));
+    setCommandRunner(nullptr);
+    EXPECT_EQ(outcome, QuembraImporter::Outcome::Imported) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(runner.inTransaction, QList<bool>(5, false));
+    EXPECT_TRUE(progress.startsWith(u"Extrayendo datos de Quembra... Ok.\r\nImportando CONFIGURACION: 100%"_s))
+        << progress.toStdString();
+}
+
+// A clean import leaves nothing a verification would name as missing: the
+// subaccounts' accounts and title subaccounts, and the subaccounts of the
+// journal and of the invoices.
+TEST_F(QuembraImportTest, AVerificationAfterACleanImportFindsNothing)
+{
+    const QDate day(2024, 1, 15);
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(subcuenta("4000000002", "Proveedor", "B1"))
+                    .add(subcuenta("4300000001", "Cliente", "12345678Z"))
+                    .add(subcuenta("5700000004", "Caja"))
+                    .write(dump("CUENTA")));
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(apunte(1, 1, day, "4300000001", 'D', 121))
+                    .add(apunte(2, 1, day, "7000000000", 'H', 100))
+                    .add(apunte(3, 1, day, "4770000000", 'H', 21))
+                    .add(apunte(1, 2, day, "5700000004", 'D', 121))
+                    .add(apunte(2, 2, day, "4300000001", 'H', 121))
+                    .write(dump("APUNTE")));
+    ASSERT_TRUE(QuembraDumpBuilder()
+                    .add(iva(1, 1, day, 1, "15", "4300000001", "7000000000", 100, 21, 0, 21, "Venta"))
+                    .write(dump("DATIVA")));
+    EXPECT_EQ(runImport(), QuembraImporter::Outcome::Imported) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(verificationFindings(*company), QStringList());
+    EXPECT_EQ(count(u"Subcuentas"_s, u"Codigo='4300000000'"_s), 1);
 }
 
 TEST_F(QuembraImportTest, CancelInTheJournalKeepsNothingImported)

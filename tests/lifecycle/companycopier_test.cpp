@@ -66,9 +66,9 @@ protected:
     }
     static QDate sday(int month, int d, int year = 2024) { return QDate(year, month, d); }
 
-    CopyOutcome copy(const CopyRequest& request, int cancelAtCheck = 0)
+    CopyOutcome copy(const CopyRequest& request, int cancelAtCheck = 0, const QString& code = QStringLiteral("002"))
     {
-        auto opened = openCopySource(QStringLiteral("002"));
+        auto opened = openCopySource(code);
         EXPECT_NE(opened, nullptr);
         if (!opened)
             return {};
@@ -543,6 +543,36 @@ TEST_F(CopierTest, TheSameDataUnderAnotherCodeAsksBeforeCopyingAgain)
     const CopyOutcome other = copyFrom(u"002"_s);
     EXPECT_TRUE(other.question.isEmpty()) << other.question.toStdString();
     EXPECT_TRUE(other.committed);
+}
+
+// A company file copied on disk keeps the stamp of the one it was copied
+// from: under another name or fiscal year it is another company, and
+// copying it is no repeat; with the same name and year it still asks.
+TEST_F(CopierTest, ACompanyCopiedOnDiskIsAnotherCompanyUnlessItsNameAndYearMatch)
+{
+    makeSource();
+    source.Execute(u"INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')"_s);
+    source.Disconnect();
+    EXPECT_TRUE(copy(only({CopyItem::Conceptos})).committed);
+    struct Case {
+        const char* change;
+        bool asks;
+    } cases[] = {
+        {"UPDATE Config SET Nombre='Otra'", false},
+        {"UPDATE Config SET Fecha=Fecha+366", false},  // 2025
+        {"UPDATE Config SET Telefono='900000000'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        QFile::remove(companyFile(u"003"_s));
+        ASSERT_TRUE(QFile::copy(companyFile(u"002"_s), companyFile(u"003"_s)));
+        ASSERT_TRUE(source.CONNECT(companyFile(u"003"_s)));
+        source.Execute(QString::fromLatin1(c.change));
+        source.Disconnect();
+        const CopyOutcome outcome = copy(only({CopyItem::Conceptos}), 0, u"003"_s);
+        EXPECT_EQ(!outcome.question.isEmpty(), c.asks) << outcome.question.toStdString();
+        EXPECT_EQ(outcome.committed, !c.asks);
+    }
 }
 
 }  // namespace

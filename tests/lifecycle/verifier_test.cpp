@@ -3,6 +3,7 @@
 // the corrections themselves, the right, the cancel and a second run.
 
 #include "bookguard.h"
+#include "core/transactionguard.h"
 #include "verifyfixture.h"
 
 #include "accounts/charts/pgc2008.h"
@@ -368,6 +369,42 @@ TEST_F(VerifierTest, ANewFourDigitGroupOfSubaccountsGetsItsHeadingSubaccount)
     const Row r = db().QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Subcuentas WHERE Codigo='4309000000'"));
     EXPECT_EQ(r.value(0).toText(), QStringLiteral("Cuenta 430"));
     EXPECT_EQ(r.value(1).toText(), QStringLiteral("D"));
+}
+
+// What an import asks of the verification: inside its own transaction,
+// every account and subaccount a run would name as missing is created, and
+// nothing else changes: the other findings stay for the user.
+TEST_F(VerifierTest, CreatingWhatIsMissingChangesNothingElse)
+{
+    subaccount(QStringLiteral("EUR0000001"), QStringLiteral("D"));
+    subaccount(QStringLiteral("4309000001"), QStringLiteral("D"));
+    line(day(3, 9), "000003", "000001", "6009000001", 5000, 0);  // under 600, no 6009000000
+    line(day(3, 9), "000003", "000002", "6290000001", 1000, 0);  // no 62, 629 nor 6290000000
+    line(day(3, 9), "000003", "000003", "5720000000", 0, 4000);  // unbalanced
+    const QStringList before = texts(verify(false));
+    QStringList others;
+    for (const QString& text : before)
+        if (!text.startsWith(QStringLiteral("No existe la ")))
+            others << text;
+    ASSERT_EQ(others, QStringList({QStringLiteral("La subcuenta EUR0000001 es incorrecta"),
+                                   QStringLiteral("El asiento 09/03/2024 000003 está descuadrado")}))
+        << before.join(u'\n').toStdString();
+
+    TransactionGuard transaction(db());
+    QStringList failed;
+    for (const VerifyFinding& f : createMissingAccounts(*company, QStringLiteral("Creada al importar")))
+        failed << f.text;
+    // Without a nature to take, a code cannot be made; the transaction goes on.
+    EXPECT_EQ(failed, QStringList({QStringLiteral("No existe la cuenta 629 y no se ha podido crear"),
+                                   QStringLiteral("No existe la subcuenta 6290000000 y no se ha podido crear"),
+                                   QStringLiteral("No existe la subcuenta 6290000001 y no se ha podido crear")}));
+    transaction.commit();
+    EXPECT_EQ(texts(verify(false)), QStringList({QStringLiteral("La subcuenta EUR0000001 es incorrecta"),
+                                                 QStringLiteral("No existe la subcuenta 6290000001"),
+                                                 QStringLiteral("El asiento 09/03/2024 000003 está descuadrado")}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo||' '||Titulo||' '||Tipo,'|') FROM (SELECT * FROM Subcuentas "
+                                     "WHERE Codigo IN ('4309000000','6009000000','6009000001') ORDER BY Codigo)")),
+              QStringLiteral("4309000000 Cuenta 430 D|6009000000 Cuenta 600 D|6009000001 Creada al importar D"));
 }
 
 TEST_F(VerifierTest, CrearCuentaTakesTitleAndNatureByTheCodesLength)
