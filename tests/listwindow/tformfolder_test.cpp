@@ -392,3 +392,50 @@ TEST_F(ListWindowTest, ComingBackToATabRunsGetFocusAndRestoresItsControl)
     EXPECT_EQ(first->refocused, 1);
     EXPECT_EQ(QApplication::focusWidget(), search);
 }
+
+// New, insert and delete in a company that takes no writes say why, by key
+// and by command alike, whether it took none from its opening or stopped
+// when damage was found with the window open.
+TEST_F(ListWindowTest, NewInsertAndDeleteInACompanyThatTakesNoWritesSayWhy)
+{
+    const QString damaged = QStringLiteral("La empresa 001 está dañada: su contenido está dañado.");
+    const QString readOnly =
+        QStringLiteral("La empresa 001 está abierta solo para consulta.\r\nNo se pueden hacer cambios en ella.");
+    const struct {
+        const char* action;
+        std::function<void(TPruebas&)> run;
+    } actions[] = {
+        {"Insert", [](TPruebas& w) { QTest::keyClick(w.oLineas, Qt::Key_Insert); }},
+        {"Delete", [](TPruebas& w) { QTest::keyClick(w.oLineas, Qt::Key_Delete); }},
+        {"Nuevo registro", [](TPruebas& w) { w.oLineas->Append(); }},
+        {"Eliminar el registro", [](TPruebas& w) { w.Borrar(); }},
+        {"Down past the last row",
+         [](TPruebas& w) {
+             w.oLineas->GoTo(2);
+             QTest::keyClick(w.oLineas, Qt::Key_Down);
+         }},
+    };
+    QStringList notices;
+    setOpenNoticeWindow([&](const OpenNotice& notice) { notices << notice.text; });
+    for (const bool sinceOpening : {false, true}) {
+        for (const auto& a : actions) {
+            SCOPED_TRACE(std::string(a.action) + (sinceOpening ? ", read-only user" : ", damage found"));
+            company.CLOSE();
+            ASSERT_TRUE(openCompany(company, "001"));
+            company.setReadOnly(sinceOpening);
+            auto* w = TPruebas::open(tabs, &company);
+            if (!sinceOpening)
+                db().refuseWrites(damaged);
+            notices.clear();
+            a.run(*w);
+            EXPECT_EQ(notices, QStringList{sinceOpening ? readOnly : damaged});
+            EXPECT_EQ(w->oFicha, nullptr);
+            EXPECT_TRUE(prompts.questions.isEmpty());
+            EXPECT_EQ(count("Subcuentas"), 2);
+            w->Close();
+            processDeletions();
+            db().allowWrites();
+        }
+    }
+    setOpenNoticeWindow({});
+}
