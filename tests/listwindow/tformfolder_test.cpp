@@ -439,3 +439,30 @@ TEST_F(ListWindowTest, NewInsertAndDeleteInACompanyThatTakesNoWritesSayWhy)
     }
     setOpenNoticeWindow({});
 }
+
+// Damage found while a record form is open: its OK says why, and the form
+// stays with what was typed until the user leaves it; nothing is stored.
+TEST_F(ListWindowTest, ARecordTypedWhenTheCompanyTurnsReadOnlyStaysInItsFormAndItsSaveSaysWhy)
+{
+    const QString why = QStringLiteral("La empresa 001 está dañada: su contenido está dañado.");
+    auto* w = TPruebas::open(tabs, &company);
+    QStringList shownAgain;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TFichaPruebas*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->titulo->setText(QStringLiteral("Caja central"));
+        db().refuseWrites(why);
+        form->accept();
+        QTimer::singleShot(0, [&shownAgain] {
+            auto* again = dynamic_cast<TFichaPruebas*>(QApplication::activeModalWidget());
+            ASSERT_NE(again, nullptr);
+            shownAgain << again->titulo->text();
+            again->reject();
+        });
+    });
+    w->oLineas->Edit();
+    EXPECT_EQ(prompts.messages, QStringList{why});
+    EXPECT_EQ(shownAgain, QStringList{QStringLiteral("Caja central")});
+    EXPECT_EQ(db().QueryValue("SELECT Titulo FROM Subcuentas WHERE Codigo='5700000000'").toText(), "Caja");
+    db().allowWrites();
+}
