@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/transactionguard.h"
+#include "platform/databasewords.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/error.h"
 
@@ -21,7 +22,7 @@ CompanyImport::Outcome CompanyImport::runSteps(const QString& logText, const std
             steps();
             cancelled = !lSeguir;
         } catch (const Error& e) {
-            addErrorRow(e.description(), {}, e.statement());
+            addErrorRow(databaseErrorText(e), {}, e.statement());
             cancelled = true;
         }
         return cancelled ? WriteEnd::RollBack : WriteEnd::Commit;

@@ -7,6 +7,7 @@
 #include "imports/textfields.h"
 #include "books/books.h"
 #include "platform/codec.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
@@ -330,7 +331,7 @@ PelvadoroImport::Outcome PelvadoroImport::run()
     try {                                                                \
         body                                                             \
     } catch (const Error& e) {                                           \
-        addError(e.description(), &(table), e.statement());              \
+        addError(databaseErrorText(e), &(table), e.statement());          \
     }
 
 void PelvadoroImport::config(Table& t)

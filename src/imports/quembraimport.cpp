@@ -6,6 +6,7 @@
 #include "core/tsqlitedatasource.h"
 #include "core/utilfuncs.h"
 #include "platform/commandrunner.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ QuembraImporter::Outcome QuembraImporter::run()
     try {                                               \
         body                                            \
     } catch (const Error& e) {                          \
-        addError(e.description(), e.statement());       \
+        addError(databaseErrorText(e), e.statement());   \
     }
 
 void QuembraImporter::config()
@@ -192,7 +193,7 @@ void QuembraImporter::cuentas()
             company_.database()->Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
                                         {r.value(0), r.value(1), r.value(2)});
         } catch (const Error& e) {
-            aError << QStringLiteral("Cuentas(") + QString::number(n) + QStringLiteral(") ") + e.description()
+            aError << QStringLiteral("Cuentas(") + QString::number(n) + QStringLiteral(") ") + databaseErrorText(e)
                           + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
         }
         if (n % kTick == 0) {
@@ -268,7 +269,7 @@ void QuembraImporter::subcuentas()
                  Value(s->observaciones), Value(nature),
                  Value(kMarked.contains(s->codigo.left(3)) ? QStringLiteral("S") : QStringLiteral("N"))});
         } catch (const Error& e) {
-            aError << QStringLiteral("Subcuentas(") + s->codigo + QStringLiteral(") ") + e.description()
+            aError << QStringLiteral("Subcuentas(") + s->codigo + QStringLiteral(") ") + databaseErrorText(e)
                           + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
         }
         return true;
