@@ -879,6 +879,17 @@ bool TEMPRESA::allowsWriting(const QString& permission) const
     if (readOnlySaid_)
         return false;
     readOnlySaid_ = true;
+    if (const OpenNoticeWindow& window = openNoticeWindow())
+        window(OpenNotice{MsgKind::Info, readOnlyText(), false});
+    return false;
+}
+
+QString TEMPRESA::readOnlyText() const
+{
+    // Writes refused before the damage is noted here (the check's finding
+    // reaches this thread later): the refusal says why.
+    if (damageOnOpening_.isEmpty() && !writeRefusal().isEmpty())
+        return writeRefusal();
     QString why;
     if (!damageOnOpening_.isEmpty())
         why = QStringLiteral("está dañada");
@@ -888,12 +899,9 @@ bool TEMPRESA::allowsWriting(const QString& permission) const
         why = QStringLiteral("es una empresa modelo");
     else if (!CUSUARIO.isEmpty())
         why = QStringLiteral("el usuario ") + CUSUARIO + QStringLiteral(" solo puede consultarla");
-    const QString text = QStringLiteral("La empresa ") + CCODIGO + QStringLiteral(" está abierta solo para consulta")
-                         + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
-                         + QStringLiteral(".\r\nNo se pueden hacer cambios en ella.");
-    if (const OpenNoticeWindow& window = openNoticeWindow())
-        window(OpenNotice{MsgKind::Info, text, false});
-    return false;
+    return QStringLiteral("La empresa ") + CCODIGO + QStringLiteral(" está abierta solo para consulta")
+           + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
+           + QStringLiteral(".\r\nNo se pueden hacer cambios en ella.");
 }
 
 ListingHeading TEMPRESA::LSTCABECERA() const

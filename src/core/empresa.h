@@ -154,6 +154,8 @@ public:
     // (damaged, read-only folder, read-only user) once per opening, through
     // the notice window.
     bool allowsWriting(const QString& permission = {}) const;
+    // Why the company takes no writes, as the user is told.
+    QString readOnlyText() const;
     ListingHeading LSTCABECERA() const;
     void SAVELOG(const QString& text);
     void REGISTRAR(const QString& operation, const QString& table, const QString& key, const QString& info);

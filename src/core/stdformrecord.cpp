@@ -71,8 +71,12 @@ bool StdFormRecord::numberKey()
 Outcome StdFormRecord::Aceptar()
 {
     LODRIX_PROCEDURE();
-    if (!oEmpresa() || !oTable() || !oEmpresa()->database() || !oEmpresa()->ACCEDER())
+    if (!oEmpresa() || !oTable() || !oEmpresa()->database())
         return Outcome::refused();
+    // Damage found since the form opened says so; a read-only user's form
+    // takes no answer.
+    if (!oEmpresa()->ACCEDER())
+        return Outcome::refused(oEmpresa()->writeRefusal());
     if (!askBeforeSave())
         return Outcome::refused();
     alerts_.clear();

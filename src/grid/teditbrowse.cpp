@@ -443,12 +443,10 @@ bool TEditBrowse::gridKey(QKeyEvent* event)
     case Qt::Key_Insert:
         if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
             return false;
-        if (lCanInsert)
-            Insert();
+        Insert();  // it asks first, and says why when it may not
         return true;
     case Qt::Key_Delete:
-        if (lCanDelete)
-            Delete();
+        Delete();
         return true;
     default:
         return false;

@@ -124,6 +124,10 @@ public:
     Ask OnDelete;
     Notify OnDeleted;
     Notify OnNoData;
+    // Asked before a row is added, inserted or deleted, by key, by command or
+    // by moving past the last row: false stops it, the handler having said
+    // why (a company that takes no writes).
+    std::function<bool(XEditBrowse&)> OnChangeAllowed;
     ColSizing OnColSizing;
     Notify OnHScroll;
     EditKeyDown OnEditKeyDown;
@@ -344,6 +348,7 @@ private:
     void rowsInsertedAt(int line);
     void startNewRow(int newRecord, int at);
     AddLineOutcome AddLine();
+    bool changeAllowed();
     void answerHandledEdit(const Value& answer);
     void setFirstCol(int next);
     void followSourceRecord();

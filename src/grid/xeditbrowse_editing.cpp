@@ -168,9 +168,14 @@ void XEditBrowse::Save(bool confirm)
         postDownKey();
 }
 
+bool XEditBrowse::changeAllowed()
+{
+    return !OnChangeAllowed || OnChangeAllowed(*this);
+}
+
 XEditBrowse::AddLineOutcome XEditBrowse::AddLine()
 {
-    if (!lCanAppend)
+    if (!changeAllowed() || !lCanAppend)
         return AddLineOutcome::Nothing;
     const Value answer = ask(OnAppend);
     if (answer.isNil())
@@ -195,7 +200,7 @@ void XEditBrowse::Append()
 void XEditBrowse::Insert()
 {
     CancelEdit();
-    if (!lCanInsert)
+    if (!changeAllowed() || !lCanInsert)
         return;
     if (nLen() == 0) {
         GoDown();
@@ -218,7 +223,7 @@ void XEditBrowse::Insert()
 void XEditBrowse::Delete()
 {
     CancelEdit();
-    if (!lCanDelete || nLen() == 0 || !rowCells(row_))
+    if (nLen() == 0 || !rowCells(row_) || !changeAllowed() || !lCanDelete)
         return;
     positionSource(row_);
     const Value answer = ask(OnDelete);

@@ -3,6 +3,7 @@
 #include "core/empresa.h"
 #include "core/transactionguard.h"
 #include "lifecycle/verifier.h"
+#include "platform/databasewords.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/error.h"
 
@@ -24,7 +25,7 @@ CompanyImport::Outcome CompanyImport::runSteps(const QString& logText, const std
             if (!cancelled)
                 createMissingChart();
         } catch (const Error& e) {
-            addErrorRow(e.description(), {}, e.statement());
+            addErrorRow(databaseErrorText(e), {}, e.statement());
             cancelled = true;
         }
         return cancelled ? WriteEnd::RollBack : WriteEnd::Commit;

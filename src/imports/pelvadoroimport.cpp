@@ -8,6 +8,7 @@
 #include "imports/textfields.h"
 #include "books/books.h"
 #include "platform/codec.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
@@ -330,7 +331,7 @@ PelvadoroImport::Outcome PelvadoroImport::run()
 #define LODRIX_RECORD_GUARD(table, ...)                                               \
     inRecordSavepoint(                                                                \
         *company_.database(), [&] { __VA_ARGS__ },                                    \
-        [&](const Error& e) { addError(e.description(), &(table), e.statement()); });
+        [&](const Error& e) { addError(databaseErrorText(e), &(table), e.statement()); });
 
 void PelvadoroImport::config(Table& t)
 {

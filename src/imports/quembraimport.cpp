@@ -7,6 +7,7 @@
 #include "core/tsqlitedatasource.h"
 #include "core/utilfuncs.h"
 #include "platform/commandrunner.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ void QuembraImporter::addError(const QString& description, const QString& statem
 
 void QuembraImporter::addTableError(const QString& place, const Error& e)
 {
-    aError << place + QStringLiteral(") ") + e.description()
+    aError << place + QStringLiteral(") ") + databaseErrorText(e)
                   + (e.statement().isEmpty() ? QString() : QStringLiteral(" - ") + e.statement());
 }
 
@@ -171,7 +172,7 @@ QuembraImporter::Outcome QuembraImporter::run()
 #define LODRIX_RECORD_GUARD(...)                                            \
     inRecordSavepoint(                                                      \
         *company_.database(), [&] { __VA_ARGS__ },                          \
-        [&](const Error& e) { addError(e.description(), e.statement()); });
+        [&](const Error& e) { addError(databaseErrorText(e), e.statement()); });
 
 void QuembraImporter::config()
 {

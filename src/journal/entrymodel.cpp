@@ -299,10 +299,11 @@ QString EntryModel::subaccountTitle(const QString& code, bool* ctrl347) const
     return r.value(0).toText();
 }
 
+// The row was begun while the company took writes (EditLin asked): one that
+// stopped taking them since keeps what was typed, and the entry's save says
+// why it is refused.
 bool EntryModel::SaveLin(int row, int nNewRecord, const LineCells& cells)
 {
-    if (!company_.ACCEDER(QStringLiteral("Diario")))
-        return false;
     QList<JournalLine>& lines = s_.aApuntes;
     if (nNewRecord == 1) {
         row = lineCount();

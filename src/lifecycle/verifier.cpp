@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/transactionguard.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
@@ -84,7 +85,7 @@ VerifyResult Verifier::run()
         // failure is named after what was found and written before it.
         if (seguir_) {
             result.failure = e;
-            add(QStringLiteral("La verificación no ha podido terminar: ") + e.description());
+            add(QStringLiteral("La verificación no ha podido terminar: ") + databaseErrorText(e));
         }
     }
     sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);

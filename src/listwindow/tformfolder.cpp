@@ -118,11 +118,18 @@ void TFormFolder::BindGrid()
     // A list inserts where it appends: Insert opens a new record as moving
     // past the last row does.
     oLineas->lCanInsert = oLineas->lCanAppend;
+    sayWhyGridChangesAreRefused();
     if (oEmpresa && !oEmpresa->ACCEDER()) {
         oLineas->lCanAppend = false;
         oLineas->lCanInsert = false;
         oLineas->lCanDelete = false;
     }
+}
+
+void TFormFolder::sayWhyGridChangesAreRefused()
+{
+    if (oLineas)
+        oLineas->OnChangeAllowed = [this](XEditBrowse&) { return !oEmpresa || oEmpresa->allowsWriting(); };
 }
 
 void TFormFolder::ArrangeColumns()

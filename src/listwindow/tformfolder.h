@@ -89,7 +89,7 @@ public:
     virtual void Ultimo() {}
 
     // Shows oTable in the grid; without write permission the grid neither
-    // appends, inserts nor deletes.
+    // appends, inserts nor deletes, and says why when one is tried.
     void BindGrid();
     // Sets the grid's column widths from the registry.
     void ArrangeColumns();
@@ -138,6 +138,10 @@ protected:
     // Without the right to that part of the books the grid neither appends,
     // inserts nor deletes.
     void lockGridWithout(const QString& right);
+    // A row added, inserted or deleted in the grid, by key or command, in a
+    // company that takes no writes (since its opening or since damage was
+    // found) says why instead of doing nothing.
+    void sayWhyGridChangesAreRefused();
     // Reads the list again after a row went or changed, keeping the place:
     // that row number, or the last row of a list grown shorter.
     void refreshAt(int recNo);

@@ -18,6 +18,8 @@
 
 namespace lodrix {
 
+static_assert((kWritesRefusedCode & 0xFF) == SQLITE_READONLY);
+
 namespace {
 
 constexpr int kStatementCacheSize = 64;
@@ -313,7 +315,7 @@ void SqliteDataSource::raiseRefusal(const QString& sql, const ValueList& params)
 {
     ValueList args{Value(sql)};
     args += params;
-    throw Error(QStringLiteral("SQLITE"), writeRefusal(), args, SQLITE_READONLY);
+    throw Error(QStringLiteral("SQLITE"), writeRefusal(), args, kWritesRefusedCode);
 }
 
 void SqliteDataSource::Disconnect()

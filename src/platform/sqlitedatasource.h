@@ -34,6 +34,12 @@ struct ColumnDef {
     bool key = false;
 };
 
+// The code of the Error a refused write throws: SQLite's read-only code
+// (callers that look at the primary code see a write that cannot be made)
+// with an extended part SQLite never gives, so the refusal, whose words are
+// already the user's, is told apart from SQLite's own.
+constexpr int kWritesRefusedCode = 8 | (64 << 8);
+
 class SqliteDataSource {
 public:
     // SQLite's own default (about 2 MB) makes an enciphered file decipher

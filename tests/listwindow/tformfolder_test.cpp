@@ -392,3 +392,77 @@ TEST_F(ListWindowTest, ComingBackToATabRunsGetFocusAndRestoresItsControl)
     EXPECT_EQ(first->refocused, 1);
     EXPECT_EQ(QApplication::focusWidget(), search);
 }
+
+// New, insert and delete in a company that takes no writes say why, by key
+// and by command alike, whether it took none from its opening or stopped
+// when damage was found with the window open.
+TEST_F(ListWindowTest, NewInsertAndDeleteInACompanyThatTakesNoWritesSayWhy)
+{
+    const QString damaged = QStringLiteral("La empresa 001 está dañada: su contenido está dañado.");
+    const QString readOnly =
+        QStringLiteral("La empresa 001 está abierta solo para consulta.\r\nNo se pueden hacer cambios en ella.");
+    const struct {
+        const char* action;
+        std::function<void(TPruebas&)> run;
+    } actions[] = {
+        {"Insert", [](TPruebas& w) { QTest::keyClick(w.oLineas, Qt::Key_Insert); }},
+        {"Delete", [](TPruebas& w) { QTest::keyClick(w.oLineas, Qt::Key_Delete); }},
+        {"Nuevo registro", [](TPruebas& w) { w.oLineas->Append(); }},
+        {"Eliminar el registro", [](TPruebas& w) { w.Borrar(); }},
+        {"Down past the last row",
+         [](TPruebas& w) {
+             w.oLineas->GoTo(2);
+             QTest::keyClick(w.oLineas, Qt::Key_Down);
+         }},
+    };
+    QStringList notices;
+    setOpenNoticeWindow([&](const OpenNotice& notice) { notices << notice.text; });
+    for (const bool sinceOpening : {false, true}) {
+        for (const auto& a : actions) {
+            SCOPED_TRACE(std::string(a.action) + (sinceOpening ? ", read-only user" : ", damage found"));
+            company.CLOSE();
+            ASSERT_TRUE(openCompany(company, "001"));
+            company.setReadOnly(sinceOpening);
+            auto* w = TPruebas::open(tabs, &company);
+            if (!sinceOpening)
+                db().refuseWrites(damaged);
+            notices.clear();
+            a.run(*w);
+            EXPECT_EQ(notices, QStringList{sinceOpening ? readOnly : damaged});
+            EXPECT_EQ(w->oFicha, nullptr);
+            EXPECT_TRUE(prompts.questions.isEmpty());
+            EXPECT_EQ(count("Subcuentas"), 2);
+            w->Close();
+            processDeletions();
+            db().allowWrites();
+        }
+    }
+    setOpenNoticeWindow({});
+}
+
+// Damage found while a record form is open: its OK says why, and the form
+// stays with what was typed until the user leaves it; nothing is stored.
+TEST_F(ListWindowTest, ARecordTypedWhenTheCompanyTurnsReadOnlyStaysInItsFormAndItsSaveSaysWhy)
+{
+    const QString why = QStringLiteral("La empresa 001 está dañada: su contenido está dañado.");
+    auto* w = TPruebas::open(tabs, &company);
+    QStringList shownAgain;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TFichaPruebas*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->titulo->setText(QStringLiteral("Caja central"));
+        db().refuseWrites(why);
+        form->accept();
+        QTimer::singleShot(0, [&shownAgain] {
+            auto* again = dynamic_cast<TFichaPruebas*>(QApplication::activeModalWidget());
+            ASSERT_NE(again, nullptr);
+            shownAgain << again->titulo->text();
+            again->reject();
+        });
+    });
+    w->oLineas->Edit();
+    EXPECT_EQ(prompts.messages, QStringList{why});
+    EXPECT_EQ(shownAgain, QStringList{QStringLiteral("Caja central")});
+    EXPECT_EQ(db().QueryValue("SELECT Titulo FROM Subcuentas WHERE Codigo='5700000000'").toText(), "Caja");
+    db().allowWrites();
+}

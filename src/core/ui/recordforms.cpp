@@ -86,8 +86,16 @@ bool RecordFormSession::run()
         if (QWindow* window = form_->windowHandle())
             window->setTransientParent(owner_->window()->windowHandle());
     }
-    if (form_->exec() != QDialog::Accepted || !showOutcome(form_->Aceptar()))
-        return false;
+    // A company that stopped taking writes while the form was open says why
+    // and keeps the form, with what was typed in it, until the user leaves.
+    for (;;) {
+        if (form_->exec() != QDialog::Accepted)
+            return false;
+        if (showOutcome(form_->Aceptar()))
+            break;
+        if (!form_->oEmpresa() || form_->oEmpresa()->ACCEDER())
+            return false;
+    }
     savedRowId_ = form_->savesOwnRow() ? form_->ownRowId() : table_->RowId();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/errorlogs.h"
 #include "core/ui/sqlerrorwindow.h"
 #include "platform/clock.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 
 namespace lodrix {
@@ -23,17 +24,29 @@ QString placeOf(const Error& error, const QString& callerProcedure)
     return error.cargo().size() > 1 ? error.cargo().at(1) : callerProcedure;
 }
 
+QString heading(const Error& error)
+{
+    QString text = QStringLiteral("Se ha producido un error al ejecutar una sentencia SQL");
+    if (changesData(error.statement()))
+        text += QStringLiteral(". ¡ Los datos no serán guardados !");
+    return text;
+}
+
 }  // namespace
 
 QString sqlErrorMessage(const Error& error, const QString& callerProcedure)
 {
-    const QString statement = error.statement();
-    QString text = QStringLiteral("Se ha producido un error al ejecutar una sentencia SQL");
-    if (changesData(statement))
-        text += QStringLiteral(". ¡ Los datos no serán guardados !");
-    return text + kCrLf + kCrLf + QStringLiteral("Descripción: ") + error.description() + kCrLf + kCrLf
+    return heading(error) + kCrLf + kCrLf + QStringLiteral("Descripción: ") + error.description() + kCrLf + kCrLf
            + QStringLiteral("Procedimiento: ") + placeOf(error, callerProcedure) + kCrLf + kCrLf
-           + QStringLiteral("Sentencia: ") + statement;
+           + QStringLiteral("Sentencia: ") + error.statement();
+}
+
+QString sqlErrorWindowText(const Error& error, const QString& callerProcedure)
+{
+    const QString words = databaseErrorWords(error);
+    if (words.isEmpty())
+        return sqlErrorMessage(error, callerProcedure);
+    return heading(error) + kCrLf + kCrLf + QStringLiteral("Descripción: ") + words;
 }
 
 QString sqlErrorLogBlock(const QString& message, const QDateTime& when)
@@ -53,9 +66,9 @@ void SQLERROR()
         handleError(*error);
         return;
     }
-    const QString message = sqlErrorMessage(*error, currentProcedureStack().value(0));
-    showSqlErrorWindow(message);
-    appendToErrorLog(sqlErrorLogPath(), sqlErrorLogBlock(message, currentDateTime()));
+    const QString caller = currentProcedureStack().value(0);
+    showSqlErrorWindow(sqlErrorWindowText(*error, caller));
+    appendToErrorLog(sqlErrorLogPath(), sqlErrorLogBlock(sqlErrorMessage(*error, caller), currentDateTime()));
 }
 
 }  // namespace lodrix

@@ -14,9 +14,14 @@ class Error;
 // Shows and logs OSQLERROR(); nothing when there is none.
 void SQLERROR();
 
-// The window's text. The place is the innermost procedure of the error's
-// stack, or the caller's procedure when the stack is empty.
+// The full text, as "ErrorSql.log" keeps it. The place is the innermost
+// procedure of the error's stack, or the caller's procedure when the stack
+// is empty.
 QString sqlErrorMessage(const Error& error, const QString& callerProcedure);
+// The window's text: for damage, a full disk, a file moved away, a failing
+// disk or a refused write, what happened in the user's words, without
+// SQLite's message or the statement (the log keeps them); else the full text.
+QString sqlErrorWindowText(const Error& error, const QString& callerProcedure);
 // The block "ErrorSql.log" gets for a message shown at a moment.
 QString sqlErrorLogBlock(const QString& message, const QDateTime& when);
 

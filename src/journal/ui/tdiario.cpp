@@ -89,6 +89,7 @@ void TDiario::New()
     connect(qApp, &QApplication::focusChanged, this, &TDiario::focusChanged);
     saveOnBalance_ = oEmpresa->configTable() && oEmpresa->configTable()->FieldGet("SaveDiario").toText() == QLatin1String("S");
     oBtnSave->setVisible(!saveOnBalance_);
+    sayWhyGridChangesAreRefused();
     if (!oEmpresa->ACCEDER(QStringLiteral("Diario"))) {
         oLineas->lCanAppend = false;
         oLineas->lCanInsert = false;
@@ -422,21 +423,24 @@ void TDiario::BtnSaveClick(bool reload)
 {
     if (!model_->isBalanced())
         return;
-    showOutcome(model_->BtnSaveClick(reload));
+    const bool saved = showOutcome(model_->BtnSaveClick(reload));
     showLines();
-    if (reload)
+    // A refused save leaves the user with the entry, where it was.
+    if (reload && saved)
         oFecha->setFocus();
 }
 
 void TDiario::Borrar()
 {
+    if (!oEmpresa->allowsWriting(QStringLiteral("Diario")))
+        return;
     if (runAsking([this](const Answers& answers) { return model_->Borrar(answers); }).isDone())
         showLines();
 }
 
 void TDiario::Copiar()
 {
-    if (model_->lines().isEmpty() || !model_->isBalanced() || !oEmpresa->ACCEDER(QStringLiteral("Diario")))
+    if (model_->lines().isEmpty() || !model_->isBalanced() || !oEmpresa->allowsWriting(QStringLiteral("Diario")))
         return;
     const std::optional<QDate> target = askCopyTarget(oEmpresa->firstDay(), oEmpresa->lastDay(), this);
     if (!target)
@@ -565,6 +569,8 @@ void TDiario::focusChanged(QWidget* previous, QWidget* now)
 }
 
 // Leaving the grid saves a balanced entry; an unbalanced one keeps the focus.
+// In a company that stopped taking writes the entry stays as typed: the
+// save the user asks for says why it is refused.
 void TDiario::LineasExit()
 {
     if (!model_->isBalanced()) {
@@ -572,7 +578,7 @@ void TDiario::LineasExit()
         oLineas->setFocus();
         return;
     }
-    if (model_->lModificado()) {
+    if (model_->lModificado() && oEmpresa->ACCEDER(QStringLiteral("Diario"))) {
         showOutcome(model_->BtnSaveClick(true));
         showLines({}, oLineas->nRow());
     }

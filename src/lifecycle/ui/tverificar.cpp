@@ -12,6 +12,7 @@
 #include "journal/ui/tdiario.h"
 #include "journal/ui/tfichalibroiva.h"
 #include "listing/ui/tlistado.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/sqlitedatasource.h"
@@ -243,7 +244,8 @@ void TVerificar::BtnContinuarClick()
     } catch (const Error& e) {
         result.failure = e;
         result.interrupted = true;
-        result.findings << VerifyFinding{QStringLiteral("La verificación no ha podido terminar: ") + e.description(), {}};
+        result.findings << VerifyFinding{
+            QStringLiteral("La verificación no ha podido terminar: ") + databaseErrorText(e), {}};
     }
     running_ = false;
     aError = result.findings;
@@ -253,7 +255,7 @@ void TVerificar::BtnContinuarClick()
     if (result.interrupted)
         addText(QStringLiteral("\r\nEl proceso ha sido interrumpido.\r\n"));
     if (result.failure)
-        addText(QStringLiteral("\r\nError: ") + result.failure->description() + QStringLiteral("\r\n"));
+        addText(QStringLiteral("\r\nError: ") + databaseErrorText(*result.failure) + QStringLiteral("\r\n"));
     if (!result.damage.isEmpty())
         addText(QStringLiteral("\r\nLa base de datos está dañada: ") + result.damage + QStringLiteral(".\r\n"));
     // A run that failed checked only part of the books: it never says they

@@ -9,6 +9,7 @@
 #include "listing/ui/tlistado.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "tax/ui/tmodelo340web.h"
@@ -266,7 +267,7 @@ bool TModelo340::Exportar()
             try {
                 outcome = export340(*oEmpresa->database(), path, declarante(), periodo(), progress);
             } catch (const Error& e) {
-                outcome = exportFailed(e.description());
+                outcome = exportFailed(databaseErrorText(e));
                 reportSqlError(e);
             }
         },

@@ -183,3 +183,16 @@ TEST(DeliverGuarded, ARetryNeverReachesADestroyedReceiver)
     EXPECT_NO_THROW(deliver(receiver, &event));
     EXPECT_TRUE(alive.isNull());
 }
+
+TEST(ErrorHandler, DamageMetByAStatementIsSaidInWordsAndTheLogKeepsTheStatement)
+{
+    test::RecordingPrompter prompter;
+    handleError(Error(QStringLiteral("SQLITE"), QStringLiteral("database disk image is malformed"),
+                      {Value(QStringLiteral("INSERT INTO Diario (Asiento) VALUES (?)"))}, 11));
+    ASSERT_EQ(prompter.questions.size(), 1);
+    EXPECT_EQ(prompter.questions[0], QStringLiteral("El fichero de la empresa está dañado. Puede reconstruirla en "
+                                                    "modo de recuperación desde \"Verificar\"."));
+    const QString log = fromWindows1252(readErrorLog(errorLogPath()));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error SQLITE/11: database disk image is malformed\r\n"
+                                            "Sentencia: INSERT INTO Diario (Asiento) VALUES (?)\r\n")));
+}

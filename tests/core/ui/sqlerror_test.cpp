@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lodrix;
@@ -153,4 +154,40 @@ TEST(SqlError, AnErrorOfAnotherSubsystemGoesToTheGeneralHandler)
     EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("No hay registro actual")));
     EXPECT_FALSE(QFile::exists(sqlErrorLogPath()));
     OSQLERROR().reset();
+}
+
+// A write refused by the company, or met by a file moved away while open,
+// is said in the user's words; the log keeps SQLite's message and the
+// statement for whoever looks into it.
+TEST_F(SqlErrorWindowTest, AWriteThatCannotBeMadeIsSaidInWordsAndTheLogKeepsTheStatement)
+{
+    const QString why = QStringLiteral("La empresa AAA está dañada: su contenido está dañado.");
+    const QString file = folder.file(QStringLiteral("t.db"));
+    const struct {
+        const char* name;
+        std::function<void()> cause;
+        QString words;
+        QString logged;
+    } cases[] = {
+        {"refused", [&] { db.refuseWrites(why); }, why, why},
+        {"moved away", [&] { ASSERT_TRUE(QFile::rename(file, folder.file(QStringLiteral("movido.db")))); },
+         QStringLiteral("El fichero de la empresa se ha movido, renombrado o sustituido por otro mientras estaba "
+                        "abierta. Cierre la empresa y ábrala de nuevo."),
+         QStringLiteral("attempt to write a readonly database")},
+    };
+    const QString sql = QStringLiteral("INSERT INTO Cuentas VALUES ('431')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(sqlErrorLogPath());
+        c.cause();
+        const QString shown = failAndReport(sql);
+        EXPECT_EQ(shown, QStringLiteral("Se ha producido un error al ejecutar una sentencia SQL. ¡ Los datos no "
+                                        "serán guardados !\n\nDescripción: ")
+                             + c.words);
+        const QString log = fromWindows1252(readErrorLog(sqlErrorLogPath()));
+        EXPECT_TRUE(log.contains(QStringLiteral("Descripción: ") + c.logged + QStringLiteral("\r\n")))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Sentencia: ") + sql)) << log.toStdString();
+        db.allowWrites();
+    }
 }

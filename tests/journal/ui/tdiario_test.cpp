@@ -370,6 +370,47 @@ TEST_F(TDiarioTest, OnACompanyThatTakesNoWritesTypingAndNuevoAsientoSayWhyOnce)
     EXPECT_EQ(count("Diario"), 2);
 }
 
+// Damage found while the user types an entry: what was typed stays on
+// screen, the row being typed included, and saving it says why it cannot be.
+TEST_F(TDiarioTest, AnEntryTypedWhenTheCompanyTurnsReadOnlyStaysOnScreenAndItsSaveSaysWhy)
+{
+    const QString why = QStringLiteral("La empresa ") + company->code()
+                        + QStringLiteral(" está dañada: su contenido está dañado.\r\nSe abre solo para consulta.");
+    setOpenNoticeWindow([](const OpenNotice& notice) { showOutcome(Outcome::done(notice.text, notice.box)); });
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    type(QStringLiteral("5720000000"));
+    db().refuseWrites(why);
+    for (int cell = 0; cell < 6; ++cell)  // past the subaccount, the proposed side, concept and amount, 347, P
+        key(Qt::Key_Tab);
+    EXPECT_EQ(w->model().lineCount(), 2);
+    EXPECT_EQ(w->oLineas->nLen(), 2);
+    EXPECT_EQ(w->oLineas->cellDisplayText(2, 1), "5720000000");
+    EXPECT_EQ(w->oHaber->text(), "100,00");
+    EXPECT_TRUE(w->model().isBalanced());
+    ASSERT_TRUE(w->oBtnSave->isEnabled()) << "the save is still offered, to say why it is refused";
+
+    prompts.messages.clear();
+    w->oLineas->setFocus();
+    key(Qt::Key_G, Qt::AltModifier);
+    // The button's shortcut clicks it after showing it pressed a moment.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.messages.isEmpty(); }));
+    settle();
+    EXPECT_EQ(prompts.messages, QStringList{why});
+    w->oBtnSave->click();
+    settle();
+    EXPECT_EQ(prompts.messages, (QStringList{why, why}));
+    EXPECT_EQ(w->model().lineCount(), 2);
+    EXPECT_EQ(w->oLineas->nLen(), 2);
+    EXPECT_EQ(w->oLineas->cellDisplayText(1, 1), "6000000000");
+    EXPECT_TRUE(w->model().lModificado());
+    EXPECT_EQ(count("Diario"), 0);
+    setOpenNoticeWindow({});
+    db().allowWrites();
+    w->model().setModificado(false);
+}
+
 TEST_F(TDiarioTest, EscOnABalancedEntrySavesItAndGoesToTheDateEscThereCloses)
 {
     TDiario* w = open();
