@@ -1,6 +1,7 @@
 #include "journal/invariants.h"
 
 #include "core/schema.h"
+#include "journal/carriedover.h"
 #include "journal/carteraposting.h"
 #include "journal/cartera.h"
 #include "journal/journalline.h"
@@ -114,8 +115,6 @@ JournalScan scanJournal(SqliteDataSource& db)
     return scan;
 }
 
-// Invoices and bills the year-end carried over from the previous fiscal year
-// keep pointing at their lines there, before this company's first day.
 QDate firstDay(SqliteDataSource& db)
 {
     return db.QueryValue(QStringLiteral("SELECT Fecha FROM Config")).toDate();
@@ -123,8 +122,9 @@ QDate firstDay(SqliteDataSource& db)
 
 void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
 {
-    Statement st(db, QStringLiteral("SELECT Tipo,Fecha,NumDoc,FAsiento,Asiento,Apunte FROM LibroIva WHERE "
-                                    "FAsiento IS NULL OR FAsiento>=Coalesce(?,FAsiento)"),
+    Statement st(db,
+                 QStringLiteral("SELECT Tipo,Fecha,NumDoc,FAsiento,Asiento,Apunte FROM LibroIva WHERE ")
+                     + postedHereCondition(QStringLiteral("FAsiento")),
                  {Value(firstDay(db))});
     while (st.step()) {
         const Row r = st.row();
@@ -157,8 +157,9 @@ void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& f
 void checkBills(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
 {
     QSet<QString> pointed;
-    Statement st(db, QStringLiteral("SELECT FAsiento,Asiento,Apunte,Tipo,Fecha,NumDoc,NEfecto FROM Cartera WHERE "
-                                    "FAsiento IS NULL OR FAsiento>=Coalesce(?,FAsiento)"),
+    Statement st(db,
+                 QStringLiteral("SELECT FAsiento,Asiento,Apunte,Tipo,Fecha,NumDoc,NEfecto FROM Cartera WHERE ")
+                     + postedHereCondition(QStringLiteral("FAsiento")),
                  {Value(firstDay(db))});
     while (st.step()) {
         const Row r = st.row();

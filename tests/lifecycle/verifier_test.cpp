@@ -227,6 +227,25 @@ TEST_F(VerifierTest, ACleanCompanyHasNoFindingsAndTheRunIsLogged)
     EXPECT_EQ(checkBookInvariants(db()), QStringList());
 }
 
+// Cash-basis invoices the year-end carried over point at their entries in
+// the previous year's books: they are not this journal's, paid or not, with
+// corrections or without, and none is touched. One of this year's is still
+// missing from the journal.
+TEST_F(VerifierTest, CarriedOverCashBasisInvoicesAreNotLookedForInThisJournal)
+{
+    invoice("R", QDate(2023, 5, 10), "CA-V1", QDate(2023, 5, 10), "000120", "000002");
+    invoice("S", QDate(2023, 11, 2), "CA-C1", QDate(2023, 11, 3), "000340", "000004", "000077");
+    sql(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE NumDoc LIKE 'CA-%'"));
+    payment("S", QDate(2023, 11, 2), "CA-C1", "000077");
+    invoice("R", day(5, 10), "F-99", day(5, 10), "000099", "000002");
+    const QStringList before = dump();
+    for (const bool corregir : {false, true}) {
+        EXPECT_EQ(texts(verify(corregir)), QStringList({QStringLiteral("La factura R 10/05/2024 F-99 no aparece en el diario.")}))
+            << corregir;
+        EXPECT_EQ(dump(), before) << corregir;
+    }
+}
+
 // Whatever happened to the month sums, with corrections they come back
 // exactly as the journal's lines keep them, and a second run finds nothing.
 TEST_F(VerifierTest, DamagedMonthSumsAreRebuiltExactlyFromTheJournal)
