@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/carriedover.h"
 #include "journal/entrymodel.h"
 #include "journal/entrysave.h"
 #include "journal/invoicelines.h"
@@ -32,6 +33,25 @@ QStringList groupStarts(const QList<JournalLine>& lines, const books::Invoice& i
             && (i == 0 || !isLineOfInvoice(lines.at(i - 1), invoice, false)))
             starts << lines.at(i).Apunte;
     return starts;
+}
+
+// A payment's date is when its VAT accrues, so it is declared in the year
+// that date falls in: a payment of another year is refused, naming it. One
+// already stored as it stands (the year-end carries the previous year's
+// payments along) is no new payment.
+QString paymentYearRefusal(const TEMPRESA& company, const books::Invoice& invoice, const QList<books::Payment>& stored)
+{
+    for (const books::Payment& p : invoice.payments) {
+        if (stored.contains(p))
+            continue;
+        if (!p.fechaPago.isValid())
+            return QStringLiteral("Un pago de la factura no tiene fecha.");
+        if (!company.inFiscalYear(p.fechaPago))
+            return QStringLiteral("El pago del ") + dateToText(p.fechaPago) + QStringLiteral(" es del ejercicio ")
+                   + QString::number(p.fechaPago.year())
+                   + QStringLiteral(": se anota en la empresa de ese ejercicio.");
+    }
+    return {};
 }
 
 QString entryNumber(const books::Invoice& invoice)
@@ -80,23 +100,29 @@ QString VatInvoiceSave::twinRefusal(const books::Invoice& invoice, const EntryMo
     return {};
 }
 
-std::optional<books::Invoice> VatInvoiceSave::carriedOver(const books::Invoice& invoice) const
+std::optional<books::Invoice> VatInvoiceSave::stored(const books::Invoice& invoice) const
 {
     if (invoice.rowId == 0)
         return std::nullopt;
-    std::optional<books::Invoice> stored = books::readInvoice(*company_.database(), invoice.rowId);
-    if (!stored || !stored->fAsiento.isValid() || stored->fAsiento >= company_.firstDay())
-        return std::nullopt;
-    return stored;
+    return books::readInvoice(*company_.database(), invoice.rowId);
 }
 
 // Its lines stay in the previous year's books, where they were posted:
-// this year keeps only the row and the payments made since.
+// this year keeps only the row and the payments made since. Its figures,
+// parties and keys are that year's: a change here would part the VAT
+// books from the journal that posted them.
 Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::Invoice& stored)
 {
+    books::Invoice asPosted = stored;
+    deriveInvoiceColumns(asPosted);
+    asPosted.payments = invoice.payments;
     invoice.fAsiento = stored.fAsiento;
     invoice.asiento = stored.asiento;
     invoice.apunte = stored.apunte;
+    if (!(invoice == asPosted))
+        return Outcome::refused(QStringLiteral("La factura se contabilizó en el ejercicio ")
+                                + QString::number(stored.fAsiento.year())
+                                + QStringLiteral(": en este ejercicio solo se pueden cambiar sus pagos."));
     SqliteDataSource& db = *company_.database();
     const bool saved = writeTransaction(db, [&] {
         company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
@@ -111,8 +137,12 @@ Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::In
 Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts)
 {
     deriveInvoiceColumns(invoice);
-    if (const std::optional<books::Invoice> stored = carriedOver(invoice))
-        return saveCarriedOver(invoice, *stored);
+    const std::optional<books::Invoice> before = stored(invoice);
+    if (const QString why = paymentYearRefusal(company_, invoice, before ? before->payments : QList<books::Payment>());
+        !why.isEmpty())
+        return Outcome::refused(why);
+    if (before && isCarriedOver(before->fAsiento, company_.firstDay()))
+        return saveCarriedOver(invoice, *before);
     if (accounts == AccountsCheck::Run)
         if (const Outcome checked = checkControlAccounts(invoice); !checked.isDone())
             return checked;
