@@ -389,6 +389,27 @@ TEST_F(VerifierTest, ANewFourDigitGroupOfSubaccountsGetsItsHeadingSubaccount)
     EXPECT_EQ(r.value(1).toText(), QStringLiteral("D"));
 }
 
+// The statements read financial grants from account 7461: a company that
+// has 746 alone is given it, under either chart, with the chart's title.
+TEST_F(VerifierTest, ASubaccountOfFinancialGrantsGetsItsAccount)
+{
+    for (const char* plan : {"S", "G"}) {
+        SCOPED_TRACE(plan);
+        db().Execute(QStringLiteral("UPDATE Config SET PGC2008=?"), {Value(QString::fromLatin1(plan))});
+        company->configTable()->Refresh();
+        db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo LIKE '746%' OR Codigo='74'"));
+        db().Execute(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo LIKE '746%'"));
+        db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('74','Subvenciones','H'),"
+                                    "('746','Subvenciones de capital','H')"));
+        subaccount(QStringLiteral("7461000001"), QStringLiteral("H"));
+        // Among others this small chart's natures and headings give.
+        EXPECT_TRUE(texts(verify(false)).contains(QStringLiteral("No existe la cuenta 7461")));
+        EXPECT_TRUE(texts(verify(true)).contains(QStringLiteral("La cuenta 7461 no existía y ha sido creada")));
+        EXPECT_EQ(valueOf(QStringLiteral("SELECT Titulo||'/'||Tipo FROM Cuentas WHERE Codigo='7461'")),
+                  QStringLiteral("Subvenciones, donaciones y legados de carácter financiero/H"));
+    }
+}
+
 TEST_F(VerifierTest, CrearCuentaTakesTitleAndNatureByTheCodesLength)
 {
     useSmallCompanyChart();
