@@ -8,6 +8,7 @@
 #include "journal/entrymodel.h"
 #include "journal/entrysave.h"
 #include "journal/invoicelines.h"
+#include "journal/paymentyear.h"
 #include "journal/vatinvoicecalc.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -33,25 +34,6 @@ QStringList groupStarts(const QList<JournalLine>& lines, const books::Invoice& i
             && (i == 0 || !isLineOfInvoice(lines.at(i - 1), invoice, false)))
             starts << lines.at(i).Apunte;
     return starts;
-}
-
-// A payment's date is when its VAT accrues, so it is declared in the year
-// that date falls in: a payment of another year is refused, naming it. One
-// already stored as it stands (the year-end carries the previous year's
-// payments along) is no new payment.
-QString paymentYearRefusal(const TEMPRESA& company, const books::Invoice& invoice, const QList<books::Payment>& stored)
-{
-    for (const books::Payment& p : invoice.payments) {
-        if (stored.contains(p))
-            continue;
-        if (!p.fechaPago.isValid())
-            return QStringLiteral("Un pago de la factura no tiene fecha.");
-        if (!company.inFiscalYear(p.fechaPago))
-            return QStringLiteral("El pago del ") + dateToText(p.fechaPago) + QStringLiteral(" es del ejercicio ")
-                   + QString::number(p.fechaPago.year())
-                   + QStringLiteral(": se anota en la empresa de ese ejercicio.");
-    }
-    return {};
 }
 
 QString entryNumber(const books::Invoice& invoice)
@@ -137,10 +119,9 @@ Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::In
 Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts)
 {
     deriveInvoiceColumns(invoice);
-    const std::optional<books::Invoice> before = stored(invoice);
-    if (const QString why = paymentYearRefusal(company_, invoice, before ? before->payments : QList<books::Payment>());
-        !why.isEmpty())
+    if (const QString why = paymentYearRefusal(company_, invoice); !why.isEmpty())
         return Outcome::refused(why);
+    const std::optional<books::Invoice> before = stored(invoice);
     if (before && isCarriedOver(before->fAsiento, company_.firstDay()))
         return saveCarriedOver(invoice, *before);
     if (accounts == AccountsCheck::Run)
