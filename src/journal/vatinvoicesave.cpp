@@ -14,6 +14,8 @@
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
+#include <tuple>
+
 namespace lodrix {
 
 namespace {
@@ -34,6 +36,14 @@ QStringList groupStarts(const QList<JournalLine>& lines, const books::Invoice& i
             && (i == 0 || !isLineOfInvoice(lines.at(i - 1), invoice, false)))
             starts << lines.at(i).Apunte;
     return starts;
+}
+
+// What an invoice's entry posted: its key, parties, keys and figures.
+auto postedPart(const books::Invoice& i)
+{
+    return std::tie(i.tipo, i.fecha, i.numDoc, i.registro, i.cliProv, i.ventComp, i.inversion, i.intracomun, i.igic,
+                    i.isp, i.claveFactura, i.claveRegimen, i.claveOper, i.base, i.iva, i.recargo, i.baseIrpf,
+                    i.tipoIrpf, i.irpf, i.totalFact, i.rates);
 }
 
 QString entryNumber(const books::Invoice& invoice)
@@ -90,29 +100,29 @@ std::optional<books::Invoice> VatInvoiceSave::stored(const books::Invoice& invoi
 }
 
 // Its lines stay in the previous year's books, where they were posted:
-// this year keeps only the row and the payments made since. Its figures,
-// parties and keys are that year's: a change here would part the VAT
-// books from the journal that posted them.
+// this year keeps only the row and the payments made since. What was
+// posted (key, parties, keys, figures) is that year's: a change here would
+// part the VAT books from the journal that posted them. The rest of the
+// row is stored as carried, whatever the form's lists show for it.
 Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::Invoice& stored)
 {
     books::Invoice asPosted = stored;
     deriveInvoiceColumns(asPosted);
-    asPosted.payments = invoice.payments;
-    invoice.fAsiento = stored.fAsiento;
-    invoice.asiento = stored.asiento;
-    invoice.apunte = stored.apunte;
-    if (!(invoice == asPosted))
+    if (postedPart(invoice) != postedPart(asPosted))
         return Outcome::refused(QStringLiteral("La factura se contabilizó en el ejercicio ")
                                 + QString::number(stored.fAsiento.year())
                                 + QStringLiteral(": en este ejercicio solo se pueden cambiar sus pagos."));
+    books::Invoice kept = stored;
+    kept.payments = invoice.payments;
     SqliteDataSource& db = *company_.database();
     const bool saved = writeTransaction(db, [&] {
-        company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
-                         + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc);
-        books::Books(company_).writeInvoice(invoice);
+        company_.SAVELOG(QStringLiteral("Save libroiva ") + kept.tipo + QLatin1Char(' ') + dateToText(kept.fecha)
+                         + QLatin1Char(' ') + kept.numDoc);
+        books::Books(company_).writeInvoice(kept);
     });
     if (!saved)
         return Outcome::refused(QStringLiteral("La factura no ha sido guardada."));
+    invoice = kept;
     return Outcome::done();
 }
 

@@ -361,6 +361,11 @@ TEST_F(TFichaLibroIvaTest, ACarriedInvoiceLeavesOnlyItsPaymentsEditable)
         ASSERT_NE(add, nullptr);
         EXPECT_TRUE(add->isEnabled());
         EXPECT_FALSE(form.lReadonly());
+        // What the form hands back, a payment of this year added, is saved.
+        books::Invoice shown = form.SaveMem();
+        shown.payments << books::Payment{day(4, 2), eur(1000), QStringLiteral("T"), QStringLiteral("Banco")};
+        const Outcome saved = runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(shown, a); });
+        EXPECT_TRUE(saved.isDone()) << saved.text().toStdString();
     }
 }
 
