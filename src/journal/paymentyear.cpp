@@ -6,6 +6,16 @@
 
 namespace lodrix {
 
+namespace {
+
+QString otherYearText(const books::Payment& p)
+{
+    return QStringLiteral("El pago del ") + dateToText(p.fechaPago) + QStringLiteral(" es del ejercicio ")
+           + QString::number(p.fechaPago.year()) + QStringLiteral(": se anota en la empresa de ese ejercicio.");
+}
+
+}  // namespace
+
 QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice)
 {
     QList<books::Payment> stored;
@@ -18,10 +28,13 @@ QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice)
         if (!p.fechaPago.isValid())
             return QStringLiteral("Un pago de la factura ") + invoice.numDoc + QStringLiteral(" no tiene fecha.");
         if (!company.inFiscalYear(p.fechaPago))
-            return QStringLiteral("El pago del ") + dateToText(p.fechaPago) + QStringLiteral(" es del ejercicio ")
-                   + QString::number(p.fechaPago.year())
-                   + QStringLiteral(": se anota en la empresa de ese ejercicio.");
+            return otherYearText(p);
     }
+    // Nor is one of another year taken out or changed here: that year's
+    // return declared it.
+    for (const books::Payment& p : stored)
+        if (p.fechaPago.isValid() && !company.inFiscalYear(p.fechaPago) && !invoice.payments.contains(p))
+            return otherYearText(p);
     return {};
 }
 

@@ -13,9 +13,10 @@ struct Invoice;
 }
 
 // Why the invoice's payments cannot be stored ("" when they can): a payment
-// without a date, or dated outside the company's fiscal year (the year it
-// belongs to named). A payment already stored as it stands is no new one:
-// the year-end carries the previous year's along with their invoice.
+// without a date, or a new or changed one dated outside the company's
+// fiscal year (the year it belongs to named), or a stored one of another
+// year taken out or changed. A payment already stored as it stands is no
+// new one: the year-end carries the previous year's along with their invoice.
 QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice);
 
 }  // namespace lodrix

@@ -337,6 +337,8 @@ TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRe
     otherParty.cliProv = QStringLiteral("4000000002");
     books::Invoice otherKey = *carried;
     otherKey.claveRegimen = QStringLiteral("01");
+    books::Invoice unpaid = *carried;
+    unpaid.payments.clear();
     books::Invoice newOne = bookInvoice("S", "N-1", 10000);
     newOne.claveRegimen = QStringLiteral("07");
     const struct {
@@ -346,6 +348,7 @@ TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRe
     } cases[] = {
         {"previous year", paidOn(*carried, QDate(2023, 12, 20)), QStringLiteral("El pago del 20/12/2023 es del ejercicio 2023") + otherYear},
         {"next year", paidOn(*carried, QDate(2025, 1, 10)), QStringLiteral("El pago del 10/01/2025 es del ejercicio 2025") + otherYear},
+        {"previous year's payment taken out", unpaid, QStringLiteral("El pago del 01/12/2023 es del ejercicio 2023") + otherYear},
         {"base raised", raised, postedIn2023},
         {"another party", otherParty, postedIn2023},
         {"another key", otherKey, postedIn2023},
