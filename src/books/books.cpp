@@ -1,6 +1,7 @@
 #include "books/books.h"
 
 #include "core/empresa.h"
+#include "core/fiscalyear.h"
 #include "core/schema.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -239,12 +240,9 @@ void Books::insertLine(const EntryKey& key, Line& line, LineNumbering numbering)
 
 void Books::requireInFiscalYear(const EntryKey& key)
 {
-    if (!fiscalYear_) {
-        const QDate first = db_.QueryValue(QStringLiteral("SELECT Min(Fecha) FROM Config")).toDate();
-        fiscalYear_.emplace(first, first.isValid() ? QDate(first.year(), 12, 31) : QDate());
-    }
-    const auto& [first, last] = *fiscalYear_;
-    if (first.isValid() && (!key.fecha.isValid() || key.fecha < first || key.fecha > last))
+    if (!fiscalYear_)
+        fiscalYear_ = FiscalYear::of(db_.source());
+    if (fiscalYear_->isValid() && !fiscalYear_->contains(key.fecha))
         throw Error(kSubsystem, QStringLiteral("La fecha del asiento ") + dateToText(key.fecha) + QLatin1Char(' ')
                                     + key.asiento + QStringLiteral(" está fuera del ejercicio contable."));
 }

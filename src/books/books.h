@@ -7,6 +7,8 @@
 // Error on anything it refuses or the file refuses, and never asks the
 // user: the caller rolls back.
 
+#include "core/fiscalyear.h"
+
 #include "books/bookcolumns.h"
 #include "books/entryrules.h"
 
@@ -328,7 +330,7 @@ private:
     std::unique_ptr<AuditSink> ownAudit_;
     AuditSink& audit_;
     QString auditMark_;
-    std::optional<std::pair<QDate, QDate>> fiscalYear_;  // read once, at the first line written
+    std::optional<FiscalYear> fiscalYear_;  // read once, at the first line written
 };
 
 // "Tipo,Fecha,NumDoc": the audit key of an invoice; a bill's adds NEfecto.

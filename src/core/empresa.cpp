@@ -4,6 +4,7 @@
 #include "core/companycodes.h"
 #include "core/companyui.h"
 #include "core/features.h"
+#include "core/fiscalyear.h"
 #include "core/empresas.h"
 #include "core/exclusivelock.h"
 #include "core/programstate.h"
@@ -496,7 +497,7 @@ void TEMPRESA::readNameAndYear()
         const Row row = ODATABASE->QueryRow(QStringLiteral("SELECT Nombre, Fecha FROM Config"));
         CNOMBRE = row.value(0).toText();
         DFECHA = row.value(1).toDate();
-        DFECHAFIN = DFECHA.isValid() ? QDate(DFECHA.year(), 12, 31) : QDate();
+        DFECHAFIN = FiscalYear::startingOn(DFECHA).last;
     } catch (const Error&) {
         CNOMBRE.clear();
         DFECHA = DFECHAFIN = QDate();

@@ -1,5 +1,6 @@
 #include "journal/invariants.h"
 
+#include "core/fiscalyear.h"
 #include "core/schema.h"
 #include "journal/carriedover.h"
 #include "journal/carteraposting.h"
@@ -117,7 +118,7 @@ JournalScan scanJournal(SqliteDataSource& db)
 
 QDate firstDay(SqliteDataSource& db)
 {
-    return db.QueryValue(QStringLiteral("SELECT Fecha FROM Config")).toDate();
+    return FiscalYear::of(db).first;
 }
 
 void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
@@ -314,12 +315,12 @@ QList<MonthSumsDifference> monthSumsDifferences(SqliteDataSource& db)
 QList<EntryOutsideYear> entriesOutsideFiscalYear(SqliteDataSource& db)
 {
     QList<EntryOutsideYear> entries;
-    const QDate first = firstDay(db);
-    if (!first.isValid())
+    const FiscalYear year = FiscalYear::of(db);
+    if (!year.isValid())
         return entries;
     for (const Row& r : db.QueryArray(QStringLiteral("SELECT Fecha,Asiento,count(*) FROM Diario WHERE Fecha<? OR "
                                                      "Fecha>? GROUP BY Fecha,Asiento ORDER BY Fecha,Asiento"),
-                                      {Value(first), Value(QDate(first.year(), 12, 31))}))
+                                      {Value(year.first), Value(year.last)}))
         entries << EntryOutsideYear{r.value(0).toDate(), r.value(1).toText(), int(r.value(2).toInt())};
     return entries;
 }

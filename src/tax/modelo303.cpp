@@ -95,6 +95,10 @@ public:
 
     void add(const TaxInvoice& t)
     {
+        if (t.invoice.igic == QLatin1String("S")) {
+            igic_.insert(keyOf(t));
+            return;
+        }
         if (!t.cashBasis()) {
             // Counted once, in the range it was entered in, whatever its
             // payment rows.
@@ -137,6 +141,7 @@ public:
                 x[box + 1] += prorate(l.iva + l.rec, unpaid, t.invoice.totalFact);
             });
         }
+        result_.igicInvoices = igic_.size();
         if (!fill(general_, 1) || !fill(surcharge_, 16))
             return result_;
         x[27] = x[3] + x[6] + x[9] + x[11] + x[13] + x[15] + x[18] + x[21] + x[24] + x[26];
@@ -186,6 +191,7 @@ private:
     Result303 result_;
     RateGroup general_, surcharge_;
     QSet<QString> counted_;
+    QSet<QString> igic_;
     QHash<QString, Cash> cash_;
     QStringList order_;
 };
@@ -232,6 +238,14 @@ Result303 compute303(SqliteDataSource& db, const QDate& from, const QDate& to)
     while (q.step())
         c.add(readTaxInvoice(q, true));
     return c.finish();
+}
+
+QString leftOut303(const Result303& result)
+{
+    if (result.igicInvoices == 0)
+        return {};
+    return QStringLiteral("%1 facturas con IGIC no se suman en el modelo 303, que solo declara el IVA.")
+        .arg(result.igicInvoices);
 }
 
 QMap<QString, Value> campos303(const Boxes303& boxes)

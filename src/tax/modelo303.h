@@ -30,8 +30,15 @@ struct Boxes303 {
 struct Result303 {
     Boxes303 boxes;
     QString error;  // a fourth rate: the message naming the rates found
+    // Invoices of the range subject to IGIC, which a VAT return does not
+    // hold: counted in no box.
+    qint64 igicInvoices = 0;
     bool ok() const { return error.isEmpty(); }
 };
+
+// What the user is told of the invoices the return leaves out; empty when
+// none is.
+QString leftOut303(const Result303& result);
 
 // The default range: the calendar quarter of today in its last month, else
 // the quarter before; the last quarter of the fiscal year once the year is

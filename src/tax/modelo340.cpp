@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/pathfuncs.h"
+#include "journal/vatkeys.h"
 #include "listing/listingsink.h"
 #include "platform/inifile.h"
 #include "platform/progress.h"
@@ -55,11 +56,26 @@ bool reverseCharge(const TaxInvoice& t)
     return t.invoice.isp == QLatin1String("S") || t.invoice.claveOper == QLatin1String("I");
 }
 
-// The operation key at 100: the cash-basis keys, then a credit note, an
-// intra-EU acquisition (its reverse charge is implied), another reverse
-// charge and several rates.
+// The key the user stored, when the design's list for the invoice's book
+// has it; "C" and "Z" are left to the count of rate lines.
+QString storedOperationKey(const TaxInvoice& t)
+{
+    const QString key = t.invoice.claveOper.trimmed();
+    if (key.isEmpty() || key == QLatin1String("C") || key == QLatin1String("Z"))
+        return {};
+    const QStringList items = vatKeyItems(VatKeyList::ClaveOper, !t.issued());
+    const bool listed = std::any_of(items.begin(), items.end(),
+                                    [&](const QString& item) { return vatStoredKey(VatKeyList::ClaveOper, item) == key; });
+    return listed ? key : QString();
+}
+
+// The operation key at 100: the one stored, else the cash-basis keys, then
+// a credit note, an intra-EU acquisition (its reverse charge is implied),
+// another reverse charge and several rates.
 QString operationKey(const TaxInvoice& t)
 {
+    if (const QString stored = storedOperationKey(t); !stored.isEmpty())
+        return stored;
     const bool several = t.lineCount() > 1;
     if (t.cashBasis())
         return several ? QStringLiteral("2") : QStringLiteral("Z");
@@ -70,6 +86,14 @@ QString operationKey(const TaxInvoice& t)
     if (reverseCharge(t))
         return QStringLiteral("I");
     return several ? QStringLiteral("C") : QStringLiteral(" ");
+}
+
+// The number of the invoice a rectifying invoice corrects, at 326-365.
+QString rectifiedInvoice(const TaxInvoice& t)
+{
+    const bool rectifying = t.invoice.claveFactura.startsWith(u'R') || t.invoice.claveOper == QLatin1String("D")
+                            || t.invoice.claveOper == QLatin1String("3");
+    return rectifying ? VALIDSTR(t.invoice.numFacRectif) : QString();
 }
 
 // The family of a book letter whose records share one running number.
@@ -223,6 +247,8 @@ QStringList faltan340(const TaxInvoice& t)
 {
     if (const QString country = lacksCountry(t.tipoNif, t.pais, t.issued()); !country.isEmpty())
         return {country};
+    if (const QString vat = foreignIdFalta(t); !vat.isEmpty())
+        return {vat};
     return {};
 }
 
@@ -286,7 +312,7 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
         .text(36, 40, VALIDSTR(t.razonSocial.trimmed().isEmpty() ? t.titulo : t.razonSocial))
         .text(76, 2, t.pais.trimmed().isEmpty() ? QStringLiteral("ES") : t.pais.trimmed())
         .exact(78, 1, NUM(double(t.tipoNif), 1, 0, field("tipo de NIF")))
-        .text(79, 20, foreign ? t.nif.trimmed() : QString())
+        .text(79, 20, foreign ? foreignId(t).trimmed() : QString())
         .exact(99, 1, letter)
         .exact(100, 1, key)
         .exact(101, 8, yyyymmdd(t.invoice.fecha))
@@ -301,7 +327,8 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
     if (letter == QLatin1String("E") || letter == QLatin1String("F")) {
         r.exact(236, 8, QStringLiteral("00000001"))
             .exact(244, 2, QStringLiteral("0") + QString::number(n))
-            .blanks(246, 120)
+            .blanks(246, 80)
+            .text(326, 40, rectifiedInvoice(t))
             .exact(366, 5, NUM(l.tipoRec, 5, field("tipo de recargo")))
             .exact(371, 14, NUMSIG(l.rec, 14, field("cuota de recargo")));
         if (d.year >= 2012)

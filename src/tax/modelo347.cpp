@@ -2,11 +2,11 @@
 
 #include "core/empresa.h"
 #include "core/schema.h"
-#include "journal/vatkeys.h"
 #include "core/transactionguard.h"
 #include "listing/listingsink.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
+#include "tax/euvatnumber.h"
 #include "tax/taxfields.h"
 #include "tax/taxinvoice.h"
 
@@ -62,28 +62,6 @@ QString signedAmount(Amount value, int length, const QString& field)
     if (value.cents() < 0)
         return QStringLiteral("N") + NUM(value, length - 1, field);
     return NUM(value, length, field);
-}
-
-// Letters and digits of an id, upper case.
-QString idCharacters(const QString& id)
-{
-    QString out;
-    for (QChar c : id.toUpper())
-        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            out += c;
-    return out;
-}
-
-// The VAT code of each member state of the year, by country: Greece's
-// VAT numbers begin with "EL".
-QHash<QString, QString> memberStateCodes(int year)
-{
-    QHash<QString, QString> codes;
-    for (const QString& item : memberStateItems(QDate(year, 12, 31))) {
-        const QString country = item.left(2);
-        codes.insert(country, country == QLatin1String("GR") ? QStringLiteral("EL") : country);
-    }
-    return codes;
 }
 
 QString quien(const Row347& row)
@@ -166,27 +144,17 @@ Identity347 identity347(const Row347& row, int year)
     id.pais = pais;
     if (year < 2014 || document || row.tipoNif == 7)
         return id;
-    const QHash<QString, QString> states = memberStateCodes(year);
-    const QString code = states.value(pais);
-    QString number = idCharacters(row.nif);
-    if (code.isEmpty() || number.isEmpty())
-        return id;
-    const QString stored = number.left(2);
-    if (stored == code || stored == pais) {
-        number = number.mid(2);
-    } else if (stored.size() == 2 && stored.front().isLetter() && stored.back().isLetter()
-               && (states.contains(stored) || std::find(states.begin(), states.end(), stored) != states.end())) {
-        id.falta = QStringLiteral("El NIF-IVA ") + quien(row) + QStringLiteral(" (") + row.nif.trimmed()
-                   + QStringLiteral(") es de otro Estado miembro que su país (") + pais + QStringLiteral(").");
+    const MemberStateVat vat = memberStateVat(row.nif, pais, QDate(year, 12, 31), row.clave == QLatin1String("B"));
+    if (!vat.falta.isEmpty() || vat.number.isEmpty()) {
+        id.falta = vat.falta;
         return id;
     }
-    number = code + number;
-    if (number.size() > 17) {
+    if (vat.number.size() > 17) {
         id.falta = QStringLiteral("El NIF-IVA ") + quien(row) + QStringLiteral(" (") + row.nif.trimmed()
                    + QStringLiteral(") tiene más de 15 caracteres.");
         return id;
     }
-    id.vat = number;
+    id.vat = vat.number;
     return id;
 }
 

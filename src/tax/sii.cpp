@@ -65,9 +65,16 @@ private:
     QList<const char*> open_;
 };
 
-bool isF3F4(const QString& key)
+// A summary entry: the run of invoices from its number to the last.
+bool isSummary(const QString& key)
 {
-    return key == QLatin1String("F3") || key == QLatin1String("F4");
+    return key == QLatin1String("F4");
+}
+
+// An invoice that replaces tickets already declared: it groups them.
+bool groupsTickets(const QString& key)
+{
+    return key == QLatin1String("F3");
 }
 
 QString tipoFactura(const TaxInvoice& t)
@@ -84,13 +91,14 @@ bool isForeign(const TaxInvoice& t)
 // Whom the record names as the other party: nobody on an issued summary or
 // on a simplified invoice to an unidentified customer (a ticket), the
 // holder itself on an import (its customs document is the holder's own).
+// An invoice replacing tickets goes to its customer like any other.
 enum class Counterpart { None, Party, Holder };
 
 Counterpart counterpart(const TaxInvoice& t)
 {
     const QString key = tipoFactura(t);
     if (t.issued()) {
-        if (isF3F4(key))
+        if (isSummary(key))
             return Counterpart::None;
         const bool simplified = key == QLatin1String("F2") || key == QLatin1String("R5");
         return simplified && t.nif.trimmed().isEmpty() ? Counterpart::None : Counterpart::Party;
@@ -152,8 +160,19 @@ void idOtro(SoapLines& x, const TaxInvoice& t)
     x.open("sii:IDOtro");
     x.element("sii:CodigoPais", t.pais);
     x.element("sii:IDType", t.nif.trimmed().isEmpty() ? QStringLiteral("07") : QString::number(t.tipoNif).rightJustified(2, u'0'));
-    x.element("sii:ID", t.nif);
+    x.element("sii:ID", foreignId(t));
     x.close();
+}
+
+// The tickets an invoice replaces, as far as the books know them: the
+// first and the last of the run.
+QStringList groupedTickets(const TaxInvoice& t)
+{
+    QStringList numeros;
+    for (const QString& n : {t.invoice.priFactura.trimmed(), t.invoice.ultFactura.trimmed()})
+        if (!n.isEmpty() && !numeros.contains(n))
+            numeros << n;
+    return numeros;
 }
 
 QString nombreContraparte(const TaxInvoice& t)
@@ -300,7 +319,8 @@ void desgloseRecibida(SoapLines& x, const SiiTitular& titular, const TaxInvoice&
         if (t.invoice.inversion == QLatin1String("S"))
             x.element("sii:BienInversion", QStringLiteral("S"));
         x.close();
-        deducible += l->iva + l->rec;
+        // The equivalence surcharge borne is never deductible.
+        deducible += l->iva;
     }
     x.close();
     x.close();
@@ -329,7 +349,7 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
         idOtro(x, t);
     x.close();
     x.element("sii:NumSerieFacturaEmisor", t.invoice.numDoc);
-    if (issued && isF3F4(tipo))
+    if (isSummary(tipo))
         x.element("sii:NumSerieFacturaEmisorResumenFin", t.invoice.ultFactura);
     x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fecha);
     x.close();
@@ -352,13 +372,10 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
             x.amount("sii:CuotaRecargoRectificado", t.invoice.recFacRectif);
             x.close();
         }
-    } else if (!issued && isF3F4(tipo)) {
-        // A grouped invoice has a number and a date only: the first and
-        // the last of the run, both of the summary's date.
+    } else if (const QStringList numeros = groupedTickets(t); groupsTickets(tipo) && !numeros.isEmpty()) {
+        // A grouped ticket has a number and a date only: the first and the
+        // last of the run, both of the invoice's date.
         x.open("sii:FacturasAgrupadas");
-        QStringList numeros{t.invoice.priFactura};
-        if (!t.invoice.ultFactura.trimmed().isEmpty() && t.invoice.ultFactura.trimmed() != t.invoice.priFactura.trimmed())
-            numeros << t.invoice.ultFactura;
         for (const QString& numero : numeros) {
             x.open("sii:IDFacturaAgrupada");
             x.element("sii:NumSerieFacturaEmisor", numero);
@@ -477,10 +494,8 @@ QStringList siiFaltan(const TaxInvoice& t)
         out << QStringLiteral("Falta el concepto (descripción de la operación).");
     if (tipo.startsWith(u'R') && t.invoice.tipoFacRectif != QLatin1String("S") && t.invoice.tipoFacRectif != QLatin1String("I"))
         out << QStringLiteral("Falta el tipo de rectificación (S, por sustitución, o I, por diferencias).");
-    if (isF3F4(tipo) && t.issued() && t.invoice.ultFactura.trimmed().isEmpty())
+    if (isSummary(tipo) && t.invoice.ultFactura.trimmed().isEmpty())
         out << QStringLiteral("Falta el número de la última factura del resumen.");
-    if (isF3F4(tipo) && !t.issued() && t.invoice.priFactura.trimmed().isEmpty())
-        out << QStringLiteral("Falta el número de la primera factura agrupada.");
     if (isInmueble(t) && t.invoice.situInmueble.trimmed().isEmpty())
         out << QStringLiteral("Falta la situación del inmueble.");
     if (counterpart(t) == Counterpart::Party) {
@@ -492,6 +507,8 @@ QStringList siiFaltan(const TaxInvoice& t)
             out << country;
         if (t.tipoNif > 1 && t.nif.trimmed().isEmpty())
             out << QStringLiteral("Falta el número de identificación ") + quien + u'.';
+        if (const QString vat = foreignIdFalta(t); !vat.isEmpty())
+            out << vat;
     }
     if (t.issued()) {
         const QList<const books::RateLine*> lines = linesWithBase(t);
@@ -504,13 +521,27 @@ QStringList siiFaltan(const TaxInvoice& t)
     return out;
 }
 
+QString siiNoSeDeclara(const TaxInvoice& t)
+{
+    // The service takes the operations subject to VAT; those of a Canary
+    // Islands establishment, under IGIC, are never reported.
+    if (t.invoice.igic == QLatin1String("S"))
+        return QStringLiteral("Factura con IGIC: el SII solo recoge las operaciones sujetas al IVA.");
+    return {};
+}
+
+bool siiEnFichero(const TaxInvoice& t)
+{
+    return siiNoSeDeclara(t).isEmpty() && siiFaltan(t).isEmpty();
+}
+
 QStringList siiIncompleteNifs(const SiiTitular& titular, const QList<TaxInvoice>& invoices)
 {
     QStringList out;
     if (!isCompleteNif(titular.nif))
         out << QStringLiteral("Empresa: ") + titular.nif.trimmed();
     for (const TaxInvoice& t : invoices)
-        if (counterpart(t) == Counterpart::Party && t.tipoNif <= 1 && !isCompleteNif(t.nif))
+        if (siiNoSeDeclara(t).isEmpty() && counterpart(t) == Counterpart::Party && t.tipoNif <= 1 && !isCompleteNif(t.nif))
             out << t.invoice.numDoc.trimmed() + QStringLiteral(" ") + t.titulo.trimmed() + QStringLiteral(": ") + t.nif.trimmed();
     out.removeDuplicates();
     return out;
@@ -525,15 +556,24 @@ bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titula
     progress.setMaximum(invoices.size());
     qint64 n = 0;
     QList<LeftOutInvoice> faltan;
+    QList<LeftOutInvoice> igic;
     for (const TaxInvoice& t : invoices) {
-        listing.add(t);
-        if (QStringList f = siiFaltan(t); !f.isEmpty())
-            faltan.append({t.invoice.numDoc, t.invoice.fecha, t.titulo, f});
+        if (const QString why = siiNoSeDeclara(t); !why.isEmpty()) {
+            igic.append({t.invoice.numDoc, t.invoice.fecha, t.titulo, {why}});
+        } else {
+            listing.add(t);
+            if (QStringList f = siiFaltan(t); !f.isEmpty())
+                faltan.append({t.invoice.numDoc, t.invoice.fecha, t.titulo, f});
+        }
         if (++n % 100 == 0 && !progress.step(n))
             return false;
     }
     listing.endBook();
     listing.end();
+    if (!igic.isEmpty()) {
+        beginLeftOutPage(sink, kTituloSiiIgic, QStringLiteral("Motivo"));
+        writeLeftOutGroup(sink, QStringLiteral("%1 facturas que no se declaran en el SII").arg(igic.size()), igic);
+    }
     writeLeftOut(sink, siiFaltanTitular(titular), faltan);
     return true;
 }
@@ -587,7 +627,7 @@ QByteArray siiRequest(const SiiTitular& titular, const QList<TaxInvoice>& invoic
     x.open("soapenv:Body");
     QList<const TaxInvoice*> written;
     for (const TaxInvoice& t : invoices)
-        if (siiFaltan(t).isEmpty())
+        if (siiEnFichero(t))
             written << &t;
     qsizetype i = 0;
     qint64 n = 0;
@@ -619,7 +659,7 @@ ExportOutcome exportSii(const QString& path, const SiiTitular& titular, const QL
 {
     if (const QStringList faltan = siiFaltanTitular(titular); !faltan.isEmpty())
         return exportFailed(faltan.join(u' '));
-    if (std::none_of(invoices.begin(), invoices.end(), [](const TaxInvoice& t) { return siiFaltan(t).isEmpty(); }))
+    if (std::none_of(invoices.begin(), invoices.end(), siiEnFichero))
         return {ExportOutcome::Empty, QStringLiteral("Ninguna factura tiene todos los datos que pide el SII; el listado "
                                                      "de comprobación dice cuáles faltan.")};
     progress.setMaximum(invoices.size());

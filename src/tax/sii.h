@@ -58,6 +58,11 @@ struct SiiTitular {
 // out of the file). Empty when nothing is missing.
 QStringList siiFaltanTitular(const SiiTitular& titular);
 QStringList siiFaltan(const TaxInvoice& invoice);
+// Why an invoice is not declared at all, whatever data it has: one
+// subject to the Canary Islands' IGIC, not to VAT. Empty when it is.
+QString siiNoSeDeclara(const TaxInvoice& invoice);
+// Declared and with all the request needs: it goes into the file.
+bool siiEnFichero(const TaxInvoice& invoice);
 
 // The Spanish NIFs the file would carry that are not 9 characters long
 // even when completed (the holder's first), one text each to show before
@@ -66,8 +71,10 @@ QStringList siiIncompleteNifs(const SiiTitular& titular, const QList<TaxInvoice>
 
 inline const QString kTituloSii = QStringLiteral("Listado de comprobación del SII");
 inline const QString kTituloSiiFaltan = kTituloFaltan;
-// The selected invoices, then a page listing, by invoice, the data each
-// one lacks (and what the holder lacks). False when cancelled.
+inline const QString kTituloSiiIgic = QStringLiteral("Facturas con IGIC, que no se incluirán en el fichero");
+// The selected invoices declared, then a page naming those not declared
+// (IGIC) and a page listing, by invoice, the data each one lacks (and
+// what the holder lacks). False when cancelled.
 bool writeSiiListing(ListingSink& sink, SiiLibro libro, const SiiTitular& titular, const QList<TaxInvoice>& invoices,
                      Progress& progress);
 
@@ -85,7 +92,7 @@ SiiNamespaces siiNamespaces(const IniFile& ini);
 QString TEXTO(const QString& text);
 
 // The request: UTF-8, CR LF between lines, one blank per level, no line
-// end after the last. Invoices that lack data (siiFaltan) are left out.
+// end after the last. Only the invoices siiEnFichero takes.
 QByteArray siiRequest(const SiiTitular& titular, const QList<TaxInvoice>& invoices, const SiiNamespaces& ns,
                       Progress* progress = nullptr);
 

@@ -5,6 +5,7 @@
 #include "core/transactionguard.h"
 #include "platform/inifile.h"
 #include "platform/sqlitedatasource.h"
+#include "tax/euvatnumber.h"
 #include "tax/taxfields.h"
 
 #include <QDebug>
@@ -289,6 +290,14 @@ std::optional<SiiRespuesta> leerRespuestaSii(const QString& text, bool pruebas)
 
 bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& r, const QString& nifEmpresa)
 {
+    // A supplier's VAT number typed without its state's code went out with
+    // it, and comes back so.
+    auto sentAs = [](const Row& row, const SiiEntrada& e) {
+        if (row.value(2).toInt() != 2)
+            return false;
+        const QString vat = memberStateVat(row.value(1).toText(), row.value(3).toText(), e.date, false).number;
+        return !vat.isEmpty() && vat.compare(e.nif.trimmed(), Qt::CaseInsensitive) == 0;
+    };
     const QString companyNif = GETNIF(nifEmpresa);
     auto sameNif = [](const QString& a, const QString& b) {
         return GETNIF(a) == GETNIF(b) || a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -308,12 +317,13 @@ bool guardarCsvSii(SqliteDataSource& db, SiiRespuesta& r, const QString& nifEmpr
             QList<qint64> rows;
             if (!r.libro.isEmpty() && (r.libro != QLatin1String("R") || sameNif(e.nif, companyNif))) {
                 const QList<Row> found = db.QueryArray(
-                    QStringLiteral("SELECT LibroIva.rowid, Ifnull(Subcuentas.NIF,'') FROM LibroIva LEFT JOIN Subcuentas"
+                    QStringLiteral("SELECT LibroIva.rowid, Ifnull(Subcuentas.NIF,''), Subcuentas.TipoNIF, Subcuentas.Pais"
+                                   " FROM LibroIva LEFT JOIN Subcuentas"
                                    " ON LibroIva.CliProv=Subcuentas.Codigo WHERE LibroIva.Tipo=? AND LibroIva.Fecha=?"
                                    " AND Trim(LibroIva.NumDoc)=?"),
                     {Value(r.libro), Value(e.date), Value(e.factura)});
                 for (const Row& row : found)
-                    if (r.libro == QLatin1String("R") || sameNif(row.value(1).toText(), e.nif))
+                    if (r.libro == QLatin1String("R") || sameNif(row.value(1).toText(), e.nif) || sentAs(row, e))
                         rows << row.value(0).toInt();
             }
             if (rows.size() != 1) {

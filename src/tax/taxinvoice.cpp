@@ -3,6 +3,7 @@
 #include "books/bookcolumns.h"
 #include "listing/listingsink.h"
 #include "platform/sqlitedatasource.h"
+#include "tax/euvatnumber.h"
 
 #include <QStringList>
 
@@ -105,6 +106,26 @@ QString lacksCountry(qint64 tipoNif, const QString& pais, bool customer)
            + QStringLiteral(", identificado con un documento distinto del NIF.");
 }
 
+namespace {
+
+MemberStateVat vatNumberOf(const TaxInvoice& t)
+{
+    return t.tipoNif == 2 ? memberStateVat(t.nif, t.pais, t.invoice.fecha, t.issued()) : MemberStateVat{};
+}
+
+}  // namespace
+
+QString foreignId(const TaxInvoice& t)
+{
+    const QString vat = vatNumberOf(t).number;
+    return vat.isEmpty() ? t.nif : vat;
+}
+
+QString foreignIdFalta(const TaxInvoice& t)
+{
+    return vatNumberOf(t).falta;
+}
+
 void writeHolderGaps(ListingSink& sink, const QStringList& holder)
 {
     if (holder.isEmpty())
@@ -114,23 +135,33 @@ void writeHolderGaps(ListingSink& sink, const QStringList& holder)
         sink.AddRow({Value(), Value(), Value(), Value(f)});
 }
 
+void beginLeftOutPage(ListingSink& sink, const QString& title, const QString& why)
+{
+    sink.NewPage(title);
+    sink.AddColumn(QStringLiteral("Factura"), QStringLiteral("C"), Value(15));
+    sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), Value(10));
+    sink.AddColumn(QStringLiteral("Declarado"), QStringLiteral("C"), Value(40));
+    sink.AddColumn(why, QStringLiteral("C"), Value(80));
+}
+
+void writeLeftOutGroup(ListingSink& sink, const QString& heading, const QList<LeftOutInvoice>& invoices)
+{
+    if (invoices.isEmpty())
+        return;
+    sink.AddGroup({heading});
+    for (const LeftOutInvoice& l : invoices)
+        for (qsizetype i = 0; i < l.faltan.size(); ++i)
+            sink.AddRow({i == 0 ? Value(l.numDoc) : Value(), i == 0 ? Value(l.fecha) : Value(),
+                         i == 0 ? Value(l.declarado) : Value(), Value(l.faltan[i])});
+}
+
 void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<LeftOutInvoice>& invoices)
 {
     if (holder.isEmpty() && invoices.isEmpty())
         return;
-    sink.NewPage(kTituloFaltan);
-    sink.AddColumn(QStringLiteral("Factura"), QStringLiteral("C"), Value(15));
-    sink.AddColumn(QStringLiteral("Fecha"), QStringLiteral("D"), Value(10));
-    sink.AddColumn(QStringLiteral("Declarado"), QStringLiteral("C"), Value(40));
-    sink.AddColumn(QStringLiteral("Falta"), QStringLiteral("C"), Value(80));
+    beginLeftOutPage(sink, kTituloFaltan);
     writeHolderGaps(sink, holder);
-    if (!invoices.isEmpty()) {
-        sink.AddGroup({QStringLiteral("Facturas que se dejarán fuera del fichero")});
-        for (const LeftOutInvoice& l : invoices)
-            for (qsizetype i = 0; i < l.faltan.size(); ++i)
-                sink.AddRow({i == 0 ? Value(l.numDoc) : Value(), i == 0 ? Value(l.fecha) : Value(),
-                             i == 0 ? Value(l.declarado) : Value(), Value(l.faltan[i])});
-    }
+    writeLeftOutGroup(sink, QStringLiteral("Facturas que se dejarán fuera del fichero"), invoices);
 }
 
 void TaxCheckListing::Sums::add(const Sums& o)

@@ -55,6 +55,14 @@ ValueList periodRowsParams(const QDate& from, const QDate& to);
 // of one without it, empty when it has one.
 QString lacksCountry(qint64 tipoNif, const QString& pais, bool customer);
 
+// The id of a party identified by a document other than a Spanish NIF, as
+// the SII request and the 340 carry it: a VAT number of another member
+// state (type 2) with its state's code in front, any other as typed.
+QString foreignId(const TaxInvoice& invoice);
+// Why such a party is left out of those files: its VAT number carries
+// another member state's code. Empty when nothing is wrong.
+QString foreignIdFalta(const TaxInvoice& invoice);
+
 // An invoice a data file leaves out, and why.
 struct LeftOutInvoice {
     QString numDoc;
@@ -71,6 +79,10 @@ void writeLeftOut(ListingSink& sink, const QStringList& holder, const QList<Left
 // The group of that page naming what the holder lacks, under a page of four
 // columns whose last says what is missing; nothing when it lacks nothing.
 void writeHolderGaps(ListingSink& sink, const QStringList& holder);
+// A page of four columns (invoice, date, party, and what is missing or
+// why), then one group naming each invoice and its reasons.
+void beginLeftOutPage(ListingSink& sink, const QString& title, const QString& why = QStringLiteral("Falta"));
+void writeLeftOutGroup(ListingSink& sink, const QString& heading, const QList<LeftOutInvoice>& invoices);
 
 // The check listing: columns "Apunte" to "Total Fra.", one group per book
 // with its "Subtotal", and "Total" at the end.

@@ -290,9 +290,8 @@ namespace {
 
 class RecordDeletesTest : public JournalFixture {};
 
-TEST_F(RecordDeletesTest, DeletesByKeyWithPaymentsAndAuditAndReportsAMissingRow)
+TEST_F(RecordDeletesTest, DeletesWithPaymentsAndAuditAndRefusesAMissingRow)
 {
-    test::SqlErrorAsStopMessage sqlErrors;
     test::writeFixtureRows(db(),
                            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,ClaveOper,Base) "
                                           "VALUES('S',?,'Z-1','000007','Z',10)"),
@@ -301,23 +300,17 @@ TEST_F(RecordDeletesTest, DeletesByKeyWithPaymentsAndAuditAndReportsAMissingRow)
                            QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,Importe) "
                                           "VALUES('S',?,'Z-1','000007',1,10)"),
                            {Value(day(5, 5))});
+    const qint64 invoice = db().QueryValue(QStringLiteral("SELECT rowid FROM LibroIva")).toInt();
     // Inside the caller's transaction, as the deletions are made.
-    const auto deleted = [&](const std::function<bool()>& deleteIt) {
-        bool done = false;
-        inWriteTransaction(db(), [&] { done = deleteIt(); });
-        return done;
-    };
-    EXPECT_TRUE(deleted([&] {
-        return DELETELIBROIVA(*company, QStringLiteral("S"), day(5, 5), QStringLiteral("Z-1"), QStringLiteral("000007"));
-    }));
+    inWriteTransaction(db(), [&] { deleteLibroIvaRow(*company, invoice); });
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM RegistroDatos WHERE Op='Del'")),
               QStringLiteral("S,05/05/2024,Z-1"));
 
-    // A missing row is found before anything is written, and reported.
-    EXPECT_FALSE(DELETECARTERA(*company, QStringLiteral("C"), day(5, 5), QStringLiteral("X"), QStringLiteral("1")));
-    EXPECT_FALSE(prompts.messages.isEmpty());
+    // A missing row is found before anything is written, and refused.
+    EXPECT_THROW(inWriteTransaction(db(), [&] { deleteCarteraRow(*company, invoice + 1000); }), Error);
+    EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Del'")), 1);
 }
 
 }  // namespace

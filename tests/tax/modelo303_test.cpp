@@ -168,6 +168,38 @@ TEST(Compute303, AFourthRateStopsWithTheRatesNamed)
         EXPECT_TRUE(r.boxes[n].isZero()) << n;
 }
 
+// A Canary Islands establishment's invoices bear IGIC, which no VAT return
+// holds: beside one VAT invoice they fill no box and are named.
+TEST(Compute303, IgicInvoicesAreLeftOutAndCounted)
+{
+    auto igic = [](TaxInvoice t, const char* claveRegimen = "01") {
+        t.invoice.igic = QStringLiteral("S");
+        t.invoice.claveRegimen = QString::fromLatin1(claveRegimen);
+        return t;
+    };
+    const QList<TaxInvoice> canary{igic(invoice("R", kQ1From, {{250000, 7, 0}})),
+                                   igic(invoice("R", kQ1To, {{150000, 7, 0}}), "08"),
+                                   igic(invoice("S", kQ1From, {{400000, 7, 0}}))};
+    const Result303 alone = compute303(canary, kQ1From, kQ1To);
+    ASSERT_TRUE(alone.ok());
+    EXPECT_EQ(alone.boxes.box, Boxes303{}.box);
+    EXPECT_EQ(alone.igicInvoices, 3);
+    EXPECT_EQ(leftOut303(alone), QStringLiteral("3 facturas con IGIC no se suman en el modelo 303, que solo declara el IVA."));
+
+    QList<TaxInvoice> rows = canary;
+    rows << invoice("R", kQ1From, {{100000, 21, 0}});
+    const Result303 mixed = compute303(rows, kQ1From, kQ1To);
+    ASSERT_TRUE(mixed.ok());
+    EXPECT_EQ(mixed.boxes[1], cents(100000));
+    EXPECT_EQ(mixed.boxes[2], cents(2100));
+    EXPECT_EQ(mixed.boxes[3], cents(21000));
+    EXPECT_EQ(mixed.boxes[28], cents(0));
+    EXPECT_EQ(mixed.boxes[29], cents(0));
+    EXPECT_EQ(mixed.boxes[71], cents(21000));
+    EXPECT_EQ(mixed.igicInvoices, 3);
+    EXPECT_EQ(leftOut303(compute303({invoice("R", kQ1From, {{100000, 21, 0}})}, kQ1From, kQ1To)), QString());
+}
+
 TEST(Compute303, TotalsHoldForRandomInvoices)
 {
     QRandomGenerator random(303);

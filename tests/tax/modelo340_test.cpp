@@ -179,6 +179,106 @@ TEST(Modelo340, DatesBooksAndKeys)
         EXPECT_EQ(at(record340Type2(declarant(), c.invoice, 0, 1), 99, 116), c.at99to116) << c.name;
 }
 
+// The operation key the user stored goes at 100 when the design's list of
+// its book has it; otherwise the key follows from the invoice.
+TEST(Modelo340, StoredOperationKeys)
+{
+    auto received = [](TaxInvoice t) {
+        t.invoice.tipo = QStringLiteral("S");
+        t.invoice.libro = QStringLiteral("R");
+        return t;
+    };
+    auto keyed = [](TaxInvoice t, const char* claveFactura, const char* claveOper) {
+        t.invoice.claveFactura = QString::fromLatin1(claveFactura);
+        t.invoice.claveOper = QString::fromLatin1(claveOper);
+        return t;
+    };
+    TaxInvoice cash = received(issued({{100000, 21}, {50000, 10}}));
+    cash.invoice.criterioCaja = QStringLiteral("S");
+    const struct {
+        const char* name;
+        TaxInvoice invoice;
+        QString at99to100;
+    } cases[] = {
+        {"issued F3 replacing tickets", keyed(issued({{100000, 21}}), "F3", "O"), QStringLiteral("EO")},
+        {"issued tickets", keyed(issued({{100000, 21}}), "F2", "J"), QStringLiteral("EJ")},
+        {"received tickets", keyed(received(issued({{100000, 21}})), "F2", "J"), QStringLiteral("RJ")},
+        {"issued summary of invoices", keyed(issued({{100000, 21}}), "F4", "A"), QStringLiteral("EA")},
+        {"issued key on a received invoice", keyed(received(issued({{100000, 21}})), "F3", "O"), QStringLiteral("R ")},
+        {"received key on an issued invoice", keyed(issued({{100000, 21}}), "F1", "P"), QStringLiteral("E ")},
+        {"several rates stored on one", keyed(issued({{100000, 21}}), "F1", "C"), QStringLiteral("E ")},
+        {"cash basis stored on several rates", keyed(cash, "F1", "Z"), QStringLiteral("R2")},
+        {"cash-basis ticket", keyed(cash, "F2", "5"), QStringLiteral("R5")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(record340Type2(declarant(), c.invoice, 0, 1), 99, 100), c.at99to100) << c.name;
+}
+
+// A rectifying invoice names the invoice it corrects at 326-365.
+TEST(Modelo340, CorrectedInvoiceOfARectifyingInvoice)
+{
+    auto rectifying = [](const char* claveFactura, const char* claveOper, const char* corrected) {
+        TaxInvoice t = issued({{-10000, 21}});
+        t.invoice.claveFactura = QString::fromLatin1(claveFactura);
+        t.invoice.claveOper = QString::fromLatin1(claveOper);
+        t.invoice.tipoFacRectif = QStringLiteral("I");
+        t.invoice.numFacRectif = QString::fromLatin1(corrected);
+        t.invoice.fechaFacRectif = QDate(2010, 4, 2);
+        return t;
+    };
+    const struct {
+        const char* name;
+        TaxInvoice invoice;
+        QString at326to365;
+    } cases[] = {
+        {"R1", rectifying("R1", "", "A/98"), QStringLiteral("A/98")},
+        {"R5 of a ticket", rectifying("R5", "", "t-15 (caja)"), QStringLiteral("T-15 -CAJA-")},
+        {"credit note by its key", rectifying("", "D", "A/97"), QStringLiteral("A/97")},
+        {"an ordinary invoice keeps the blanks", rectifying("F1", "", "A/96"), QString()},
+    };
+    for (const auto& c : cases) {
+        const QByteArray r = record340Type2(declarant(), c.invoice, 0, 1);
+        ASSERT_EQ(r.size(), 500) << c.name;
+        EXPECT_EQ(at(r, 246, 325), QString(80, u' ')) << c.name;
+        EXPECT_EQ(at(r, 326, 365), c.at326to365.leftJustified(40)) << c.name;
+        EXPECT_EQ(at(r, 366, 370), QStringLiteral("00000")) << c.name;
+    }
+}
+
+// A VAT number of another member state (type 2) carries its state's code
+// at 79-98, "EL" for Greece, typed or not.
+TEST(Modelo340, MemberStateVatNumbers)
+{
+    const struct {
+        const char* nif;
+        const char* pais;
+        QString at76to98;
+    } cases[] = {
+        {"12345678901", "FR", QStringLiteral("FR2FR12345678901")},
+        {"FR12345678901", "FR", QStringLiteral("FR2FR12345678901")},
+        {"094012345", "GR", QStringLiteral("GR2EL094012345")},
+        {"EL094012345", "GR", QStringLiteral("GR2EL094012345")},
+        {"GR094012345", "GR", QStringLiteral("GR2EL094012345")},
+        {"530123456", "US", QStringLiteral("US2530123456")},  // no member state: as typed
+    };
+    for (const auto& c : cases) {
+        TaxInvoice t = issued({{100000, 0}});
+        t.tipoNif = 2;
+        t.nif = QString::fromLatin1(c.nif);
+        t.pais = QString::fromLatin1(c.pais);
+        EXPECT_EQ(faltan340(t), QStringList()) << c.nif;
+        const QByteArray r = record340Type2(declarant(), t, 0, 1);
+        EXPECT_EQ(at(r, 18, 26), QString(9, u' ')) << c.nif;
+        EXPECT_EQ(at(r, 76, 98), c.at76to98.leftJustified(23)) << c.nif;
+    }
+    TaxInvoice other = issued({{100000, 0}});
+    other.tipoNif = 2;
+    other.nif = QStringLiteral("DE123456789");
+    other.pais = QStringLiteral("FR");
+    EXPECT_EQ(faltan340(other),
+              QStringList{QStringLiteral("El NIF-IVA del cliente (DE123456789) es de otro Estado miembro que su país (FR).")});
+}
+
 TEST(Modelo340, IssuedInvoiceWithTwoRates)
 {
     const TaxInvoice t = issued({{100000, 21}, {50000, 10}});

@@ -21,6 +21,11 @@ def numsig(field, what):
     return -value if field[0] == "N" else value
 
 
+# The operation keys of the design, by book (a blank for the usual one).
+ISSUED_KEYS = " ABCDEGHIJKMNOQRSTUVWXZ12345678"
+RECEIVED_KEYS = " ABCDFGHIJKLPQRSWXZ12345678"
+
+
 def check(path):
     data = open(path, "rb").read()
     errors = []
@@ -50,7 +55,7 @@ def check(path):
             letter = at(rec, 99, 99)
             if letter not in "EFRSU":
                 errors.append("record %d: book %r" % (n, letter))
-            if at(rec, 100, 100) not in " CZ2DIP":
+            if at(rec, 100, 100) not in (ISSUED_KEYS if letter in "EFU" else RECEIVED_KEYS):
                 errors.append("record %d: key" % n)
             num(at(rec, 101, 116), "dates")
             num(at(rec, 117, 121), "rate")
@@ -70,7 +75,7 @@ def check(path):
                 errors.append("record %d: number %d after %d in book %s" % (n, running, numbers.get(family, 0), family))
             numbers[family] = running
             if letter in "EF":
-                if at(rec, 236, 243) != "00000001" or at(rec, 244, 244) != "0" or at(rec, 246, 365).strip():
+                if at(rec, 236, 243) != "00000001" or at(rec, 244, 244) != "0" or at(rec, 246, 325).strip():
                     errors.append("record %d: issued tail" % n)
                 num(at(rec, 366, 370), "surcharge rate")
                 numsig(at(rec, 371, 384), "surcharge")

@@ -6,10 +6,12 @@
 #include "platform/progress.h"
 #include "siischema.h"
 #include "tax/sii.h"
+#include "yeargen.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
@@ -345,6 +347,95 @@ TEST_F(SiiSelection, CheckListingAndExport)
         });
         EXPECT_EQ(test::readBytes(path), written) << check;
     }
+}
+
+// A generated year with every kind of invoice the books hold: every record
+// of both books as the schema asks, and each invoice left out for a reason
+// the check listing names.
+TEST_F(SiiSelection, AGeneratedYearOfEveryKindAsTheSchemaAsks)
+{
+    YearOptions options;
+    options.lines = 4000;
+    options.bulkFrom = 0;
+    generateYear(*company, options);
+    // Parties: Spanish NIFs; VAT numbers of France and Greece typed without
+    // their code; passports, some without a country.
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET NIF=printf('%08dZ', rowid), RazonSocial=Titulo"));
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET TipoNIF=2, Pais='FR', NIF=printf('%011d', rowid) WHERE rowid % 9 = 1"));
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET TipoNIF=2, Pais='GR', NIF=printf('%09d', rowid) WHERE rowid % 11 = 2"));
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET TipoNIF=3, Pais=CASE WHEN rowid % 2 THEN 'US' ELSE '' END, "
+                                "NIF='P' || rowid WHERE rowid % 13 = 3"));
+    // Invoice kinds by row: tickets, invoices replacing tickets (with and
+    // without the tickets), summaries, IGIC, surcharge, rectified tickets,
+    // imports and accounting vouchers; the rest ordinary invoices.
+    const char* const kinds[] = {
+        "ClaveFactura=CASE WHEN ClaveFactura='' THEN 'F1' ELSE ClaveFactura END, "
+        "ClaveRegimen=CASE WHEN ClaveRegimen='' THEN '01' ELSE ClaveRegimen END",
+        "ClaveFactura='F2', ClaveOper='J' WHERE rowid % 17 = 1",
+        "ClaveFactura='F3', ClaveOper=CASE Tipo WHEN 'R' THEN 'O' ELSE '' END WHERE rowid % 17 = 2",
+        "ClaveFactura='F3', PriFactura='T-' || rowid, UltFactura='T-' || (rowid + 40) WHERE rowid % 17 = 3",
+        "ClaveFactura='F4', ClaveOper='A', UltFactura='Z-' || rowid WHERE rowid % 17 = 4",
+        "IGIC='S', Libro=CASE Tipo WHEN 'R' THEN 'F' ELSE 'S' END, TipoIva1=7, Iva1=Round(Base1*0.07,2), "
+        "IVA=Round(Base1*0.07,2) WHERE rowid % 17 = 5 AND Intracomun='' AND CriterioCaja=''",
+        "TipoRec1=5.2, Rec1=Round(Base1*0.052,2), Recargo=Round(Base1*0.052,2), TotalFact=TotalFact+Round(Base1*0.052,2) "
+        "WHERE rowid % 17 = 6 AND Intracomun='' AND Base1>0",
+        "ClaveFactura='R5', TipoFacRectif='I', NumFacRectif='T-' || rowid, FechaFacRectif=Fecha WHERE rowid % 17 = 7 "
+        "AND Tipo='R' AND Base1<0",
+        "ClaveFactura='F5' WHERE rowid % 17 = 8 AND Tipo='S'",
+        "ClaveFactura='F6' WHERE rowid % 17 = 9 AND Tipo='S'",
+    };
+    for (const char* kind : kinds)
+        test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET ") + QLatin1String(kind));
+    auto libroIva = [&](const char* where) { return count(QStringLiteral("LibroIva"), QLatin1String(where)); };
+    ASSERT_GT(libroIva("ClaveFactura='F3' AND Tipo='R'"), 10);
+    ASSERT_GT(libroIva("IGIC='S'"), 10);
+
+    const test::SiiSchema schema;
+    const QDate from(2024, 1, 1), to(2024, 12, 31);
+    QMap<QString, qint64> reasons;
+    qint64 records = 0;
+    for (SiiLibro libro : {SiiLibro::Emitidas, SiiLibro::Recibidas}) {
+        const SiiData data = selectSii(db(), {libro, SiiModo::Definitivo, from, to});
+        ASSERT_EQ(data.leftOver, 0);
+        QString error;
+        const test::XmlNode root = test::parseXml(siiRequest(titular(), data.invoices, kNamespaces), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QStringList breaches = schema.check(root);
+        EXPECT_TRUE(breaches.isEmpty()) << breaches.mid(0, 20).join(u'\n').toStdString();
+        QList<const test::XmlNode*> written;
+        test::collect(root, libro == SiiLibro::Emitidas ? QStringLiteral("RegistroLRFacturasEmitidas")
+                                                         : QStringLiteral("RegistroLRFacturasRecibidas"),
+                      written);
+        qint64 declared = 0;
+        for (const TaxInvoice& t : data.invoices) {
+            if (const QString igic = siiNoSeDeclara(t); !igic.isEmpty())
+                ++reasons[igic];
+            else if (const QStringList faltan = siiFaltan(t); !faltan.isEmpty())
+                for (const QString& f : faltan)
+                    ++reasons[f];
+            else
+                ++declared;
+        }
+        EXPECT_EQ(written.size(), declared);
+        records += declared;
+    }
+    // Only the IGIC invoices and the passports without a country stay out.
+    const QString parties = QStringLiteral("LibroIva JOIN Subcuentas ON CliProv=Codigo");
+    const QString noCountry = QStringLiteral("TipoNIF=3 AND Pais='' AND IGIC='' ");
+    QMap<QString, qint64> expected{
+        {QStringLiteral("Factura con IGIC: el SII solo recoge las operaciones sujetas al IVA."), libroIva("IGIC='S'")},
+        {QStringLiteral("Falta el país del cliente, identificado con un documento distinto del NIF."),
+         count(parties, noCountry + QStringLiteral("AND LibroIva.Tipo='R' AND ClaveFactura<>'F4'"))},
+        {QStringLiteral("Falta el país del proveedor, identificado con un documento distinto del NIF."),
+         count(parties, noCountry + QStringLiteral("AND LibroIva.Tipo='S' AND ClaveFactura<>'F5'"))},
+    };
+    expected.removeIf([](const auto& reason) { return reason.value() == 0; });
+    EXPECT_EQ(reasons, expected);
+    EXPECT_GE(expected.size(), 2);
+    qint64 leftOut = 0;
+    for (qint64 n : std::as_const(reasons))
+        leftOut += n;
+    EXPECT_EQ(records + leftOut, libroIva("1"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "taxprint.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
+#include "leftoutpage.h"
 #include "siischema.h"
 #include "tax/sii.h"
 
@@ -135,11 +136,13 @@ QList<Case> cases()
         t.invoice.priFactura = QStringLiteral("T-1");
         t.invoice.ultFactura = QStringLiteral("T-40");
         totals(t);
+        // A summary entry names the last invoice of its run; grouping is
+        // for tickets replaced by an invoice.
         out << Case{"received summary F4", t,
-                    {QStringLiteral("FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-1,"
-                                    "FechaExpedicionFacturaEmisor=05-10-2024),IDFacturaAgrupada(NumSerieFacturaEmisor=T-40,"
-                                    "FechaExpedicionFacturaEmisor=05-10-2024)),ClaveRegimenEspecialOTrascendencia=01")},
-                    {QStringLiteral("NumSerieFacturaEmisorResumenFin")},
+                    {QStringLiteral("IDFactura(IDEmisorFactura(NIF=A11111111),NumSerieFacturaEmisor=AG-1,"
+                                    "NumSerieFacturaEmisorResumenFin=T-40,FechaExpedicionFacturaEmisor=05-10-2024)"),
+                     QStringLiteral("TipoFactura=F4,ClaveRegimenEspecialOTrascendencia=01")},
+                    {QStringLiteral("FacturasAgrupadas")},
                     {}};
     }
     {
@@ -377,6 +380,73 @@ QList<Case> cases()
         out << Case{"credit note without its kind", t, {}, {},
                     {QStringLiteral("Falta el tipo de rectificación (S, por sustitución, o I, por diferencias).")}};
     }
+    {
+        // An invoice replacing tickets goes to its customer like any other,
+        // with the tickets when the books know them.
+        TaxInvoice t = invoice("R", "F-0801");
+        t.invoice.claveFactura = QStringLiteral("F3");
+        totals(t);
+        out << Case{"issued F3 without the replaced tickets", t,
+                    {QStringLiteral("IDFactura(IDEmisorFactura(NIF=B12345678),NumSerieFacturaEmisor=F-0801,"
+                                    "FechaExpedicionFacturaEmisor=05-10-2024)"),
+                     QStringLiteral("TipoFactura=F3,ClaveRegimenEspecialOTrascendencia=01,ImporteTotal=1210.00"),
+                     QStringLiteral("Contraparte(NombreRazon=Parte, S.A.,NIF=A11111111)")},
+                    {QStringLiteral("FacturasAgrupadas"), QStringLiteral("NumSerieFacturaEmisorResumenFin")},
+                    {}};
+        t.invoice.numDoc = QStringLiteral("F-0802");
+        t.invoice.priFactura = QStringLiteral("T-101");
+        t.invoice.ultFactura = QStringLiteral("T-140");
+        out << Case{"issued F3 with the replaced tickets", t,
+                    {QStringLiteral("TipoFactura=F3,FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-101,"
+                                    "FechaExpedicionFacturaEmisor=05-10-2024),IDFacturaAgrupada(NumSerieFacturaEmisor=T-140,"
+                                    "FechaExpedicionFacturaEmisor=05-10-2024)),ClaveRegimenEspecialOTrascendencia=01"),
+                     QStringLiteral("Contraparte(NombreRazon=Parte, S.A.,NIF=A11111111)")},
+                    {QStringLiteral("NumSerieFacturaEmisorResumenFin")},
+                    {}};
+    }
+    {
+        // A VAT number of another member state carries its state's code
+        // ("EL" for Greece), typed or not.
+        const struct {
+            const char* tipo;
+            const char* numero;
+            const char* nif;
+            const char* pais;
+            const char* idOtro;
+        } eu[] = {
+            {"R", "F-0702", "12345678901", "FR", "IDOtro(CodigoPais=FR,IDType=02,ID=FR12345678901)"},
+            {"R", "F-0703", "094012345", "GR", "IDOtro(CodigoPais=GR,IDType=02,ID=EL094012345)"},
+            {"R", "F-0704", "EL094012345", "GR", "IDOtro(CodigoPais=GR,IDType=02,ID=EL094012345)"},
+            {"R", "F-0705", "fr 123-456-789-01", "FR", "IDOtro(CodigoPais=FR,IDType=02,ID=FR12345678901)"},
+            {"S", "C-0703", "GR094012345", "GR", "IDEmisorFactura(IDOtro(CodigoPais=GR,IDType=02,ID=EL094012345))"},
+        };
+        for (const auto& e : eu) {
+            TaxInvoice t = invoice(e.tipo, e.numero);
+            foreignParty(t, 2, e.nif, e.pais);
+            totals(t);
+            out << Case{e.numero, t, {QString::fromLatin1(e.idOtro)}, {}, {}};
+        }
+        TaxInvoice t = invoice("R", "F-0706");
+        foreignParty(t, 2, "DE123456789", "FR");
+        totals(t);
+        out << Case{"VAT number of another state", t, {}, {},
+                    {QStringLiteral("El NIF-IVA del cliente (DE123456789) es de otro Estado miembro que su país (FR).")}};
+    }
+    {
+        // The equivalence surcharge borne is never deductible.
+        TaxInvoice t = invoice("S", "M-1");
+        t.invoice.rates[0] = rateLine(100000, 21, 520);
+        t.invoice.rates[1] = rateLine(50000, 10, 140);
+        totals(t);
+        out << Case{"received with two rates and surcharge", t,
+                    {QStringLiteral("DesgloseIVA(DetalleIVA(TipoImpositivo=21.00,BaseImponible=1000.00,CuotaSoportada=210.00,"
+                                    "TipoRecargoEquivalencia=5.20,CuotaRecargoEquivalencia=52.00),DetalleIVA(TipoImpositivo=10.00,"
+                                    "BaseImponible=500.00,CuotaSoportada=50.00,TipoRecargoEquivalencia=1.40,"
+                                    "CuotaRecargoEquivalencia=7.00))"),
+                     QStringLiteral("ImporteTotal=1819.00"), QStringLiteral("CuotaDeducible=260.00")},
+                    {},
+                    {}};
+    }
     return out;
 }
 
@@ -473,6 +543,53 @@ TEST(SiiRequestSchema, WhatTheBooksLackIsListedByInvoice)
         if (!siiFaltan(t).isEmpty())
             incomplete << t;
     EXPECT_EQ(exportSii(path, kTitular, incomplete, kNs, runner).status, ExportOutcome::Empty);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A Canary Islands establishment's invoices bear IGIC: the service takes
+// none of them, whatever their regime key, and the check listing says so.
+TEST(SiiRequestSchema, IgicInvoicesStayOutOfTheRequest)
+{
+    auto igic = [](const char* tipo, const char* numero, qint64 base, const char* claveRegimen) {
+        TaxInvoice t = invoice(tipo, numero);
+        t.invoice.igic = QStringLiteral("S");
+        t.invoice.libro = t.issued() ? QStringLiteral("F") : QStringLiteral("S");
+        t.invoice.claveRegimen = QString::fromLatin1(claveRegimen);
+        t.invoice.rates[0] = rateLine(base, 7);
+        totals(t);
+        return t;
+    };
+    const QList<TaxInvoice> issued{igic("R", "IG-1", 250000, "01"), invoice("R", "IVA-1"), igic("R", "IG-2", 150000, "08")};
+    const QList<TaxInvoice> received{igic("S", "IG-3", 400000, "01")};
+    for (const TaxInvoice& t : issued + received) {
+        SCOPED_TRACE(t.invoice.numDoc.toStdString());
+        EXPECT_EQ(siiFaltan(t), QStringList());
+        EXPECT_EQ(siiNoSeDeclara(t).isEmpty(), !t.invoice.igic.startsWith(u'S'));
+    }
+
+    QString error;
+    const test::XmlNode root = test::parseXml(siiRequest(kTitular, issued, kNs), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(test::SiiSchema().check(root), QStringList());
+    EXPECT_EQ(records(root).keys(), QList<QString>{QStringLiteral("IVA-1")});
+
+    RecordingListingSink sink;
+    TestProgressRunner runner;
+    ASSERT_TRUE(writeSiiListing(sink, SiiLibro::Emitidas, kTitular, issued, runner));
+    QStringList listed;
+    for (const RecordingListingSink::Entry& e : sink.entries)
+        if (e.kind == RecordingListingSink::Kind::DataRow && e.values.size() == 12)
+            listed << e.values[5].toText();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("IVA-1")});
+    const QString why = QStringLiteral("Factura con IGIC: el SII solo recoge las operaciones sujetas al IVA.");
+    EXPECT_EQ(test::leftOutPage(sink, kTituloSiiIgic),
+              (QStringList{QStringLiteral("2 facturas que no se declaran en el SII"), QStringLiteral("IG-1|") + why,
+                           QStringLiteral("IG-2|") + why}));
+
+    // A book of IGIC invoices only: no file.
+    test::WorkingFolder folder;
+    const QString path = siiFichero(SiiLibro::Recibidas, QDate(2024, 11, 2));
+    EXPECT_EQ(exportSii(path, kTitular, received, kNs, runner).status, ExportOutcome::Empty);
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -245,6 +245,21 @@ TEST_F(SiiCsv, OnlyTheAnsweredSuppliersInvoiceIsMarked)
     EXPECT_EQ(other.errores.size(), 1);
 }
 
+// The request carries a supplier's VAT number with its state's code, typed
+// or not, and the answer gives it back so.
+TEST_F(SiiCsv, ASupplierTypedWithoutItsStatesCodeIsFound)
+{
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,TipoNIF,Pais) VALUES"
+                                "('4000000003','Tres','H','094012345',2,'GR'),('4000000004','Cuatro','H','12345678901',2,'FR')"));
+    invoice("S", "G-1", QDate(2024, 1, 2), "4000000003");
+    invoice("S", "F-1", QDate(2024, 1, 2), "4000000004");
+    SiiRespuesta r = read(respuesta(linea("G-1", "02-01-2024", "Correcto", {}, {}, "EL094012345")
+                                        + linea("F-1", "02-01-2024", "Correcto", {}, {}, "DE12345678901"),
+                                    QStringLiteral("Recibidas")));
+    ASSERT_TRUE(guardarCsvSii(db(), r, QStringLiteral("B12345678")));
+    EXPECT_EQ(csvs(), (QStringList{"S G-1 4000000003 CSVENVIO0001", "S F-1 4000000004"}));
+}
+
 TEST_F(SiiCsv, ALongCodeIsStoredWhole)
 {
     invoice("R", "F-1", QDate(2024, 1, 2));

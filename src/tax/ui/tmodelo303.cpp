@@ -78,6 +78,8 @@ void TModelo303::Imprimir()
         MsgStop(result.error);
         return;
     }
+    if (const QString leftOut = leftOut303(result); !leftOut.isEmpty())
+        MsgInfo(leftOut);
     QVImpreso form;
     load303Form(form, result.boxes);
     const Qt::KeyboardModifiers held = heldModifiers();

@@ -181,11 +181,19 @@ bool TSII::Exportar(const SiiData& selection)
         MsgStop(faltan.join(QStringLiteral("\r\n")), {});
         return false;
     }
+    const qsizetype igic = std::count_if(selection.invoices.begin(), selection.invoices.end(),
+                                         [](const TaxInvoice& t) { return !siiNoSeDeclara(t).isEmpty(); });
     const qsizetype leftOut = std::count_if(selection.invoices.begin(), selection.invoices.end(),
-                                            [](const TaxInvoice& t) { return !siiFaltan(t).isEmpty(); });
-    if (leftOut == selection.invoices.size()) {
-        MsgAlert(QStringLiteral("Ninguna factura tiene todos los datos que pide el SII; el listado de comprobación "
-                                "dice cuáles faltan."),
+                                            [](const TaxInvoice& t) { return !siiEnFichero(t); })
+                              - igic;
+    if (igic > 0)
+        MsgInfo(QStringLiteral("%1 facturas con IGIC no se incluirán en el fichero: el SII solo recoge las operaciones "
+                               "sujetas al IVA.")
+                    .arg(igic));
+    if (leftOut + igic == selection.invoices.size()) {
+        MsgAlert(leftOut == 0 ? QStringLiteral("Ninguna de las facturas seleccionadas se declara en el SII.")
+                              : QStringLiteral("Ninguna factura tiene todos los datos que pide el SII; el listado de "
+                                               "comprobación dice cuáles faltan."),
                  {});
         return false;
     }
