@@ -11,7 +11,9 @@
     the rest of 552, and the banks 572 to 575) are taken as a whole account:
     the formula language reads account balances, so subaccounts of one such
     account with opposite balances are netted there instead of each going to
-    its own side, as the model would have them.
+    its own side, as the model would have them. The capitalization reserve
+    is read from account 1146, which the reference charts do not hold: kept
+    in another account of 114 it is among the other reserves.
   -->
   <FORMULA>
     EXISTENCIAS
@@ -68,7 +70,9 @@
     P5 = #0 - 103 + 1034 - 104 + 1044
     P3 = P4 + P5
     P6 = 110
-    P7 = 112 + 113 + 114 + 115 + 119
+    P40 = 1146
+    P41 = 112 + 113 + 114 - 1146 + 115 + 119
+    P7 = P40 + P41
     P8 = #0 - 108 - 109
     P9 = 120 - 121
     P10 = 118
@@ -141,7 +145,10 @@
           <LINEA><TITULO>2. (Capital no exigido).</TITULO><FORMULA>P5</FORMULA></LINEA>
         </LINEA>
         <LINEA><TITULO>II. Prima de emisión.</TITULO><FORMULA>P6</FORMULA></LINEA>
-        <LINEA><TITULO>III. Reservas.</TITULO><FORMULA>P7</FORMULA></LINEA>
+        <LINEA><TITULO>III. Reservas.</TITULO><FORMULA>P7</FORMULA>
+          <LINEA><TITULO>1. Reserva de capitalización.</TITULO><FORMULA>P40</FORMULA></LINEA>
+          <LINEA><TITULO>2. Otras reservas.</TITULO><FORMULA>P41</FORMULA></LINEA>
+        </LINEA>
         <LINEA><TITULO>IV. (Acciones y participaciones en patrimonio propias).</TITULO><FORMULA>P8</FORMULA></LINEA>
         <LINEA><TITULO>V. Resultados de ejercicios anteriores.</TITULO><FORMULA>P9</FORMULA></LINEA>
         <LINEA><TITULO>VI. Otras aportaciones de socios.</TITULO><FORMULA>P10</FORMULA></LINEA>

@@ -10,8 +10,8 @@
     (financial expenses capitalized, financial income from creditors'
     agreements, the rest): its formula is zero, to be given the accounts a
     company keeps for them. Grants of a financial nature go to 14.a from
-    account 7461, which the reference charts do not hold either: a company
-    that keeps them in 746 has them in item 9.
+    account 7461, which both charts hold under 746; the rest of 746 is
+    item 9.
   -->
   <FORMULA>
     EXISTENCIAS

@@ -4,9 +4,8 @@
   <NAME>Pérdidas y ganancias normal (PGC 2008)</NAME>
   <TIPO>PGC2008</TIPO>
   <!--
-    Grants of a financial nature go to 14.c from account 7461, which the
-    reference charts do not hold: a company that opens it has them there,
-    one that keeps them in 746 has them in item 9 with the rest.
+    Grants of a financial nature go to 14.c from account 7461, which both
+    charts hold under 746; the rest of 746 is item 9.
   -->
   <FORMULA>
     EXISTENCIAS

@@ -5,6 +5,7 @@
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "journal/audittext.h"
+#include "journal/paymentyear.h"
 #include "journal/yearendrefs.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -160,6 +161,10 @@ Outcome EntryModel::BtnSaveClick(bool reload)
     }
     if (const QString why = EntrySave::refusal(s_); !why.isEmpty())
         return Outcome::refused(why);
+    for (const JournalLine& l : std::as_const(s_.aApuntes))
+        if (l.iva)
+            if (const QString why = paymentYearRefusal(company_, *l.iva); !why.isEmpty())
+                return Outcome::refused(why);
     EntryState work = s_;
     try {
         EntrySave(company_, work).run();

@@ -2,6 +2,7 @@
 
 #include "core/fiscalyear.h"
 #include "core/schema.h"
+#include "journal/carriedover.h"
 #include "journal/carteraposting.h"
 #include "journal/cartera.h"
 #include "journal/journalline.h"
@@ -115,8 +116,6 @@ JournalScan scanJournal(SqliteDataSource& db)
     return scan;
 }
 
-// Invoices and bills the year-end carried over from the previous fiscal year
-// keep pointing at their lines there, before this company's first day.
 QDate firstDay(SqliteDataSource& db)
 {
     return FiscalYear::of(db).first;
@@ -124,8 +123,9 @@ QDate firstDay(SqliteDataSource& db)
 
 void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
 {
-    Statement st(db, QStringLiteral("SELECT Tipo,Fecha,NumDoc,FAsiento,Asiento,Apunte FROM LibroIva WHERE "
-                                    "FAsiento IS NULL OR FAsiento>=Coalesce(?,FAsiento)"),
+    Statement st(db,
+                 QStringLiteral("SELECT Tipo,Fecha,NumDoc,FAsiento,Asiento,Apunte FROM LibroIva WHERE ")
+                     + postedHereCondition(QStringLiteral("FAsiento")),
                  {Value(firstDay(db))});
     while (st.step()) {
         const Row r = st.row();
@@ -158,8 +158,9 @@ void checkInvoices(SqliteDataSource& db, const JournalScan& scan, QStringList& f
 void checkBills(SqliteDataSource& db, const JournalScan& scan, QStringList& findings)
 {
     QSet<QString> pointed;
-    Statement st(db, QStringLiteral("SELECT FAsiento,Asiento,Apunte,Tipo,Fecha,NumDoc,NEfecto FROM Cartera WHERE "
-                                    "FAsiento IS NULL OR FAsiento>=Coalesce(?,FAsiento)"),
+    Statement st(db,
+                 QStringLiteral("SELECT FAsiento,Asiento,Apunte,Tipo,Fecha,NumDoc,NEfecto FROM Cartera WHERE ")
+                     + postedHereCondition(QStringLiteral("FAsiento")),
                  {Value(firstDay(db))});
     while (st.step()) {
         const Row r = st.row();

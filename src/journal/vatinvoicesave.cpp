@@ -4,13 +4,17 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "journal/carriedover.h"
 #include "journal/entrymodel.h"
 #include "journal/entrysave.h"
 #include "journal/invoicelines.h"
+#include "journal/paymentyear.h"
 #include "journal/vatinvoicecalc.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
+
+#include <tuple>
 
 namespace lodrix {
 
@@ -32,6 +36,14 @@ QStringList groupStarts(const QList<JournalLine>& lines, const books::Invoice& i
             && (i == 0 || !isLineOfInvoice(lines.at(i - 1), invoice, false)))
             starts << lines.at(i).Apunte;
     return starts;
+}
+
+// What an invoice's entry posted: its key, parties, keys and figures.
+auto postedPart(const books::Invoice& i)
+{
+    return std::tie(i.tipo, i.fecha, i.numDoc, i.registro, i.cliProv, i.ventComp, i.inversion, i.intracomun, i.igic,
+                    i.isp, i.claveFactura, i.claveRegimen, i.claveOper, i.base, i.iva, i.recargo, i.baseIrpf,
+                    i.tipoIrpf, i.irpf, i.totalFact, i.rates);
 }
 
 QString entryNumber(const books::Invoice& invoice)
@@ -80,39 +92,48 @@ QString VatInvoiceSave::twinRefusal(const books::Invoice& invoice, const EntryMo
     return {};
 }
 
-std::optional<books::Invoice> VatInvoiceSave::carriedOver(const books::Invoice& invoice) const
+std::optional<books::Invoice> VatInvoiceSave::stored(const books::Invoice& invoice) const
 {
     if (invoice.rowId == 0)
         return std::nullopt;
-    std::optional<books::Invoice> stored = books::readInvoice(*company_.database(), invoice.rowId);
-    if (!stored || !stored->fAsiento.isValid() || stored->fAsiento >= company_.firstDay())
-        return std::nullopt;
-    return stored;
+    return books::readInvoice(*company_.database(), invoice.rowId);
 }
 
 // Its lines stay in the previous year's books, where they were posted:
-// this year keeps only the row and the payments made since.
+// this year keeps only the row and the payments made since. What was
+// posted (key, parties, keys, figures) is that year's: a change here would
+// part the VAT books from the journal that posted them. The rest of the
+// row is stored as carried, whatever the form's lists show for it.
 Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::Invoice& stored)
 {
-    invoice.fAsiento = stored.fAsiento;
-    invoice.asiento = stored.asiento;
-    invoice.apunte = stored.apunte;
+    books::Invoice asPosted = stored;
+    deriveInvoiceColumns(asPosted);
+    if (postedPart(invoice) != postedPart(asPosted))
+        return Outcome::refused(QStringLiteral("La factura se contabilizó en el ejercicio ")
+                                + QString::number(stored.fAsiento.year())
+                                + QStringLiteral(": en este ejercicio solo se pueden cambiar sus pagos."));
+    books::Invoice kept = stored;
+    kept.payments = invoice.payments;
     SqliteDataSource& db = *company_.database();
     const bool saved = writeTransaction(db, [&] {
-        company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
-                         + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc);
-        books::Books(company_).writeInvoice(invoice);
+        company_.SAVELOG(QStringLiteral("Save libroiva ") + kept.tipo + QLatin1Char(' ') + dateToText(kept.fecha)
+                         + QLatin1Char(' ') + kept.numDoc);
+        books::Books(company_).writeInvoice(kept);
     });
     if (!saved)
         return Outcome::refused(QStringLiteral("La factura no ha sido guardada."));
+    invoice = kept;
     return Outcome::done();
 }
 
 Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts)
 {
     deriveInvoiceColumns(invoice);
-    if (const std::optional<books::Invoice> stored = carriedOver(invoice))
-        return saveCarriedOver(invoice, *stored);
+    if (const QString why = paymentYearRefusal(company_, invoice); !why.isEmpty())
+        return Outcome::refused(why);
+    const std::optional<books::Invoice> before = stored(invoice);
+    if (before && isCarriedOver(before->fAsiento, company_.firstDay()))
+        return saveCarriedOver(invoice, *before);
     if (accounts == AccountsCheck::Run)
         if (const Outcome checked = checkControlAccounts(invoice); !checked.isDone())
             return checked;

@@ -30,8 +30,10 @@ public:
 
     // The whole save; the invoice gets its row id, register number, entry
     // number and first line. Refused, with the reason, when nothing was
-    // stored: an empty control subaccount, another invoice of the same book
-    // and number in the entry, an entry that cannot be saved. Asks first
+    // stored: a new or changed payment dated outside the fiscal year, a
+    // change other than its payments to an invoice carried over from the
+    // previous year, an empty control subaccount, another invoice of the
+    // same book and number in the entry, an entry that cannot be saved. Asks first
     // about the bill of a generated line it takes out. A provisional
     // register number must come empty.
     Outcome Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts = AccountsCheck::Run);
@@ -42,9 +44,8 @@ private:
     QString twinRefusal(const books::Invoice& invoice, const EntryModel& entry) const;
     // Writes inside the caller's transaction; throws on any error.
     void SaveDiario(books::Invoice& invoice, EntryModel& entry);
-    // The stored invoice when the year-end carried it over from the
-    // previous fiscal year: its entry is in that year's books.
-    std::optional<books::Invoice> carriedOver(const books::Invoice& invoice) const;
+    // The invoice as stored, with its payments; none for a new one.
+    std::optional<books::Invoice> stored(const books::Invoice& invoice) const;
     Outcome saveCarriedOver(books::Invoice& invoice, const books::Invoice& stored);
 
     TEMPRESA& company_;

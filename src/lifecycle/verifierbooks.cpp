@@ -4,6 +4,7 @@
 
 #include "books/books.h"
 #include "core/empresa.h"
+#include "journal/carriedover.h"
 #include "journal/invoicelines.h"
 #include "journal/recorddeletes.h"
 #include "platform/amount.h"
@@ -460,7 +461,8 @@ void Verifier::invoicesAgainstJournal()
         for (const QString& expected : {totalSql, baseSql})
             apart << QStringLiteral("Abs(%1-%2)>0.004").arg(sum, expected);
     // An invoice without type and without lines is erroneous, deleted with
-    // corrections; the others are reported as not in the journal.
+    // corrections; the others are reported as not in the journal. Those the
+    // year-end carried over have their lines in the previous year's books.
     struct InvalidInvoice {
         qint64 position;  // where its finding goes among the others
         qint64 rowId;
@@ -473,10 +475,11 @@ void Verifier::invoicesAgainstJournal()
              "SELECT L.Tipo,L.Fecha,L.NumDoc,L.Base,L.IVA,L.Recargo,L.IRPF,count(D.Apunte),Sum(D.Debe),Sum(D.Haber),"
              "Max(Substr(D.Enlace,1,1)='I'),L.rowid FROM LibroIva L NOT INDEXED LEFT JOIN Diario D ON D.Fecha=L.FAsiento AND "
              "D.Asiento=L.Asiento AND D.NumDoc=L.NumDoc AND Substr(D.Enlace,1,1) IN ('I','i') AND "
-             "Substr(D.Enlace,3,1)=L.Tipo GROUP BY L.rowid "
-             "HAVING count(D.Apunte)=0 OR (")
-             + apart.join(QStringLiteral(" AND ")) + QStringLiteral(") ORDER BY L.Tipo,L.Fecha,L.NumDoc,L.rowid"),
-         [&](const Statement& s) {
+             "Substr(D.Enlace,3,1)=L.Tipo WHERE ")
+             + postedHereCondition(QStringLiteral("L.FAsiento"))
+             + QStringLiteral(" GROUP BY L.rowid HAVING count(D.Apunte)=0 OR (") + apart.join(QStringLiteral(" AND "))
+             + QStringLiteral(") ORDER BY L.Tipo,L.Fecha,L.NumDoc,L.rowid"),
+         {Value(company_.firstDay())}, [&](const Statement& s) {
              const QString tipo = s.value(0).toText();
              const QDate fecha = s.value(1).toDate();
              const QString numDoc = s.value(2).toText();

@@ -84,6 +84,12 @@ public:
     // The same for the cash-basis invoices still not wholly paid, with
     // their payments.
     int carryOverCashInvoices(TEMPRESA& next);
+    // The next company's copy of the depreciation schedules was taken when
+    // it was made, maybe before this year's depreciation was posted (or
+    // posted again): the periods up to the last day become there what they
+    // are here, posted or not, and those assets' accumulated and pending
+    // depreciation follow. One transaction there.
+    void carryDepreciationState(TEMPRESA& next);
 
     // The lines each step would write now.
     YearEndLines depreciationLines();

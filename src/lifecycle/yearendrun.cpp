@@ -53,6 +53,13 @@ bool runNextCompanySteps(YearEndClosing& closing, TEMPRESA& company, TEMPRESA& n
     return true;
 }
 
+// The next fiscal year's company the settings row links to, when its file is there.
+bool linkedNextExists(TEMPRESA& company)
+{
+    const QString& siguiente = company.settings().yearEnd.siguiente;
+    return !siguiente.isEmpty() && companyFileExists(siguiente);
+}
+
 }  // namespace
 
 QList<YearEndStep> YearEndChoices::steps() const
@@ -80,8 +87,7 @@ YearEndChoices presetYearEndSteps(TEMPRESA& company)
             c.set(Step::Apertura, false);
         }
     }
-    const QString& siguiente = y.siguiente;
-    if (!siguiente.isEmpty() && companyFileExists(siguiente))
+    if (linkedNextExists(company))
         c.set(Step::NuevaEmpresa, false);
     else
         c.set(Step::Apertura, true);
@@ -112,7 +118,10 @@ Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearE
             next.create();
         }
         const bool needsNext = choices.has(Step::Apertura) || choices.has(Step::Efectos) || choices.has(Step::FacturasCaja);
-        if (needsNext && !next.company())
+        // A depreciation posted again must reach the register of a next
+        // company already made; none is asked for only for that.
+        const bool updatesNextRegister = choices.has(Step::Amortizaciones) && linkedNextExists(company);
+        if ((needsNext || updatesNextRegister) && !next.company())
             next.find();
         SETEMPRESA(company.code());
         if (TEMPRESA* n = next.company(); n && needsNext) {
@@ -132,6 +141,8 @@ Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearE
             postEntry([&] { closing.postProfitAndLoss(); });
         if (choices.has(Step::Cierre))
             postEntry([&] { closing.postClosing(); });
+        if (TEMPRESA* n = next.company(); n && n->ACCEDER())
+            postEntry([&] { closing.carryDepreciationState(*n); });
         if (TEMPRESA* n = next.company(); n && needsNext)
             finished = runNextCompanySteps(closing, company, *n, choices);
     }

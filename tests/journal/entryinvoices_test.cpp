@@ -65,6 +65,22 @@ TEST_F(EntryInvoicesTest, ReceivedInvoiceTakesTheNextRegisterOfTheFiscalYear)
     expectSoundBooks();
 }
 
+// A payment's VAT is declared in the year of its date: an entry whose
+// invoice holds a payment of the next year is not saved, and says why.
+TEST_F(EntryInvoicesTest, APaymentOfAnotherYearKeepsTheEntryFromBeingSaved)
+{
+    EntryModel m(*company);
+    m.Load(day(3, 1), QStringLiteral("??????"));
+    books::Invoice r = cashInvoice("C-9", {12100});
+    r.payments.first().fechaPago = QDate(2025, 1, 3);
+    forms.invoices.enqueue(r);
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(m.lineCount(), 1, forms, a); }).isDone());
+    const QString before = contents();
+    EXPECT_EQ(m.BtnSaveClick(true).text(),
+              QStringLiteral("El pago del 03/01/2025 es del ejercicio 2025: se anota en la empresa de ese ejercicio."));
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_F(EntryInvoicesTest, AcceptingAgainWithoutVatReusesTheBaseLineAndDropsTheVatLine)
 {
     EntryModel m(*company);

@@ -43,6 +43,7 @@ protected:
                        + QString::fromUtf8(numDoc) + QLatin1Char('\''));
     }
     bool save(books::Invoice& r) { return runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone(); }
+    books::Invoice readInvoiceOf(qint64 rowId) { return books::readInvoice(db(), rowId).value_or(books::Invoice()); }
 };
 
 TEST_F(VatInvoiceSaveTest, NewReceivedInvoiceGetsTheNextEntryAndRegister)
@@ -301,6 +302,72 @@ TEST_F(VatInvoiceSaveTest, RegisterNumbersFollowTheEntryDateNotTheInvoiceDate)
     expectSoundBooks();
     EXPECT_EQ(CambiarRegistro(*company, QStringLiteral("000001"), QStringLiteral("000003")), RegistroChange::Done);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='D-28'")), QStringLiteral("000003"));
+    expectSoundBooks();
+}
+
+// A payment's VAT is declared in the year of its date, so a payment of
+// another year is refused with that year named, on a new invoice as on one
+// the year-end carried over from 2023. The carried one keeps 2023's figures,
+// parties and keys here; a payment of this year is all it takes.
+TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRefused)
+{
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,"
+                                          "ClaveRegimen,CliProv,VentComp,Concepto,Base,IVA,TotalFact,Base1,TipoIva1,"
+                                          "Iva1) VALUES('S',?,'CA-V1','000077',?,'000300','000002','07','4000000001',"
+                                          "'6000000000','Compra',100,21,121,100,21,21)"),
+                           {Value(QDate(2023, 11, 20)), Value(QDate(2023, 11, 20))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,"
+                                          "MedioPago,Cuenta) VALUES('S',?,'CA-V1','000077',1,?,50,'T','Banco')"),
+                           {Value(QDate(2023, 11, 20)), Value(QDate(2023, 12, 1))});
+    const std::optional<books::Invoice> carried =
+        books::readInvoice(db(), valueOf(QStringLiteral("SELECT rowid FROM LibroIva WHERE NumDoc='CA-V1'")).toLongLong());
+    ASSERT_TRUE(carried.has_value());
+    const auto paidOn = [](books::Invoice r, const QDate& fechaPago) {
+        r.payments << books::Payment{fechaPago, Amount::fromCents(7100), QStringLiteral("T"), QStringLiteral("Banco")};
+        return r;
+    };
+    const QString otherYear = QStringLiteral(": se anota en la empresa de ese ejercicio.");
+    const QString postedIn2023 =
+        QStringLiteral("La factura se contabilizó en el ejercicio 2023: en este ejercicio solo se pueden cambiar sus pagos.");
+    books::Invoice raised = paidOn(*carried, day(2, 1));
+    raised.rates[0].base = Amount::fromCents(200000);
+    books::Invoice otherParty = *carried;
+    otherParty.cliProv = QStringLiteral("4000000002");
+    books::Invoice otherKey = *carried;
+    otherKey.claveRegimen = QStringLiteral("01");
+    books::Invoice unpaid = *carried;
+    unpaid.payments.clear();
+    books::Invoice newOne = bookInvoice("S", "N-1", 10000);
+    newOne.claveRegimen = QStringLiteral("07");
+    const struct {
+        const char* name;
+        books::Invoice invoice;
+        QString refusal;
+    } cases[] = {
+        {"previous year", paidOn(*carried, QDate(2023, 12, 20)), QStringLiteral("El pago del 20/12/2023 es del ejercicio 2023") + otherYear},
+        {"next year", paidOn(*carried, QDate(2025, 1, 10)), QStringLiteral("El pago del 10/01/2025 es del ejercicio 2025") + otherYear},
+        {"previous year's payment taken out", unpaid, QStringLiteral("El pago del 01/12/2023 es del ejercicio 2023") + otherYear},
+        {"base raised", raised, postedIn2023},
+        {"another party", otherParty, postedIn2023},
+        {"another key", otherKey, postedIn2023},
+        {"new invoice paid next year", paidOn(newOne, QDate(2025, 1, 2)), QStringLiteral("El pago del 02/01/2025 es del ejercicio 2025") + otherYear},
+    };
+    const QString before = contents();
+    for (const auto& c : cases) {
+        books::Invoice r = c.invoice;
+        EXPECT_EQ(VatInvoiceSave(*company).Save(r, {}).text(), c.refusal) << c.name;
+        EXPECT_EQ(contents(), before) << c.name;
+    }
+
+    books::Invoice paid = paidOn(*carried, day(2, 1));
+    ASSERT_TRUE(save(paid));
+    EXPECT_EQ(readInvoiceOf(paid.rowId).payments, paid.payments);
+    EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("1")), 0);
+    // The payment stored with it is no new one: the invoice saves again as it is.
+    books::Invoice again = readInvoiceOf(paid.rowId);
+    EXPECT_TRUE(save(again));
     expectSoundBooks();
 }
 

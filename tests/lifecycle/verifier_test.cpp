@@ -228,6 +228,25 @@ TEST_F(VerifierTest, ACleanCompanyHasNoFindingsAndTheRunIsLogged)
     EXPECT_EQ(checkBookInvariants(db()), QStringList());
 }
 
+// Cash-basis invoices the year-end carried over point at their entries in
+// the previous year's books: they are not this journal's, paid or not, with
+// corrections or without, and none is touched. One of this year's is still
+// missing from the journal.
+TEST_F(VerifierTest, CarriedOverCashBasisInvoicesAreNotLookedForInThisJournal)
+{
+    invoice("R", QDate(2023, 5, 10), "CA-V1", QDate(2023, 5, 10), "000120", "000002");
+    invoice("S", QDate(2023, 11, 2), "CA-C1", QDate(2023, 11, 3), "000340", "000004", "000077");
+    sql(QStringLiteral("UPDATE LibroIva SET ClaveRegimen='07' WHERE NumDoc LIKE 'CA-%'"));
+    payment("S", QDate(2023, 11, 2), "CA-C1", "000077");
+    invoice("R", day(5, 10), "F-99", day(5, 10), "000099", "000002");
+    const QStringList before = dump();
+    for (const bool corregir : {false, true}) {
+        EXPECT_EQ(texts(verify(corregir)), QStringList({QStringLiteral("La factura R 10/05/2024 F-99 no aparece en el diario.")}))
+            << corregir;
+        EXPECT_EQ(dump(), before) << corregir;
+    }
+}
+
 // Whatever happened to the month sums, with corrections they come back
 // exactly as the journal's lines keep them, and a second run finds nothing.
 TEST_F(VerifierTest, DamagedMonthSumsAreRebuiltExactlyFromTheJournal)
@@ -405,6 +424,27 @@ TEST_F(VerifierTest, CreatingWhatIsMissingChangesNothingElse)
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo||' '||Titulo||' '||Tipo,'|') FROM (SELECT * FROM Subcuentas "
                                      "WHERE Codigo IN ('4309000000','6009000000','6009000001') ORDER BY Codigo)")),
               QStringLiteral("4309000000 Cuenta 430 D|6009000000 Cuenta 600 D|6009000001 Creada al importar D"));
+}
+
+// The statements read financial grants from account 7461: a company that
+// has 746 alone is given it, under either chart, with the chart's title.
+TEST_F(VerifierTest, ASubaccountOfFinancialGrantsGetsItsAccount)
+{
+    for (const char* plan : {"S", "G"}) {
+        SCOPED_TRACE(plan);
+        db().Execute(QStringLiteral("UPDATE Config SET PGC2008=?"), {Value(QString::fromLatin1(plan))});
+        company->configTable()->Refresh();
+        db().Execute(QStringLiteral("DELETE FROM Cuentas WHERE Codigo LIKE '746%' OR Codigo='74'"));
+        db().Execute(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo LIKE '746%'"));
+        db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('74','Subvenciones','H'),"
+                                    "('746','Subvenciones de capital','H')"));
+        subaccount(QStringLiteral("7461000001"), QStringLiteral("H"));
+        // Among others this small chart's natures and headings give.
+        EXPECT_TRUE(texts(verify(false)).contains(QStringLiteral("No existe la cuenta 7461")));
+        EXPECT_TRUE(texts(verify(true)).contains(QStringLiteral("La cuenta 7461 no existía y ha sido creada")));
+        EXPECT_EQ(valueOf(QStringLiteral("SELECT Titulo||'/'||Tipo FROM Cuentas WHERE Codigo='7461'")),
+                  QStringLiteral("Subvenciones, donaciones y legados de carácter financiero/H"));
+    }
 }
 
 TEST_F(VerifierTest, CrearCuentaTakesTitleAndNatureByTheCodesLength)

@@ -3,6 +3,7 @@
 // plan when the next year asks for it), and the unpaid bills and cash-basis
 // invoices carried over, each re-run replacing what it wrote before.
 
+#include "assets/assetstore.h"
 #include "bookguard.h"
 #include "core/companyui.h"
 #include "core/transactionguard.h"
@@ -11,6 +12,8 @@
 #include "books/books.h"
 #include "journal/invariants.h"
 #include "journal/vatinvoicesave.h"
+#include "lifecycle/companycopy.h"
+#include "lifecycle/steplog.h"
 #include "lifecycle/yearendnext.h"
 #include "lifecycle/yearendrun.h"
 #include "reports/cuentaresultado.h"
@@ -72,6 +75,26 @@ protected:
             withCompany(code, [](SqliteDataSource& n) { addPendingItems(n); });
             c.setCode(code);
             return true;
+        });
+    }
+
+    // The wizard as the year-end runs it: each next company copied from
+    // the closed one ("001" closes into "002", "002" into "003").
+    void installCopyingWizard()
+    {
+        setCreateCompanyWizard([this](TEMPRESA& c, const QString& name, int year) {
+            wizardCalls << name + u' ' + QString::number(year);
+            const QString code = QString::number(year - 2023).rightJustified(3, u'0');
+            const QString source = QString::number(year - 2024).rightJustified(3, u'0');
+            if (!createCompanyFile(code, name, year, QStringLiteral("S")).isDone())
+                return false;
+            bool copied = false;
+            withCompany(code, [&](SqliteDataSource& n) {
+                StepLog log;
+                copied = copyFromCompany(n, CompanyCopy{code, source, {}}, log).succeeded;
+            });
+            c.setCode(code);
+            return copied;
         });
     }
 
@@ -390,6 +413,77 @@ TEST_F(YearEndRunTest, AFullRunMakesTheNextCompanyAndASecondRunReplacesEverythin
     EXPECT_EQ(nextState(), first);
     EXPECT_EQ(checkBookInvariants(db()), QStringList());
     EXPECT_EQ(openCompanies().size(), 1u);
+}
+
+// An asset of 12,000.00 over 5 years from 1 July 2024 through two
+// year-ends, each next company copied from the closed one by the wizard:
+// in every year the register's posted periods and accumulated depreciation
+// are what the books hold on its accumulated depreciation subaccount.
+TEST_F(YearEndRunTest, TheAssetRegisterOfEveryLaterYearCarriesTheDepreciationPosted)
+{
+    installCopyingWizard();
+    db().ExecuteScript(QStringLiteral(
+        "INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('1290000000','Resultado','H'),"
+        "('2130000001','Torno','D'),('2813000001','Amort. acum. Torno','H'),('6810000000','Amortización','D')"));
+    const ScheduleTerms terms{cents(1200000), Amount(), 5, day(7, 1)};
+    const std::optional<Schedule> schedule = CalcularTabla(terms);
+    ASSERT_TRUE(schedule.has_value());
+    {
+        TransactionGuard transaction(db());
+        db().Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto,Descripcion,"
+                                    "FechaAdquisicion,ValorAdquisicion,ValorInicial,ValorResidual,Periodo,FechaInicio,"
+                                    "Acumulado,Pendiente) VALUES('2130000001','2813000001','6810000000','Torno',?,"
+                                    "12000,12000,0,5,?,0,12000)"),
+                     {Value(day(7, 1)), Value(day(7, 1))});
+        writeSchedule(db(), QStringLiteral("2130000001"), *schedule);
+        transaction.commit();
+    }
+    // The register and the books of one company: accumulated, pending, the
+    // posted periods, and the subaccount's balance without the closing entry.
+    const auto state = [](SqliteDataSource& d) {
+        return QStringList{
+            d.QueryValue(QStringLiteral("SELECT printf('%.2f',Acumulado)||' '||printf('%.2f',Pendiente) FROM Inmovilizado"))
+                .toText(),
+            d.QueryValue(QStringLiteral("SELECT group_concat(Periodo||':'||printf('%.2f',Amortizado),' ') FROM "
+                                        "(SELECT * FROM Amortizaciones WHERE Amortizado<>0 ORDER BY Periodo)"))
+                .toText(),
+            d.QueryValue(QStringLiteral("SELECT printf('%.2f',IfNull(Sum(D.Haber-D.Debe),0)) FROM Diario D, Config C "
+                                        "WHERE D.Cuenta='2813000001' AND NOT (D.Fecha IS C.FechaCierre AND "
+                                        "D.Asiento IS C.AsientoCierre)"))
+                .toText()};
+    };
+    const auto closeYear = [&](const QString& code) {
+        EMPABRIR(code);
+        TEMPRESA* closed = nullptr;
+        for (const auto& open : openCompanies())
+            if (open->code() == code)
+                closed = open.get();
+        ASSERT_NE(closed, nullptr);
+        ASSERT_TRUE(runAsking([&](const Answers& answers) { return runYearEnd(*closed, all(), hooks(), answers); })
+                        .isDone());
+        EMPCERRAR();
+    };
+    ASSERT_TRUE(yearEnd(all()));
+    const QStringList first = {"1206.56 10793.44", "1:1206.56", "1206.56"};
+    const QStringList second = {"3606.56 8393.44", "1:1206.56 2:2400.00", "3606.56"};
+    EXPECT_EQ(state(db()), first);
+    withCompany(QStringLiteral("002"), [&](SqliteDataSource& n) { EXPECT_EQ(state(n), first); });
+    closeYear(QStringLiteral("002"));
+    EXPECT_EQ(wizardCalls.size(), 2);
+    withCompany(QStringLiteral("002"), [&](SqliteDataSource& n) { EXPECT_EQ(state(n), second); });
+    withCompany(QStringLiteral("003"), [&](SqliteDataSource& n) { EXPECT_EQ(state(n), second); });
+
+    // The first year's depreciation posted again (a re-run) reaches the next register too.
+    YearEndChoices again;
+    again.set(Step::Amortizaciones, true);
+    ASSERT_TRUE(yearEnd(again));
+    EXPECT_EQ(state(db()), first);
+    withCompany(QStringLiteral("002"), [&](SqliteDataSource& n) {
+        EXPECT_EQ(state(n)[0], second[0]);
+        EXPECT_EQ(state(n)[1], second[1]);
+        EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT Asiento FROM Amortizaciones WHERE Periodo=1")).toText(),
+                  configOf(db(), "AsientoAmort"));
+    });
 }
 
 TEST_F(YearEndRunTest, BillsAreCarriedOverAsTheirStateOnBothSidesSays)

@@ -280,9 +280,9 @@ protected:
         for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
             test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         fillChartFrom2008(db(), false);
-        // Accounts a company opens itself, which the statements read.
+        // An account a company opens itself, which the statements read.
         db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('1146','Reserva de capitalización',"
-                                    "'H'),('7461','Subvenciones de carácter financiero','H')"));
+                                    "'H')"));
     }
 
     // Each account with one balance of 100.00, a debit and then a credit:
@@ -443,6 +443,55 @@ TEST_F(StatementPlacesTest, ProfitAndLossAccounts)
                   credit("6300000001", "A:19"), credit("7460000001", "A:9"), credit("7461000001", "A:13.a"),
                   credit("7600000001", "A:13.b"), credit("7690000001", "A:13.b")},
                  "D) RESULTADO DEL EJERCICIO (C + 19)");
+}
+
+// Both charts hold 7461 under 746: a subaccount of it is financial income in
+// each profit and loss account with either chart, and the rest of 746 stays
+// in item 9, without an account opened by hand.
+TEST_F(StatementPlacesTest, A7461SubaccountIsFinancialIncomeWithEitherChart)
+{
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "small-company chart" : "general chart");
+        for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
+            test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        fillChartFrom2008(db(), small);
+        expectPlaces("perdidas-ganancias-normal.bal", {credit("7461000001", "A:14.c"), credit("7460000001", "A:9")},
+                     "A.5) RESULTADO DEL EJERCICIO (A.4 + 20)");
+        expectPlaces("perdidas-ganancias-abreviado.bal", {credit("7461000001", "A:14.a"), credit("7460000001", "A:9")},
+                     "D) RESULTADO DEL EJERCICIO (C + 20)");
+        expectPlaces("perdidas-ganancias-pymes.bal", {credit("7461000001", "A:13.a"), credit("7460000001", "A:9")},
+                     "D) RESULTADO DEL EJERCICIO (C + 19)");
+    }
+}
+
+// The abbreviated and small-company sheets split their reserves as the
+// official models do: the capitalization reserve, and the other reserves,
+// legal ones included, as the normal sheet's first two lines together.
+TEST_F(StatementPlacesTest, TheReserveLinesOfEverySheetAgree)
+{
+    line(day(3, 1), "000001", "000002", "5720000000", 60000, 0);
+    line(day(3, 1), "000001", "000004", "1146000001", 0, 30000);
+    line(day(3, 1), "000001", "000006", "1120000001", 0, 20000);
+    line(day(3, 1), "000001", "000008", "1130000001", 0, 10000);
+    const auto reserves = [&](const char* file) {
+        formulas = BalanceFormulas();
+        stockAsInTheBooks(formulas, *company, nullptr, day(12, 31));
+        RecordingListingSink sink;
+        print(standardFormat(QString::fromLatin1(file)), wholeYear(), sink);
+        return amountsByPlace(sink);
+    };
+    const QHash<QString, Amount> normal = reserves("balance-normal.bal");
+    const Amount capitalization = normal.value(QStringLiteral("P:A.A-1.III.3"));
+    const Amount others = normal.value(QStringLiteral("P:A.A-1.III.1")) + normal.value(QStringLiteral("P:A.A-1.III.2"));
+    EXPECT_EQ(capitalization, cents(30000));
+    EXPECT_EQ(others, cents(30000));
+    for (const char* file : {"balance-abreviado.bal", "balance-pymes.bal"}) {
+        SCOPED_TRACE(file);
+        const QHash<QString, Amount> sheet = reserves(file);
+        EXPECT_EQ(sheet.value(QStringLiteral("P:A.A-1.III.1")), capitalization);
+        EXPECT_EQ(sheet.value(QStringLiteral("P:A.A-1.III.2")), others);
+        EXPECT_EQ(sheet.value(QStringLiteral("P:A.A-1.III")), normal.value(QStringLiteral("P:A.A-1.III")));
+    }
 }
 
 // Every subaccount a new company of either chart gets in groups 1 to 5, each

@@ -231,7 +231,10 @@ private:
             for (int k = 1; k <= parts; ++k) {
                 const Amount part = k == parts ? total - paid : Amount::fromCents(total.cents() / parts);
                 paid += part;
-                r.payments << books::Payment{e.fecha.addDays(15 * k), part, QStringLiteral("T"), QStringLiteral("Bancos c/c")};
+                // Paid within the year: a payment's VAT is its own year's, and the
+                // year's company takes no payment of another.
+                const QDate fechaPago = std::min(e.fecha.addDays(15 * k), QDate(e.fecha.year(), 12, 31));
+                r.payments << books::Payment{fechaPago, part, QStringLiteral("T"), QStringLiteral("Bancos c/c")};
             }
         }
         const QString title = kNames.at((who - 1) % kNames.size());

@@ -56,10 +56,12 @@ QList<QWidget*> childWidgets(QWidget* w)
 
 }  // namespace
 
-void makeReadOnly(QWidget* root)
+void makeReadOnly(QWidget* root, const QWidget* keep)
 {
+    if (root == keep)
+        return;
     for (QWidget* w : childWidgets(root)) {
-        if (w->isWindow())
+        if (w->isWindow() || w == keep)
             continue;
         if (isEdit(w)) {
             setEditReadOnly(w);
@@ -68,12 +70,12 @@ void makeReadOnly(QWidget* root)
         } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             // The pages are walked; the tabs stay usable to look at them.
             for (int i = 0; i < tabs->count(); ++i)
-                makeReadOnly(tabs->widget(i));
+                makeReadOnly(tabs->widget(i), keep);
         } else if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
             if (scroll->widget())
-                makeReadOnly(scroll->widget());
+                makeReadOnly(scroll->widget(), keep);
         } else if (isContainer(w)) {
-            makeReadOnly(w);
+            makeReadOnly(w, keep);
         } else {
             w->setEnabled(false);
         }

@@ -64,7 +64,8 @@ private:
     QFrame* bar_ = nullptr;
 };
 
-// Makes a widget tree read-only as TStdForm::Readonly does.
-void makeReadOnly(QWidget* root);
+// Makes a widget tree read-only as TStdForm::Readonly does; the subtree
+// of `keep`, when given, stays as it is.
+void makeReadOnly(QWidget* root, const QWidget* keep = nullptr);
 
 }  // namespace lodrix

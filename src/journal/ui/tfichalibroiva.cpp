@@ -8,6 +8,7 @@
 #include "core/empresa.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/tcontrols.h"
+#include "journal/carriedover.h"
 #include "journal/invoicelines.h"
 #include "journal/ui/assetformopener.h"
 #include "journal/vatinvoicesave.h"
@@ -634,6 +635,9 @@ void TFichaLibroIva::Load(const books::Invoice& invoice)
     }
     oCliProv->setFocus();
     Validar();
+    // Posted in the previous year's books: only its payments are this year's.
+    if (isCarriedOver(invoice.fAsiento, company_.firstDay()))
+        makeReadOnly(body_, oFolder->widget(pagePagos));
 }
 
 bool TFichaLibroIva::Load(qint64 rowId, const QDate& fAsiento, const QString& asiento, const QString& apunte)

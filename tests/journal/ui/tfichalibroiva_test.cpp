@@ -325,3 +325,48 @@ TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsReadByItsRowWithItsPayments)
 }
 
 }  // namespace
+
+namespace {
+
+// An invoice the year-end carried over from 2023 shows 2023's figures,
+// parties and keys read-only; its payments stay open to this year's. One of
+// this year's is editable as ever.
+TEST_F(TFichaLibroIvaTest, ACarriedInvoiceLeavesOnlyItsPaymentsEditable)
+{
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,"
+                                          "ClaveFactura,ClaveRegimen,CliProv,VentComp,Concepto,Base,IVA,TotalFact,Base1,"
+                                          "TipoIva1,Iva1) VALUES('S',?,'CA-V1','000077',?,'000300','000002','F1','07',"
+                                          "'4000000001','6000000000','Compra',100,21,121,100,21,21)"),
+                           {Value(QDate(2023, 11, 20)), Value(QDate(2023, 11, 20))});
+    books::Invoice r = cashInvoice("C-1", {5000});
+    r.claveFactura = QStringLiteral("F1");
+    r.fAsiento = day(3, 1);
+    r.asiento = QStringLiteral("??????");
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone());
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "carried" : "this year's");
+        TFichaLibroIva form(*company, nullptr, false);
+        ASSERT_TRUE(form.Load(carried ? valueOf(QStringLiteral("SELECT rowid FROM LibroIva WHERE NumDoc='CA-V1'")).toLongLong()
+                                      : r.rowId));
+        EXPECT_EQ(form.oLines[0].base->isReadOnly(), carried);
+        EXPECT_EQ(form.oConcepto->isReadOnly(), carried);
+        EXPECT_EQ(form.oCliProv->isReadOnly(), carried);
+        EXPECT_EQ(form.oClaveRegimen->isEnabled(), false);  // a stored key is locked either way
+        EXPECT_TRUE(form.oPagos->isEnabled());
+        QPushButton* add = nullptr;
+        for (QPushButton* b : form.oFolder->widget(TFichaLibroIva::pagePagos)->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Añadir un pago"))
+                add = b;
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->isEnabled());
+        EXPECT_FALSE(form.lReadonly());
+        // What the form hands back, a payment of this year added, is saved.
+        books::Invoice shown = form.SaveMem();
+        shown.payments << books::Payment{day(4, 2), eur(1000), QStringLiteral("T"), QStringLiteral("Banco")};
+        const Outcome saved = runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(shown, a); });
+        EXPECT_TRUE(saved.isDone()) << saved.text().toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// A cash-basis payment's VAT accrues on the payment's date, so it is
+// declared in the fiscal year that date falls in: each company takes only
+// the payments of its own year, as the books take only its lines.
+
+#include <QString>
+
+namespace lodrix {
+
+class TEMPRESA;
+namespace books {
+struct Invoice;
+}
+
+// Why the invoice's payments cannot be stored ("" when they can): a payment
+// without a date, or a new or changed one dated outside the company's
+// fiscal year (the year it belongs to named), or a stored one of another
+// year taken out or changed. A payment already stored as it stands is no
+// new one: the year-end carries the previous year's along with their invoice.
+QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice);
+
+}  // namespace lodrix
