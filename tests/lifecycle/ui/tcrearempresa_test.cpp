@@ -344,6 +344,17 @@ TEST_F(Wizard, AtYearEndTheActiveCompanyIsCopiedAndAdaptedWithoutStopping)
     EXPECT_EQ(configText(QStringLiteral("002"), QStringLiteral("PGC2008")), QStringLiteral("S"));
 }
 
+TEST_F(Wizard, AtYearEndTheNextFreeCodeIsProposed)
+{
+    for (const char* code : {"001", "002"})
+        ASSERT_TRUE(createTestCompany(QString::fromLatin1(code), QStringLiteral("Talleres"), 2024, QStringLiteral("S")));
+    EMPABRIR(QStringLiteral("001"));
+    ASSERT_NE(OEMPRE(), nullptr);
+    start(QStringLiteral("Talleres"), 2025);
+    EXPECT_EQ(wizard.oCodigo->GetValue().toText(), QStringLiteral("003"));
+    EXPECT_TRUE(wizard.oBtnCrear->isEnabled());
+}
+
 TEST_F(Wizard, TheCopyIntoTheNewCompanyIsRefusedWhileARebuildElsewhereHoldsIt)
 {
     start();
