@@ -49,7 +49,8 @@ public:
     virtual bool recoverCompany(const QString& code);
     // The compaction window, shown while the database is compacted.
     virtual void showCompaction(bool visible);
-    // The company list (SELEMPRESA): entries are code + separator + name.
+    // The company list (SELEMPRESA): entries are code + separator + name,
+    // then, in a list of every year, the fiscal year in brackets.
     virtual QString chooseCompany(const QString& title, bool deleteMode, const QStringList& entries);
     // The code-change dialog: the new code, or none.
     virtual std::optional<QString> askNewCode(TEMPRESA& company);

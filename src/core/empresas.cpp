@@ -346,7 +346,8 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
         info.schemaVersion = int(row.value(3).toInt());
         if (row.value(2).toText() >= kPlanMarkerVersion && info.schemaVersion >= 2)
             info.planMarker = row.value(4).toText();
-        if (fiscalYear == 0 || row.value(1).toDate().year() == fiscalYear)
+        info.fiscalYear = row.value(1).toDate().year();
+        if (fiscalYear == 0 || info.fiscalYear == fiscalYear)
             info.entry = code + kCompanySeparator + row.value(0).toText();
     } catch (const Error& e) {
         // Held by another workstation is not damage.
@@ -530,30 +531,59 @@ QString companyDamagedText(const QString& code, const QString& reason)
            + QStringLiteral(".\r\n¿Desea reconstruirla en modo de recuperación?");
 }
 
+namespace {
+
+bool entryBefore(const QString& a, const QString& b)
+{
+    const bool aDigit = !a.isEmpty() && a[0].isDigit();
+    const bool bDigit = !b.isEmpty() && b[0].isDigit();
+    if (aDigit != bDigit)
+        return !aDigit;
+    return a < b;
+}
+
+// The company files of the folder that the list shows, in its order.
+QList<CompanyFileInfo> listedCompanies(int fiscalYear)
+{
+    QStringList files;
+    for (const QString& code : companyCodesIn())
+        files << companyFile(code);
+    files << irregularCompanyFiles();
+    QList<CompanyFileInfo> listed;
+    for (const QString& file : std::as_const(files)) {
+        CompanyFileInfo info = GETEMPRE(file, fiscalYear);
+        if (!info.entry.isEmpty())
+            listed << std::move(info);
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const CompanyFileInfo& a, const CompanyFileInfo& b) { return entryBefore(a.entry, b.entry); });
+    return listed;
+}
+
+// The list the user chooses from: a list of every year shows each
+// company's year, so that two years of one company can be told apart.
+QStringList companyChoices(int fiscalYear)
+{
+    QStringList entries;
+    for (const CompanyFileInfo& info : listedCompanies(fiscalYear)) {
+        const bool showYear = fiscalYear == 0 && !info.damaged && info.fiscalYear > 0;
+        entries << (showYear ? info.entry + QStringLiteral(" (") + QString::number(info.fiscalYear) + u')' : info.entry);
+    }
+    return entries;
+}
+
+}  // namespace
+
 void ORDENAREMPRESAS(QStringList& entries)
 {
-    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-        const bool aDigit = !a.isEmpty() && a[0].isDigit();
-        const bool bDigit = !b.isEmpty() && b[0].isDigit();
-        if (aDigit != bDigit)
-            return !aDigit;
-        return a < b;
-    });
+    std::sort(entries.begin(), entries.end(), entryBefore);
 }
 
 QStringList companyList(int fiscalYear)
 {
     QStringList entries;
-    QStringList files;
-    for (const QString& code : companyCodesIn())
-        files << companyFile(code);
-    files << irregularCompanyFiles();
-    for (const QString& file : std::as_const(files)) {
-        const QString entry = GETEMPRE(file, fiscalYear).entry;
-        if (!entry.isEmpty())
-            entries << entry;
-    }
-    ORDENAREMPRESAS(entries);
+    for (const CompanyFileInfo& info : listedCompanies(fiscalYear))
+        entries << info.entry;
     return entries;
 }
 
@@ -561,7 +591,7 @@ QString SELEMPRESA(const QString& title, bool deleteMode, int fiscalYear)
 {
     QStringList entries;
     try {
-        entries = companyList(fiscalYear);
+        entries = companyChoices(fiscalYear);
     } catch (const Error&) {
         return QStringLiteral("   ");
     }

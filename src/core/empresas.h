@@ -99,6 +99,7 @@ struct CompanyFileInfo {
     QString entry;        // code + separator + name; empty when not listed
     QString planMarker;   // PGC2008 of the settings
     int schemaVersion = 0;
+    int fiscalYear = 0;    // the year of the stored first day
     bool damaged = false;  // listed with kDamagedCompanyName
     QString reason;        // why it is damaged, as the list shows it
 };

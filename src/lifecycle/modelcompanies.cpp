@@ -94,4 +94,16 @@ QList<SourceCompany> sourceCompanies(const QString& newCode, bool smallCompany, 
     return sources;
 }
 
+int proposedSource(const QList<SourceCompany>& sources, bool smallCompany)
+{
+    for (const ModelCompany& model : modelCompanies()) {
+        if (model.smallCompany != smallCompany)
+            continue;
+        for (int i = 0; i < sources.size(); ++i)
+            if (sources[i].code.compare(QString::fromLatin1(model.code), Qt::CaseInsensitive) == 0)
+                return i;
+    }
+    return -1;
+}
+
 }  // namespace lodrix

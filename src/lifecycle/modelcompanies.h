@@ -33,4 +33,8 @@ struct SourceCompany {
 // or the chosen type's; model companies first.
 QList<SourceCompany> sourceCompanies(const QString& newCode, bool smallCompany, const QString& folder = {});
 
+// The source the wizard proposes: the model company of the chosen type,
+// never whichever company sorts first; -1 when that model is not listed.
+int proposedSource(const QList<SourceCompany>& sources, bool smallCompany);
+
 }  // namespace lodrix

@@ -29,6 +29,19 @@ bool canCreateCompany(const NewCompanyFields& fields, const QString& folder)
     return (fields.rebuild && fields.yearShown) || !companyFileExists(code, folder);
 }
 
+QString nextFreeCompanyCode(const QString& after, const QString& folder)
+{
+    constexpr int kLastNumericCode = 999;
+    bool numeric = false;
+    const int own = after.trimmed().toInt(&numeric);
+    for (int n = numeric ? own + 1 : 1; n <= kLastNumericCode; ++n) {
+        const QString code = QString::number(n).rightJustified(3, u'0');
+        if (!companyFileExists(code, folder))
+            return code;
+    }
+    return {};
+}
+
 QString planMarkerFor(int year, bool smallCompany)
 {
     if (year < kFirstYearOf2008Plan)

@@ -27,6 +27,11 @@ struct NewCompanyFields {
 // being rebuilt.
 bool canCreateCompany(const NewCompanyFields& fields, const QString& folder = {});
 
+// The code proposed for the next fiscal year of a company: the first
+// numeric code after its own (after "000" for a code that is not a number)
+// whose file does not exist; empty when none is left.
+QString nextFreeCompanyCode(const QString& after, const QString& folder = {});
+
 // The plan code of the settings row: none before 2008, else "S" for small
 // companies and "G" for the general plan.
 QString planMarkerFor(int year, bool smallCompany);

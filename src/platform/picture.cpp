@@ -319,6 +319,7 @@ Picture withoutZero(const Picture& pic)
 
 constexpr int kFreeIntegerDigits = 15;
 constexpr int kFreeDecimals = 8;
+constexpr int kThousandsGroupDigits = 3;
 
 }  // namespace
 
@@ -443,6 +444,7 @@ void PictureMask::setValue(const Value& value)
             intDigits_.clear();
         inDecimals_ = !decDigits_.isEmpty();
         pointDecimals_ = false;
+        thousandsGroup_ = -1;
         if (r == 0) {
             negative_ = false;
             inDecimals_ = false;
@@ -603,10 +605,13 @@ void PictureMask::backspace()
                 decDigits_.chop(1);
             else
                 inDecimals_ = pointDecimals_ = false;
-        } else if (!intDigits_.isEmpty())
+        } else if (!intDigits_.isEmpty()) {
             intDigits_.chop(1);
-        else
+            // The field shows no typed point: what is left is plain digits.
+            thousandsGroup_ = -1;
+        } else {
             negative_ = false;
+        }
         numberEmpty_ = intDigits_.isEmpty() && decDigits_.isEmpty() && !inDecimals_;
         changed_ = true;
         renderNumber();
@@ -655,6 +660,7 @@ void PictureMask::clear()
         negative_ = false;
         inDecimals_ = pointDecimals_ = false;
         numberEmpty_ = true;
+        thousandsGroup_ = -1;
         renderNumber();
     } else {
         buffer_ = blankBuffer();
@@ -736,6 +742,7 @@ bool PictureMask::typeNumberChar(QChar ch)
         negative_ = false;
         inDecimals_ = pointDecimals_ = false;
         numberEmpty_ = true;
+        thousandsGroup_ = -1;
     }
     if (ch.isDigit()) {
         if (inDecimals_ && decDigits_.size() >= decRoom && !pointWasThousands(intRoom, 1))
@@ -743,16 +750,23 @@ bool PictureMask::typeNumberChar(QChar ch)
         if (inDecimals_) {
             decDigits_ += ch;
         } else {
+            if (thousandsGroup_ >= kThousandsGroupDigits)
+                return false;
             if (intDigits_ == QLatin1String("0"))
                 intDigits_.clear();
             if (intDigits_.size() + (negative_ ? 1 : 0) >= intRoom)
                 return false;
             intDigits_ += ch;
+            if (thousandsGroup_ >= 0)
+                ++thousandsGroup_;
         }
     } else if (decimalKey) {
         if (decRoom == 0 || (fixed && !picture_.hasDecimalPoint()))
             return false;
         if (inDecimals_ && !pointWasThousands(intRoom, 0))
+            return false;
+        // A group after a thousands point ends only once it has its three digits.
+        if (!inDecimals_ && thousandsGroup_ >= 0 && thousandsGroup_ != kThousandsGroupDigits)
             return false;
         inDecimals_ = true;
         pointDecimals_ = ch == u'.' && picture_.european();
@@ -773,10 +787,16 @@ bool PictureMask::typeNumberChar(QChar ch)
 // also shows thousands points, so users type them: once the decimals
 // entered by a point cannot hold what follows (a digit too many, a second
 // point, a comma), that point was a thousands point and its digits join the
-// integer part. Nothing is taken when they would not fit there.
+// integer part. A thousands point has exactly three digits after it, so
+// "1.2.3" is no number: its second point is refused, as is a fourth digit
+// after a thousands point. Nothing is taken when the digits would not fit
+// in the integer part.
 bool PictureMask::pointWasThousands(int intRoom, int moreDigits)
 {
     if (!inDecimals_ || !pointDecimals_)
+        return false;
+    const qsizetype group = decDigits_.size() + moreDigits;
+    if (moreDigits == 0 ? group != kThousandsGroupDigits : group > kThousandsGroupDigits)
         return false;
     QString digits = intDigits_ + decDigits_;
     while (digits.startsWith(u'0'))
@@ -784,6 +804,7 @@ bool PictureMask::pointWasThousands(int intRoom, int moreDigits)
     if (digits.size() + moreDigits + (negative_ ? 1 : 0) > intRoom)
         return false;
     intDigits_ = digits;
+    thousandsGroup_ = int(decDigits_.size());
     decDigits_.clear();
     inDecimals_ = false;
     pointDecimals_ = false;

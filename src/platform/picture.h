@@ -189,6 +189,7 @@ private:
     bool negative_ = false;
     bool inDecimals_ = false;
     bool pointDecimals_ = false;  // the decimals were entered with a point
+    int thousandsGroup_ = -1;     // digits typed after a thousands point; -1 without one
     bool numberEmpty_ = true;
 };
 

@@ -352,9 +352,13 @@ TEST_F(CompanyTest, CompanyListIsSortedLettersFirst)
 
     makeCompany("002", QStringLiteral("Dos"), 2023);
     makeCompany("ABC", QStringLiteral("Modelo"), 2024);
-    ui.chosen = QStringLiteral("ABC - Modelo");
+    ui.chosen = QStringLiteral("ABC - Modelo (2024)");
     EXPECT_EQ(SELEMPRESA(QStringLiteral("Abrir empresa")), QStringLiteral("ABC"));
-    EXPECT_EQ(ui.listed, (QStringList{"ABC - Modelo", "002 - Dos"}));
+    // Every year's list shows each company's year; one year's list needs none.
+    EXPECT_EQ(ui.listed, (QStringList{"ABC - Modelo (2024)", "002 - Dos (2023)"}));
+    ui.chosen = QStringLiteral("002 - Dos");
+    EXPECT_EQ(SELEMPRESA(QStringLiteral("Seleccionar empresa"), false, 2023), QStringLiteral("002"));
+    EXPECT_EQ(ui.listed, QStringList{"002 - Dos"});
     EXPECT_EQ(companyList(2023), QStringList{"002 - Dos"});
 }
 

@@ -54,6 +54,18 @@ TEST_F(NewCompanyFile, CrearNeedsCodeNameYearAndNoExistingFileUnlessRebuilt)
         EXPECT_EQ(canCreateCompany(c.fields), c.enabled) << c.fields.code.toStdString() << " " << c.fields.year;
 }
 
+TEST_F(NewCompanyFile, TheNextYearIsProposedTheFirstFreeCodeAfterItsOwn)
+{
+    for (const char* code : {"001", "002", "004", "ABC"})
+        ASSERT_TRUE(buildCompany(QString::fromLatin1(code), 2024));
+    const struct {
+        const char* own;
+        const char* proposed;
+    } cases[] = {{"001", "003"}, {"002", "003"}, {"004", "005"}, {"ABC", "003"}, {"998", "999"}, {"999", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nextFreeCompanyCode(QString::fromLatin1(c.own)), QString::fromLatin1(c.proposed)) << c.own;
+}
+
 TEST(NewCompanyPlan, ByYearAndType)
 {
     EXPECT_EQ(planMarkerFor(2007, true), "");

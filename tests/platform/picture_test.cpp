@@ -357,6 +357,37 @@ TEST(PictureMask, AmountsAreTypedLikeOnACalculator)
     EXPECT_EQ(m.displayText(), QStringLiteral("      -123,00"));
 }
 
+// A thousands point has exactly three digits after it: a second point (or
+// the decimal comma) after a shorter group is refused, as is a fourth digit
+// after a thousands point; the keypad's single point stays the decimal key.
+TEST(PictureMask, AThousandsPointTakesExactlyThreeDigits)
+{
+    struct Case {
+        const char* picture;
+        const char* typed;
+        double value;
+        int refused;
+    };
+    const Case cases[] = {
+        {"@EZ ##,###,###.##", "1.2.3", 1.23, 1},
+        {"@EZ 99.99", "1.2.3", 1.23, 1},
+        {"@EZ ##,###,###.##", "12.3,4", 12.34, 1},
+        {"@EZ ##,###,###.##", "1.2345", 1234, 1},
+        {"@EZ ##,###,###.##", "1.234.567,8", 1234567.8, 0},
+        {"@EZ ##,###,###.##", "1.234,5", 1234.5, 0},
+        {"@EZ ##,###,###.##", "1.23", 1.23, 0},
+    };
+    for (const Case& c : cases) {
+        PictureMask m(QString::fromLatin1(c.picture), Value::Type::Number);
+        m.setValue(0.0);
+        int refused = 0;
+        for (const char* k = c.typed; *k; ++k)
+            refused += m.typeChar(QChar::fromLatin1(*k)) ? 0 : 1;
+        EXPECT_EQ(m.value(), Value(c.value)) << c.picture << " typed " << c.typed;
+        EXPECT_EQ(refused, c.refused) << c.picture << " typed " << c.typed;
+    }
+}
+
 TEST(PictureMask, TheFirstKeyReplacesALoadedAmount)
 {
     PictureMask m(QStringLiteral("@E 999,999.99"), Value::Type::Number);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,14 +22,40 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == edit_ && event->type() == QEvent::FocusOut && edit_->isVisible() && leavesForSibling()
-            && !check_())
+        if (watched != edit_)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            if (!movesForward(*static_cast<QKeyEvent*>(event)) || !keyLandsOnExemptButton())
+                return false;
+            // The keyboard skips no check on its way to Cancelar: checked
+            // before the focus moves, a button the check enables (a grey
+            // Aceptar) is where Tab or Enter goes; a refused value keeps
+            // the key.
+            return !check_();
+        }
+        if (event->type() == QEvent::FocusOut && edit_->isVisible() && leavesForSibling() && !check_())
             // The focus is still moving: take it back once it has arrived.
             QTimer::singleShot(0, edit_, [edit = edit_] { edit->setFocus(); });
         return false;
     }
 
 private:
+    bool keyLandsOnExemptButton() const
+    {
+        QWidget* next = edit_->nextInFocusChain();
+        while (next && next != edit_
+               && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        return next && next != edit_ && qobject_cast<QPushButton*>(next) && exempt_ && exempt_(next);
+    }
+
+    static bool movesForward(const QKeyEvent& key)
+    {
+        const Qt::KeyboardModifiers others = key.modifiers() & ~Qt::KeypadModifier;
+        return others == Qt::NoModifier
+               && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+    }
+
     bool leavesForSibling() const
     {
         QWidget* next = QApplication::focusWidget();

@@ -134,16 +134,26 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event)
 // The picture decides what each key does to the text.
 bool TMaskEdit::editKey(QKeyEvent* event)
 {
+    // With the whole text selected (Ctrl+A) what is typed replaces it.
+    const bool allSelected = !text().isEmpty() && selectedText().size() == text().size();
     if (event->matches(QKeySequence::Paste)) {
+        if (allSelected)
+            mask_.clear();
         mask_.typeText(QApplication::clipboard()->text());
         return true;
     }
     switch (event->key()) {
     case Qt::Key_Backspace:
-        mask_.backspace();
+        if (allSelected)
+            mask_.clear();
+        else
+            mask_.backspace();
         return true;
     case Qt::Key_Delete:
-        mask_.deleteChar();
+        if (allSelected)
+            mask_.clear();
+        else
+            mask_.deleteChar();
         return true;
     case Qt::Key_Home:
         mask_.home();
@@ -163,11 +173,13 @@ bool TMaskEdit::editKey(QKeyEvent* event)
     default:
         break;
     }
-    const QString text = event->text();
-    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !text.at(0).isPrint())
+    const QString typed = event->text();
+    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !typed.at(0).isPrint())
         return false;
+    if (allSelected)
+        mask_.clear();
     bool taken = false;
-    for (const QChar ch : text)
+    for (const QChar ch : typed)
         taken = mask_.typeChar(ch) || taken;
     if (!taken)
         Beep();

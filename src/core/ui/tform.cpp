@@ -3,15 +3,18 @@
 #include "core/ui/displayscale.h"
 #include "core/ui/help.h"
 
-#include <QPushButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLinearGradient>
+#include <QListView>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWhatsThis>
 #include <QWindow>
 
@@ -306,13 +309,45 @@ void TForm::keyPressEvent(QKeyEvent* e)
     // The program's rule for Enter: it moves on like Tab. Only a push button
     // takes it itself; option buttons and check boxes move on like any other
     // control, so an Enter that a control left to the form is never an OK.
+    // In a list Enter chooses the row, as a double click does: it presses
+    // the form's default button.
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
         && !qobject_cast<QPushButton*>(focusWidget())) {
-        focusNextChild();
+        QPushButton* choose = isChoiceList(focusWidget()) ? buttonForEnter(focusWidget()) : nullptr;
+        if (choose)
+            choose->click();
+        else
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+bool TForm::isChoiceList(const QWidget* widget)
+{
+    // A table of cells is edited, not chosen from.
+    return qobject_cast<const QListView*>(widget) || qobject_cast<const QTreeView*>(widget);
+}
+
+QPushButton* TForm::buttonForEnter(QWidget* list) const
+{
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible() && button->isEnabled())
+            return button;
+    // Qt keeps one default button per window, so a form of pages (a wizard)
+    // has none on most of them: the page's own first button after the list
+    // stands for it, unless it cancels.
+    for (QWidget* next = list->nextInFocusChain(); next && next != list; next = next->nextInFocusChain()) {
+        auto* button = qobject_cast<QPushButton*>(next);
+        if (!button || !button->isVisible())
+            continue;
+        const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget());
+        if (!button->isEnabled() || (box && box->buttonRole(button) == QDialogButtonBox::RejectRole))
+            return nullptr;
+        return button;
+    }
+    return nullptr;
 }
 
 void TForm::mousePressEvent(QMouseEvent* e)

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+class QPushButton;
 class QToolBar;
 
 namespace lodrix {
@@ -87,6 +88,10 @@ protected:
 
 private:
     void applyWindowFlags();
+    static bool isChoiceList(const QWidget* widget);
+    // The button that Enter in the list presses: the default one, else the
+    // first button after the list; none when that one is grey or cancels.
+    QPushButton* buttonForEnter(QWidget* list) const;
     void placeBeforeShow();
     void growToContent();
     void fitContent();

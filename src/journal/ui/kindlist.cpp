@@ -2,6 +2,7 @@
 
 #include "core/pictures.h"
 #include "grid/teditbrowse.h"
+#include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
 #include <QHBoxLayout>
@@ -29,10 +30,34 @@ void TKindList::GetFocus()
 
 bool TKindList::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (key != Qt::Key_Escape || modifiers != Qt::NoModifier)
+    if (modifiers != Qt::NoModifier)
         return false;
-    Close();
-    return true;
+    if (key == Qt::Key_Escape) {
+        Close();
+        return true;
+    }
+    // Before a kind is chosen the grid is off, so Insert reaches the window.
+    if (key == Qt::Key_Insert && cTipo.isEmpty()) {
+        askForKind();
+        return true;
+    }
+    return false;
+}
+
+void TKindList::withKind(const std::function<void()>& action) const
+{
+    if (cTipo.isEmpty())
+        askForKind();
+    else
+        action();
+}
+
+void TKindList::askForKind() const
+{
+    QStringList captions;
+    for (const auto& [button, tipo] : kindButtons_)
+        captions << QStringLiteral("«") + QString(button->text()).remove(u'&') + QStringLiteral("»");
+    MsgInfo(QStringLiteral("Elija antes ") + captions.join(QStringLiteral(" o ")) + u'.');
 }
 
 QList<QPushButton*> TKindList::createKindBand(const QList<Kind>& kinds, const QList<QWidget*>& more)
@@ -69,8 +94,8 @@ void TKindList::chooseKind(const QString& tipo)
 QList<TaskItem> TKindList::recordTasks(const std::function<void()>& erase)
 {
     return {
-        {QStringLiteral("Nuevo registro"), kPicNew, [this] { if (!cTipo.isEmpty()) oLineas->Append(); }},
-        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { if (!cTipo.isEmpty()) oLineas->Edit(); }},
+        {QStringLiteral("Nuevo registro"), kPicNew, [this] { withKind([this] { oLineas->Append(); }); }},
+        {QStringLiteral("Modificar el registro"), kPicEdit, [this] { withKind([this] { oLineas->Edit(); }); }},
         {QStringLiteral("Eliminar el registro"), kPicDelete, erase},
     };
 }

@@ -21,7 +21,7 @@ public:
     // Reads the list of the chosen kind again from its first row.
     virtual void SetFilter();
     void GetFocus() override;
-    // Escape closes the window.
+    // Escape closes the window; Insert before a kind is chosen asks for one.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
     QString cTipo;  // empty until a kind is chosen
@@ -46,6 +46,10 @@ protected:
     // kind is chosen, and the answer is true.
     bool deleteThroughGrid(const XEditBrowse* grid);
     virtual void openTable() = 0;
+    // Says which kind buttons to press first, for the record tasks and
+    // keys that need a kind.
+    void askForKind() const;
+    void withKind(const std::function<void()>& action) const;
 
     ListSearch search_;
 

@@ -195,8 +195,10 @@ void TCrearEmpresa::setCaller(const QString& name, int year)
         oEjercicio->setEnabled(false);
         oAdaptarPGC->show();
         oAdaptarPGC->setChecked(year == kFirstYearOf2008Plan);
-        if (TEMPRESA* active = OEMPRE())
+        if (TEMPRESA* active = OEMPRE()) {
             cDesdeEmpresa = active->code();
+            oCodigo->SetValue(Value(nextFreeCompanyCode(active->code())));
+        }
     } else if (!name.isEmpty()) {
         oLabelEjercicio->hide();
         oEjercicio->hide();
@@ -339,14 +341,16 @@ void TCrearEmpresa::fillSourceList()
     for (const Outcome& failure : ensureModelCompanies())
         showOutcome(failure);
     oEmpresas->clear();
-    for (const SourceCompany& source : sourceCompanies(code(), smallCompany())) {
+    const QList<SourceCompany> sources = sourceCompanies(code(), smallCompany());
+    for (const SourceCompany& source : sources) {
         auto* item = new QListWidgetItem(source.entry, oEmpresas);
         item->setData(kPlanRole, source.planMarker);
         item->setData(kCodeRole, source.code);
     }
-    // The first source stands chosen: a company made without a chart is
-    // only made by unticking the import.
-    oEmpresas->setCurrentRow(oEmpresas->count() > 0 ? 0 : -1);
+    // The model of the chosen type stands chosen, so Enter copies a sound
+    // chart; a company made without a chart is only made by unticking the
+    // import.
+    oEmpresas->setCurrentRow(proposedSource(sources, smallCompany()));
     oEmpresas->setFocus();
     SeguirChange();
 }

@@ -97,6 +97,7 @@ TEST(TMaskEdit, TypedAmountsKeepEveryDigitShown)
         {"1.234.567.8", false, 1234567.8, " 1.234.567,80", 0},
         {"12,345", false, 12.34, "        12,34", 1},
         {"12,3.", false, 12.3, "        12,30", 1},
+        {"1.2.3", false, 1.23, "         1,23", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -108,6 +109,39 @@ TEST(TMaskEdit, TypedAmountsKeepEveryDigitShown)
         EXPECT_EQ(edit.GetValue(), Value(c.value));
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(edit.beeps, c.beeps);
+    }
+}
+
+// Ctrl+A selects the whole text and what is typed next replaces it, with
+// or without the picture's clear-on-first-key.
+TEST(TMaskEdit, TypingOverTheWholeSelectionReplacesIt)
+{
+    struct Case {
+        const char* picture;
+        const char* loaded;
+        const char* typed;  // after Ctrl+A; "\b" is Backspace
+        const char* value;
+    };
+    const Case cases[] = {
+        {"@K 999", "005", "001", "001"},
+        {"999", "123", "4", "4"},
+        {"XXXXX", "abcde", "\b", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        TMaskEdit edit(nullptr, QString::fromLatin1(c.picture), Value::Type::Text, 5);
+        edit.SetValue(Value(QString::fromLatin1(c.loaded)));
+        giveFocus(&edit);
+        QTest::keyClick(&edit, Qt::Key_End);
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(edit.selectedText(), edit.text());
+        for (const char* k = c.typed; *k; ++k) {
+            if (*k == '\b')
+                QTest::keyClick(&edit, Qt::Key_Backspace);
+            else
+                QTest::keyClick(&edit, *k);
+        }
+        EXPECT_EQ(edit.GetValue().toText().trimmed(), QString::fromLatin1(c.value));
     }
 }
 

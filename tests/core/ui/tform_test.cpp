@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 using namespace lodrix;
@@ -314,6 +315,50 @@ TEST(TForm, EnterOnAnOptionButtonOrCheckBoxMovesOnAndAcceptsNothing)
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(QApplication::focusWidget(), next);
         EXPECT_EQ(option->isChecked(), checked);
+    }
+}
+
+// In a list Enter (either key) chooses the row: it presses the form's
+// default button, once; with the default button grey it moves on.
+TEST(TForm, EnterInAListPressesTheDefaultButton)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool okEnabled;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Return ? "Return" : "keypad Enter");
+        TForm dialog;
+        auto* form = new QFormLayout(dialog.client());
+        auto* list = new QListWidget(dialog.client());
+        list->addItems({"001 - Uno", "002 - Dos"});
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.client());
+        form->addRow(list);
+        form->addRow(buttons);
+        QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+        ok->setDefault(true);
+        ok->setEnabled(c.okEnabled);
+        int pressed = 0;
+        QObject::connect(ok, &QPushButton::clicked, &dialog, [&pressed] { ++pressed; });
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, c.key, c.modifiers);
+        EXPECT_EQ(pressed, c.okEnabled ? 1 : 0);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.okEnabled);
+        EXPECT_EQ(list->currentRow(), 1);
+        if (!c.okEnabled) {
+            EXPECT_NE(QApplication::focusWidget(), list);
+        }
     }
 }
 

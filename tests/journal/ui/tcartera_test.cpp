@@ -108,6 +108,18 @@ TEST_F(TCarteraTest, NothingUntilAKindIsChosenThenPendingBillsOfThatKind)
     EXPECT_EQ(docs(*w), QStringList{"PROVEEDOR"});
 }
 
+TEST_F(TCarteraTest, InsertBeforeAKindIsChosenSaysWhichToChoose)
+{
+    TCartera* w = open();
+    QApplication::setActiveWindow(w->window());
+    w->oPendientes->setFocus();
+    QTest::keyClick(w->oPendientes, Qt::Key_Insert);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages.last(), QStringLiteral("Elija antes «Cobrar» o «Pagar»."));
+    EXPECT_TRUE(w->oFicha.isNull());
+    EXPECT_EQ(count(QStringLiteral("Cartera")), 0);
+}
+
 TEST_F(TCarteraTest, ANewBillPostedThroughGenerarAsiento)
 {
     TCartera* w = open();
@@ -293,6 +305,60 @@ TEST_F(TCarteraTest, WithoutBankAcceptStaysOffUntilAnExistingSubaccount)
         d.oCuenta->SetValue(Value(QStringLiteral("5720000000")));
         EXPECT_TRUE(d.SubcuentaExit());
         EXPECT_TRUE(d.oOk->isEnabled());
+        d.reject();
+    });
+    w->Pagar();
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+}
+
+// A code typed in full is taken with Tab or Enter as with the lookup: the
+// name shows, "Aceptar" lights up and the key goes to it. A short form is
+// first shown expanded, in the field, and taken with the next key.
+TEST_F(TCarteraTest, ATypedAccountIsTakenWithTabOrEnter)
+{
+    struct Case {
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int presses;
+    };
+    const Case cases[] = {
+        {"5720000000", Qt::Key_Tab, Qt::NoModifier, 1},
+        {"5720000000", Qt::Key_Return, Qt::NoModifier, 1},
+        {"572.0", Qt::Key_Return, Qt::NoModifier, 2},
+        {"572.0", Qt::Key_Enter, Qt::KeypadModifier, 2},
+    };
+    addBill("C", "F-4", 100, day(5, 1), "", "");
+    TCartera* w = open();
+    QTest::mouseClick(w->oCobrar, Qt::LeftButton);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        whenModal<TPagarEfecto>([&c](TPagarEfecto& d) {
+            QApplication::setActiveWindow(&d);
+            d.oCuenta->setFocus();
+            QTest::keyClicks(d.oCuenta, c.typed);
+            for (int i = 1; i < c.presses; ++i) {
+                QTest::keyClick(d.oCuenta, c.key, c.modifiers);
+                EXPECT_EQ(d.oCuenta->GetValue().toText(), QStringLiteral("5720000000"));
+                EXPECT_EQ(QApplication::focusWidget(), d.oCuenta);
+            }
+            QTest::keyClick(d.oCuenta, c.key, c.modifiers);
+            EXPECT_EQ(d.oCuenta->GetValue().toText(), QStringLiteral("5720000000"));
+            EXPECT_EQ(d.oTitulo->text(), QStringLiteral("Bancos"));
+            EXPECT_TRUE(d.oOk->isEnabled());
+            EXPECT_EQ(QApplication::focusWidget(), d.oOk);
+            d.reject();
+        });
+        w->Pagar();
+    }
+    // An unknown code keeps the key and the focus.
+    whenModal<TPagarEfecto>([](TPagarEfecto& d) {
+        QApplication::setActiveWindow(&d);
+        d.oCuenta->setFocus();
+        QTest::keyClicks(d.oCuenta, "5729999999");
+        QTest::keyClick(d.oCuenta, Qt::Key_Tab);
+        EXPECT_FALSE(d.oOk->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), d.oCuenta);
         d.reject();
     });
     w->Pagar();

@@ -151,6 +151,45 @@ TEST_F(Wizard, FromTheMenuANewCompanyCopiesAModelCompanyWithTheRatesOfItsYear)
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
 }
 
+// Whatever sorts first (a company "D01" comes before the models), the model
+// of the chosen type is the proposed source.
+TEST_F(Wizard, TheProposedSourceIsTheModelOfTheChosenType)
+{
+    ASSERT_TRUE(createTestCompany(QStringLiteral("D01"), QStringLiteral("Dudosa SL"), 2011, QString()));
+    struct Case {
+        const char* code;
+        bool general;
+        const char* proposed;
+    };
+    const Case cases[] = {{"005", false, "PYM"}, {"006", true, "PGC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        TCrearEmpresa one;
+        one.oEmpresa = &company;
+        one.setCaller({}, 0);
+        one.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&one));
+        one.oCodigo->setFocus();
+        QTest::keyClicks(one.oCodigo, c.code);
+        one.oNombre->setText(QStringLiteral("Nueva"));
+        one.oEjercicio->setFocus();
+        QTest::keyClicks(one.oEjercicio, "2024");
+        if (c.general)
+            one.oGeneral->click();
+        one.oBtnCrear->click();
+        one.oBtnSeguir1->click();
+        ASSERT_EQ(one.oPages1->currentWidget(), one.oPage3);
+        ASSERT_GE(one.oEmpresas->count(), 2);
+        EXPECT_EQ(one.oEmpresas->item(0)->text().left(3), QStringLiteral("D01"));
+        ASSERT_EQ(one.oEmpresas->selectedItems().size(), 1);
+        EXPECT_EQ(one.oEmpresas->selectedItems().first()->text().left(3), QString::fromLatin1(c.proposed));
+        // Enter in the list takes the proposed source.
+        QTest::keyClick(one.oEmpresas, Qt::Key_Return);
+        EXPECT_EQ(one.oPages1->currentWidget(), one.oPage4);
+        EXPECT_EQ(one.cDesdeEmpresa, QString::fromLatin1(c.proposed));
+    }
+}
+
 TEST_F(Wizard, WithoutASourceTheCompanyIsLeftWithoutChartOnlyWhenTheUserSaysSo)
 {
     start();
@@ -303,6 +342,17 @@ TEST_F(Wizard, AtYearEndTheActiveCompanyIsCopiedAndAdaptedWithoutStopping)
     EXPECT_EQ(rowCount(QStringLiteral("002"), QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo='1141000123'")), 1);
     EXPECT_EQ(rowCount(QStringLiteral("002"), QStringLiteral("SELECT count(*) FROM Inmovilizado WHERE CtaInmovilizado='2130000001'")), 1);
     EXPECT_EQ(configText(QStringLiteral("002"), QStringLiteral("PGC2008")), QStringLiteral("S"));
+}
+
+TEST_F(Wizard, AtYearEndTheNextFreeCodeIsProposed)
+{
+    for (const char* code : {"001", "002"})
+        ASSERT_TRUE(createTestCompany(QString::fromLatin1(code), QStringLiteral("Talleres"), 2024, QStringLiteral("S")));
+    EMPABRIR(QStringLiteral("001"));
+    ASSERT_NE(OEMPRE(), nullptr);
+    start(QStringLiteral("Talleres"), 2025);
+    EXPECT_EQ(wizard.oCodigo->GetValue().toText(), QStringLiteral("003"));
+    EXPECT_TRUE(wizard.oBtnCrear->isEnabled());
 }
 
 TEST_F(Wizard, TheCopyIntoTheNewCompanyIsRefusedWhileARebuildElsewhereHoldsIt)
