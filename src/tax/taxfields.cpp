@@ -83,18 +83,18 @@ QString completedNif(const QString& nif)
 }
 
 // One character per byte of the code page: a character it cannot hold,
-// even one of two UTF-16 units, becomes one "?".
-QString singleByte(const QString& value)
+// even one of two UTF-16 units, becomes one "?". Appended to `out`, at most
+// `limit` characters; answers how many were appended.
+qsizetype appendSingleByte(QString& out, const QString& value, qsizetype limit)
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
+    qsizetype appended = 0;
+    for (qsizetype i = 0; i < value.size() && appended < limit; ++i, ++appended) {
         const QChar c = value[i];
         if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
             ++i;
         out += c.unicode() == 0 || unicodeToWindows1252(c.unicode()) != 0 ? c : QChar(u'?');
     }
-    return out;
+    return appended;
 }
 
 }  // namespace
@@ -154,6 +154,8 @@ QString digitsOf(const QString& text)
 
 void FixedRecord::at(int position, int width)
 {
+    if (text_.isEmpty())
+        text_.reserve(length_);
     if (position != text_.size() + 1 || width < 0 || position - 1 + width > length_)
         throw std::logic_error("fixed record: field out of place");
 }
@@ -161,17 +163,17 @@ void FixedRecord::at(int position, int width)
 FixedRecord& FixedRecord::text(int position, int width, const QString& value)
 {
     at(position, width);
-    text_ += singleByte(value).leftJustified(width, u' ', true);
+    const qsizetype appended = appendSingleByte(text_, value, width);
+    text_.resize(text_.size() + width - appended, u' ');
     return *this;
 }
 
 FixedRecord& FixedRecord::exact(int position, int width, const QString& value)
 {
     at(position, width);
-    const QString single = singleByte(value);
-    if (single.size() != width)
+    // One more than the width shows a value too long.
+    if (appendSingleByte(text_, value, width + 1) != width)
         throw std::logic_error("fixed record: field of the wrong width");
-    text_ += single;
     return *this;
 }
 
