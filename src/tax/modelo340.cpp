@@ -352,9 +352,9 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
 }
 
 bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
-             const std::function<void(const TaxInvoice&)>& visit)
+             const std::function<void(const TaxInvoice&)>& visit, bool ordered)
 {
-    Statement q(db, periodRowsSql(), periodRowsParams(from, to));
+    Statement q(db, periodRowsSql(ordered), periodRowsParams(from, to));
     qint64 n = 0;
     while (q.step()) {
         visit(readTaxInvoice(q, true));
@@ -374,6 +374,7 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
     QSet<QString> leftOut;
     // First pass: the totals of the type 1 record, and every record built
     // once so a field that does not fit stops before anything is written.
+    // Neither needs the rows in order: they are not sorted for it.
     try {
         const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
             if (!faltan340(t).isEmpty()) {
@@ -388,7 +389,7 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
                 totals.cuota += t.invoice.rates[k].iva + t.invoice.rates[k].rec;
             }
             totals.total += t.invoice.base + t.invoice.iva + t.invoice.recargo;
-        });
+        }, false);
         if (!complete)
             return exportCancelled();
     } catch (const TaxFieldError& e) {
