@@ -16,7 +16,9 @@
 // minutes to generate). Each case runs three times; its figure is the
 // median. Bounds, with the month sums and the checks: at most
 // 300 ms at 1,000,000 lines and 900 ms at 3,000,000, at most twice the same
-// case without the checks, and a peak of at most 64 MB.
+// case without the checks, and a peak of at most 64 MB; the year at
+// 1,000,000 lines at most 50 ms plain, and enciphered at most 1.3 times
+// plain (one without the other misses).
 #include "core/companycheck.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
@@ -259,6 +261,26 @@ void BM_TrialBalanceAfterOpen3M(benchmark::State& state)
     trialBalanceAfterOpen(state, bench::JournalShape{3000000});
 }
 
+// What a user meets first: the year's trial balance after opening a
+// million-line company, plain and enciphered.
+void firstReportBounds()
+{
+    const auto plain = afterOpen.find({1000000, false, false, true, true});
+    const auto enciphered = afterOpen.find({1000000, true, false, true, true});
+    if (plain == afterOpen.end() && enciphered == afterOpen.end())
+        return;
+    if (plain != afterOpen.end())
+        bench::bounds().atMost("first trial balance after opening, plain", plain->second.seconds * 1000, 50, " ms");
+    if (plain == afterOpen.end() || enciphered == afterOpen.end()) {
+        bench::bounds().missing("first trial balance after opening, enciphered / plain");
+        return;
+    }
+    std::printf("first trial balance after opening, enciphered / plain: %.2f\n",
+                enciphered->second.seconds / plain->second.seconds);
+    bench::bounds().atMost("first trial balance after opening, enciphered / plain",
+                           enciphered->second.seconds / plain->second.seconds, 1.3);
+}
+
 void afterOpenSummary()
 {
     for (const int lines : {1000000, 3000000}) {
@@ -283,6 +305,7 @@ void afterOpenSummary()
                 bench::bounds().atMost(name + ", peak memory", checked->second.peakMB, 64, " MB");
             }
     }
+    firstReportBounds();
 }
 
 }  // namespace

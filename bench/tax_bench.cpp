@@ -3,8 +3,10 @@
 // the peak memory that must not grow with them); the 347 export beside a
 // bare read of the view it comes from (the ratio is printed at the end);
 // the immediate-supply request of 10,000 invoices (time and peak memory).
-// Bounds: the 347 export at most 1.20 times the read of its view, and the
-// 340 of 100,000 invoices at most 2.2 times the time of 50,000.
+// Bounds: the 347 export at most 1.20 times the read of its view; the 303
+// of a quarter at most 0.43 s; the 340 of 100,000 invoices at most 9.4 s and
+// 2.2 times the time of 50,000. A figure whose partner did not run (a
+// filter, or a failed case) misses.
 #include "core/empresa.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
@@ -23,12 +25,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <string>
 
 using namespace lodrix;
 
 namespace {
 
 const bench::JournalShape kYear;
+double compute303Seconds = 0;
 double selectSeconds = 0;
 double exportSeconds = 0;
 // The 340's seconds by quarter argument (1: 50,000 invoices, 2: 100,000).
@@ -123,8 +127,11 @@ void BM_Compute303Quarter(benchmark::State& state)
 {
     TEMPRESA& c = bench::openBenchCompany(kYear, false);
     const QDate from(c.firstDay().year(), 4, 1), to(c.firstDay().year(), 6, 30);
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         benchmark::DoNotOptimize(compute303(*c.database(), from, to));
+    compute303Seconds = double(timer.nsecsElapsed()) / 1e9 / double(state.iterations());
 }
 
 // Invoices of one to five rate lines, a third of them cash-basis with two
@@ -187,6 +194,29 @@ void BM_Export340(benchmark::State& state)
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - before) / 1024.0;
 }
 
+// A ratio of two figures of this run; one that ran without the other misses.
+void pairBound(const std::string& what, double figure, double base, double bound)
+{
+    if (figure <= 0 && base <= 0)
+        return;
+    if (figure <= 0 || base <= 0) {
+        bench::bounds().missing(what);
+        return;
+    }
+    std::printf("%s: %.2f (at most %.2f wanted)\n", what.c_str(), figure / base, bound);
+    bench::bounds().atMost(what, figure / base, bound);
+}
+
+void summary()
+{
+    if (compute303Seconds > 0)
+        bench::bounds().atMost("303 of a quarter", compute303Seconds, 0.43, " s");
+    if (export340Seconds[2] > 0)
+        bench::bounds().atMost("340 of 100,000 invoices", export340Seconds[2], 9.4, " s");
+    pairBound("347 export / SELECT * FROM Listado347", exportSeconds, selectSeconds, 1.20);
+    pairBound("340 of 100,000 invoices / of 50,000", export340Seconds[2], export340Seconds[1], 2.2);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Compute303Quarter)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -197,12 +227,5 @@ BENCHMARK(BM_SiiRequest10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return bench::runCompanyBenchmarks(argc, argv, [] {
-        if (selectSeconds > 0 && exportSeconds > 0) {
-            std::printf("347 export / SELECT * FROM Listado347: %.2f (at most 1.20 wanted)\n", exportSeconds / selectSeconds);
-            bench::bounds().atMost("347 export / SELECT * FROM Listado347", exportSeconds / selectSeconds, 1.20);
-        }
-        if (export340Seconds[1] > 0 && export340Seconds[2] > 0)
-            bench::bounds().atMost("340 of 100,000 invoices / of 50,000", export340Seconds[2] / export340Seconds[1], 2.2);
-    });
+    return bench::runCompanyBenchmarks(argc, argv, summary);
 }

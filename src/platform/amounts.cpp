@@ -40,6 +40,11 @@ double roundAmount(double value, int decimals)
 
 qint64 toCents(double amount)
 {
+    // Far from a half, the hundredfold rounds alone, as roundAmount would
+    // have it: the figures of every stored amount, without its divisions.
+    const double hundredfold = amount * 100.0;
+    if (std::fabs(hundredfold) < 1e15 && std::fabs(std::fabs(hundredfold - std::trunc(hundredfold)) - 0.5) > 1e-6)
+        return std::llround(hundredfold);
     return std::llround(roundAmount(amount, 2) * 100.0);
 }
 

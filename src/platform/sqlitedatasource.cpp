@@ -4,6 +4,7 @@
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/ownedtables.h"
+#include "platform/pagekey.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlfunctions.h"
 
@@ -193,20 +194,28 @@ bool isDateColumn(sqlite3_stmt* stmt, int i)
 
 Value columnValue(sqlite3_stmt* stmt, int i)
 {
-    switch (sqlite3_column_type(stmt, i)) {
+    return columnValue(stmt, i, isDateColumn(stmt, i));
+}
+
+Value columnValue(sqlite3_stmt* stmt, int i, bool isDate)
+{
+    // One call that takes the connection's lock; the value's own readers take
+    // none, which is sound while one thread at a time uses the connection.
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        if (isDateColumn(stmt, i))
-            return Value(dateFromDayNumber(sqlite3_column_int64(stmt, i)));
-        return Value(double(sqlite3_column_int64(stmt, i)));
+        if (isDate)
+            return Value(dateFromDayNumber(sqlite3_value_int64(v)));
+        return Value(double(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        if (isDateColumn(stmt, i))
-            return Value(dateFromDayNumber(std::llround(sqlite3_column_double(stmt, i))));
-        return Value(sqlite3_column_double(stmt, i));
+        if (isDate)
+            return Value(dateFromDayNumber(std::llround(sqlite3_value_double(v))));
+        return Value(sqlite3_value_double(v));
     default: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return Value(fromWindows1252(p, sqlite3_column_bytes(stmt, i)));
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return Value(fromWindows1252(p, sqlite3_value_bytes(v)));
     }
     }
 }
@@ -227,8 +236,10 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     const QByteArray path = fileName.toUtf8();
     const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
-    if (rc == SQLITE_OK && useKey && !key_.isEmpty())
-        rc = sqlite3_key(db, key_.constData(), int(key_.size()));
+    if (rc == SQLITE_OK && useKey && !key_.isEmpty()) {
+        const QByteArray key = connectionKey(db, key_);
+        rc = sqlite3_key(db, key.constData(), int(key.size()));
+    }
     if (rc == SQLITE_OK) {
         sqlite3_busy_handler(db, &SqliteDataSource::waitWhileBusy, this);
         sqlite3_commit_hook(db, &SqliteDataSource::commitAllowed, this);
@@ -462,18 +473,33 @@ QString Statement::columnName(int i) const
     return fromWindows1252(QByteArray(sqlite3_column_name(stmt_, i)));
 }
 
+const std::vector<bool>& Statement::dateColumns() const
+{
+    // Read once per statement, not once per row and column.
+    if (!kindsRead_) {
+        const int n = columnCount();
+        dateColumns_.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            dateColumns_[size_t(i)] = isDateColumn(stmt_, i);
+        kindsRead_ = true;
+    }
+    return dateColumns_;
+}
+
 Value Statement::value(int i) const
 {
-    return columnValue(stmt_, i);
+    const std::vector<bool>& dates = dateColumns();
+    return columnValue(stmt_, i, i >= 0 && size_t(i) < dates.size() && dates[size_t(i)]);
 }
 
 Row Statement::row() const
 {
-    const int n = columnCount();
+    const std::vector<bool>& dates = dateColumns();
+    const int n = int(dates.size());
     Row r;
     r.reserve(n);
     for (int i = 0; i < n; ++i)
-        r.append(columnValue(stmt_, i));
+        r.append(columnValue(stmt_, i, dates[size_t(i)]));
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -181,6 +182,9 @@ QString likeLiteral(const QString& text);
 // The value of column i of the current row: DATE columns as dates, text
 // decoded from Windows-1252.
 Value columnValue(sqlite3_stmt* stmt, int i);
+// The same when the column's kind is known (isDateColumn, read once per
+// statement).
+Value columnValue(sqlite3_stmt* stmt, int i, bool isDate);
 // Whether column i is declared DATE (its numbers are day numbers).
 bool isDateColumn(sqlite3_stmt* stmt, int i);
 
@@ -200,11 +204,16 @@ public:
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
+    // Whether each column is declared DATE.
+    const std::vector<bool>& dateColumns() const;
+
     SqliteDataSource& source_;
     QString sql_;
     ValueList params_;
     sqlite3_stmt* stmt_;
     bool counted_ = false;
+    mutable bool kindsRead_ = false;
+    mutable std::vector<bool> dateColumns_;
 };
 
 }  // namespace lodrix

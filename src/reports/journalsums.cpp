@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace lodrix {
 
@@ -124,17 +125,60 @@ struct Cents {
     qint64 haber = 0;
     qint64 lines = 0;  // a subaccount all of whose lines were taken away is not listed
 };
-using CentsByCode = QHash<QByteArray, Cents>;
 
-Cents& centsOf(CentsByCode& byCode, sqlite3_stmt* stmt)
-{
-    const char* code = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const QByteArray key = QByteArray::fromRawData(code ? code : "", sqlite3_column_bytes(stmt, 0));
-    auto it = byCode.find(key);
-    if (it == byCode.end())
-        it = byCode.insert(QByteArray(key.constData(), key.size()), {});
-    return *it;
-}
+// Running sums per stored code, in flat storage. The month sums come in
+// code order: while the codes keep rising each new one is appended, with no
+// look-up at all; the first code out of order (the lines of partial months,
+// or of a whole journal) indexes them by code from then on. A code is
+// decoded once at the end, not once a row.
+class CentsByCode {
+public:
+    CentsByCode() { sums_.reserve(4096); }
+
+    Cents& of(sqlite3_stmt* stmt)
+    {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const QByteArray key = QByteArray::fromRawData(text ? text : "", sqlite3_column_bytes(stmt, 0));
+        if (!codes_.isEmpty() && codes_.last() == key)
+            return sums_.back();
+        if (!indexed_ && (codes_.isEmpty() || codes_.last() < key))
+            return append(key);
+        if (!indexed_)
+            index();
+        auto it = index_.constFind(key);
+        if (it == index_.cend()) {
+            append(key);
+            it = index_.insert(codes_.last(), int(sums_.size()) - 1);
+        }
+        return sums_[size_t(*it)];
+    }
+
+    qsizetype size() const { return codes_.size(); }
+    const QByteArray& code(qsizetype i) const { return codes_[i]; }
+    const Cents& cents(qsizetype i) const { return sums_[size_t(i)]; }
+
+private:
+    // Appended last, so that a run of its rows finds it without a look-up.
+    Cents& append(const QByteArray& key)
+    {
+        codes_.append(QByteArray(key.constData(), key.size()));
+        sums_.push_back({});
+        return sums_.back();
+    }
+
+    void index()
+    {
+        index_.reserve(codes_.size() * 2);
+        for (qsizetype i = 0; i < codes_.size(); ++i)
+            index_.insert(codes_[i], int(i));
+        indexed_ = true;
+    }
+
+    QList<QByteArray> codes_;
+    std::vector<Cents> sums_;
+    bool indexed_ = false;
+    QHash<QByteArray, int> index_;
+};
 
 // The lines are summed here rather than by "GROUP BY Cuenta": SQLite would
 // sort every line to group them, while a few thousand running sums in a hash
@@ -149,7 +193,7 @@ void addLines(SqliteDataSource& db, const QString& table, const LineCondition& c
                     condition.params);
     sqlite3_stmt* stmt = query.handle();
     while (query.step()) {
-        Cents& c = centsOf(byCode, stmt);
+        Cents& c = byCode.of(stmt);
         // Stored amounts carry two decimals: a hundredfold is an integer
         // but for the binary fraction.
         c.debe += sign * qRound64(sqlite3_column_double(stmt, 1) * 100.0);
@@ -166,11 +210,15 @@ int monthKey(const QDate& day)
 void addMonthSums(SqliteDataSource& db, const QString& sumsTable, const LineCondition& condition,
                   CentsByCode& byCode)
 {
-    Statement query(db, QStringLiteral("SELECT Cuenta,Debe,Haber,Apuntes FROM ") + sumsTable + condition.where(),
+    // Summed by SQLite along the table's key, which is in code order: one
+    // row a subaccount crosses to here rather than one a month.
+    Statement query(db,
+                    QStringLiteral("SELECT Cuenta,Sum(Debe),Sum(Haber),Sum(Apuntes) FROM ") + sumsTable
+                        + condition.where() + QStringLiteral(" GROUP BY Cuenta"),
                     condition.params);
     sqlite3_stmt* stmt = query.handle();
     while (query.step()) {
-        Cents& c = centsOf(byCode, stmt);
+        Cents& c = byCode.of(stmt);
         c.debe += sqlite3_column_int64(stmt, 1);
         c.haber += sqlite3_column_int64(stmt, 2);
         c.lines += sqlite3_column_int64(stmt, 3);
@@ -268,20 +316,33 @@ QList<SubaccountSums> sumsPerSubaccount(SqliteDataSource& db, const LineConditio
     CentsByCode byCode;
     if (!condition.byParts || !addByParts(db, table, condition, byCode))
         addLines(db, table, condition, condition.wholeJournal, byCode);
-    std::map<QString, SubaccountSums> ordered;
-    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
-        if (it->lines <= 0)
-            continue;
-        const QString code = fromWindows1252(it.key().constData(), it.key().size()).trimmed();
-        SubaccountSums& s = ordered[code];
-        s.cuenta = code;
-        s.debe += Amount::fromCents(it->debe);
-        s.haber += Amount::fromCents(it->haber);
-    }
     QList<SubaccountSums> sums;
-    sums.reserve(qsizetype(ordered.size()));
-    for (const auto& [code, s] : ordered)
-        sums.append(s);
+    sums.reserve(byCode.size());
+    for (qsizetype i = 0; i < byCode.size(); ++i) {
+        const Cents& c = byCode.cents(i);
+        if (c.lines <= 0)
+            continue;
+        SubaccountSums s;
+        s.cuenta = fromWindows1252(byCode.code(i).constData(), byCode.code(i).size()).trimmed();
+        s.debe = Amount::fromCents(c.debe);
+        s.haber = Amount::fromCents(c.haber);
+        sums.append(std::move(s));
+    }
+    std::stable_sort(sums.begin(), sums.end(),
+                     [](const SubaccountSums& a, const SubaccountSums& b) { return a.cuenta < b.cuenta; });
+    // Stored codes that differ only by trailing blanks are one subaccount.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < sums.size(); ++i) {
+        if (kept > 0 && sums[kept - 1].cuenta == sums[i].cuenta) {
+            sums[kept - 1].debe += sums[i].debe;
+            sums[kept - 1].haber += sums[i].haber;
+            continue;
+        }
+        if (kept != i)
+            sums[kept] = std::move(sums[i]);
+        ++kept;
+    }
+    sums.resize(kept);
     return sums;
 }
 

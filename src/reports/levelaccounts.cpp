@@ -2,7 +2,7 @@
 
 #include "platform/sqlitedatasource.h"
 
-#include <map>
+#include <algorithm>
 
 namespace lodrix {
 
@@ -39,6 +39,11 @@ AccountInfo accountOf(const Row& row)
     return {row.value(0).toText().trimmed(), row.value(1).toText(), row.value(2).toText().trimmed()};
 }
 
+QString textOf(const Statement& q, int i)
+{
+    return q.value(i).toText();
+}
+
 }  // namespace
 
 bool isValidLevel(int level)
@@ -48,22 +53,41 @@ bool isValidLevel(int level)
 
 LevelAccounts::LevelAccounts(SqliteDataSource& db, int level) : level_(level), lengths_(lengthsOf(level))
 {
-    for (const Row& row : db.QueryArray(levelStatement(level))) {
-        AccountInfo account = accountOf(row);
-        byCode_.insert(account.code, account);
+    Statement q(db, levelStatement(level), {});
+    while (q.step())
+        accounts_.push_back({textOf(q, 0).trimmed(), textOf(q, 1), textOf(q, 2).trimmed()});
+    // A code read twice keeps its last row, as a map filled in reading order would.
+    std::stable_sort(accounts_.begin(), accounts_.end(),
+                     [](const AccountInfo& a, const AccountInfo& b) { return a.code < b.code; });
+    const auto last = std::unique(accounts_.rbegin(), accounts_.rend(),
+                                  [](const AccountInfo& a, const AccountInfo& b) { return a.code == b.code; });
+    accounts_.erase(accounts_.begin(), last.base());
+}
+
+qsizetype LevelAccounts::indexOf(QStringView code) const
+{
+    const auto it = std::lower_bound(accounts_.begin(), accounts_.end(), code,
+                                     [](const AccountInfo& a, QStringView c) { return QStringView(a.code) < c; });
+    return it != accounts_.end() && QStringView(it->code) == code ? it - accounts_.begin() : -1;
+}
+
+qsizetype LevelAccounts::holderIndex(QStringView subaccount) const
+{
+    if (level_ == kSubaccountLevel)
+        return indexOf(subaccount);
+    for (int length : lengths_) {
+        if (subaccount.size() < length)
+            continue;
+        if (const qsizetype i = indexOf(subaccount.left(length)); i >= 0)
+            return i;
     }
+    return -1;
 }
 
 const AccountInfo* LevelAccounts::holder(const QString& subaccount) const
 {
-    for (int length : lengths_) {
-        if (level_ != kSubaccountLevel && subaccount.size() < length)
-            continue;
-        const auto it = byCode_.constFind(level_ == kSubaccountLevel ? subaccount : subaccount.left(length));
-        if (it != byCode_.constEnd())
-            return &it.value();
-    }
-    return nullptr;
+    const qsizetype i = holderIndex(subaccount);
+    return i < 0 ? nullptr : &accounts_[size_t(i)];
 }
 
 QList<AccountInfo> chartAccounts(SqliteDataSource& db, int minLength, int maxLength)
@@ -79,24 +103,32 @@ QList<AccountInfo> chartAccounts(SqliteDataSource& db, int minLength, int maxLen
 QList<AccountSums> foldIntoAccounts(const QList<SubaccountSums>& sums, const LevelAccounts& accounts,
                                     const QString& prefix, bool keepUnheld)
 {
-    std::map<QString, AccountSums> folded;
+    // One slot per account, by its place, and the unheld lines ahead of
+    // them all (their code "" comes first).
+    std::vector<AccountSums> folded(accounts.accounts().size() + 1);
+    std::vector<bool> used(folded.size());
     for (const SubaccountSums& s : sums) {
         if (!s.cuenta.startsWith(prefix))
             continue;
-        const AccountInfo* account = accounts.holder(s.cuenta);
-        if (!account && !keepUnheld)
+        const qsizetype i = accounts.holderIndex(s.cuenta);
+        if (i < 0 && !keepUnheld)
             continue;
-        AccountSums& f = folded[account ? account->code : QString()];
-        f.account = account;
-        f.sums.cuenta = account ? account->code : QString();
+        AccountSums& f = folded[size_t(i + 1)];
+        if (i >= 0)
+            f.account = &accounts.accounts()[size_t(i)];
         f.sums.debe += s.debe;
         f.sums.haber += s.haber;
         f.sums.debe2 += s.debe2;
         f.sums.haber2 += s.haber2;
+        used[size_t(i + 1)] = true;
     }
     QList<AccountSums> list;
-    for (const auto& [code, f] : folded)
-        list.append(f);
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (used[i]) {
+            if (folded[i].account)
+                folded[i].sums.cuenta = folded[i].account->code;
+            list.append(std::move(folded[i]));
+        }
     return list;
 }
 

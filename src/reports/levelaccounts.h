@@ -6,9 +6,10 @@
 
 #include "reports/journalsums.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <vector>
 
 namespace lodrix {
 
@@ -35,11 +36,19 @@ public:
     // The account whose code is a prefix of the subaccount (or the
     // subaccount itself at level 10); nullptr when there is none.
     const AccountInfo* holder(const QString& subaccount) const;
+    // The holder's place in accounts(), or -1.
+    qsizetype holderIndex(QStringView subaccount) const;
+    // In code order.
+    const std::vector<AccountInfo>& accounts() const { return accounts_; }
 
 private:
+    qsizetype indexOf(QStringView code) const;
+
     int level_;
     QList<int> lengths_;  // the code lengths tried, longest first
-    QHash<QString, AccountInfo> byCode_;
+    // Sorted by code and searched in place: a subaccount's prefix is looked
+    // up without building a string, and sums fold into flat slots by place.
+    std::vector<AccountInfo> accounts_;
 };
 
 // Sums per subaccount folded into the accounts of a level, in code order.

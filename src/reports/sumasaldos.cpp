@@ -121,7 +121,7 @@ QList<TrialBalanceRow> severalLevelRows(SqliteDataSource& db, int lo, int hi, in
     return list;
 }
 
-QString balanceText(Amount saldo, const QString& letter, const QString& picture)
+QString balanceText(Amount saldo, const QString& letter, const Picture& picture)
 {
     return TRANSFORM(saldo.toValue(), picture) + u' ' + letter;
 }
@@ -146,7 +146,7 @@ void addColumns(ListingSink& sink, bool twoColumns)
 // The balance as printed text with its letter, or as a number and the
 // letter in its own column.
 void appendBalance(ValueList& values, const ListingSink& sink, Amount saldo, const QString& letter,
-                   const QString& picture)
+                   const Picture& picture)
 {
     if (sink.isSpreadsheet())
         values << saldo.toValue() << Value(letter);
@@ -163,7 +163,7 @@ void writeTotals(ListingSink& sink, bool twoColumns, const TrialBalanceTotals& t
         values << t.debe2.toValue() << t.haber2.toValue();
     const Amount difference = (t.debe + t.debe2) - (t.haber + t.haber2);
     const QString letter = difference.isZero() ? QString() : difference > Amount() ? QStringLiteral("D") : QStringLiteral("H");
-    appendBalance(values, sink, difference.abs(), letter, kAmountPicture);
+    appendBalance(values, sink, difference.abs(), letter, Picture(kAmountPicture));
     sink.AddTotal(QString(), values);
 }
 
@@ -218,6 +218,8 @@ TrialBalanceTotals writeTrialBalance(ListingSink& sink, const TrialBalanceOption
                                      Progress& progress, const std::function<bool()>& pastLastPage)
 {
     addColumns(sink, balance.twoColumns);
+    // Parsed once for the listing, not once a row.
+    const Picture balancePicture(QStringLiteral("@E 999,999,999.99"));
     progress.setMaximum(balance.rows.size());
     TrialBalanceTotals totals;
     int previousLength = 0;
@@ -236,7 +238,7 @@ TrialBalanceTotals writeTrialBalance(ListingSink& sink, const TrialBalanceOption
         values << row.debe.toValue() << row.haber.toValue();
         if (balance.twoColumns)
             values << row.debe2.toValue() << row.haber2.toValue();
-        appendBalance(values, sink, row.saldo, row.tipo, QStringLiteral("@E 999,999,999.99"));
+        appendBalance(values, sink, row.saldo, row.tipo, balancePicture);
         sink.AddRow(values);
         if (row.total) {
             totals.debe += row.debe;

@@ -24,9 +24,13 @@ namespace {
 
 constexpr int kRecord = 500;
 
+// Built from the date's numbers: a format text would be parsed for every
+// date of every record.
 QString yyyymmdd(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
+    if (!d.isValid())
+        return QStringLiteral("00000000");
+    return QString::number(d.year() * 10000 + d.month() * 100 + d.day()).rightJustified(8, u'0');
 }
 
 // A received intra-EU invoice is an ordinary acquisition of the received
@@ -108,11 +112,11 @@ QChar numberingBook(const QString& letter)
 
 // The payment block of a cash-basis row: date, amount, means and account;
 // 21 zeros for other invoices and for a cash-basis one without payments.
-void paymentBlock(FixedRecord& r, int at, const TaxInvoice& t, const QString& invoice)
+void paymentBlock(FixedRecord& r, int at, const TaxInvoice& t)
 {
     if (t.cashBasis() && t.payment.fechaPago.isValid())
         r.exact(at, 8, yyyymmdd(t.payment.fechaPago))
-            .exact(at + 8, 13, NUM(t.payment.importe, 13, invoice + QStringLiteral(": importe del cobro o pago")))
+            .exact(at + 8, 13, NUM(t.payment.importe, 13, QStringLiteral("importe del cobro o pago")))
             .text(at + 21, 1, t.payment.medioPago)
             .text(at + 22, 33, VALIDSTR(t.payment.cuenta));
     else
@@ -294,12 +298,15 @@ QByteArray record340Type1(const Declarant340& d, const Periodo340& p, const Tota
     return r.bytes();
 }
 
-QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
+namespace {
+
+// The fields are named without their invoice, which record340Type2 adds
+// to the one that does not fit: names are not made for every record.
+QByteArray invoiceRecord340(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
 {
     const books::RateLine& l = t.invoice.rates[k];
     const int n = t.lineCount();
-    const QString invoice = QStringLiteral("Factura ") + t.invoice.numDoc.trimmed();
-    auto field = [&](const char* name) { return invoice + QStringLiteral(": ") + QLatin1String(name); };
+    auto field = [](const char* name) { return QString::fromLatin1(name); };
     const bool foreign = t.tipoNif > 1;
     const QString letter = bookLetter(t);
     const QString key = operationKey(t);
@@ -335,7 +342,7 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
             r.exact(385, 1, QStringLiteral("0")).blanks(386, 25).zeros(411, 15).zeros(426, 4).zeros(430, 15);
         else
             r.blanks(385, 60);
-        paymentBlock(r, 445, t, invoice);
+        paymentBlock(r, 445, t);
     } else if (letter == QLatin1String("R") || letter == QLatin1String("S")) {
         r.zeros(236, 17)
             .exact(253, 1, QStringLiteral("1"))
@@ -343,7 +350,7 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
             .exact(255, 1, QString::number(n))
             .blanks(256, 80)
             .exact(336, 14, NUMSIG(Amount(), 14));
-        paymentBlock(r, 350, t, invoice);
+        paymentBlock(r, 350, t);
     } else {
         r.text(236, 1, t.invoice.tipoOper)
             .exact(237, 1, t.issued() ? QStringLiteral("D") : QStringLiteral("R"))
@@ -358,10 +365,23 @@ QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qin
     return r.bytes();
 }
 
-bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
-             const std::function<void(const TaxInvoice&)>& visit)
+}  // namespace
+
+QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
 {
-    Statement q(db, periodRowsSql(), periodRowsParams(from, to));
+    // The declarant's year, named as such.
+    NUM(d.year, 4, 0, QStringLiteral("Ejercicio"));
+    try {
+        return invoiceRecord340(d, t, k, number);
+    } catch (const TaxFieldError& e) {
+        throw TaxFieldError(QStringLiteral("Factura ") + t.invoice.numDoc.trimmed() + QStringLiteral(": ") + e.field());
+    }
+}
+
+bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
+             const std::function<void(const TaxInvoice&)>& visit, bool ordered)
+{
+    Statement q(db, periodRowsSql(ordered), periodRowsParams(from, to));
     qint64 n = 0;
     while (q.step()) {
         visit(readTaxInvoice(q, true));
@@ -381,6 +401,7 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
     QSet<QString> leftOut;
     // First pass: the totals of the type 1 record, and every record built
     // once so a field that does not fit stops before anything is written.
+    // Neither needs the rows in order: they are not sorted for it.
     try {
         const bool complete = walk340(db, from, to, progress, [&](const TaxInvoice& t) {
             if (!faltan340(t).isEmpty()) {
@@ -395,7 +416,7 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
                 totals.cuota += t.invoice.rates[k].iva + t.invoice.rates[k].rec;
             }
             totals.total += t.invoice.base + t.invoice.iva + t.invoice.recargo;
-        });
+        }, false);
         if (!complete)
             return exportCancelled();
     } catch (const TaxFieldError& e) {

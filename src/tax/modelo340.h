@@ -96,10 +96,11 @@ QByteArray record340Type1(const Declarant340& d, const Periodo340& periodo, cons
 QByteArray record340Type2(const Declarant340& d, const TaxInvoice& row, int k, qint64 number);
 
 // Walks the rows of the period (one per invoice and payment) in the
-// return's order; the visitor answers false to stop. False when the
-// progress was cancelled.
+// return's order, or unordered for a visitor that only sums and checks
+// them; the visitor answers false to stop. False when the progress was
+// cancelled.
 bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
-             const std::function<void(const TaxInvoice&)>& visit);
+             const std::function<void(const TaxInvoice&)>& visit, bool ordered = true);
 
 inline const QString kSinRegistros340 = QStringLiteral("¡No hay registros en este periodo!");
 // Two passes over the rows: the totals, then the records written one by one.

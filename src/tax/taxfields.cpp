@@ -3,6 +3,7 @@
 #include "platform/amounts.h"
 #include "platform/codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -83,18 +84,19 @@ QString completedNif(const QString& nif)
 }
 
 // One character per byte of the code page: a character it cannot hold,
-// even one of two UTF-16 units, becomes one "?".
-QString singleByte(const QString& value)
+// even one of two UTF-16 units, becomes one "?". Written from `out` on, at
+// most `limit` characters; answers how many were written.
+qsizetype writeSingleByte(QChar* out, const QString& value, qsizetype limit)
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < value.size() && written < limit; ++i, ++written) {
         const QChar c = value[i];
         if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
             ++i;
-        out += c.unicode() == 0 || unicodeToWindows1252(c.unicode()) != 0 ? c : QChar(u'?');
+        const bool held = c.unicode() < 0x80 || unicodeToWindows1252(c.unicode()) != 0;
+        out[written] = held ? c : QChar(u'?');
     }
-    return out;
+    return written;
 }
 
 }  // namespace
@@ -154,6 +156,8 @@ QString digitsOf(const QString& text)
 
 void FixedRecord::at(int position, int width)
 {
+    if (text_.isEmpty())
+        text_.reserve(length_ + 1);
     if (position != text_.size() + 1 || width < 0 || position - 1 + width > length_)
         throw std::logic_error("fixed record: field out of place");
 }
@@ -161,17 +165,22 @@ void FixedRecord::at(int position, int width)
 FixedRecord& FixedRecord::text(int position, int width, const QString& value)
 {
     at(position, width);
-    text_ += singleByte(value).leftJustified(width, u' ', true);
+    const qsizetype start = text_.size();
+    text_.resize(start + width);
+    QChar* field = text_.data() + start;
+    std::fill(field + writeSingleByte(field, value, width), field + width, QChar(u' '));
     return *this;
 }
 
 FixedRecord& FixedRecord::exact(int position, int width, const QString& value)
 {
     at(position, width);
-    const QString single = singleByte(value);
-    if (single.size() != width)
+    // Room for one more than the width shows a value too long.
+    const qsizetype start = text_.size();
+    text_.resize(start + width + 1);
+    if (writeSingleByte(text_.data() + start, value, width + 1) != width)
         throw std::logic_error("fixed record: field of the wrong width");
-    text_ += single;
+    text_.truncate(start + width);
     return *this;
 }
 

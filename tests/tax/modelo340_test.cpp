@@ -6,6 +6,7 @@
 #include "platform/codec.h"
 #include "platform/progress.h"
 #include "tax/modelo340.h"
+#include "tax/taxfields.h"
 #include "yeargen.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +328,42 @@ TEST(Modelo340, ReceivedCashBasisForeignAndSameDates)
 
     t.payment.fechaPago = {};  // no payment row: the zeros of other invoices
     EXPECT_EQ(at(record340Type2(declarant(), t, 0, 1), 350, 370), QString(21, u'0'));
+}
+
+// A field that does not fit stops the record with its name, and the
+// invoice's; the year is the declarant's, named alone.
+TEST(Modelo340, AFieldThatDoesNotFitIsNamedWithItsInvoice)
+{
+    const auto failure = [](const Declarant340& d, const TaxInvoice& t) {
+        try {
+            record340Type2(d, t, 0, 1);
+        } catch (const TaxFieldError& e) {
+            return e.field();
+        }
+        return QString();
+    };
+    TaxInvoice cash = issued({{10000, 21}});
+    cash.invoice.tipo = QStringLiteral("S");
+    cash.invoice.libro = QStringLiteral("R");
+    cash.invoice.criterioCaja = QStringLiteral("S");
+    cash.payment.fechaPago = QDate(2010, 6, 7);
+    cash.payment.importe = Amount::fromCents(Q_INT64_C(100000000000000));
+    TaxInvoice foreign = issued({{10000, 21}});
+    foreign.tipoNif = 12;
+    struct Case {
+        const char* name;
+        Declarant340 declarant;
+        TaxInvoice invoice;
+        QString field;
+    } cases[] = {
+        {"base", declarant(), issued({{Q_INT64_C(100000000000000), 21}}), QStringLiteral("Factura A/123: base imponible")},
+        {"payment", declarant(), cash, QStringLiteral("Factura A/123: importe del cobro o pago")},
+        {"identity type", declarant(), foreign, QStringLiteral("Factura A/123: tipo de NIF")},
+        {"year", declarant(12010), issued({{10000, 21}}), QStringLiteral("Ejercicio")},
+        {"fits", declarant(), issued({{10000, 21}}), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failure(c.declarant, c.invoice), c.field) << c.name;
 }
 
 TEST(Modelo340, IntraEuTailIsCutAtTheRecordEnd)

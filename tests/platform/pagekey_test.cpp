@@ -1,0 +1,88 @@
+#include "platform/pagekey.h"
+#include "platform/sqlitedatasource.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+using namespace lodrix;
+
+namespace {
+
+// Published vectors of PBKDF2-HMAC-SHA256, and a password longer than a
+// hash block (hashed first) checked against OpenSSL's own derivation.
+TEST(PageKey, DerivesAsPbkdf2HmacSha256)
+{
+    struct Case {
+        QByteArray password;
+        QByteArray salt;
+        int iterations;
+        QByteArray hex;
+    };
+    const QList<Case> cases = {
+        {"password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {"password", "salt", 4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+         "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pbkdf2Sha256(c.password, c.salt, c.iterations).toHex(), c.hex) << c.password.constData();
+
+    const QByteArray longPassword(100, 'k');
+    const QByteArray salt("0123456789abcdef");
+    unsigned char expected[32];
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC(longPassword.constData(), int(longPassword.size()),
+                                reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 1000,
+                                EVP_sha256(), sizeof expected, expected),
+              1);
+    EXPECT_EQ(pbkdf2Sha256(longPassword, salt, 1000), QByteArray(reinterpret_cast<const char*>(expected), 32));
+}
+
+// The key given to a connection of a file of `fileName`, opened bare.
+QByteArray keyFor(const QString& fileName, const QByteArray& password)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    const QByteArray key = connectionKey(db, password);
+    sqlite3_close_v2(db);
+    return key;
+}
+
+// An enciphered file is keyed with the page key derived here, and reads as
+// with the cipher's own derivation; a wrong key is still refused; a new or
+// plain file gets the password, for the cipher to make its salt.
+TEST(PageKey, AnEncipheredFileOpensThroughTheDerivedKey)
+{
+    test::TestFolder folder;
+    const QString enciphered = folder.file(QStringLiteral("e.db"));
+    const QString plain = folder.file(QStringLiteral("p.db"));
+    const QByteArray password("0123456789abcdef");
+    EXPECT_EQ(keyFor(enciphered, password), password) << "a new file has no salt yet";
+    {
+        SqliteDataSource db;
+        db.setKey(password);
+        ASSERT_TRUE(db.Connect(enciphered, true));
+        db.ExecuteScript(QStringLiteral("CREATE TABLE t(a TEXT); INSERT INTO t VALUES('Peña');"));
+        SqliteDataSource bare;
+        ASSERT_TRUE(bare.Connect(plain, false));
+        bare.Execute(QStringLiteral("CREATE TABLE t(a TEXT)"));
+    }
+    EXPECT_TRUE(keyFor(enciphered, password).startsWith("raw:"));
+    EXPECT_EQ(keyFor(plain, password), password);
+
+    for (int opening = 0; opening < 2; ++opening) {
+        SqliteDataSource again;
+        again.setKey(password);
+        ASSERT_TRUE(again.Connect(enciphered, true)) << again.lastConnectError().toStdString();
+        EXPECT_EQ(again.QueryValue(QStringLiteral("SELECT a FROM t")).toText(), QStringLiteral("Peña"));
+    }
+    SqliteDataSource wrong;
+    wrong.setKey("fedcba9876543210");
+    EXPECT_FALSE(wrong.Connect(enciphered, true));
+}
+
+}  // namespace
