@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace lodrix {
 
@@ -568,8 +569,9 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
                 recorded && !(importedAgain && recorded->entriesGone))
                 throw AlreadyImported{recorded->fecha};
             company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
+            // The old record goes only once the file posts again.
+            bool oldRecord = importedAgain;
             ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
-            QList<std::pair<ReadEntry, books::EntryKey>> postedEntries;
             int place = 0;
             readEntries(file, &aError, [&](ImportedLines& lines, int firstLine) {
                 const int at = place++;
@@ -596,7 +598,9 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
                 poster.SaveDiario(lines, firstLine);
                 if (poster.postedEntries() == before)
                     return;
-                postedEntries << std::pair{read, poster.lastEntry()};
+                if (std::exchange(oldRecord, false))
+                    history.forget(identity);
+                history.recordEntry(identity, read, poster.lastEntry());
                 cut += conceptsCut;
                 // The user chose to add it: the old one stays, named so it
                 // can be deleted.
@@ -615,7 +619,7 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
             // Recorded with the entries, so that no moment has the one
             // without the other.
             if (posted > 0)
-                history.record(identity, name, postedEntries);
+                history.recordFile(identity, name);
         });
         posted_ = posted;
         // The rows in the order of the file's lines.

@@ -179,11 +179,14 @@ bool utf16ToUtf8(QByteArray& bytes, QString& problem)
 
 ImportText::ImportText(const QByteArray& bytes)
 {
-    const QByteArrayView body = QByteArrayView(bytes).sliced(bytes.startsWith(kBom.data()) ? kBom.size() : 0);
+    const bool bom = bytes.startsWith(kBom.data());
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? kBom.size() : 0);
     const auto aboveAscii = [](QByteArrayView b) {
         return std::any_of(b.begin(), b.end(), [](char c) { return uchar(c) > 127; });
     };
     if (!aboveAscii(body)) {
+        // After the mark it is UTF-8 text all the same: no DOS conversion.
+        allUtf8_ = bom;
         text_ = fromWindows1252(body.data(), body.size());
         return;
     }

@@ -110,19 +110,24 @@ EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
     return earlier;
 }
 
-void ImportHistory::record(const ImportedFileIdentity& file, const QString& name,
-                           const QList<std::pair<ReadEntry, books::EntryKey>>& posted)
+void ImportHistory::forget(const ImportedFileIdentity& file)
 {
     db_.Execute(QStringLiteral("DELETE FROM AsientosImportados WHERE Sha256=?"), {Value(file.sha256)});
     db_.Execute(QStringLiteral("DELETE FROM Importados WHERE Sha256=? AND Tamano=?"),
                 {Value(file.sha256), Value(file.size)});
+}
+
+void ImportHistory::recordEntry(const ImportedFileIdentity& file, const ReadEntry& read, const books::EntryKey& posted)
+{
+    db_.Execute(QStringLiteral("INSERT INTO AsientosImportados(Sha256,Huella,Fecha,Leido,Asiento) VALUES(?,?,?,?,?)"),
+                {Value(file.sha256), Value(read.identity), Value(posted.fecha), Value(read.leido),
+                 Value(posted.asiento)});
+}
+
+void ImportHistory::recordFile(const ImportedFileIdentity& file, const QString& name)
+{
     db_.Execute(QStringLiteral("INSERT INTO Importados(Sha256,Tamano,Fecha,Fichero) VALUES(?,?,local_timestamp(),?)"),
                 {Value(file.sha256), Value(file.size), Value(name.left(254))});
-    for (const auto& [read, key] : posted)
-        db_.Execute(QStringLiteral("INSERT INTO AsientosImportados(Sha256,Huella,Fecha,Leido,Asiento) "
-                                   "VALUES(?,?,?,?,?)"),
-                    {Value(file.sha256), Value(read.identity), Value(key.fecha), Value(read.leido),
-                     Value(key.asiento)});
 }
 
 }  // namespace lodrix

@@ -58,10 +58,13 @@ public:
     // file that shares entries with this one. Only entries still in the
     // journal count.
     EarlierEntries earlierEntries(const QList<ReadEntry>& entries);
-    // Records the file with the entries it posted, in place of any earlier
-    // record of the same bytes.
-    void record(const ImportedFileIdentity& file, const QString& name,
-                const QList<std::pair<ReadEntry, books::EntryKey>>& posted);
+    // Drops the record of a file imported before, to record it again.
+    void forget(const ImportedFileIdentity& file);
+    // Records an entry of the file as it is posted, so that no list of them
+    // is held, and the file once it posted something: both inside the
+    // import's transaction.
+    void recordEntry(const ImportedFileIdentity& file, const ReadEntry& read, const books::EntryKey& posted);
+    void recordFile(const ImportedFileIdentity& file, const QString& name);
 
 private:
     SqliteDataSource& db_;
