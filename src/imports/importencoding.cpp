@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -72,6 +71,20 @@ QString keyText(QByteArrayView quoted)
     return key ? key->toString() : QString();
 }
 
+// Two keys of an element as JSON writes them, between their quotes, are
+// the same without regard to case. Plain ASCII keys, nearly all of them,
+// are compared in place; others are decoded first.
+bool sameKey(QByteArrayView a, QByteArrayView b)
+{
+    const auto plain = [](QByteArrayView k) {
+        return std::none_of(k.begin(), k.end(), [](char c) { return c == '\\' || uchar(c) > 127; });
+    };
+    if (plain(a) && plain(b))
+        return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+    // as the reader matches keys
+    return keyText(a).toLower() == keyText(b).toLower();
+}
+
 // The first key that an object of a parsed element holds twice, without
 // regard to case, as the element writes it the second time; "" when none.
 // The parsed document keeps only one of the two, silently.
@@ -80,9 +93,10 @@ QString firstRepeatedKey(QByteArrayView bytes)
     struct Level {
         bool object = false;
         bool expectsKey = false;
-        QSet<QString> keys;
+        size_t firstKey = 0;  // its keys are keys[firstKey..]
     };
     std::vector<Level> levels;
+    std::vector<QByteArrayView> keys;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = bytes[i];
@@ -91,17 +105,18 @@ QString firstRepeatedKey(QByteArrayView bytes)
             while (end < n && bytes[end] != '"')
                 end += bytes[end] == '\\' ? 2 : 1;
             if (!levels.empty() && levels.back().object && levels.back().expectsKey) {
-                const QString key = keyText(bytes.sliced(i, std::min(end, n - 1) - i + 1));
-                const QString folded = key.toLower();
-                if (levels.back().keys.contains(folded))
-                    return key;
-                levels.back().keys.insert(folded);
+                const QByteArrayView key = bytes.sliced(i, std::min(end, n - 1) - i + 1);
+                for (size_t k = levels.back().firstKey; k < keys.size(); ++k)
+                    if (sameKey(keys[k], key))
+                        return keyText(key);
+                keys.push_back(key);
                 levels.back().expectsKey = false;
             }
             i = end;
         } else if (c == '{' || c == '[') {
-            levels.push_back({c == '{', c == '{', {}});
+            levels.push_back({c == '{', c == '{', keys.size()});
         } else if ((c == '}' || c == ']') && !levels.empty()) {
+            keys.resize(levels.back().firstKey);
             levels.pop_back();
         } else if (c == ',' && !levels.empty() && levels.back().object) {
             levels.back().expectsKey = true;
