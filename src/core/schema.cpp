@@ -339,12 +339,17 @@ QList<ColumnDef> importadosColumns()
 // Each journal entry posted from an imported file, by a digest of its date
 // and lines as read, with the file it came from (Importados.Sha256): an entry
 // that comes again in another file (corrected, saved again by an editor) is
-// asked about before it is posted twice.
+// asked about before it is posted twice. Its date and number as the file
+// wrote them tell a corrected entry, and the entry it was posted as tells
+// whether it is still in the journal (empty in rows older than these).
 QList<ColumnDef> asientosImportadosColumns()
 {
     return {
         {u"Sha256"_s, 'C', 64, 0, kEmpty},
         {u"Huella"_s, 'C', 32, 0, kEmpty},
+        {u"Fecha"_s, 'D', 0, 0, kNone},
+        {u"Leido"_s, 'C', 6, 0, kEmpty},
+        {u"Asiento"_s, 'C', 6, 0, kEmpty},
     };
 }
 
@@ -439,7 +444,7 @@ QList<TableDef> buildTables()
         {u"Inmuebles"_s, inmueblesColumns(), {}, u"Inmuebles"_s, false, {{u"Codigo"_s, u"Codigo"_s}}},
         codeTable(u"Subcuentas"_s, subcuentasColumns(), u"Titulo"_s),
         {u"Importados"_s, importadosColumns(), {}, {}, false, {}},
-        {u"AsientosImportados"_s, asientosImportadosColumns(), {{u"AsientosImp_Huella"_s, {u"Huella"_s}}}, {}, false,
+        {u"AsientosImportados"_s, asientosImportadosColumns(), {{u"AsientosImp_Huella"_s, {u"Huella"_s}}, {u"AsientosImp_Leido"_s, {u"Fecha"_s, u"Leido"_s}}}, {}, false,
          {}},
         {u"Usuarios"_s, usuariosColumns(), {}, {}, false, {}},
         {u"Log"_s, logColumns(), {}, {}, false, {}},

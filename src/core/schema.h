@@ -16,11 +16,15 @@ namespace lodrix {
 // ImportEmpresa.Sello); an older file draws its stamp when it is rebuilt.
 inline constexpr int kSchemaImportedEntries = 24;
 
+// The version that records each imported entry's date and number as read
+// and as posted (AsientosImportados.Fecha, Leido, Asiento).
+inline constexpr int kSchemaImportedEntryKeys = 25;
+
 // The schema version (program release) this program builds; stored in
 // Config.VersionDB. Files of a lower version are rebuilt, of a higher one refused.
-// The same version groups Listado347 by calendar year; its views are made
+// Version 24 also grouped Listado347 by calendar year; its views are made
 // again by that rebuild.
-inline constexpr int kSchemaVersion = kSchemaImportedEntries;
+inline constexpr int kSchemaVersion = kSchemaImportedEntryKeys;
 
 struct IndexDef {
     QString name;

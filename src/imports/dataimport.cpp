@@ -12,12 +12,11 @@
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QScopeGuard>
-#include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace lodrix {
 
@@ -37,39 +36,64 @@ struct AlreadyImported {
     QString when;  // as stored, "yyyy-MM-dd hh:mm:ss.zzz"
 };
 
-QString alreadyImportedText(const QString& when)
+// "el dd/mm/aaaa a las hh:mm" of a stored time.
+QString importedAt(const QString& when)
 {
     const QDateTime at = QDateTime::fromString(when.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return QStringLiteral("Este fichero ya se importó el ") + at.toString(QStringLiteral("dd/MM/yyyy"))
-           + QStringLiteral(" a las ") + at.toString(QStringLiteral("hh:mm"))
+    return QStringLiteral("el ") + at.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a las ")
+           + at.toString(QStringLiteral("hh:mm"));
+}
+
+QString alreadyImportedText(const QString& when)
+{
+    return QStringLiteral("Este fichero ya se importó ") + importedAt(when)
            + QStringLiteral(". No se ha vuelto a importar.");
 }
 
-// Walks the lines of a text once, each without its line break. CR LF, LF
-// and a lone CR each end a line: editors of every system write files that
-// are imported here, and a CR read as part of a line would join two lines.
-class LineWalk {
-public:
-    explicit LineWalk(const QString& text) : text_(text) {}
-    bool next(QString& line)
-    {
-        const qsizetype size = text_.size();
-        if (pos_ >= size)
-            return false;
-        qsizetype end = pos_;
-        while (end < size && text_.at(end) != QLatin1Char('\n') && text_.at(end) != QLatin1Char('\r'))
-            ++end;
-        line = text_.mid(pos_, end - pos_);
-        pos_ = end + 1;
-        if (end + 1 < size && text_.at(end) == QLatin1Char('\r') && text_.at(end + 1) == QLatin1Char('\n'))
-            ++pos_;
-        return true;
-    }
+QString fileAgainQuestion(const QString& when)
+{
+    return QStringLiteral("Este fichero ya se importó ") + importedAt(when)
+           + QStringLiteral(" y ninguno de sus asientos sigue en el diario.\r\n\r\n¿Importarlo de nuevo?");
+}
 
-private:
-    const QString& text_;
-    qsizetype pos_ = 0;
-};
+QString dayOf(const QString& stored)
+{
+    return dateToText(QDate::fromString(stored.left(10), Qt::ISODate));
+}
+
+QString entryText(const books::EntryKey& key)
+{
+    return QStringLiteral("el asiento ") + dateToText(key.fecha) + QLatin1Char(' ') + key.asiento;
+}
+
+QString changedSince(const EarlierImport& from)
+{
+    return QStringLiteral("la importación del ") + dayOf(from.fecha) + QStringLiteral(" de ") + from.fichero;
+}
+
+QString repeatedEntriesQuestion(const EarlierEntries& earlier)
+{
+    const int n = int(earlier.repeats.size());
+    return (n == 1 ? QStringLiteral("1 asiento de este fichero ya se importó el ")
+                   : QStringLiteral("%1 asientos de este fichero ya se importaron el ").arg(n))
+           + dayOf(earlier.latestRepeat.fecha) + QStringLiteral(" desde ") + earlier.latestRepeat.fichero
+           + QStringLiteral(".\r\n\r\n¿Importarlos de nuevo?");
+}
+
+QString changedEntriesQuestion(const EarlierEntries& earlier)
+{
+    const int n = int(earlier.changed.size());
+    return (n == 1 ? QStringLiteral("1 asiento cambió desde ") : QStringLiteral("%1 asientos cambiaron desde ").arg(n))
+           + changedSince(earlier.latestChange)
+           + (n == 1 ? QStringLiteral(".\r\n\r\n¿Añadirlo sin quitar el anterior?")
+                     : QStringLiteral(".\r\n\r\n¿Añadirlos sin quitar los anteriores?"));
+}
+
+// One line of the status, in the singular for one.
+QString countLine(int n, const QString& one, const QString& many)
+{
+    return QLatin1Char('\n') + (n == 1 ? one : many.arg(n));
+}
 
 // The subaccount file's summary of the existing subaccounts it renamed.
 QString renamedSummary(int renamed)
@@ -159,22 +183,22 @@ bool DataImport::Subcuentas()
         monitor_.subaccountStatus(problem);
         return false;
     }
-    bool utf8 = false;
-    const QString text = decodeImportText(bytes, &utf8);
+    const ImportText text(bytes);
     bytes.clear();
-    // UTF-8 text never went through the DOS code page.
     TextFormat format = settings_.format;
-    format.dos = format.dos && !utf8;
     try {
         int taken = 0;
         int refused = 0;
         const bool finished = inWriteTransactionOrRollBack(*company_.database(), [&] {
             company_.SAVELOG(QStringLiteral("Importar datos de subcuentas de ") + name);
-            LineWalk walk(text);
-            QString line;
+            LineWalk<QStringView> walk(text.text());
+            QStringView view;
             int n = 0;
-            while (walk.next(line)) {
+            while (walk.next(view)) {
                 ++n;
+                const QString line = view.toString();
+                // UTF-8 lines never went through the DOS code page.
+                format.dos = settings_.format.dos && !text.utf8(n);
                 monitor_.subaccountStatus(readingText(n));
                 if (n % 10 == 0 && !monitor_.keepGoing()) {
                     monitor_.subaccountStatus(kImportCancelledText);
@@ -344,22 +368,6 @@ struct EntryGathering {
 const QString kEntryNotImported = QStringLiteral(" No se ha importado este asiento.");
 const QString kLongLineReason = QStringLiteral("La línea tiene más de 8192 caracteres.");
 
-// What tells an entry imported before: a digest of its lines as read.
-QString entryIdentity(const ImportedLines& lines)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const ImportedLine& l : lines) {
-        hash.addData(l.asRead.toUtf8());
-        hash.addData(QByteArrayView("\x1E", 1));
-    }
-    return QString::fromLatin1(hash.result().left(16).toHex());
-}
-
-QString dayOf(const QString& stored)
-{
-    return dateToText(QDate::fromString(stored.left(10), Qt::ISODate));
-}
-
 }  // namespace
 
 // The journal file as the readers take it: JSON elements or text lines.
@@ -367,21 +375,9 @@ struct DataImport::JournalFile {
     QByteArray bytes;
     JsonArrayReader json{QByteArrayView()};
     bool isJson = false;
-    QString text;
+    std::optional<ImportText> text;
     TextFormat format;
     std::unique_ptr<InvoiceAssembler> assembler;
-};
-
-// An earlier import an entry of the file comes from.
-struct EarlierImport {
-    QString fecha;  // as stored, "yyyy-MM-dd hh:mm:ss.zzz"
-    QString fichero;
-};
-
-struct DataImport::Repeats {
-    QSet<int> entries;  // places among the file's entries, from 0
-    QHash<int, EarlierImport> from;
-    EarlierImport latest;
 };
 
 void DataImport::readEntries(JournalFile& file, ImportErrorRows* rows,
@@ -443,13 +439,21 @@ void DataImport::readEntries(JournalFile& file, ImportErrorRows* rows,
     if (file.isJson) {
         file.json.rewind();
         QJsonValue element;
-        for (int n = 1; file.json.next(element); ++n) {
+        QString repeatedKey;
+        for (int n = 1; file.json.next(element, &repeatedKey); ++n) {
             step(n);
             if (!element.isObject()) {
                 assembler.drop(g.lines);
                 continue;
             }
             std::optional<ParsedJsonLine> parsed = parseJsonLine(element, &refusal);
+            // Of a key given twice only one value would be read, unseen.
+            if (!repeatedKey.isEmpty()) {
+                refusal = {QStringLiteral("Clave \"") + repeatedKey
+                               + QStringLiteral("\": está repetida en el mismo objeto."),
+                           parsed ? importEntryKey(parsed->line) : refusal.entryKey};
+                parsed.reset();
+            }
             if (!parsed) {
                 refuse(refusal, n);
                 continue;
@@ -459,10 +463,12 @@ void DataImport::readEntries(JournalFile& file, ImportErrorRows* rows,
             assembler.addJson(std::move(*parsed), g.lines);
         }
     } else {
-        LineWalk walk(file.text);
-        QString line;
-        for (int n = 1; walk.next(line); ++n) {
+        LineWalk<QStringView> walk(file.text->text());
+        QStringView view;
+        for (int n = 1; walk.next(view); ++n) {
             step(n);
+            const QString line = view.toString();
+            file.format.dos = settings_.format.dos && !file.text->utf8(n);
             std::optional<ParsedTextLine> parsed = parseJournalTextLine(line.trimmed(), file.format, &refusal);
             // An over-long line is read only for the entry it belongs to.
             if (line.size() > kMaxImportLineLength) {
@@ -485,50 +491,11 @@ void DataImport::readEntries(JournalFile& file, ImportErrorRows* rows,
     post();
 }
 
-DataImport::Repeats DataImport::findRepeats(JournalFile& file)
+EarlierEntries DataImport::findEarlierEntries(JournalFile& file)
 {
-    Repeats repeats;
-    SqliteDataSource& db = *company_.database();
-    // A company that never recorded an entry needs no reading.
-    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM AsientosImportados LIMIT 1)")).toInt() == 0)
-        return repeats;
-    QList<QString> identities;
-    readEntries(file, nullptr, [&](ImportedLines& lines, int) { identities << entryIdentity(lines); });
-    // An entry the file holds k times is a repeat as often as it was posted
-    // before: two like entries of one file are both the file's own.
-    struct Recorded {
-        qint64 left = 0;
-        EarlierImport last;
-    };
-    QHash<QString, Recorded> recorded;
-    for (int i = 0; i < identities.size(); ++i) {
-        const QString& id = identities.at(i);
-        auto it = recorded.find(id);
-        if (it == recorded.end()) {
-            Recorded r;
-            const Row row = db.QueryRow(
-                QStringLiteral("SELECT count(*),max(i.Fecha) FROM AsientosImportados a LEFT JOIN Importados i ON "
-                               "i.Sha256=a.Sha256 WHERE a.Huella=?"),
-                {Value(id)});
-            r.left = row.value(0).toInt();
-            if (r.left > 0)
-                r.last = {row.value(1).toText(),
-                          db.QueryValue(QStringLiteral("SELECT i.Fichero FROM AsientosImportados a JOIN Importados i "
-                                                       "ON i.Sha256=a.Sha256 WHERE a.Huella=? ORDER BY i.Fecha DESC "
-                                                       "LIMIT 1"),
-                                        {}, {Value(id)})
-                              .toText()};
-            it = recorded.insert(id, r);
-        }
-        if (it->left == 0)
-            continue;
-        --it->left;
-        repeats.entries.insert(i);
-        repeats.from.insert(i, it->last);
-        if (it->last.fecha >= repeats.latest.fecha)
-            repeats.latest = it->last;
-    }
-    return repeats;
+    QList<ReadEntry> entries;
+    readEntries(file, nullptr, [&](ImportedLines& lines, int) { entries << readEntry(lines); });
+    return ImportHistory(*company_.database()).earlierEntries(entries);
 }
 
 Outcome DataImport::importJournal(const QByteArray& original, const QString& name, const Answers& answers)
@@ -542,18 +509,27 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
     }
     const QByteArray& bytes = file.bytes;
     file.json = JsonArrayReader(bytes);
-    if (file.json.looksLikeArray()) {
+    if (file.json.looksLikeJson()) {
         const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         if (const std::optional<qsizetype> bad = firstInvalidUtf8(QByteArrayView(bytes).sliced(bom))) {
             monitor_.journalStatus(notUtf8Text(bytes, *bad + bom));
             return Outcome::done();
         }
     }
-    file.isJson = file.json.validate();
-    bool utf8 = false;
-    file.text = file.isJson ? QString() : decodeImportText(bytes, &utf8);
+    JsonProblem broken;
+    file.isJson = file.json.validate(&broken);
+    // Read as text lines, a broken JSON file would give a row per line that
+    // hides its one fault.
+    if (!file.isJson && file.json.looksLikeJson()) {
+        int line = 0;
+        const QString text = brokenJsonText(bytes, broken, line);
+        aError << ImportErrorRow{line, text, false};
+        monitor_.journalStatus(kFailedText);
+        return Outcome::done();
+    }
+    if (!file.isJson)
+        file.text.emplace(bytes);
     file.format = settings_.format;
-    file.format.dos = file.format.dos && !utf8;
 
     SqliteDataSource& db = *company_.database();
     file.assembler = std::make_unique<InvoiceAssembler>([&db](const QString& prefix) {
@@ -565,29 +541,41 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
     });
     // The file's own bytes, as read: another encoding is another file.
     const ImportedFileIdentity identity = importedFileIdentity(original);
-    const QString recordedSql = QStringLiteral("SELECT Fecha FROM Importados WHERE Sha256=? AND Tamano=?");
-    const ValueList identityValues = {Value(identity.sha256), Value(identity.size)};
-    Repeats repeats;
+    ImportHistory history(db);
+    EarlierEntries earlier;
+    bool addChanged = false;
+    bool importedAgain = false;  // a file whose entries were all deleted
     try {
-        // The same file again is refused without reading it; a file that
-        // holds entries of earlier files asks before anything is written.
-        if (const Row recorded = db.QueryRow(recordedSql, identityValues); !recorded.isEmpty())
-            throw AlreadyImported{recorded.value(0).toText()};
-        repeats = findRepeats(file);
-        if (!repeats.entries.isEmpty()) {
+        // The same file again is refused without reading it, unless none of
+        // its entries is in the journal any more; a file that holds entries
+        // of earlier files, or changes them, asks before anything is written.
+        if (const std::optional<RecordedFile> recorded = history.recordedFile(identity)) {
+            const std::optional<bool> again = answers.of(kFileAgainQuestion);
+            if (!recorded->entriesGone || (again && !*again))
+                throw AlreadyImported{recorded->fecha};
+            if (!again) {
+                monitor_.journalStatus(QString());
+                return Outcome::confirm(fileAgainQuestion(recorded->fecha), true, kFileAgainQuestion);
+            }
+            importedAgain = true;
+        }
+        earlier = findEarlierEntries(file);
+        if (!earlier.repeats.isEmpty()) {
             const std::optional<bool> again = answers.of(kRepeatedEntriesQuestion);
             if (!again) {
-                const int n = int(repeats.entries.size());
                 monitor_.journalStatus(QString());
-                return Outcome::confirm(
-                    (n == 1 ? QStringLiteral("1 asiento de este fichero ya se importó el ")
-                            : QStringLiteral("%1 asientos de este fichero ya se importaron el ").arg(n))
-                        + dayOf(repeats.latest.fecha) + QStringLiteral(" desde ") + repeats.latest.fichero
-                        + QStringLiteral(".\r\n\r\n¿Importarlos de nuevo?"),
-                    false, kRepeatedEntriesQuestion);
+                return Outcome::confirm(repeatedEntriesQuestion(earlier), false, kRepeatedEntriesQuestion);
             }
             if (*again)
-                repeats = {};
+                earlier.repeats.clear();
+        }
+        if (!earlier.changed.isEmpty()) {
+            const std::optional<bool> add = answers.of(kChangedEntriesQuestion);
+            if (!add) {
+                monitor_.journalStatus(QString());
+                return Outcome::confirm(changedEntriesQuestion(earlier), false, kChangedEntriesQuestion);
+            }
+            addChanged = *add;
         }
     } catch (const ImportCancelled&) {
         return Outcome::done();
@@ -600,6 +588,8 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
     }
 
     int skipped = 0;
+    int changedSkipped = 0;
+    int changedAdded = 0;
     int cut = 0;
     try {
         int posted = 0;
@@ -608,65 +598,87 @@ Outcome DataImport::importJournal(const QByteArray& original, const QString& nam
         inWriteTransaction(db, [&] {
             // Asked inside the transaction too, so two programs importing
             // the same file at once post it once.
-            if (const Row recorded = db.QueryRow(recordedSql, identityValues); !recorded.isEmpty())
-                throw AlreadyImported{recorded.value(0).toText()};
+            if (const std::optional<RecordedFile> recorded = history.recordedFile(identity);
+                recorded && !(importedAgain && recorded->entriesGone))
+                throw AlreadyImported{recorded->fecha};
             company_.SAVELOG(QStringLiteral("Importar datos de diario de ") + name);
+            // The old record goes only once the file posts again.
+            bool oldRecord = importedAgain;
             ImportedEntryPoster poster(company_, settings_.format.layout, aError, monitor_);
-            QStringList postedIdentities;
             int place = 0;
             readEntries(file, &aError, [&](ImportedLines& lines, int firstLine) {
                 const int at = place++;
-                if (repeats.entries.contains(at)) {
-                    const EarlierImport& from = repeats.from.value(at);
-                    aError << ImportErrorRow{firstLine,
-                                             QStringLiteral("Este asiento ya se importó el ") + dayOf(from.fecha)
-                                                 + QStringLiteral(" desde ") + from.fichero
-                                                 + QStringLiteral(". No se ha vuelto a importar."),
-                                             true};
-                    ++skipped;
+                const auto left = [&](int& count, const QString& text) {
+                    aError << ImportErrorRow{firstLine, text, true};
+                    ++count;
                     lines.clear();
-                    return;
-                }
-                const QString id = entryIdentity(lines);
+                };
+                if (const auto from = earlier.repeats.constFind(at); from != earlier.repeats.constEnd())
+                    return left(skipped, QStringLiteral("Este asiento ya se importó el ") + dayOf(from->fecha)
+                                             + QStringLiteral(" desde ") + from->fichero
+                                             + QStringLiteral(". No se ha vuelto a importar."));
+                const auto changed = earlier.changed.constFind(at);
+                if (changed != earlier.changed.constEnd() && !addChanged)
+                    return left(changedSkipped, QStringLiteral("Este asiento cambió desde ") + changedSince(*changed)
+                                                    + QStringLiteral(", que lo contabilizó como ")
+                                                    + entryText(changed->posted)
+                                                    + QStringLiteral(". No se ha importado."));
+                const ReadEntry read = readEntry(lines);
                 int conceptsCut = 0;
                 for (const ImportedLine& l : std::as_const(lines))
                     conceptsCut += l.conceptsCut;
                 const int before = poster.postedEntries();
                 poster.SaveDiario(lines, firstLine);
-                if (poster.postedEntries() > before) {
-                    postedIdentities << id;
-                    cut += conceptsCut;
+                if (poster.postedEntries() == before)
+                    return;
+                if (std::exchange(oldRecord, false))
+                    history.forget(identity);
+                history.recordEntry(identity, read, poster.lastEntry());
+                cut += conceptsCut;
+                // The user chose to add it: the old one stays, named so it
+                // can be deleted.
+                if (changed != earlier.changed.constEnd()) {
+                    aError << ImportErrorRow{firstLine,
+                                             QStringLiteral("Este asiento cambió desde ") + changedSince(*changed)
+                                                 + QStringLiteral(": se ha añadido como ")
+                                                 + entryText(poster.lastEntry()) + QStringLiteral(" y el anterior, ")
+                                                 + entryText(changed->posted)
+                                                 + QStringLiteral(", sigue en el diario."),
+                                             true};
+                    ++changedAdded;
                 }
             });
             posted = poster.postedEntries();
             // Recorded with the entries, so that no moment has the one
             // without the other.
-            if (posted > 0) {
-                db.Execute(QStringLiteral("INSERT INTO Importados(Sha256,Tamano,Fecha,Fichero) "
-                                          "VALUES(?,?,local_timestamp(),?)"),
-                           identityValues + ValueList{Value(name.left(254))});
-                for (const QString& id : std::as_const(postedIdentities))
-                    db.Execute(QStringLiteral("INSERT INTO AsientosImportados(Sha256,Huella) VALUES(?,?)"),
-                               {Value(identity.sha256), Value(id)});
-            }
+            if (posted > 0)
+                history.recordFile(identity, name);
         });
         posted_ = posted;
         // The rows in the order of the file's lines.
         std::stable_sort(aError.begin(), aError.end(),
                          [](const ImportErrorRow& a, const ImportErrorRow& b) { return a.line < b.line; });
-        // The entries left out as asked are counted apart, not as errors.
-        const bool errors = aError.size() - renamedNotes_.size() > skipped;
+        // The entries left out or added as asked, and the notes of renamed
+        // subaccounts, are counted apart, not as errors.
+        const bool errors = aError.size() - renamedNotes_.size() > skipped + changedSkipped + changedAdded;
         QString status = posted_ == 0 ? kNothingImportedText : errors ? kImportedWithErrorsText : kImportedText;
         if (skipped > 0)
-            status += QLatin1Char('\n')
-                      + (skipped == 1 ? QStringLiteral("1 asiento ya importado antes no se ha vuelto a importar.")
-                                      : QStringLiteral("%1 asientos ya importados antes no se han vuelto a importar.")
-                                            .arg(skipped));
+            status += countLine(skipped, QStringLiteral("1 asiento ya importado antes no se ha vuelto a importar."),
+                                QStringLiteral("%1 asientos ya importados antes no se han vuelto a importar."));
+        if (changedSkipped > 0)
+            status += countLine(changedSkipped,
+                                QStringLiteral("1 asiento cambiado desde una importación anterior no se ha importado."),
+                                QStringLiteral("%1 asientos cambiados desde una importación anterior no se han "
+                                               "importado."));
+        if (changedAdded > 0)
+            status += countLine(changedAdded,
+                                QStringLiteral("1 asiento cambiado se ha añadido y el anterior sigue en el diario: "
+                                               "bórrelo si ya no vale."),
+                                QStringLiteral("%1 asientos cambiados se han añadido y los anteriores siguen en el "
+                                               "diario: bórrelos si ya no valen."));
         if (cut > 0)
-            status += QLatin1Char('\n')
-                      + (cut == 1 ? QStringLiteral("1 concepto tenía más de 50 caracteres y se ha recortado.")
-                                  : QStringLiteral("%1 conceptos tenían más de 50 caracteres y se han recortado.")
-                                        .arg(cut));
+            status += countLine(cut, QStringLiteral("1 concepto tenía más de 50 caracteres y se ha recortado."),
+                                QStringLiteral("%1 conceptos tenían más de 50 caracteres y se han recortado."));
         monitor_.journalStatus(status);
     } catch (const ImportCancelled&) {
         aError.clear();

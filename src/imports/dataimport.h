@@ -3,6 +3,7 @@
 // JSON) into the active company, each in a transaction of its own: what the
 // import window runs, without the window.
 
+#include "imports/importhistory.h"
 #include "imports/journalreader.h"
 #include "platform/outcome.h"
 
@@ -34,17 +35,27 @@ void setJournalCommittedHookForTesting(std::function<void()> hook);
 // The key of the journal's question whether to post again the entries of
 // the file that were posted before from another file.
 inline const QString kRepeatedEntriesQuestion = QStringLiteral("AsientosYaImportados");
+// The key of the question whether to add the entries that changed since an
+// earlier import posted them, the old ones staying.
+inline const QString kChangedEntriesQuestion = QStringLiteral("AsientosCambiados");
+// The key of the question whether to import again a file imported before
+// whose entries are none of them in the journal any more.
+inline const QString kFileAgainQuestion = QStringLiteral("FicheroYaImportado");
 
 class DataImport {
 public:
     DataImport(TEMPRESA& company, ImportSettings settings, ImportMonitor& monitor);
 
     // The subaccounts and, unless they failed, the journal. Refused without
-    // the right to import into the company. When the journal file holds
-    // entries posted before from another file, nothing of the journal is
-    // written and the question is returned (default No): call again with
-    // the answer, and the journal alone is imported, those entries posted
-    // again (yes) or left out with a row each (no).
+    // the right to import into the company. A journal file imported before
+    // is refused, unless none of its entries is in the journal any more:
+    // then it asks (default Yes). When the journal file holds entries
+    // posted before from another file, or changes them (the same date and
+    // number), nothing of the journal is written and a question is
+    // returned for each kind (default No): call again with the answers, and
+    // the journal alone is imported, those entries posted again or the
+    // changed ones added beside the old ones (yes), or each left out with a
+    // row (no).
     Outcome run(const Answers& answers = {});
     // False when the journal must not be imported.
     bool Subcuentas();
@@ -59,15 +70,14 @@ public:
 
 private:
     struct JournalFile;
-    struct Repeats;
     // Reads the journal's entries in order, each handed over with the line
     // it begins on unless a line of it was refused; the refused lines' rows
     // go to `rows` when given.
     void readEntries(JournalFile& file, ImportErrorRows* rows,
                      const std::function<void(ImportedLines&, int firstLine)>& entry);
-    // The entries of the file posted before from other files, by their
-    // place among the file's entries.
-    Repeats findRepeats(JournalFile& file);
+    // The entries of the file posted before from other files, and those
+    // changed since, by their place among the file's entries.
+    EarlierEntries findEarlierEntries(JournalFile& file);
     bool Subcuenta(const QString& line, const TextFormat& format, int n);
     // An existing subaccount whose name or tax number the file changes:
     // counted, and a note row when it has journal lines.

@@ -31,6 +31,8 @@ public:
     void SaveDiario(ImportedLines& lines, int firstLine);
     // The entries that wrote something.
     int postedEntries() const { return posted_; }
+    // The date and number the last entry was posted under.
+    const books::EntryKey& lastEntry() const { return entry_; }
 
 private:
     using EntryRef = books::EntryKey;

@@ -122,6 +122,9 @@ ImportRead readImportFile(const QString& path, QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ImportRead::Empty;
+    // A file known to be too large is refused before a byte of it is read.
+    if (file.size() > kMaxImportFileBytes)
+        return ImportRead::TooLarge;
     // Read one byte past the limit, so a file growing meanwhile is caught too.
     bytes = file.read(kMaxImportFileBytes + 1);
     if (bytes.size() > kMaxImportFileBytes) {

@@ -61,6 +61,10 @@ public:
         const qsizetype point = expand && code != f ? f.indexOf(QLatin1Char('.')) : -1;
         if (code.size() > 10 || (point >= 0 && (point > 4 || f.size() - point - 1 > 6)))
             note(name, f, ValueProblem::TooLong, 10);
+        // A subaccount is known by the digits the subaccount window takes:
+        // a code with anything else would make one no window can reach.
+        else if (!code.trimmed().isEmpty() && !isDigits(code))
+            note(name, code, ValueProblem::NotASubaccount);
         return code;
     }
     // A free text the layout cuts to its column; `cut` tells whether it did.
@@ -74,11 +78,13 @@ public:
         return f;
     }
     // A field the layout does not use: a number there means the fields have
-    // moved (a separator inside a value), so it is refused.
+    // moved (a separator inside a value), so it is refused. A zero is no
+    // sign of that: writers that fill every column put one in each.
     void unused()
     {
         const QString f = next();
-        if (looksLikeNumber(f))
+        Amount value;
+        if (looksLikeNumber(f) && !(readImportAmount(f, marks_, value) == ValueProblem::None && value.isZero()))
             note("sin uso", f, ValueProblem::UnusedNumber);
     }
     // A blank amount is zero unless the field is required.
@@ -249,6 +255,14 @@ public:
             note(key, t, ValueProblem::TooLong, width);
         return t;
     }
+    // A subaccount code, as the text reader takes it: digits or blank.
+    QString code(const QJsonValue& v, const QString& key)
+    {
+        const QString t = text(v, key, 10);
+        if (t.size() <= 10 && !t.trimmed().isEmpty() && !isDigits(t))
+            note(key, t, ValueProblem::NotASubaccount);
+        return t;
+    }
     // A free text the layout cuts to its column; `cut` tells whether it did.
     static QString cutText(const QJsonValue& v, int width, bool& cut)
     {
@@ -362,10 +376,6 @@ std::optional<SubaccountFields> parseSubaccountLine(const QString& line, const T
     w.limitFields(own ? 11 : 12);
     SubaccountFields s;
     s.codigo = w.code("Subcuenta", true);
-    // A subaccount is known by the ten digits the subaccount window takes:
-    // a line of another file (a journal's, say) makes none.
-    if (!s.codigo.trimmed().isEmpty() && s.codigo.size() <= 10 && !isSubaccountCode(s.codigo))
-        w.note("Subcuenta", s.codigo, ValueProblem::NotASubaccount);
     s.titulo = w.text("Título", 60);
     if (!own)
         w.next();
@@ -522,7 +532,7 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
             r.missing(QString::fromLatin1(key));
     if (has("fecha"))
         l.fecha = r.date(get("fecha"), QStringLiteral("Fecha"));
-    l.cuenta = r.text(get("subcuenta"), QStringLiteral("Subcuenta"), 10);
+    l.cuenta = r.code(get("subcuenta"), QStringLiteral("Subcuenta"));
     if (has("subcuenta") && l.cuenta.trimmed().isEmpty())
         r.note(QStringLiteral("Subcuenta"), l.cuenta, ValueProblem::Blank);
     bool conceptCut = false;
@@ -575,10 +585,10 @@ std::optional<ParsedJsonLine> parseJsonLine(const QJsonValue& element, LineRefus
         p.fecha = r.date(fget("fecha"), QStringLiteral("Factura.Fecha"));
     if (!p.fecha.isValid())
         p.fecha = l.fecha;
-    p.ventComp = r.text(fget("subcuenta"), QStringLiteral("Factura.Subcuenta"), 10);
+    p.ventComp = r.code(fget("subcuenta"), QStringLiteral("Factura.Subcuenta"));
     if (p.ventComp.trimmed().isEmpty())
         p.ventComp = l.cuenta;
-    p.cliProv = r.text(fget("sujeto"), QStringLiteral("Factura.Sujeto"), 10);
+    p.cliProv = r.code(fget("sujeto"), QStringLiteral("Factura.Sujeto"));
     if (p.cliProv.trimmed().isEmpty())
         p.cliProv = (received ? QStringLiteral("40") : QStringLiteral("43")) + QStringLiteral("00000000");
     bool invoiceConceptCut = false;

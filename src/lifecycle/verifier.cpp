@@ -1,6 +1,7 @@
 #include "lifecycle/verifier.h"
 
 #include "accounts/charts/pgc2008.h"
+#include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
 #include "core/transactionguard.h"
@@ -365,6 +366,14 @@ void Verifier::checkSubaccounts()
                 add(QStringLiteral("La subcuenta ") + code + QStringLiteral(" es incorrecta"), QStringLiteral("S") + code);
                 break;
             }
+            continue;
+        }
+        // Such a code reached the file through an older import; its lines
+        // keep it, so it is named for the user to move them, never deleted,
+        // and no account is made of its letters.
+        if (!isDigits(code)) {
+            add(QStringLiteral("La subcuenta ") + code + QStringLiteral(" tiene un código que no es solo de dígitos"),
+                QStringLiteral("S") + code);
             continue;
         }
         if (i == 0)

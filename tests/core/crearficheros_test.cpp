@@ -42,7 +42,7 @@ TEST(CrearFicheros, ANewCompanyHasTheWholeSchemaAndOneLogLine)
     TSQLITEDATASOURCE db;
     ASSERT_TRUE(db.CONNECT(companyFile(folder, "001")));
     EXPECT_EQ(countInSchema(db, "table"), 19);  // with the journal's sums per month, the imported files and entries and the record of copies
-    EXPECT_EQ(countInSchema(db, "index"), 21);
+    EXPECT_EQ(countInSchema(db, "index"), 22);
     EXPECT_EQ(countInSchema(db, "trigger"), 37);
     EXPECT_EQ(countInSchema(db, "view"), 4);
     for (const TableDef& t : companyTables())

@@ -9,7 +9,7 @@ TEST(Schema, EighteenTablesInBuildOrderWithTheirColumnCounts)
     const QList<std::pair<QString, int>> expected{
         {"Amortizaciones", 7}, {"Cartera", 18},  {"Conceptos", 2},  {"Config", 70},    {"Cuentas", 3},
         {"Diario", 12},        {"Estados", 2},   {"Inmovilizado", 14}, {"LibroIva", 75}, {"PagosIva", 9},
-        {"Inmuebles", 20},     {"Subcuentas", 16}, {"Importados", 4}, {"AsientosImportados", 2}, {"Usuarios", 4},
+        {"Inmuebles", 20},     {"Subcuentas", 16}, {"Importados", 4}, {"AsientosImportados", 5}, {"Usuarios", 4},
         {"Log", 6},            {"RegistroDatos", 8}, {"ImportEmpresa", 8}};
     const auto& tables = companyTables();
     ASSERT_EQ(tables.size(), expected.size());
@@ -19,12 +19,12 @@ TEST(Schema, EighteenTablesInBuildOrderWithTheirColumnCounts)
     }
 }
 
-TEST(Schema, TwentyOneIndexesThirtyFourTriggersFourViews)
+TEST(Schema, TwentyTwoIndexesThirtyFourTriggersFourViews)
 {
     int indexes = 0;
     for (const TableDef& t : companyTables())
         indexes += int(t.indexes.size());
-    EXPECT_EQ(indexes, 21);
+    EXPECT_EQ(indexes, 22);
     EXPECT_EQ(triggerStatements().size(), 34);
     EXPECT_EQ(viewStatements().size(), 4);
 }

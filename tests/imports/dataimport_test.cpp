@@ -9,9 +9,12 @@
 #include "platform/workdir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <iostream>
 
 #include <unistd.h>
 
@@ -135,6 +138,33 @@ TEST_F(DataImportTest, AnEmptyOrUnreadableSubaccountFileStopsTheJournal)
     EXPECT_EQ(monitor.subaccounts.last(), QStringLiteral("Se ha producido un error al leer o el fichero está vacio."));
     EXPECT_TRUE(monitor.journal.isEmpty());
     EXPECT_TRUE(QFile::exists(journal));
+}
+
+// A file over the size limit is refused by its size, before a byte of it
+// is read (a sparse file: 2 GB that take no disk). The time is shown, not
+// bounded.
+TEST_F(DataImportTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    for (const char* name : {"subcuentas.txt", "diario.txt"}) {
+        QFile large(workingFile(QString::fromLatin1(name)));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.resize(qint64(2) << 30));
+    }
+    QByteArray bytes;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(readImportFile(workingFile(QStringLiteral("diario.txt")), bytes), ImportRead::TooLarge);
+    std::cout << "[ 2 GB refused in " << timer.nsecsElapsed() / 1000 << " us ]" << std::endl;
+    EXPECT_TRUE(bytes.isEmpty());
+
+    ImportSettings s = settings(QStringLiteral("subcuentas.txt"), QStringLiteral("diario.txt"));
+    run(s);
+    EXPECT_EQ(monitor.subaccounts.last(), kTooLargeText);
+    s.subaccountFile.clear();
+    run(s);
+    EXPECT_EQ(monitor.journal.last(), kTooLargeText);
+    EXPECT_TRUE(QFile::exists(workingFile(QStringLiteral("diario.txt"))));
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
 }
 
 TEST_F(DataImportTest, JournalTextFile)

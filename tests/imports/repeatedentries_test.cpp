@@ -4,6 +4,8 @@
 
 #include "importfixture.h"
 
+#include "bookguard.h"
+
 #include "imports/dataimport.h"
 #include "imports/importfile.h"
 #include "platform/clock.h"
@@ -25,28 +27,32 @@ protected:
         ImportFixture::TearDown();
     }
 
-    // Imports the text as "diario.txt"; the question asked, if any, is kept
-    // and answered with `answer` (none: left unanswered).
-    void import(const QString& text, std::optional<bool> answer = std::nullopt)
+    // Imports the text as "diario.txt"; the questions asked are kept, the
+    // first in `question`, and answered with `answer` (repeated entries),
+    // `changed` (changed entries) and `again` (the file again); one left
+    // unanswered ends the import.
+    void import(const QString& text, std::optional<bool> answer = std::nullopt,
+                std::optional<bool> changed = std::nullopt, std::optional<bool> again = std::nullopt)
     {
         ASSERT_TRUE(writeBytes(workingFile(QStringLiteral("diario.txt")), toWindows1252(text)));
         ImportSettings s;
         s.journalFile = QStringLiteral("diario.txt");
         monitor = RecordingMonitor();
         DataImport data(*company, s, monitor);
-        Outcome outcome = data.run();
-        question.clear();
-        if (outcome.asks()) {
-            question = outcome.text();
-            EXPECT_EQ(outcome.key(), kRepeatedEntriesQuestion);
-            EXPECT_FALSE(outcome.defaultYes());
-            if (answer) {
-                Answers answers;
-                answers.give(outcome.key(), *answer);
-                outcome = data.run(answers);
-                EXPECT_FALSE(outcome.asks());
-            }
+        const QHash<QString, std::optional<bool>> given{
+            {kRepeatedEntriesQuestion, answer}, {kChangedEntriesQuestion, changed}, {kFileAgainQuestion, again}};
+        Answers answers;
+        questions.clear();
+        for (Outcome outcome = data.run(); outcome.asks(); outcome = data.run(answers)) {
+            questions << outcome.text();
+            ASSERT_TRUE(given.contains(outcome.key())) << outcome.key().toStdString();
+            // Only the question of a file whose entries are all gone leans to yes.
+            EXPECT_EQ(outcome.defaultYes(), outcome.key() == kFileAgainQuestion);
+            if (!given.value(outcome.key()))
+                break;
+            answers.give(outcome.key(), *given.value(outcome.key()));
         }
+        question = questions.value(0);
         errors = data.aError;
     }
     // "concept amount" of each debit line, in the journal's order.
@@ -60,6 +66,7 @@ protected:
     }
 
     QString question;
+    QStringList questions;
 };
 
 // A file with one bad entry, corrected and imported again: the good entries
@@ -121,7 +128,8 @@ TEST_F(RepeatedEntriesTest, AnEditorsSaveIsTheSameEntries)
     qsizetype posted = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        import(c.text, false);
+        // The changed entry is added beside the one it changes.
+        import(c.text, false, true);
         EXPECT_TRUE(question.startsWith(QString::number(c.repeated) + QStringLiteral(" asientos de este fichero ya se ")))
             << question.toStdString();
         posted += 3 - c.repeated;
@@ -141,6 +149,108 @@ TEST_F(RepeatedEntriesTest, LikeEntriesOfOneFileAreBothPosted)
     import(twice + QString(kFirst).replace(QStringLiteral(";1;"), QStringLiteral(";3;")), false);
     EXPECT_TRUE(question.startsWith(QStringLiteral("2 asientos de este fichero"))) << question.toStdString();
     EXPECT_EQ(debits().size(), 3);
+}
+
+// Three entries, then the same file with the second entry's debit on
+// another account: that entry is a change of the one posted, named in its
+// own question; answered no, nothing of it is posted; answered yes, it is
+// added and the old one, still in the journal, is named.
+TEST_F(RepeatedEntriesTest, AChangedEntryIsAskedAboutAndAddedOnlyWhenChosen)
+{
+    const auto entry = [](int n, const char* debit) {
+        return QStringLiteral("01/03/2024;%1;%2;D;Gasto %1;%3\r\n01/03/2024;%1;5720000000;H;Gasto %1;%3\r\n")
+            .arg(n)
+            .arg(QString::fromLatin1(debit))
+            .arg(n * 100);
+    };
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('6290000000','Otros servicios','D')"));
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
+    import(entry(1, "6000000000") + entry(2, "6000000000") + entry(3, "6000000000"));
+    ASSERT_EQ(monitor.journal.last(), kImportedText);
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 6), QTime(9, 0)); });
+    const QString corrected = entry(1, "6000000000") + entry(2, "6290000000") + entry(3, "6000000000");
+    const QString before = contents();
+    const QString changedQuestion = QStringLiteral("1 asiento cambió desde la importación del 05/03/2024 de "
+                                                   "diario.txt.\r\n\r\n¿Añadirlo sin quitar el anterior?");
+    import(corrected, false);
+    EXPECT_EQ(questions, QStringList({"2 asientos de este fichero ya se importaron el 05/03/2024 desde diario.txt.\r\n"
+                                      "\r\n¿Importarlos de nuevo?",
+                                      changedQuestion}));
+    EXPECT_EQ(contents(), before);  // asked before anything was written
+
+    import(corrected, false, false);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 6);
+    EXPECT_EQ(errorTexts(),
+              QStringList({"1 Este asiento ya se importó el 05/03/2024 desde diario.txt. No se ha vuelto a importar. *",
+                           "3 Este asiento cambió desde la importación del 05/03/2024 de diario.txt, que lo contabilizó "
+                           "como el asiento 01/03/2024 000002. No se ha importado. *",
+                           "5 Este asiento ya se importó el 05/03/2024 desde diario.txt. No se ha vuelto a importar. *"}));
+    EXPECT_EQ(monitor.journal.last(),
+              kNothingImportedText + QStringLiteral("\n2 asientos ya importados antes no se han vuelto a importar.\n1 "
+                                                    "asiento cambiado desde una importación anterior no se ha "
+                                                    "importado."));
+
+    import(corrected, false, true);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Asiento||' '||Cuenta,'|') FROM Diario WHERE DH='D'")),
+              QStringLiteral("000001 6000000000|000002 6000000000|000003 6000000000|000004 6290000000"));
+    EXPECT_EQ(errorTexts(),
+              QStringList({"1 Este asiento ya se importó el 05/03/2024 desde diario.txt. No se ha vuelto a importar. *",
+                           "3 Este asiento cambió desde la importación del 05/03/2024 de diario.txt: se ha añadido como "
+                           "el asiento 01/03/2024 000004 y el anterior, el asiento 01/03/2024 000002, sigue en el "
+                           "diario. *",
+                           "5 Este asiento ya se importó el 05/03/2024 desde diario.txt. No se ha vuelto a importar. *"}));
+    EXPECT_EQ(monitor.journal.last(),
+              kImportedText + QStringLiteral("\n2 asientos ya importados antes no se han vuelto a importar.\n1 asiento "
+                                             "cambiado se ha añadido y el anterior sigue en el diario: bórrelo si ya "
+                                             "no vale."));
+
+    // With the old entry deleted, the change is an entry like any other.
+    writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario WHERE Asiento IN ('000002','000004')"));
+    import(corrected + QStringLiteral("\r\n"), false);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Asiento||' '||Cuenta,'|') FROM Diario WHERE DH='D'")),
+              QStringLiteral("000001 6000000000|000003 6000000000|000004 6290000000"));
+}
+
+// A file whose entries were all deleted can be imported again, as asked
+// (yes by default); the entries of one deleted count no more as posted.
+TEST_F(RepeatedEntriesTest, AFileWhoseEntriesWereDeletedCanComeBack)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 30)); });
+    const QString file = kFirst + kSecond.arg(QStringLiteral("20"));
+    import(file);
+    ASSERT_EQ(debits().size(), 2);
+
+    // One entry still in the journal: the file is refused as before.
+    writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario WHERE Asiento='000001'"));
+    import(file);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(monitor.journal.last(),
+              QStringLiteral("Este fichero ya se importó el 05/03/2024 a las 09:30. No se ha vuelto a importar."));
+    // The other file holding both entries is asked about the one still there.
+    import(file + kThird, false);
+    EXPECT_TRUE(question.startsWith(QStringLiteral("1 asiento de este fichero ya se importó el 05/03/2024")))
+        << question.toStdString();
+    EXPECT_EQ(debits(), QStringList({"Cobro dos 20.00", "Cobro uno 10.00", "Cobro tres 30.00"}));
+
+    writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
+    const QString againQuestion = QStringLiteral("Este fichero ya se importó el 05/03/2024 a las 09:30 y ninguno de sus "
+                                            "asientos sigue en el diario.\r\n\r\n¿Importarlo de nuevo?");
+    import(file, std::nullopt, std::nullopt, false);
+    EXPECT_EQ(questions, QStringList{againQuestion});
+    EXPECT_EQ(monitor.journal.last(),
+              QStringLiteral("Este fichero ya se importó el 05/03/2024 a las 09:30. No se ha vuelto a importar."));
+    EXPECT_TRUE(debits().isEmpty());
+
+    import(file, std::nullopt, std::nullopt, true);
+    EXPECT_EQ(questions, QStringList{againQuestion});
+    EXPECT_EQ(monitor.journal.last(), kImportedText);
+    EXPECT_EQ(debits(), QStringList({"Cobro uno 10.00", "Cobro dos 20.00"}));
+    // Imported again, it is recorded again: refused while its entries stand.
+    import(file);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(monitor.journal.last().startsWith(QStringLiteral("Este fichero ya se importó el ")));
+    EXPECT_EQ(debits().size(), 2);
 }
 
 }  // namespace

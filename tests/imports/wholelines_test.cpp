@@ -33,6 +33,7 @@ struct FileCase {
     QStringList rows;    // "line text", " *" after a note
     QString status;
     QString separator = QStringLiteral(";");
+    bool dos = false;  // the settings say the file is in the DOS code page
 };
 
 class WholeLinesTest : public ImportFixture {
@@ -58,9 +59,12 @@ protected:
         ImportSettings s;
         (subaccounts ? s.subaccountFile : s.journalFile) = name;
         s.format.separator = c.separator;
+        s.format.dos = c.dos;
         RecordingMonitor m;
+        // Each case is a file of its own, never a later version of another
+        // case's file: what cases share is posted as each case's own.
+        db().Execute(QStringLiteral("DELETE FROM AsientosImportados"));
         DataImport import(*company, s, m);
-        // The cases share entries: each is posted as its case's own.
         Answers again;
         again.give(kRepeatedEntriesQuestion, true);
         import.run(again);
@@ -157,6 +161,42 @@ TEST_F(WholeLinesTest, TextJournalFiles)
          {refused(1, QStringLiteral("Campo 15 (sin uso): \"7\" es un número en un campo que este formato no usa: los "
                                     "campos de la línea están desplazados."))},
          kImportedWithErrorsText},
+        {"zeros and blanks in the fields the layout does not use",
+         toWindows1252(kCobro + ";;;;;;;;;0\r\n" + kCobro1 + ";;;;;;;;;0,00;\r\n" + kCobro2
+                       + ";;;;;;;;;;;;;;0.00;\r\n"),
+         kCobroLines, {}, kImportedText},
+        {"an amount in a field the layout does not use",
+         toWindows1252(QStringLiteral("01/03/2024;1;5720000000;D;Cobro;15;;;;;;;;;12,50\r\n") + kGood), kGoodLines,
+         {refused(1, QStringLiteral("Campo 15 (sin uso): \"12,50\" es un número en un campo que este formato no usa: "
+                                    "los campos de la línea están desplazados."))},
+         kImportedWithErrorsText},
+        {"codes with letters",
+         toWindows1252(QStringLiteral("01/03/2024;1;57200000XX;D;Cobro;10\r\n01/03/2024;1;4300000001;H;Cobro;10\r\n"
+                                      "01/03/2024;2;6000000000;D;Compra;10;S;C-1;60000ABCDE;10;21;0;2,10\r\n")
+                       + kGood),
+         kGoodLines,
+         {refused(1, QStringLiteral("Campo 3 (Subcuenta): \"57200000XX\" no es un código de subcuenta de 10 dígitos.")),
+          follows(2, 1),
+          refused(3, QStringLiteral("Campo 9 (Cliente/Proveedor): \"60000ABCDE\" no es un código de subcuenta de 10 "
+                                    "dígitos."))},
+         kImportedWithErrorsText},
+        {"a UTF-8 file with one Windows-1252 line",
+         compañía.toUtf8() + toWindows1252(QStringLiteral("01/03/2024;2;5720000000;D;Peña;5\r\n"))
+             + QStringLiteral("01/03/2024;2;4300000001;H;Peña;5\r\n").toUtf8(),
+         {"5720000000 D 10.00 Compañía", "4300000001 H 10.00 Compañía", "5720000000 D 5.00 Peña",
+          "4300000001 H 5.00 Peña"},
+         {}, kImportedText},
+        {"a Windows-1252 file with one UTF-8 line",
+         toWindows1252(compañía) + QStringLiteral("01/03/2024;2;5720000000;D;Peña;5\r\n").toUtf8()
+             + toWindows1252(QStringLiteral("01/03/2024;2;4300000001;H;Peña;5\r\n")),
+         {"5720000000 D 10.00 Compañía", "4300000001 H 10.00 Compañía", "5720000000 D 5.00 Peña",
+          "4300000001 H 5.00 Peña"},
+         {}, kImportedText},
+        {"a DOS file with one UTF-8 line",
+         QByteArray("01/03/2024;1;5720000000;D;Compa\xA4\xA1" "a;10\r\n")
+             + QStringLiteral("01/03/2024;1;4300000001;H;Compañía;10\r\n").toUtf8(),
+         {"5720000000 D 10.00 Compañía", "4300000001 H 10.00 Compañía"}, {}, kImportedText, QStringLiteral(";"),
+         true},
         {"a side that is neither D nor H",
          toWindows1252(QStringLiteral("01/03/2024;1;5720000000;Debe;Cobro;15\r\n") + kGood), kGoodLines,
          {refused(1, QStringLiteral("Campo 4 (D/H): \"Debe\" no es D (debe) ni H (haber)."))}, kImportedWithErrorsText},
@@ -173,6 +213,9 @@ TEST_F(WholeLinesTest, TextJournalFiles)
     };
     for (const FileCase& c : cases)
         check(c);
+    // No code with letters became a subaccount.
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo GLOB '*[^0-9]*'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(WholeLinesTest, JsonJournalFiles)
@@ -245,6 +288,35 @@ TEST_F(WholeLinesTest, JsonJournalFiles)
          file({element(QStringLiteral("2"), QStringLiteral("6000000000"), "Debe", 100,
                        invoice(QStringLiteral(R"("Numero":"C-7","ClaveRegimen":"07")")))}),
          purchaseLines + goodLines + QStringList{"Factura S C-7 121.00 07 S"}, {}, kImportedText},
+        {"a code with letters",
+         file({element(QStringLiteral("1"), QStringLiteral("60000ABCDE"), "Debe", 10),
+               element(QStringLiteral("1"), QStringLiteral("4300000001"), "Haber", 10)}),
+         goodLines,
+         {refused(1, QStringLiteral("Clave \"Subcuenta\": \"60000ABCDE\" no es un código de subcuenta de 10 dígitos.")),
+          follows(2, 1)},
+         kImportedWithErrorsText},
+        {"a key given twice",
+         file({element(QStringLiteral("1"), QStringLiteral("5720000000"), "Debe", 10, QStringLiteral(R"(,"Debe":20)")),
+               element(QStringLiteral("1"), QStringLiteral("4300000001"), "Haber", 10)}),
+         goodLines, {refused(1, QStringLiteral("Clave \"Debe\": está repetida en el mismo objeto.")), follows(2, 1)},
+         kImportedWithErrorsText},
+        {"a key given twice in another case",
+         file({element(QStringLiteral("1"), QStringLiteral("5720000000"), "Debe", 10),
+               element(QStringLiteral("1"), QStringLiteral("4300000001"), "Haber", 10,
+                       QStringLiteral(R"(,"subcuenta":"4300000002")"))}),
+         goodLines,
+         {follows(1, 2), refused(2, QStringLiteral("Clave \"subcuenta\": está repetida en el mismo objeto."))},
+         kImportedWithErrorsText},
+        {"a key given twice, once with an escape",
+         file({element(QStringLiteral("1"), QStringLiteral("5720000000"), "Debe", 10, QStringLiteral(R"(,"D\u0065BE":20)")),
+               element(QStringLiteral("1"), QStringLiteral("4300000001"), "Haber", 10)}),
+         goodLines, {refused(1, QStringLiteral("Clave \"DeBE\": está repetida en el mismo objeto.")), follows(2, 1)},
+         kImportedWithErrorsText},
+        {"a key given twice in the invoice",
+         file({element(QStringLiteral("1"), QStringLiteral("6000000000"), "Debe", 100,
+                       invoice(QStringLiteral(R"("Numero":"C-1","numero":"C-2")")))}),
+         goodLines, {refused(1, QStringLiteral("Clave \"numero\": está repetida en el mismo objeto."))},
+         kImportedWithErrorsText},
         {"UTF-16 LE", utf16(QLatin1Char('[') + asRead + QLatin1Char(']'), true),
          {"5720000000 D 10.00 Caso", "4300000001 H 10.00 Caso"}, {}, kImportedText},
         {"UTF-16 BE", utf16(QLatin1Char('[') + asRead + QLatin1Char(']'), false),
@@ -252,6 +324,38 @@ TEST_F(WholeLinesTest, JsonJournalFiles)
     };
     for (const FileCase& c : cases)
         check(c);
+}
+
+// A file that starts as JSON and does not parse is one row naming what
+// breaks it and where, never a row per line read as text.
+TEST_F(WholeLinesTest, BrokenJsonFiles)
+{
+    const QString good = QStringLiteral(R"({"Fecha":"2024-03-01","Subcuenta":"5720000000","Concepto":"Caso","Debe":7},)"
+                                        R"({"Fecha":"2024-03-01","Subcuenta":"4300000001","Concepto":"Caso","Haber":7})");
+    const auto row = [](int line, int column, const char* reason) {
+        return QStringLiteral("%1 El fichero JSON no es válido: %2 (línea %1, columna %3). No se han importado datos.")
+            .arg(line)
+            .arg(QString::fromUtf8(reason))
+            .arg(column);
+    };
+    const int end = int(good.size()) + 2;  // the column just past the array's last element
+    const QList<FileCase> cases{
+        {"a comma after the last element", ('[' + good + ",\n]").toUtf8(), {},
+         {row(2, 1, "falta un valor antes de \"]\" (¿una coma de más?)")}, kFailedText},
+        {"a list that never closes", ('[' + good + '\n').toUtf8(), {},
+         {row(2, 1, "la lista no se cierra con \"]\"")}, kFailedText},
+        {"something after the list", ('[' + good + "] x").toUtf8(), {},
+         {row(1, end + 2, "sobran caracteres tras el cierre de la lista")}, kFailedText},
+        {"a key without its colon", "[\n{\"Fecha\" \"2024-03-01\"}]", {},
+         {row(2, 11, "falta \":\" tras una clave")}, kFailedText},
+        {"nesting too deep", ("[{\"Fecha\":" + QString(2000, u'[') + QString(2000, u']') + "}]").toUtf8(), {},
+         {row(1, 1034, "hay demasiados niveles de objetos o listas anidados")}, kFailedText},
+        {"an object, not a list", QByteArray("\xEF\xBB\xBF  ") + good.first(good.indexOf(u'}') + 1).toUtf8(), {},
+         {row(1, 3, "el fichero es un objeto y debe ser una lista de apuntes entre \"[\" y \"]\"")}, kFailedText},
+    };
+    for (const FileCase& c : cases)
+        check(c);
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
 }
 
 TEST_F(WholeLinesTest, SubaccountFiles)
@@ -264,6 +368,9 @@ TEST_F(WholeLinesTest, SubaccountFiles)
                                   "4300000023 Cliente tres B33333333"};
     const QList<FileCase> cases{
         {"CR", toWindows1252(three), threeStored, {}, kImportedText},
+        {"mixed encodings",
+         QStringLiteral("4300007;Compañía siete;B7\r\n").toUtf8() + toWindows1252(QStringLiteral("4300008;Peña ocho;B8\r\n")),
+         {"4300000007 Compañía siete B7", "4300000008 Peña ocho B8"}, {}, kImportedText},
         {"a journal file", toWindows1252(kCobro + "\r\n" + kCobro1 + "\r\n"), {},
          {refused(1, QStringLiteral("Campo 1 (Subcuenta): \"01/03/2024\" no es un código de subcuenta de 10 dígitos.")),
           refused(2, QStringLiteral("Campo 1 (Subcuenta): \"01/03/2024\" no es un código de subcuenta de 10 dígitos."))},

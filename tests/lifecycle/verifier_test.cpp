@@ -548,6 +548,27 @@ void everyAnomaly(VerifyFixture& f)
     }
 }
 
+// A subaccount whose code is not all digits (an older import made such
+// ones) is named with or without corrections and stays with its lines; no
+// account is made of its letters.
+TEST_F(VerifierTest, ASubaccountCodeThatIsNotAllDigitsIsNamed)
+{
+    sql(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('57200000XX','Sin código','D'),"
+                       "('60000ABCDE','Sin código','D')"));
+    line(day(4, 2), "000004", "000002", "57200000XX", 5000, 0);
+    line(day(4, 2), "000004", "000004", "60000ABCDE", 0, 5000);
+    for (const bool correct : {false, true}) {
+        const VerifyResult result = verify(correct);
+        EXPECT_EQ(texts(result),
+                  QStringList({"La subcuenta 57200000XX tiene un código que no es solo de dígitos",
+                               "La subcuenta 60000ABCDE tiene un código que no es solo de dígitos"}));
+        ASSERT_EQ(result.findings.size(), 2);
+        EXPECT_EQ(result.findings.first().reference, QStringLiteral("S57200000XX"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Subcuentas"), QStringLiteral("Codigo GLOB '*[^0-9]*'")), 2);
+    EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Cuenta GLOB '*[^0-9]*'")), 2);
+}
+
 TEST_F(VerifierTest, WithoutTheRightNothingButTheLogChanges)
 {
     everyAnomaly(*this);
