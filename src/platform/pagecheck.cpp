@@ -13,9 +13,6 @@ namespace {
 
 // The page that holds the file's lock bytes is never part of the database.
 constexpr std::uint64_t kLockByteOffset = 0x40000000;
-// At opening, the free list is followed this far; a longer one is left to
-// the whole check.
-constexpr std::uint32_t kOpeningTrunks = 64;
 // SQLite's own bound on a record header.
 constexpr std::uint64_t kLongestRecordHeader = 98307;
 
@@ -77,7 +74,6 @@ struct PageCheck::Item {
     enum Kind : std::uint8_t { Tree, Overflow, FreeTrunk };
     Kind kind = Tree;
     bool index = false;     // an index b-tree (a table without row ids too)
-    bool rootOnly = false;  // this page alone, not what it points at
     bool hasLow = false;
     std::int16_t depth = 0;
     std::uint32_t page = 0;
@@ -244,7 +240,6 @@ PageCheck::Step PageCheck::start()
         const int columns = sqlite3_column_int(schema, 2);
         const bool rowIdLast = sqlite3_column_int(schema, 3) != 0;
         tree.fields = std::uint32_t(std::max(0, rowIdLast ? columns - 1 : columns));
-        tree.rootOnly = reach_ == Reach::Opening && tree.root != 1;
         trees.push_back(tree);
         rc = SQLITE_OK;
     }
@@ -296,6 +291,12 @@ PageCheck::Step PageCheck::resume(const std::function<bool()>& keepGoing)
         }
         if (item.page == 0 || item.page > pageCount_) {
             find(item.root, QStringLiteral("invalid page number %1").arg(item.page));
+            continue;
+        }
+        // At opening a leaf is only counted as its tree's, once the tree's
+        // first leaf told how deep its leaves lie.
+        if (reach_ == Reach::Opening && item.kind == Item::Tree && isLeafDepth(item)) {
+            reference(item.page, item.root);
             continue;
         }
         const Read got = read(item.page);
@@ -463,7 +464,7 @@ void PageCheck::checkTreePage(const Item& item)
                 find(item.root, QStringLiteral("page %1 cell %2: row id %3 out of order").arg(item.page).arg(i).arg(id));
                 return;
             }
-            if (!leaf && !item.rootOnly) {
+            if (!leaf) {
                 Item next;
                 next.page = child;
                 next.low = low;
@@ -473,12 +474,12 @@ void PageCheck::checkTreePage(const Item& item)
             }
             low = id;
             hasLow = true;
-        } else if (!leaf && !item.rootOnly) {
+        } else if (!leaf) {
             Item next;
             next.page = child;
             children.push_back(next);
         }
-        if (overflows && !item.rootOnly) {
+        if (overflows && reach_ == Reach::Whole) {
             Item chain;
             chain.kind = Item::Overflow;
             chain.root = item.root;
@@ -510,8 +511,6 @@ void PageCheck::checkTreePage(const Item& item)
         return;
     }
 
-    if (item.rootOnly)
-        return;
     if (leaf) {
         const auto tree = std::find_if(depths_.begin(), depths_.end(), [&](const TreeDepth& t) { return t.root == item.root; });
         if (tree == depths_.end())
@@ -610,15 +609,18 @@ void PageCheck::checkFreeListTrunk(const Item& item)
     next.page = get4(d);
     next.expected = left;
     next.seen = item.seen + 1;
-    // At opening a long list is left to the whole check.
-    if (reach_ == Reach::Opening && next.seen >= kOpeningTrunks)
-        return;
     if (next.page == 0) {
         if (left != 0)
             find(0, QStringLiteral("free list size is wrong by %1").arg(left));
         return;
     }
     work_.push_back(next);
+}
+
+bool PageCheck::isLeafDepth(const Item& item) const
+{
+    const auto tree = std::find_if(depths_.begin(), depths_.end(), [&](const TreeDepth& t) { return t.root == item.root; });
+    return tree != depths_.end() && item.depth >= tree->leafDepth;
 }
 
 void PageCheck::checkEveryPageUsed()

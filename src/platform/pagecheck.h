@@ -29,9 +29,11 @@ public:
     enum class Reach {
         // Every page of the file.
         Whole,
-        // What must hold before anything is written and costs a few pages:
-        // the header, the schema's tree, the root of every other tree and the
-        // free list's trunk pages.
+        // What must hold before anything is written and costs a small part
+        // of the file: the header, the schema's tree, every other tree's
+        // interior pages (their leaves counted as the tree's, one read to
+        // learn their depth) and the whole free list, so that no page the
+        // free list hands out is one a tree's interior points at.
         Opening,
     };
     enum class Step {
@@ -77,6 +79,7 @@ private:
     void checkOverflowPage(const Item& item);
     void checkFreeListTrunk(const Item& item);
     void checkEveryPageUsed();
+    bool isLeafDepth(const Item& item) const;
 
     sqlite3* db_;
     Reach reach_;
