@@ -222,6 +222,7 @@ PageCheck::Step PageCheck::start()
     freeList.kind = Item::FreeTrunk;
     freeList.page = get4(&page_[32]);
     freeList.expected = get4(&page_[36]);
+    noFreePages_ = freeList.expected == 0;
 
     // The trees, by root, each with what SQLite's check reads of its rows.
     sqlite3_stmt* schema = nullptr;
@@ -294,8 +295,10 @@ PageCheck::Step PageCheck::resume(const std::function<bool()>& keepGoing)
             continue;
         }
         // At opening a leaf is only counted as its tree's, once the tree's
-        // first leaf told how deep its leaves lie.
-        if (reach_ == Reach::Opening && item.kind == Item::Tree && isLeafDepth(item)) {
+        // first leaf told how deep its leaves lie; with an empty free list
+        // nothing can be handed out twice, and only the roots are read.
+        if (reach_ == Reach::Opening && item.kind == Item::Tree
+            && (isLeafDepth(item) || (noFreePages_ && item.page != item.root && item.root != 1))) {
             reference(item.page, item.root);
             continue;
         }

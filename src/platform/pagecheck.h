@@ -33,7 +33,8 @@ public:
         // of the file: the header, the schema's tree, every other tree's
         // interior pages (their leaves counted as the tree's, one read to
         // learn their depth) and the whole free list, so that no page the
-        // free list hands out is one a tree's interior points at.
+        // free list hands out is one a tree's interior points at; with an
+        // empty free list, of the other trees only their roots.
         Opening,
     };
     enum class Step {
@@ -88,6 +89,7 @@ private:
     std::uint32_t pageSize_ = 0;
     std::uint32_t usable_ = 0;
     std::uint32_t pageCount_ = 0;
+    bool noFreePages_ = false;
     std::vector<std::uint8_t> page_;
     std::vector<std::uint8_t> referenced_;
     std::vector<Item> work_;
