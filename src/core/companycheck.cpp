@@ -41,6 +41,9 @@ constexpr int kDefaultWholeCheckAtOpeningPages = 1024;
 // process is let in within a run of pages; one of another program keeps the
 // next slice out once it waits to commit, so it waits about this long.
 constexpr auto kSlice = std::chrono::milliseconds(8);
+// How long the program's own statements must have been still before the
+// check begins.
+constexpr auto kQuiet = std::chrono::milliseconds(25);
 // How long the file may stay held (by another program, or by its hot journal
 // that nobody rolls back) before the check says it could not check it.
 constexpr auto kHeldFor = std::chrono::seconds(60);
@@ -184,6 +187,21 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     void askForRollback();
     void unchecked(const QString& why);
     void deliver();
+    // Until the program's own statements have been still for kQuiet: the
+    // user's first report after the opening reads the file alone; from then
+    // on the check goes on beside what the user does.
+    void waitForQuiet() const
+    {
+        std::uint64_t steps = programSteps();
+        auto quietSince = Clock::now();
+        while (!stopping.load() && Clock::now() - quietSince < kQuiet) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (const std::uint64_t now = programSteps(); now != steps || programStatements() > 0) {
+                steps = now;
+                quietSince = Clock::now();
+            }
+        }
+    }
     void pause(std::chrono::microseconds time) const
     {
         const auto until = Clock::now() + time;
@@ -372,6 +390,7 @@ void BackgroundCheck::State::check()
 void BackgroundCheck::State::run()
 {
     lowerPriority();
+    waitForQuiet();
     try {
         check();
     } catch (const std::exception& e) {
