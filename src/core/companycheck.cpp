@@ -150,8 +150,11 @@ FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPe
         }
     }
     // A small file, damage found, or a page check that could not run to its
-    // end: SQLite's check decides and says where.
-    const DatabaseDamage damage = checkDatabase(connection, false);
+    // end: SQLite's check decides and says where. A small file gets the
+    // integrity check, as the image of a large one does (an index page in
+    // another's place is sound by itself); damage already found in a large
+    // one needs only naming.
+    const DatabaseDamage damage = checkDatabase(connection, pages <= wholeCheckAtOpeningPages());
     finding.damaged = damage.damaged;
     finding.reason = damage.reason();
     if (!finding.damaged)

@@ -585,7 +585,6 @@ TEST_F(BackgroundCheckTest, AFreeListListingLiveJournalPagesIsNamedAtTheOpeningA
 // each is a sound page, in the wrong place.
 TEST_F(BackgroundCheckTest, AnIndexPageSwappedWithAnotherOfTheSameIndexIsNamed)
 {
-    const QString code = QStringLiteral("P18");
     QByteArray bytes = *base_;
     const QList<quint32> leaves = PageReader(*base_, pageSize_).tree(indexRoot_).leaves;
     ASSERT_GE(leaves.size(), 8);
@@ -593,14 +592,25 @@ TEST_F(BackgroundCheckTest, AnIndexPageSwappedWithAnotherOfTheSameIndexIsNamed)
     const qint64 second = (qint64(leaves.at(leaves.size() * 3 / 4)) - 1) * pageSize_;
     bytes.replace(first, pageSize_, base_->mid(second, pageSize_));
     bytes.replace(second, pageSize_, base_->mid(first, pageSize_));
-    fileOf(code, bytes);
-
-    TEMPRESA company;
-    ASSERT_TRUE(openCompany(company, code));
-    company.waitForCheck();
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].contains(part(Damage::JournalIndex))) << prompts.messages[0].toStdString();
-    EXPECT_TRUE(company.readOnly());
+    // Found by the check after the opening, and by the opening's own when
+    // the file is small enough to be checked whole there.
+    for (const bool atOpening : {false, true}) {
+        SCOPED_TRACE(atOpening ? "at the opening" : "after it");
+        setWholeCheckAtOpeningPages(atOpening ? 1 << 20 : 0);
+        const QString code = atOpening ? QStringLiteral("P19") : QStringLiteral("P18");
+        fileOf(code, bytes);
+        prompts.messages.clear();
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        if (atOpening) {
+            EXPECT_EQ(prompts.messages.size(), 1) << "said by the opening itself";
+        }
+        company.waitForCheck();
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].contains(part(Damage::JournalIndex))) << prompts.messages[0].toStdString();
+        EXPECT_TRUE(company.readOnly());
+        company.CLOSE();
+    }
 }
 
 TEST_F(BackgroundCheckTest, ASoundCompanySavesWhileItsCheckHoldsTheFile)
