@@ -12,7 +12,9 @@
 // open (the median of five, at most 100 ms plain and 150 ms enciphered). The file's whole check
 // then runs in the background: its time alone (and SQLite's quick check of
 // the same file beside it), and a journal entry saved while it runs against
-// one saved after it ended (the medians at most 5 ms apart).
+// one saved after it ended (the medians at most 5 ms apart); and the check
+// from the opening to its end, idle, under a save every 100 ms and under a
+// report every second (no save refused, nothing found, ended within 30 s).
 #include "core/companycheck.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
@@ -36,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lodrix;
@@ -250,6 +253,63 @@ void saveDuringCheck(benchmark::State& state, bool enciphered)
     bench::bounds().atMost(name + " minus one after it", (median(during) - median(after)) * 1000, 5, " ms");
 }
 
+// What the user does while the check runs, started after the opening.
+enum class Work { Idle, SaveEvery100ms, ReportEverySecond };
+
+// A fresh copy of the company opened, the user working as `work` says from
+// the opening until the check ended: the check's time to its end (at most
+// 30 s), no save refused and no damage found on a sound file, and the check
+// ended (within two minutes).
+void checkWhileWorking(benchmark::State& state, bool enciphered, Work work, const QString& code)
+{
+    static const char* const kWork[] = {"idle", "a save every 100 ms", "a report every second"};
+    const std::string name = std::string("the check, ") + kWork[int(work)] + (enciphered ? ", enciphered" : ", plain");
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kGiveUp = std::chrono::minutes(2);
+    const auto period = work == Work::SaveEvery100ms ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000);
+    int saves = 0;
+    int refused = 0;
+    bool damaged = false;
+    bool finished = false;
+    double seconds = 0;
+    for (auto _ : state) {
+        TEMPRESA company;
+        if (copyOf(enciphered, code).isEmpty() || !openCompany(company, code)) {
+            state.SkipWithError("the company did not open");
+            return;
+        }
+        const auto start = Clock::now();
+        while (company.checkRunning() && Clock::now() - start < kGiveUp) {
+            const auto next = Clock::now() + period;
+            if (work == Work::SaveEvery100ms && saveEntry(company, saves++) < 0)
+                ++refused;
+            if (work == Work::ReportEverySecond)
+                company.database()->QueryArray(kSums);
+            while (company.checkRunning() && Clock::now() < next)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        finished = !company.checkRunning();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (finished) {
+            company.waitForCheck();
+            damaged = company.readOnly();
+        }
+        company.CLOSE();
+        QFile::remove(companyFile(code, bench::benchFolder()));
+    }
+    state.counters["check_s"] = seconds;
+    state.counters["saves"] = saves;
+    std::printf("%s: ended %s after %.1f s, %d saves, %d refused, %s\n", name.c_str(), finished ? "" : "NOT",
+                seconds, saves, refused, damaged ? "damage found" : "sound");
+    if (!finished) {
+        bench::bounds().missing(name + ", ended");
+        return;
+    }
+    bench::bounds().atMost(name + ", seconds to its end", seconds, 30, " s");
+    bench::bounds().atMost(name + ", saves refused", refused, 0);
+    bench::bounds().atMost(name + ", damage found in a sound file", damaged ? 1 : 0, 0);
+}
+
 void everyLine(benchmark::State& state, bool enciphered)
 {
     measure(state, "dataset of every line", enciphered, [&](const QString&) {
@@ -267,6 +327,15 @@ void BM_OpenPlain(benchmark::State& state) { openCompany(state, false); }
 void BM_OpenEnciphered(benchmark::State& state) { openCompany(state, true); }
 void BM_WholeCheck(benchmark::State& state) { wholeCheck(state, state.range(0) == 1, state.range(1) == 1); }
 void BM_SaveDuringCheck(benchmark::State& state) { saveDuringCheck(state, state.range(0) == 1); }
+void BM_CheckWhileWorking(benchmark::State& state)
+{
+    const bool enciphered = state.range(1) == 1;
+    const auto work = Work(state.range(0));
+    // A code of its own for each case: a copy nothing in this run checked.
+    const int n = int(state.range(0)) * 2 + int(enciphered);
+    checkWhileWorking(state, enciphered, work,
+                      enciphered ? QStringLiteral("11%1").arg(n) : QStringLiteral("OW%1").arg(QChar(u'A' + n)));
+}
 void BM_SumsPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums per subaccount", kSums); }
 void BM_SumsEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true, "sums per subaccount", kSums); }
 void BM_SumsScanPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums, table scan", kSumsScan); }
@@ -282,6 +351,11 @@ BENCHMARK(BM_WholeCheck)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_SaveDuringCheck)->Arg(0)->Arg(1)->ArgName("enciphered")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckWhileWorking)
+    ->ArgsProduct({{int(Work::Idle), int(Work::SaveEvery100ms), int(Work::ReportEverySecond)}, {0, 1}})
+    ->ArgNames({"work", "enciphered"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_SumsPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsScanPlain)->Unit(benchmark::kMillisecond)->Iterations(3);

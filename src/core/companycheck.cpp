@@ -1,13 +1,17 @@
 #include "core/companycheck.h"
 
-#include "core/empresas.h"
+#include "core/databasedamage.h"
 #include "platform/error.h"
+#include "platform/fileimage.h"
 #include "platform/pagecheck.h"
 #include "platform/sqlitedatasource.h"
+#include "platform/writtenpages.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -17,7 +21,6 @@
 #include <thread>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -29,42 +32,28 @@ using Clock = std::chrono::steady_clock;
 
 // The check's page cache: a few pages at a time are all it reads twice.
 constexpr int kCheckCacheMB = 2;
+// The image's, while SQLite's check compares each index with its table.
+constexpr int kImageCacheMB = 16;
 // 4 MB of 4 KB pages: a whole check of that costs the opening a few
 // milliseconds; a year of a few thousand entries fits.
 constexpr int kDefaultWholeCheckAtOpeningPages = 1024;
-// How long the check holds the file at a time. A writer of another process
-// retries its commit within milliseconds, so it waits about this long.
-constexpr auto kSlice = std::chrono::milliseconds(4);
-// The program's own statements make the check wait until they have been
-// still this long: the user's first report after the opening reads the file
-// alone.
+// How long the check holds the file at a time at most: a writer of this
+// process is let in within a run of pages; one of another program keeps the
+// next slice out once it waits to commit, so it waits about this long.
+constexpr auto kSlice = std::chrono::milliseconds(8);
+// How long the program's own statements must have been still before the
+// check begins.
 constexpr auto kQuiet = std::chrono::milliseconds(25);
-// A writer changed the file under the check and the check found something:
-// passes tried again before SQLite's own check decides.
-constexpr int kDisturbedPasses = 3;
+// How long the file may stay held (by another program, or by its hot journal
+// that nobody rolls back) before the check says it could not check it.
+constexpr auto kHeldFor = std::chrono::seconds(60);
+// Copies started over because another program wrote the file.
+constexpr int kRestarts = 50;
 
 std::atomic<int> wholeCheckLimit{kDefaultWholeCheckAtOpeningPages};
 std::atomic<bool> checking{true};
 std::atomic<bool> holding{false};
 std::atomic<int> heldChecks{0};
-
-// What identifies a file's contents as checked: the same file (device and
-// inode), size and times. A file replaced, written by another program or
-// damaged in place changes one of them.
-QString fileState(const QString& fileName)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
-        return {};
-    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
-        .arg(st.st_dev)
-        .arg(st.st_ino)
-        .arg(st.st_size)
-        .arg(st.st_mtim.tv_sec)
-        .arg(st.st_mtim.tv_nsec)
-        .arg(st.st_ctim.tv_sec)
-        .arg(st.st_ctim.tv_nsec);
-}
 
 std::mutex soundMutex;
 
@@ -72,16 +61,6 @@ QSet<QString>& soundFiles()
 {
     static QSet<QString> files;
     return files;
-}
-
-std::int64_t dataVersion(sqlite3* db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    std::int64_t version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return version;
 }
 
 // The check yields the processor and the disk to the user's own work.
@@ -96,13 +75,24 @@ void lowerPriority()
 
 }  // namespace
 
-std::unique_ptr<SqliteDataSource> openCheckConnection(const QString& fileName, const QByteArray& key, bool enciphered)
+namespace {
+
+// A read-only connection for checking, not connected yet.
+std::unique_ptr<SqliteDataSource> checkConnection(const QByteArray& key)
 {
     auto connection = std::make_unique<SqliteDataSource>();
     connection->setKey(key);
     connection->setReadOnly(true);
     connection->setPageCacheMB(kCheckCacheMB);
     connection->setBackground(true);
+    return connection;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDataSource> openCheckConnection(const QString& fileName, const QByteArray& key, bool enciphered)
+{
+    auto connection = checkConnection(key);
     if (!connection->Connect(fileName, enciphered))
         return nullptr;
     connection->setBusyTimeout(0);
@@ -131,14 +121,14 @@ void setFileChecks(bool on)
 
 bool knownSound(const QString& fileName)
 {
-    const QString state = fileState(fileName);
+    const QString state = fileStamp(fileName);
     const std::lock_guard lock(soundMutex);
     return !state.isEmpty() && soundFiles().contains(state);
 }
 
 void noteSound(const QString& fileName)
 {
-    const QString state = fileState(fileName);
+    const QString state = fileStamp(fileName);
     const std::lock_guard lock(soundMutex);
     if (!state.isEmpty())
         soundFiles().insert(state);
@@ -160,8 +150,11 @@ FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPe
         }
     }
     // A small file, damage found, or a page check that could not run to its
-    // end: SQLite's check decides and says where.
-    const DatabaseDamage damage = checkDatabase(connection, false);
+    // end: SQLite's check decides and says where. A small file gets the
+    // integrity check, as the image of a large one does (an index page in
+    // another's place is sound by itself); damage already found in a large
+    // one needs only naming.
+    const DatabaseDamage damage = checkDatabase(connection, pages <= wholeCheckAtOpeningPages());
     finding.damaged = damage.damaged;
     finding.reason = damage.reason();
     if (!finding.damaged)
@@ -174,8 +167,9 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     QByteArray key;
     bool enciphered = false;
     // Made and closed on the check's thread (an enciphered file's key costs
-    // its derivation there, not at the opening); stop() interrupts it.
+    // its derivation there, not at the opening); stop() interrupts them.
     std::unique_ptr<SqliteDataSource> connection;
+    std::unique_ptr<SqliteDataSource> image;
     std::mutex connectionMutex;
     SqliteDataSource* company = nullptr;
     std::function<QString(const QString&)> refusal;
@@ -183,15 +177,22 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<bool> ended{false};
+    std::atomic<bool> rollbackAsked{false};
     bool delivered = false;  // on the owner's thread only
     FileCheckFinding finding;
 
     void run();
     void check();
-    bool pass(bool& disturbed, bool& found);
-    FileCheckFinding name();
+    bool connect();
+    bool copy(FileImage& copier);
+    bool holdWhileAsked(std::uint64_t waits);
+    void checkImage(const QString& imageName);
+    void askForRollback();
+    void unchecked(const QString& why);
     void deliver();
-    // Until the program's own connections have been still for kQuiet.
+    // Until the program's own statements have been still for kQuiet: the
+    // user's first report after the opening reads the file alone; from then
+    // on the check goes on beside what the user does.
     void waitForQuiet() const
     {
         std::uint64_t steps = programSteps();
@@ -210,149 +211,200 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
         while (!stopping.load() && Clock::now() < until)
             std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(1)));
     }
+    void setConnection(std::unique_ptr<SqliteDataSource>& slot, std::unique_ptr<SqliteDataSource> made)
+    {
+        const std::lock_guard lock(connectionMutex);
+        slot = std::move(made);
+    }
 };
 
-// One pass over the file in slices; false when stopped or the file could not
-// be read (no answer then).
-bool BackgroundCheck::State::pass(bool& disturbed, bool& found)
+void BackgroundCheck::State::unchecked(const QString& why)
 {
-    sqlite3* db = connection->handle();
-    PageCheck check(db, PageCheck::Reach::Whole);
-    const std::int64_t version = dataVersion(db);
+    finding = {};
+    finding.unchecked = true;
+    finding.reason = why;
+}
+
+// The check's connection, tried again while the file is held (a writer of
+// another program, a hot journal it left); false when it could not be made.
+bool BackgroundCheck::State::connect()
+{
+    const auto giveUp = Clock::now() + kHeldFor;
+    auto backOff = std::chrono::milliseconds(5);
+    for (;;) {
+        auto made = checkConnection(key);
+        if (made->Connect(fileName, enciphered)) {
+            made->setBusyTimeout(0);
+            setConnection(connection, std::move(made));
+            return true;
+        }
+        const int code = made->lastConnectCode();
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_READONLY) {
+            unchecked(damageReason(code));
+            return false;
+        }
+        if (code == SQLITE_READONLY)
+            askForRollback();
+        if (stopping.load() || Clock::now() > giveUp) {
+            unchecked(QStringLiteral("otro programa la tiene ocupada"));
+            return false;
+        }
+        pause(backOff);
+        backOff = std::min(backOff * 2, std::chrono::milliseconds(500));
+    }
+}
+
+// A hot journal left by a writer of another program: only a connection
+// that can write rolls it back, and the company's is used on its own
+// thread only.
+void BackgroundCheck::State::askForRollback()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || rollbackAsked.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [self = shared_from_this()] {
+            self->rollbackAsked.store(false);
+            if (self->stopping.load())
+                return;
+            try {
+                self->company->QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            } catch (const Error&) {
+                // Held again or unreadable: the check says so in its own time.
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// While held for tests, the transaction stays open until released, stopped,
+// or a writer of this process waits, and then ends; true when not held.
+bool BackgroundCheck::State::holdWhileAsked(std::uint64_t waits)
+{
+    if (!holding.load())
+        return true;
+    heldChecks.fetch_add(1);
+    while (holding.load() && !stopping.load() && busyWaits() == waits)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    heldChecks.fetch_sub(1);
+    return false;
+}
+
+// The image made in slices; false when stopped or it could not be made
+// (the finding then says why).
+bool BackgroundCheck::State::copy(FileImage& copier)
+{
     auto backOff = std::chrono::microseconds(500);
+    auto heldSince = Clock::now();
     for (;;) {
         if (stopping.load())
             return false;
-        waitForQuiet();
-        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
         const auto until = Clock::now() + kSlice;
         const std::uint64_t waits = busyWaits();
-        const std::uint64_t steps = programSteps();
-        const std::int64_t readBefore = check.pagesRead();
-        bool held = false;
-        const PageCheck::Step step = check.resume([&] {
-            if (stopping.load() || busyWaits() != waits)
+        const FileImage::Step step = copier.slice([&] {
+            if (stopping.load() || busyWaits() != waits || !holdWhileAsked(waits))
                 return false;
-            if ((programSteps() != steps || programStatements() > 0) && !holding.load())
-                return false;
-            if (holding.load() && check.pagesRead() > readBefore) {
-                if (!held)
-                    heldChecks.fetch_add(1);
-                held = true;
-                while (holding.load() && !stopping.load() && busyWaits() == waits)
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                return !stopping.load() && busyWaits() == waits;
-            }
             return Clock::now() < until;
         });
-        if (held)
-            heldChecks.fetch_sub(1);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        if (dataVersion(db) != version)
-            disturbed = true;
         switch (step) {
-        case PageCheck::Step::Done:
-            found = check.damaged();
+        case FileImage::Step::Copied:
             return true;
-        case PageCheck::Step::Paused:
+        case FileImage::Step::Going:
+            heldSince = Clock::now();
             backOff = std::chrono::microseconds(500);
-            // A writer waits: let it take the file before the next slice.
+            // A writer waits: the file is its own before the next slice.
             if (busyWaits() != waits)
                 pause(std::chrono::milliseconds(2));
             break;
-        case PageCheck::Step::Busy:
+        case FileImage::Step::Held:
+            if (copier.lastCode() == SQLITE_READONLY_ROLLBACK)
+                askForRollback();
+            if (Clock::now() - heldSince > kHeldFor) {
+                unchecked(QStringLiteral("otro programa la tiene ocupada"));
+                return false;
+            }
             pause(backOff);
             backOff = std::min<std::chrono::microseconds>(backOff * 2, std::chrono::milliseconds(64));
             break;
-        case PageCheck::Step::Stopped:
-        case PageCheck::Step::Failed:
+        case FileImage::Step::Failed:
+            unchecked(copier.lastCode() == 0 ? QStringLiteral("no hay espacio para comprobarla")
+                                             : damageReason(copier.lastCode() & 0xFF));
+            return false;
+        }
+        // Another program that keeps writing leaves no moment to copy.
+        if (copier.restarts() > kRestarts) {
+            unchecked(QStringLiteral("otro programa la modifica sin cesar"));
             return false;
         }
     }
 }
 
-// SQLite's own check names the damage, as at the opening; it holds the file
-// for its whole length, but every writer of this process is refused by then.
-FileCheckFinding BackgroundCheck::State::name()
+// SQLite's whole check of the image names what is damaged, as "Verificar"
+// does: its quick check, and every index against its table's rows (a page
+// of an index in another's place is sound by itself). It holds nothing of
+// the company's file.
+void BackgroundCheck::State::checkImage(const QString& imageName)
 {
-    FileCheckFinding named;
-    auto backOff = std::chrono::milliseconds(1);
-    while (!stopping.load()) {
-        try {
-            const DatabaseDamage damage = checkDatabase(*connection, false);
-            named.damaged = damage.damaged;
-            named.reason = damage.reason();
-            return named;
-        } catch (const Error& e) {
-            const int primary = e.code() & 0xFF;
-            // Only a file held by a writer is worth waiting for: another
-            // failure of SQLite's check leaves the damage unnamed.
-            if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
-                named.damaged = !stopping.load();
-                named.reason = damageReason(SQLITE_CORRUPT);
-                return named;
-            }
-            pause(backOff);
-            backOff = std::min(backOff * 2, std::chrono::milliseconds(256));
+    auto made = checkConnection(key);
+    // Every row looks its index entries up: the indexes' upper levels fit.
+    made->setPageCacheMB(kImageCacheMB);
+    if (!made->Connect(imageName, enciphered)) {
+        // The copy of a file that SQLite cannot open is that file.
+        finding.damaged = true;
+        finding.reason = damageReason(made->lastConnectCode());
+        return;
+    }
+    setConnection(image, std::move(made));
+    try {
+        const DatabaseDamage damage = checkDatabase(*image, true);
+        finding.damaged = damage.damaged;
+        finding.reason = damage.reason();
+    } catch (const Error& e) {
+        if (!stopping.load())
+            unchecked(damageReason(e.code() & 0xFF));
+    }
+    setConnection(image, nullptr);
+}
+
+void BackgroundCheck::State::check()
+{
+    if (!connect())
+        return;
+    // Beside the file, where the room it needs is; else the system's
+    // temporary folder.
+    QTemporaryFile imageFile(QFileInfo(fileName).absolutePath() + QStringLiteral("/.comprobacion-XXXXXX"));
+    if (!imageFile.open()) {
+        imageFile.setFileTemplate(QDir::tempPath() + QStringLiteral("/lodrix-comprobacion-XXXXXX"));
+        if (!imageFile.open()) {
+            unchecked(QStringLiteral("no hay espacio para comprobarla"));
+            return;
         }
     }
-    return named;
+    FileImage copier(connection->handle(), imageFile.handle());
+    if (!copy(copier))
+        return;
+    setConnection(connection, nullptr);
+    imageFile.close();
+    checkImage(imageFile.fileName());
+    if (finding.damaged && !stopping.load())
+        company->refuseWrites(refusal(finding.reason));
 }
 
 void BackgroundCheck::State::run()
 {
     lowerPriority();
-    // Even the connection's key is derived once the opening's own work and
-    // what follows it are done.
     waitForQuiet();
-    {
-        auto made = openCheckConnection(fileName, key, enciphered);
-        const std::lock_guard lock(connectionMutex);
-        connection = std::move(made);
+    try {
+        check();
+    } catch (const std::exception& e) {
+        unchecked(QStringLiteral("error interno: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        unchecked(QStringLiteral("error interno"));
     }
-    check();
-    const std::lock_guard lock(connectionMutex);
-    connection.reset();
-}
-
-void BackgroundCheck::State::check()
-{
-    if (!connection)
+    setConnection(image, nullptr);
+    setConnection(connection, nullptr);
+    if (stopping.load())
         return;
-    for (int passes = 1;; ++passes) {
-        bool disturbed = false;
-        bool found = false;
-        const bool checked = pass(disturbed, found);
-        if (stopping.load())
-            return;
-        if (!checked) {
-            // The page check could not run to its end: SQLite's own check
-            // decides, so the file is never taken as sound unchecked.
-            finding = name();
-            if (stopping.load())
-                return;
-            if (finding.damaged)
-                company->refuseWrites(refusal(finding.reason));
-            break;
-        }
-        if (!found) {
-            finding = {};
-            break;
-        }
-        if (disturbed && passes < kDisturbedPasses)
-            continue;
-        // Refused at once; the reason is named once SQLite's check has run.
-        company->refuseWrites(refusal(damageReason(SQLITE_CORRUPT)));
-        finding = name();
-        if (stopping.load())
-            return;
-        if (finding.damaged)
-            company->refuseWrites(refusal(finding.reason));
-        else
-            company->allowWrites();
-        break;
-    }
     ended.store(true);
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [self = shared_from_this()] { self->deliver(); }, Qt::QueuedConnection);
@@ -393,8 +445,9 @@ void BackgroundCheck::stop()
     state_->stopping.store(true);
     {
         const std::lock_guard lock(state_->connectionMutex);
-        if (state_->connection)
-            sqlite3_interrupt(state_->connection->handle());
+        for (const auto* connection : {&state_->connection, &state_->image})
+            if (*connection)
+                sqlite3_interrupt((*connection)->handle());
     }
     if (state_->thread.joinable())
         state_->thread.join();

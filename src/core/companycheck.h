@@ -1,14 +1,24 @@
 #pragma once
 // SQLite's whole check of a company file kept off the opening's path. The
 // opening checks what is bounded (a small file whole; of a larger one the
-// header, the schema, every tree's root and the free list's trunks); the
-// rest is checked after the company opened, on a thread and a read-only
-// connection of its own with a small page cache (never the company
-// connection's), in read transactions of a few milliseconds, while the
-// program's own statements are still, letting go at once when a writer of
-// this process waits for the file. Damage found
-// refuses every write on the company connection at that moment; the words
-// for the user come from checkDatabase, as at the opening.
+// header, the schema, the trees' interior pages and the whole free list, so
+// that no page the free list hands out is one a tree uses); the rest after
+// the company opened, on a thread of its own and a read-only connection with
+// a small page cache (never the company connection's):
+//
+// - the file is copied into a private image in read transactions of a few
+//   milliseconds, which let go at once when a writer of this process waits
+//   (another program's writer keeps new ones out until it committed); the
+//   pages this program writes meanwhile are copied again (see
+//   writtenpages.h), and a write of another program starts the copy over;
+//   the image is thus the file as it was in the copy's last transaction;
+// - SQLite's integrity check of that image (its quick check, and every
+//   index against its table's rows), which holds nothing of the file, says
+//   whether it is sound and names what is damaged.
+//
+// So what it finds is always of one consistent view of the file. Damage
+// found refuses every write on the company connection; a file it could not
+// check is said to be so.
 //
 // A file found sound is not checked again in the same run while it keeps
 // its identity, size and times (see the README).
@@ -24,7 +34,10 @@ class SqliteDataSource;
 
 struct FileCheckFinding {
     bool damaged = false;
-    QString reason;  // in the words of DatabaseDamage::reason
+    // The check could not run to its end (the file held by another program
+    // for too long, not readable, no room for the image): nothing is known.
+    bool unchecked = false;
+    QString reason;  // in the words of DatabaseDamage::reason, or why unchecked
 };
 
 // A read-only connection to a company file for checking it: its own small
@@ -60,7 +73,10 @@ public:
     // Checks the file on a check connection of its own. `refusal` gives the
     // text every write on `company` is refused with once damage is found,
     // given its reason; `done` runs on the thread that made the check, once
-    // the check ended (never after stop()).
+    // the check ended (never after stop()). The check connection is tried
+    // again while the file is held; a hot journal left by another program
+    // is left to `company` to roll back, which the check asks it to do on
+    // its own thread.
     BackgroundCheck(const QString& fileName, const QByteArray& key, bool enciphered, SqliteDataSource& company,
                     std::function<QString(const QString& reason)> refusal,
                     std::function<void(const FileCheckFinding&)> done);
@@ -76,8 +92,8 @@ public:
     bool running() const;
 
     // For tests: while held, a check keeps its read transaction open after
-    // each page, as a long reader would, until released, stopped, or a
-    // writer waits for the file.
+    // each run of pages it copied, as a long reader would, until released,
+    // stopped, or a writer of this process waits for the file.
     static void holdForTests(bool held);
     // How many checks are holding their read transaction now.
     static int heldForTests();

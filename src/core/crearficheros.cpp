@@ -934,10 +934,6 @@ QString damagedCopyFileName(const QString& code, const QDateTime& when)
     return u"Conta"_s + code + u"-dañada-"_s + when.toString(u"yyyyMMdd-HHmmss"_s) + u".db"_s;
 }
 
-QString buildLockFileName(const QString& code)
-{
-    return u"Conta"_s + code + u".$$$"_s;
-}
 
 bool CREARFICHEROS(const CompanyBuild& build, BuildProgress& progress)
 {

@@ -41,7 +41,6 @@ bool CREARFICHEROS(const CompanyBuild& build, BuildProgress& progress);
 
 // Names of the files of a build, in its folder.
 QString buildTemporaryFileName(const QString& code);  // "Conta" + code + ".db$"
-QString buildLockFileName(const QString& code);       // "Conta" + code + ".$$$"
 // The name a recovery gives the damaged file it leaves beside the rebuilt
 // one: "Conta" + code + "-dañada-" + yyyyMMdd-hhmmss + ".db", never taken
 // for a company file.

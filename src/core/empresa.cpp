@@ -18,6 +18,7 @@
 #include "platform/error.h"
 #include "platform/filereadahead.h"
 #include "platform/prompter.h"
+#include "platform/writtenpages.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -151,6 +152,15 @@ QString damagedReadOnlyText(const QString& code, const QString& reason)
                             "\"Verificar\".");
 }
 
+// What the user is told when the file's check could not run to its end, and
+// what every write is refused with from then on: nothing is written into a
+// file not known sound.
+QString uncheckedReadOnlyText(const QString& code, const QString& why)
+{
+    return QStringLiteral("No se ha podido comprobar la empresa ") + code + QStringLiteral(": ") + why
+           + QStringLiteral(".\r\nSe abre solo para consulta. Ciérrela y vuelva a abrirla para comprobarla de nuevo.");
+}
+
 void setWhenEmpty(SqliteDataset& ds, const QString& field, const Value& value)
 {
     if (ds.FieldGet(field).toText().trimmed().isEmpty())
@@ -185,6 +195,7 @@ void TEMPRESA::releaseConnection()
     // Stopped before the connection whose writes it would refuse goes.
     check_.reset();
     checkPending_ = false;
+    ownWrites_.reset();
     OCONFIG.reset();
     ODATABASE.reset();
     companyLock_.reset();
@@ -302,6 +313,7 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
     };
     CCODIGO = code;
     damageFound = false;
+    unchecked_.clear();
     // Templates never get a log line, not even the opening one; a template
     // opened before by this object does not keep the log off.
     LLOGENABLED = !isTemplateCode(code);
@@ -321,6 +333,7 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
         FORCECACHE();
         // Damage found before anything is written cannot spread: nothing
         // is, not even the opening line.
+        followOwnWrites();
         damageOnOpening_ = checkOnOpening();
         if (!damageOnOpening_.isEmpty())
             readOnlyFile_ = true;
@@ -396,9 +409,10 @@ QString TEMPRESA::checkOnOpening()
         if (!pending)
             fileSound_ = !finding.damaged;
         return finding.damaged ? finding.reason : QString();
-    } catch (const Error& e) {
-        // Held by another workstation now: the background check waits for it.
-        checkPending_ = isBusyError(e);
+    } catch (const Error&) {
+        // Held by another workstation now, or not readable this once: the
+        // background check waits for it, and says so if it cannot check.
+        checkPending_ = true;
         return {};
     }
 }
@@ -416,7 +430,7 @@ void TEMPRESA::startCheck()
 
 void TEMPRESA::checkEnded(const FileCheckFinding& finding)
 {
-    if (!finding.damaged) {
+    if (!finding.damaged && !finding.unchecked) {
         fileSound_ = true;
         noteSound(ODATABASE->CDATABASE());
         return;
@@ -425,10 +439,40 @@ void TEMPRESA::checkEnded(const FileCheckFinding& finding)
     LSOLOLECTURA = true;
     LLOGENABLED = false;
     readOnlyFile_ = true;
-    damageOnOpening_ = finding.reason;
-    notify(MsgKind::Stop, damagedReadOnlyText(CCODIGO, finding.reason), true);
+    QString text;
+    if (finding.damaged) {
+        damageOnOpening_ = finding.reason;
+        text = damagedReadOnlyText(CCODIGO, finding.reason);
+    } else {
+        unchecked_ = finding.reason;
+        text = uncheckedReadOnlyText(CCODIGO, finding.reason);
+        ODATABASE->refuseWrites(text);
+    }
+    notify(MsgKind::Stop, text, true);
     // The caption says it takes no writes from now on.
     SETEMPRESA();
+}
+
+void TEMPRESA::followOwnWrites()
+{
+    ownWrites_ = std::make_unique<WrittenPages>(QString::fromUtf8(sqlite3_db_filename(ODATABASE->handle(), "main")));
+    try {
+        dataVersionAtOpening_ = ODATABASE->QueryValue(QStringLiteral("PRAGMA data_version")).toInt();
+    } catch (const Error&) {
+        dataVersionAtOpening_ = -1;
+    }
+}
+
+bool TEMPRESA::changedElsewhere() const
+{
+    if (damageFound || !ownWrites_ || dataVersionAtOpening_ < 0 || ownWrites_->writtenElsewhere())
+        return true;
+    try {
+        // Moves when another connection committed.
+        return ODATABASE->QueryValue(QStringLiteral("PRAGMA data_version")).toInt() != dataVersionAtOpening_;
+    } catch (const Error&) {
+        return true;
+    }
 }
 
 QString TEMPRESA::writeRefusal() const
@@ -555,8 +599,9 @@ bool TEMPRESA::CLOSE()
             SAVELOG(QStringLiteral("Cierre de la empresa"));
         } catch (const Error&) {
         }
-        // Its own writes leave a file found sound as sound for this run.
-        if (fileSound_)
+        // Its own writes leave a file found sound as sound for this run;
+        // another program's, or damage a statement met, do not.
+        if (fileSound_ && !changedElsewhere())
             noteSound(ODATABASE->CDATABASE());
         releaseConnection();
         LOPENED = false;
@@ -893,6 +938,8 @@ QString TEMPRESA::readOnlyText() const
     QString why;
     if (!damageOnOpening_.isEmpty())
         why = QStringLiteral("está dañada");
+    else if (!unchecked_.isEmpty())
+        why = QStringLiteral("no se ha podido comprobar");
     else if (readOnlyFile_)
         why = QStringLiteral("está en una carpeta o fichero de solo lectura");
     else if (isTemplateCode(CCODIGO))

@@ -20,6 +20,7 @@
 namespace lodrix {
 
 class BackgroundCheck;
+class WrittenPages;
 class LockFile;
 struct FileCheckFinding;
 
@@ -208,6 +209,9 @@ private:
     // The rest of the check, once the company is open.
     void startCheck();
     void checkEnded(const FileCheckFinding& finding);
+    void followOwnWrites();
+    // Written by another program (or met damage) since followOwnWrites.
+    bool changedElsewhere() const;
     // Says what is wrong with a file that cannot be read as a company and
     // offers the recovery rebuild; true when it was rebuilt and is open.
     bool recoverDamaged(const QString& reason);
@@ -227,6 +231,13 @@ private:
     std::unique_ptr<BackgroundCheck> check_;
     // The file was found sound (or known so) at this opening.
     bool fileSound_ = false;
+    // The file's check could not run to its end: why, in Spanish.
+    QString unchecked_;
+    // What this process writes into the file while it is open, and the
+    // file's data version once its checks began: the closing notes the file
+    // sound only when nobody else wrote it meanwhile.
+    std::unique_ptr<WrittenPages> ownWrites_;
+    qint64 dataVersionAtOpening_ = -1;
     bool recovered_ = false;
     // Why writes are refused has been said since the company opened.
     mutable bool readOnlySaid_ = false;

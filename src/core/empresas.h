@@ -2,6 +2,7 @@
 // The open companies, the active one first, and what the menu, toolbar and
 // task panes call on them.
 
+#include "core/databasedamage.h"
 #include "platform/outcome.h"
 
 #include <QList>
@@ -68,23 +69,6 @@ void recoverOpenCompany(const QString& code);
 // none nothing runs.
 using AfterRecovery = std::function<void(TEMPRESA& company)>;
 void setAfterRecovery(AfterRecovery check);
-// The reason, in Spanish, for SQLite's primary result code of a failed open.
-QString damageReason(int sqliteCode);
-
-// What SQLite's own check of a connected company file found: nothing when
-// it is sound; else the parts it names ("la tabla Diario", "el índice
-// Diario1 de la tabla Diario", "la lista de páginas libres"). The full check
-// also compares every index with its table; the quick one reads every page
-// and is the one cheap enough for each opening. A check that cannot run
-// (busy elsewhere, cancelled) throws.
-struct DatabaseDamage {
-    bool damaged = false;
-    QStringList parts;
-    // The reason in the words of damageReason, with the parts named.
-    QString reason() const;
-};
-DatabaseDamage checkDatabase(SqliteDataSource& db, bool full);
-
 // SQLite's quick check of a company file: "" when it found nothing (or the
 // file is held busy elsewhere), else the reason in Spanish.
 QString companyFileFinding(const QString& fileName);

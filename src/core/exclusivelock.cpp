@@ -1,7 +1,6 @@
 #include "core/exclusivelock.h"
 
 #include "core/companycodes.h"
-#include "core/crearficheros.h"
 #include "platform/workdir.h"
 
 #include <QFile>
@@ -91,6 +90,11 @@ void LockFile::release()
         ::unlink(QFile::encodeName(path_).constData());
     ::close(fd_);
     fd_ = -1;
+}
+
+QString buildLockFileName(const QString& code)
+{
+    return QStringLiteral("Conta") + code + QStringLiteral(".$$$");
 }
 
 QString companyLockFile(const QString& companyFile)

@@ -48,6 +48,8 @@ public:
 
 // The lock file of a company file: "Conta" + code + ".$$$" beside it.
 QString companyLockFile(const QString& companyFile);
+// Its name alone, which a build also takes while it makes the file.
+QString buildLockFileName(const QString& code);
 
 // Said when a company cannot be had because another process uses it.
 QString companyInUseText(const QString& code);

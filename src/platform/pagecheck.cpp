@@ -13,9 +13,6 @@ namespace {
 
 // The page that holds the file's lock bytes is never part of the database.
 constexpr std::uint64_t kLockByteOffset = 0x40000000;
-// At opening, the free list is followed this far; a longer one is left to
-// the whole check.
-constexpr std::uint32_t kOpeningTrunks = 64;
 // SQLite's own bound on a record header.
 constexpr std::uint64_t kLongestRecordHeader = 98307;
 
@@ -77,7 +74,6 @@ struct PageCheck::Item {
     enum Kind : std::uint8_t { Tree, Overflow, FreeTrunk };
     Kind kind = Tree;
     bool index = false;     // an index b-tree (a table without row ids too)
-    bool rootOnly = false;  // this page alone, not what it points at
     bool hasLow = false;
     std::int16_t depth = 0;
     std::uint32_t page = 0;
@@ -226,6 +222,7 @@ PageCheck::Step PageCheck::start()
     freeList.kind = Item::FreeTrunk;
     freeList.page = get4(&page_[32]);
     freeList.expected = get4(&page_[36]);
+    noFreePages_ = freeList.expected == 0;
 
     // The trees, by root, each with what SQLite's check reads of its rows.
     sqlite3_stmt* schema = nullptr;
@@ -244,7 +241,6 @@ PageCheck::Step PageCheck::start()
         const int columns = sqlite3_column_int(schema, 2);
         const bool rowIdLast = sqlite3_column_int(schema, 3) != 0;
         tree.fields = std::uint32_t(std::max(0, rowIdLast ? columns - 1 : columns));
-        tree.rootOnly = reach_ == Reach::Opening && tree.root != 1;
         trees.push_back(tree);
         rc = SQLITE_OK;
     }
@@ -296,6 +292,14 @@ PageCheck::Step PageCheck::resume(const std::function<bool()>& keepGoing)
         }
         if (item.page == 0 || item.page > pageCount_) {
             find(item.root, QStringLiteral("invalid page number %1").arg(item.page));
+            continue;
+        }
+        // At opening a leaf is only counted as its tree's, once the tree's
+        // first leaf told how deep its leaves lie; with an empty free list
+        // nothing can be handed out twice, and only the roots are read.
+        if (reach_ == Reach::Opening && item.kind == Item::Tree
+            && (isLeafDepth(item) || (noFreePages_ && item.page != item.root && item.root != 1))) {
+            reference(item.page, item.root);
             continue;
         }
         const Read got = read(item.page);
@@ -463,7 +467,7 @@ void PageCheck::checkTreePage(const Item& item)
                 find(item.root, QStringLiteral("page %1 cell %2: row id %3 out of order").arg(item.page).arg(i).arg(id));
                 return;
             }
-            if (!leaf && !item.rootOnly) {
+            if (!leaf) {
                 Item next;
                 next.page = child;
                 next.low = low;
@@ -473,12 +477,12 @@ void PageCheck::checkTreePage(const Item& item)
             }
             low = id;
             hasLow = true;
-        } else if (!leaf && !item.rootOnly) {
+        } else if (!leaf) {
             Item next;
             next.page = child;
             children.push_back(next);
         }
-        if (overflows && !item.rootOnly) {
+        if (overflows && reach_ == Reach::Whole) {
             Item chain;
             chain.kind = Item::Overflow;
             chain.root = item.root;
@@ -510,8 +514,6 @@ void PageCheck::checkTreePage(const Item& item)
         return;
     }
 
-    if (item.rootOnly)
-        return;
     if (leaf) {
         const auto tree = std::find_if(depths_.begin(), depths_.end(), [&](const TreeDepth& t) { return t.root == item.root; });
         if (tree == depths_.end())
@@ -610,15 +612,18 @@ void PageCheck::checkFreeListTrunk(const Item& item)
     next.page = get4(d);
     next.expected = left;
     next.seen = item.seen + 1;
-    // At opening a long list is left to the whole check.
-    if (reach_ == Reach::Opening && next.seen >= kOpeningTrunks)
-        return;
     if (next.page == 0) {
         if (left != 0)
             find(0, QStringLiteral("free list size is wrong by %1").arg(left));
         return;
     }
     work_.push_back(next);
+}
+
+bool PageCheck::isLeafDepth(const Item& item) const
+{
+    const auto tree = std::find_if(depths_.begin(), depths_.end(), [&](const TreeDepth& t) { return t.root == item.root; });
+    return tree != depths_.end() && item.depth >= tree->leafDepth;
 }
 
 void PageCheck::checkEveryPageUsed()

@@ -29,9 +29,12 @@ public:
     enum class Reach {
         // Every page of the file.
         Whole,
-        // What must hold before anything is written and costs a few pages:
-        // the header, the schema's tree, the root of every other tree and the
-        // free list's trunk pages.
+        // What must hold before anything is written and costs a small part
+        // of the file: the header, the schema's tree, every other tree's
+        // interior pages (their leaves counted as the tree's, one read to
+        // learn their depth) and the whole free list, so that no page the
+        // free list hands out is one a tree's interior points at; with an
+        // empty free list, of the other trees only their roots.
         Opening,
     };
     enum class Step {
@@ -77,6 +80,7 @@ private:
     void checkOverflowPage(const Item& item);
     void checkFreeListTrunk(const Item& item);
     void checkEveryPageUsed();
+    bool isLeafDepth(const Item& item) const;
 
     sqlite3* db_;
     Reach reach_;
@@ -85,6 +89,7 @@ private:
     std::uint32_t pageSize_ = 0;
     std::uint32_t usable_ = 0;
     std::uint32_t pageCount_ = 0;
+    bool noFreePages_ = false;
     std::vector<std::uint8_t> page_;
     std::vector<std::uint8_t> referenced_;
     std::vector<Item> work_;

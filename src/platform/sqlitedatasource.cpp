@@ -7,6 +7,7 @@
 #include "platform/pagekey.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlfunctions.h"
+#include "platform/writtenpages.h"
 
 #include <sqlite3.h>
 
@@ -235,7 +236,8 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     sqlite3* db = nullptr;
     const QByteArray path = fileName.toUtf8();
     const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    // Through the layer that tells a file's check what this process wrote.
+    int rc = sqlite3_open_v2(path.constData(), &db, flags, watchedVfsName());
     if (rc == SQLITE_OK && useKey && !key_.isEmpty()) {
         const QByteArray key = connectionKey(db, key_);
         rc = sqlite3_key(db, key.constData(), int(key.size()));

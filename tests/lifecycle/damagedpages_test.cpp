@@ -473,6 +473,11 @@ TEST_F(BackgroundCheckTest, DamageFoundAfterTheOpeningIsToldAsAtTheOpeningAndThe
     const char* const codes[] = {"P11", "P12", "P13", "P14"};
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const DamageCase& c = kCases[i];
+        // Found at the opening, which reads the trees' interior pages and the
+        // whole free list before anything is written (see the free list's
+        // own test below).
+        if (c.damage == Damage::FreeList || c.damage == Damage::JournalInterior)
+            continue;
         SCOPED_TRACE(c.name);
         const QString code = QString::fromLatin1(codes[i]);
         fileOf(code, damaged(c.damage));
@@ -546,6 +551,66 @@ TEST_F(BackgroundCheckTest, TheSaveAfterTheDamageWasFoundIsRefusedNamingItAndThe
     EXPECT_TRUE(readBytes(file) == found);
     EXPECT_TRUE(company.CLOSE());
     EXPECT_TRUE(readBytes(file) == found) << "nor a closing line";
+}
+
+// The free list hands out pages at the first save: one that lists pages of
+// the journal is found before it, while opening a file checked in part.
+TEST_F(BackgroundCheckTest, AFreeListListingLiveJournalPagesIsNamedAtTheOpeningAndTheFirstSaveLosesNoRow)
+{
+    const QString code = QStringLiteral("P15");
+    const QString file = fileOf(code, damaged(Damage::FreeList));
+    ASSERT_GT(QFileInfo(file).size(), 4 << 20);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, code));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(part(Damage::FreeList))) << prompts.messages[0].toStdString();
+
+    EXPECT_EQ(company.writeRefusal(), prompts.messages[0]);
+    EntryModel entry(company);
+    typeEntry(entry);
+    EXPECT_TRUE(entry.BtnSaveClick(false).isRefused());
+    try {
+        company.database()->BeginImmediate();
+        ADD_FAILURE() << "a write transaction began";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), prompts.messages[0]);
+    }
+    company.waitForCheck();
+    EXPECT_TRUE(company.CLOSE());
+    EXPECT_TRUE(readBytes(file) == damaged(Damage::FreeList)) << "not a byte written";
+    EXPECT_EQ(readableLines(file), journalLines_);
+}
+
+// Two pages of one index trade places, as a misdirected write leaves them:
+// each is a sound page, in the wrong place.
+TEST_F(BackgroundCheckTest, AnIndexPageSwappedWithAnotherOfTheSameIndexIsNamed)
+{
+    QByteArray bytes = *base_;
+    const QList<quint32> leaves = PageReader(*base_, pageSize_).tree(indexRoot_).leaves;
+    ASSERT_GE(leaves.size(), 8);
+    const qint64 first = (qint64(leaves.at(leaves.size() / 4)) - 1) * pageSize_;
+    const qint64 second = (qint64(leaves.at(leaves.size() * 3 / 4)) - 1) * pageSize_;
+    bytes.replace(first, pageSize_, base_->mid(second, pageSize_));
+    bytes.replace(second, pageSize_, base_->mid(first, pageSize_));
+    // Found by the check after the opening, and by the opening's own when
+    // the file is small enough to be checked whole there.
+    for (const bool atOpening : {false, true}) {
+        SCOPED_TRACE(atOpening ? "at the opening" : "after it");
+        setWholeCheckAtOpeningPages(atOpening ? 1 << 20 : 0);
+        const QString code = atOpening ? QStringLiteral("P19") : QStringLiteral("P18");
+        fileOf(code, bytes);
+        prompts.messages.clear();
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        if (atOpening) {
+            EXPECT_EQ(prompts.messages.size(), 1) << "said by the opening itself";
+        }
+        company.waitForCheck();
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].contains(part(Damage::JournalIndex))) << prompts.messages[0].toStdString();
+        EXPECT_TRUE(company.readOnly());
+        company.CLOSE();
+    }
 }
 
 TEST_F(BackgroundCheckTest, ASoundCompanySavesWhileItsCheckHoldsTheFile)

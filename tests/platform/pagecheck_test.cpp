@@ -221,6 +221,24 @@ TEST_F(PageCheckTest, TheOpeningReadsTheRootsAndTheFreeListOnly)
     EXPECT_FALSE(check(leaf, 0, PageCheck::Reach::Opening).damaged) << "left to the whole check";
 }
 
+// The free list hands its pages out at the next write: at opening, one it
+// lists that a tree's interior points at is found, wherever in the list.
+TEST_F(PageCheckTest, TheOpeningFindsAFreeListThatListsALeafOfATree)
+{
+    const quint32 trunk = u32(*base_, 32);
+    const quint32 listed = u32(*base_, start(trunk) + 4);
+    ASSERT_GT(listed, 2u);
+    const QList<quint32> lineLeaves = leaves(*base_, linesRoot_);
+    for (const quint32 slot : {0u, listed - 1}) {
+        QByteArray bytes = *base_;
+        put(bytes, start(trunk) + 8 + 4 * slot, lineLeaves.at(lineLeaves.size() / 2), 4);
+        const Checked checked = check(bytes, 0, PageCheck::Reach::Opening);
+        EXPECT_TRUE(checked.done) << slot;
+        EXPECT_TRUE(checked.damaged) << slot;
+        EXPECT_NE(checked.quickCheck, QStringLiteral("ok")) << "SQLite finds it too";
+    }
+}
+
 TEST(PageCheckEnciphered, AnEncipheredPageThatNoLongerDeciphersIsFound)
 {
     test::TestFolder folder;

@@ -5,7 +5,14 @@
 //   recover CODE    rebuilds the company in recovery mode ("done");
 //   write FILE      holds the company as an open program does and commits
 //                   one row at a time into Relleno until its input closes,
-//                   then says how many rows it committed.
+//                   then says how many rows it committed;
+//   die FILE        begins a write transaction, adds rows into Relleno and
+//                   writes them into the file before committing: says
+//                   "pending" when a reader first kept it waiting, "written"
+//                   once written, and dies there, its hot journal left
+//                   beside the file;
+//   scribble FILE   writes eight bytes into the middle of the file, past
+//                   SQLite, as a failing program or disk would ("done").
 
 #include "core/companyui.h"
 #include "core/crearficheros.h"
@@ -16,7 +23,10 @@
 #include "platform/error.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -95,6 +105,47 @@ int write(const QString& file)
     return 0;
 }
 
+int die(const QString& file)
+{
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(file) || !waitForGo())
+        return 2;
+    try {
+        db.BeginImmediate();
+        db.Execute(QStringLiteral("INSERT INTO Relleno(b) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c "
+                                  "WHERE n < 2000) SELECT 'fila que nunca se guarda' FROM c"));
+        // The file is written in place before the commit, as a large
+        // transaction spills its pages; a reader of the file holds it off
+        // only for a moment, and a writer waiting keeps new readers out.
+        if (sqlite3_db_cacheflush(db.handle()) == SQLITE_BUSY) {
+            say("pending");
+            while (sqlite3_db_cacheflush(db.handle()) == SQLITE_BUSY)
+                ::usleep(500);
+        }
+    } catch (const Error& e) {
+        std::printf("error %s\n", e.what());
+        return 3;
+    }
+    say("written");
+    ::_exit(0);
+}
+
+int scribble(const QString& file)
+{
+    if (!waitForGo())
+        return 2;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY);
+    const off_t size = fd < 0 ? 0 : ::lseek(fd, 0, SEEK_END);
+    const char bytes[8] = {'\xA5', '\xA5', '\xA5', '\xA5', '\xA5', '\xA5', '\xA5', '\xA5'};
+    const bool written = fd >= 0 && ::pwrite(fd, bytes, sizeof bytes, size / 4096 / 2 * 4096) == ssize_t(sizeof bytes);
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        return 3;
+    say("done");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,5 +161,9 @@ int main(int argc, char** argv)
         return recover(args.value(1));
     if (mode == QLatin1String("write"))
         return write(args.value(1));
+    if (mode == QLatin1String("die"))
+        return die(args.value(1));
+    if (mode == QLatin1String("scribble"))
+        return scribble(args.value(1));
     return 1;
 }

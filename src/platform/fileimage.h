@@ -1,0 +1,70 @@
+#pragma once
+// A private copy of an SQLite file that others keep writing, made in many
+// short read transactions and still the file as it was at one moment: in
+// each transaction the pages this process wrote since the last one are
+// copied again (writtenpages.h) before more are copied; a write of anyone
+// else (the file's change counter moved more than this process's write
+// transactions account for) starts the copy over. When the last pages are
+// copied, the image is the file as it was in that last transaction: what
+// SQLite's check finds in it is a finding of the file, and checking it holds
+// nothing of the file.
+//
+// The pages are copied as they are stored (an enciphered file stays
+// enciphered in its image) through the reading connection's own file, so
+// the file is never opened or closed outside SQLite.
+
+#include "platform/writtenpages.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace lodrix {
+
+class FileImage {
+public:
+    // `db` is a read-only connection to the file, used by the caller's
+    // thread only; the image is written into `imageFd` (an empty file).
+    FileImage(sqlite3* db, int imageFd);
+
+    enum class Step {
+        Copied,  // the image is whole, the file as of this transaction
+        Going,   // more to copy in a later transaction
+        Held,    // the file is held (a writer, a hot journal): try later
+        Failed,  // the file or the image could not be read or written
+    };
+    // One read transaction: copies again what was written since the last
+    // one, then new pages while keepGoing() answers true (asked after each
+    // run of pages).
+    Step slice(const std::function<bool()>& keepGoing);
+
+    // SQLite's extended result code of the last Held or Failed step (0 when
+    // the image could not be written).
+    int lastCode() const { return lastCode_; }
+    // Copies started over because someone else wrote the file.
+    int restarts() const { return restarts_; }
+    std::int64_t pagesCopied() const { return pagesCopied_; }
+
+private:
+    Step begin();
+    Step end(Step step);
+    bool copy(std::uint32_t first, std::uint32_t count);
+
+    sqlite3* db_;
+    int imageFd_;
+    WrittenPages written_;
+    std::uint32_t pageSize_ = 0;
+    std::uint32_t pageCount_ = 0;
+    std::uint32_t next_ = 1;  // the first page not copied yet
+    std::int64_t counter_ = -1;
+    std::vector<std::uint8_t> buffer_;
+    int lastCode_ = 0;
+    int restarts_ = 0;
+    std::int64_t pagesCopied_ = 0;
+};
+
+}  // namespace lodrix
