@@ -493,9 +493,13 @@ void DataImport::readEntries(JournalFile& file, ImportErrorRows* rows,
 
 EarlierEntries DataImport::findEarlierEntries(JournalFile& file)
 {
+    ImportHistory history(*company_.database());
+    // A company that never recorded an entry needs no reading of the file.
+    if (!history.hasEntries())
+        return {};
     QList<ReadEntry> entries;
     readEntries(file, nullptr, [&](ImportedLines& lines, int) { entries << readEntry(lines); });
-    return ImportHistory(*company_.database()).earlierEntries(entries);
+    return history.earlierEntries(entries);
 }
 
 Outcome DataImport::importJournal(const QByteArray& original, const QString& name, const Answers& answers)

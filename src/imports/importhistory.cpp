@@ -48,12 +48,15 @@ std::optional<RecordedFile> ImportHistory::recordedFile(const ImportedFileIdenti
     return RecordedFile{recorded.value(0).toText(), entries.value(0).toInt() > 0 && entries.value(1).toInt() == 0};
 }
 
+bool ImportHistory::hasEntries()
+{
+    return db_.QueryValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM AsientosImportados LIMIT 1)")).toInt()
+           > 0;
+}
+
 EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
 {
     EarlierEntries earlier;
-    // A company that never recorded an entry needs no reading.
-    if (db_.QueryValue(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM AsientosImportados LIMIT 1)")).toInt() == 0)
-        return earlier;
     // An entry the file holds k times is a repeat as often as it was posted
     // before: two like entries of one file are both the file's own.
     struct Recorded {
@@ -62,16 +65,17 @@ EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
     };
     QHash<QString, Recorded> recorded;
     QSet<QString> sharingFiles;
+    // Each query's text made once, not per entry.
+    const QString recordedSql = QStringLiteral("SELECT a.Sha256,") + kStillPosted
+                                + QStringLiteral(",i.Fecha,i.Fichero,a.Fecha,a.Asiento FROM AsientosImportados a LEFT "
+                                                 "JOIN Importados i ON i.Sha256=a.Sha256 WHERE a.Huella=? ORDER BY "
+                                                 "i.Fecha");
     for (int i = 0; i < entries.size(); ++i) {
         const QString& id = entries.at(i).identity;
         auto it = recorded.find(id);
         if (it == recorded.end()) {
             Recorded r;
-            for (const Row& row : db_.QueryArray(
-                     QStringLiteral("SELECT a.Sha256,") + kStillPosted
-                         + QStringLiteral(",i.Fecha,i.Fichero,a.Fecha,a.Asiento FROM AsientosImportados a LEFT JOIN "
-                                          "Importados i ON i.Sha256=a.Sha256 WHERE a.Huella=? ORDER BY i.Fecha"),
-                     {Value(id)})) {
+            for (const Row& row : db_.QueryArray(recordedSql, {Value(id)})) {
                 sharingFiles.insert(row.value(0).toText());
                 if (row.value(1).toInt() == 0)
                     continue;
@@ -89,15 +93,15 @@ EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
     }
     if (sharingFiles.isEmpty())
         return earlier;
+    const QString sameKeySql =
+        QStringLiteral("SELECT a.Sha256,a.Huella,i.Fecha,i.Fichero,a.Asiento FROM AsientosImportados a JOIN "
+                       "Importados i ON i.Sha256=a.Sha256 WHERE a.Fecha=? AND a.Leido=? AND a.Asiento<>'' AND ")
+        + kStillPosted + QStringLiteral(" ORDER BY i.Fecha DESC");
     for (int i = 0; i < entries.size(); ++i) {
         const ReadEntry& e = entries.at(i);
         if (earlier.repeats.contains(i) || !e.fecha.isValid() || e.leido.isEmpty())
             continue;
-        for (const Row& row : db_.QueryArray(
-                 QStringLiteral("SELECT a.Sha256,a.Huella,i.Fecha,i.Fichero,a.Asiento FROM AsientosImportados a JOIN "
-                                "Importados i ON i.Sha256=a.Sha256 WHERE a.Fecha=? AND a.Leido=? AND a.Asiento<>'' AND ")
-                     + kStillPosted + QStringLiteral(" ORDER BY i.Fecha DESC"),
-                 {Value(e.fecha), Value(e.leido)})) {
+        for (const Row& row : db_.QueryArray(sameKeySql, {Value(e.fecha), Value(e.leido)})) {
             if (!sharingFiles.contains(row.value(0).toText()) || row.value(1).toText() == e.identity)
                 continue;
             const EarlierImport from{row.value(2).toText(), row.value(3).toText(), {e.fecha, row.value(4).toText()}};

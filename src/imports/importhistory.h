@@ -53,6 +53,8 @@ public:
     explicit ImportHistory(SqliteDataSource& db) : db_(db) {}
 
     std::optional<RecordedFile> recordedFile(const ImportedFileIdentity& file);
+    // Some entry was recorded: else no entry of a file can be an earlier one.
+    bool hasEntries();
     // The file's entries posted before from other files, and those that
     // changed since: an entry with the date and number of one posted from a
     // file that shares entries with this one. Only entries still in the
