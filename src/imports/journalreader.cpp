@@ -61,9 +61,9 @@ public:
         const qsizetype point = expand && code != f ? f.indexOf(QLatin1Char('.')) : -1;
         if (code.size() > 10 || (point >= 0 && (point > 4 || f.size() - point - 1 > 6)))
             note(name, f, ValueProblem::TooLong, 10);
-        // A subaccount is known by the digits the subaccount window takes:
-        // a code with anything else would make one no window can reach.
-        else if (!code.trimmed().isEmpty() && !isDigits(code))
+        // A subaccount is known by the ten digits the subaccount window
+        // takes: any other code would make one no window can reach.
+        else if (!code.trimmed().isEmpty() && !isSubaccountCode(code))
             note(name, code, ValueProblem::NotASubaccount);
         return code;
     }
@@ -255,11 +255,11 @@ public:
             note(key, t, ValueProblem::TooLong, width);
         return t;
     }
-    // A subaccount code, as the text reader takes it: digits or blank.
+    // A subaccount code, as the text reader takes it: ten digits or blank.
     QString code(const QJsonValue& v, const QString& key)
     {
         const QString t = text(v, key, 10);
-        if (t.size() <= 10 && !t.trimmed().isEmpty() && !isDigits(t))
+        if (t.size() <= 10 && !t.trimmed().isEmpty() && !isSubaccountCode(t))
             note(key, t, ValueProblem::NotASubaccount);
         return t;
     }

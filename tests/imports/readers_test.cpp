@@ -143,7 +143,7 @@ TEST(SubaccountLines, LayoutsAndDerivedFields)
 TEST(JournalTextLines, OwnLayout)
 {
     TextFormat own;
-    auto p = parseJournalTextLine(QStringLiteral("EUR;01/03/2024;7;7000001;h;Venta;100.50;RU;F-1;4300001;"
+    auto p = parseJournalTextLine(QStringLiteral("EUR;01/03/2024;7;7000001;h;Venta;100.50;RU;F-1;4300000001;"
                                                  "100.50;21;0;21.11;15"),
                                   own);
     ASSERT_TRUE(p);
@@ -157,7 +157,7 @@ TEST(JournalTextLines, OwnLayout)
     EXPECT_EQ(l.tipo, QStringLiteral("R"));
     EXPECT_EQ(p->libro, QStringLiteral("U"));
     EXPECT_EQ(l.numDoc, QStringLiteral("F-1"));
-    EXPECT_EQ(p->cliProv, QStringLiteral("4300001"));
+    EXPECT_EQ(p->cliProv, QStringLiteral("4300000001"));
     ASSERT_EQ(p->vat.size(), 5);
     EXPECT_EQ(p->vat.first().base, Amount::fromCents(10050));
     EXPECT_EQ(p->vat.first().ivaRec, Amount::fromCents(2111));
@@ -179,7 +179,7 @@ TEST(JournalTextLines, QuembraLayout)
     quembra.layout = ImportLayout::Quembra;
     quembra.separator = QStringLiteral("|");
     const auto p = parseJournalTextLine(
-        QStringLiteral("12|150324|4000001|H|Compra|x|121|S|C-9|x|x|21|0|x|100|4000001|6000001"), quembra);
+        QStringLiteral("12|150324|4000001|H|Compra|x|121|S|C-9|x|x|21|0|x|100|4000000001|6000000001"), quembra);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->line.asiento, QStringLiteral("000012"));
     EXPECT_EQ(p->line.fecha, QDate(2024, 3, 15));
@@ -187,8 +187,8 @@ TEST(JournalTextLines, QuembraLayout)
     EXPECT_EQ(p->line.tipo, QStringLiteral("s"));
     EXPECT_EQ(p->vat.first().base, Amount::fromCents(10000));
     EXPECT_DOUBLE_EQ(p->vat.first().tipoIva, 21);
-    EXPECT_EQ(p->cliProv, QStringLiteral("4000001"));
-    EXPECT_EQ(p->ventComp, QStringLiteral("6000001"));
+    EXPECT_EQ(p->cliProv, QStringLiteral("4000000001"));
+    EXPECT_EQ(p->ventComp, QStringLiteral("6000000001"));
     EXPECT_FALSE(parseJournalTextLine(QStringLiteral("12|1503|400|H|x"), quembra));
 }
 
@@ -217,7 +217,7 @@ TEST(JsonLines, KeysWithoutCaseAndDefaults)
     EXPECT_EQ(p->lineas.first().iva, Amount::fromCents(2100));
 
     // Keys given are kept; books give their regime.
-    p = json(R"({"Fecha":"20250301","Subcuenta":"7","Concepto":"c","Factura":{"Tipo":"r","Libro":"f","ClaveFactura":"F2"}})");
+    p = json(R"({"Fecha":"20250301","Subcuenta":"7000000000","Concepto":"c","Factura":{"Tipo":"r","Libro":"f","ClaveFactura":"F2"}})");
     ASSERT_TRUE(p);
     EXPECT_EQ(QStringList({p->line.tipo, p->libro, p->claveFactura, p->claveRegimen, p->cliProv}),
               QStringList({"r", "F", "F2", "08", "4300000000"}));

@@ -180,6 +180,12 @@ TEST_F(WholeLinesTest, TextJournalFiles)
           refused(3, QStringLiteral("Campo 9 (Cliente/Proveedor): \"60000ABCDE\" no es un código de subcuenta de 10 "
                                     "dígitos."))},
          kImportedWithErrorsText},
+        {"a code of another length where the layout does not expand it",
+         toWindows1252(QStringLiteral("01/03/2024;2;6000000000;D;Compra;10;S;C-1;4300001;10;21;0;2,10\r\n") + kGood),
+         kGoodLines,
+         {refused(1, QStringLiteral("Campo 9 (Cliente/Proveedor): \"4300001\" no es un código de subcuenta de 10 "
+                                    "dígitos."))},
+         kImportedWithErrorsText},
         {"a UTF-8 file with one Windows-1252 line",
          compañía.toUtf8() + toWindows1252(QStringLiteral("01/03/2024;2;5720000000;D;Peña;5\r\n"))
              + QStringLiteral("01/03/2024;2;4300000001;H;Peña;5\r\n").toUtf8(),
@@ -293,6 +299,13 @@ TEST_F(WholeLinesTest, JsonJournalFiles)
                element(QStringLiteral("1"), QStringLiteral("4300000001"), "Haber", 10)}),
          goodLines,
          {refused(1, QStringLiteral("Clave \"Subcuenta\": \"60000ABCDE\" no es un código de subcuenta de 10 dígitos.")),
+          follows(2, 1)},
+         kImportedWithErrorsText},
+        {"a code of another length",
+         file({element(QStringLiteral("1"), QStringLiteral("5720001"), "Debe", 10),
+               element(QStringLiteral("1"), QStringLiteral("4300000001"), "Haber", 10)}),
+         goodLines,
+         {refused(1, QStringLiteral("Clave \"Subcuenta\": \"5720001\" no es un código de subcuenta de 10 dígitos.")),
           follows(2, 1)},
          kImportedWithErrorsText},
         {"a key given twice",
