@@ -455,7 +455,8 @@ void TEMPRESA::checkEnded(const FileCheckFinding& finding)
 
 void TEMPRESA::followOwnWrites()
 {
-    ownWrites_ = std::make_unique<WrittenPages>(QString::fromUtf8(sqlite3_db_filename(ODATABASE->handle(), "main")));
+    ownWrites_ = std::make_unique<WrittenPages>(QString::fromUtf8(sqlite3_db_filename(ODATABASE->handle(), "main")),
+                                                WrittenPages::Pages::NotKept);
     try {
         dataVersionAtOpening_ = ODATABASE->QueryValue(QStringLiteral("PRAGMA data_version")).toInt();
     } catch (const Error&) {

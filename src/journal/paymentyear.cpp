@@ -22,6 +22,11 @@ QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice)
     if (invoice.rowId != 0)
         if (const std::optional<books::Invoice> before = books::readInvoice(*company.database(), invoice.rowId))
             stored = before->payments;
+    return paymentYearRefusal(company, invoice, stored);
+}
+
+QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice, const QList<books::Payment>& stored)
+{
     for (const books::Payment& p : invoice.payments) {
         if (stored.contains(p))
             continue;

@@ -3,6 +3,7 @@
 // declared in the fiscal year that date falls in: each company takes only
 // the payments of its own year, as the books take only its lines.
 
+#include <QList>
 #include <QString>
 
 namespace lodrix {
@@ -10,6 +11,7 @@ namespace lodrix {
 class TEMPRESA;
 namespace books {
 struct Invoice;
+struct Payment;
 }
 
 // Why the invoice's payments cannot be stored ("" when they can): a payment
@@ -18,5 +20,7 @@ struct Invoice;
 // year taken out or changed. A payment already stored as it stands is no
 // new one: the year-end carries the previous year's along with their invoice.
 QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice);
+// The same against the payments the caller already read from the file.
+QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice, const QList<books::Payment>& stored);
 
 }  // namespace lodrix

@@ -129,9 +129,10 @@ Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::In
 Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts)
 {
     deriveInvoiceColumns(invoice);
-    if (const QString why = paymentYearRefusal(company_, invoice); !why.isEmpty())
-        return Outcome::refused(why);
     const std::optional<books::Invoice> before = stored(invoice);
+    if (const QString why = paymentYearRefusal(company_, invoice, before ? before->payments : QList<books::Payment>());
+        !why.isEmpty())
+        return Outcome::refused(why);
     if (before && isCarriedOver(before->fAsiento, company_.firstDay()))
         return saveCarriedOver(invoice, *before);
     if (accounts == AccountsCheck::Run)

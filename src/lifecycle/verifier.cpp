@@ -210,6 +210,7 @@ void Verifier::CrearCuenta(const QString& code)
     const QString kind = sub ? QStringLiteral("subcuenta ") : QStringLiteral("cuenta ");
     switch (correct([&] { insertAccount(code); })) {
     case Mode::Corrected:
+        ++created_;
         add(QStringLiteral("La ") + kind + code + QStringLiteral(" no existía y ha sido creada"),
             (sub ? QStringLiteral("S") : QStringLiteral("C")) + code);
         break;
@@ -405,6 +406,7 @@ QList<VerifyFinding> Verifier::createMissingAccounts(const QString& title)
     constexpr int kRounds = 8;
     QList<VerifyFinding> failed;
     for (int round = 0; round < kRounds; ++round) {
+        const int createdBefore = created_;
         aError_.clear();
         reportedMissing_.clear();
         checkChart();
@@ -412,15 +414,11 @@ QList<VerifyFinding> Verifier::createMissingAccounts(const QString& title)
         journalSubaccounts();
         invoiceSubaccounts();
         failed.clear();
-        qsizetype created = 0;
-        for (const VerifyFinding& f : std::as_const(aError_)) {
-            // A created code is named with its reference, a failed one without.
+        // A created code is named with its reference, a failed one without.
+        for (const VerifyFinding& f : std::as_const(aError_))
             if (f.reference.isEmpty())
                 failed << f;
-            else
-                ++created;
-        }
-        if (created == 0)
+        if (created_ == createdBefore)
             break;
     }
     return failed;

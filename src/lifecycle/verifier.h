@@ -162,6 +162,7 @@ private:
     bool restoreChart_ = false;
     // Creating what is missing for an import: no other check, no other change.
     bool completing_ = false;
+    int created_ = 0;  // accounts and subaccounts created, for the rounds of createMissingAccounts
     QString createdTitle_;
     QString missingName_;
 };

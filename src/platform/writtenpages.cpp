@@ -32,6 +32,7 @@ struct WrittenPages::Follower {
     std::uint64_t transactions = 0;
     QString stamp;            // as the last write transaction left the file
     bool elsewhere = false;   // the file changed otherwise
+    bool keepsPages = true;
 };
 
 namespace {
@@ -111,7 +112,8 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
             forEachFollower(*w->name, [&](WrittenPages::Follower& f) {
                 if (first && stamp != f.stamp)
                     f.elsewhere = true;
-                f.spans.emplace_back(offset, amount);
+                if (f.keepsPages)
+                    f.spans.emplace_back(offset, amount);
             });
         }
     }
@@ -280,9 +282,11 @@ const char* watchedVfsName()
     return registered ? kWatchedName : nullptr;
 }
 
-WrittenPages::WrittenPages(const QString& fileName) : fileName_(fileName), follower_(std::make_shared<Follower>())
+WrittenPages::WrittenPages(const QString& fileName, Pages pages)
+    : fileName_(fileName), follower_(std::make_shared<Follower>())
 {
     follower_->stamp = fileStamp(fileName);
+    follower_->keepsPages = pages == Pages::Kept;
     const std::lock_guard lock(registryMutex());
     followers().emplace(fileName.toStdString(), follower_.get());
     followerCount.fetch_add(1, std::memory_order_release);

@@ -26,8 +26,10 @@ const char* watchedVfsName();
 class WrittenPages {
 public:
     // Follows the writes into the file of that name, as SQLite names it
-    // (the full path a connection opened it by).
-    explicit WrittenPages(const QString& fileName);
+    // (the full path a connection opened it by). A follower that asks only
+    // whether someone else wrote (writtenElsewhere) keeps no pages.
+    enum class Pages { Kept, NotKept };
+    explicit WrittenPages(const QString& fileName, Pages pages = Pages::Kept);
     ~WrittenPages();
     WrittenPages(const WrittenPages&) = delete;
     WrittenPages& operator=(const WrittenPages&) = delete;

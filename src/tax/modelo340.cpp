@@ -68,9 +68,7 @@ QString storedOperationKey(const TaxInvoice& t)
     if (key.isEmpty() || key == QLatin1String("C") || key == QLatin1String("Z"))
         return {};
     const QStringList items = vatKeyItems(VatKeyList::ClaveOper, !t.issued());
-    const bool listed = std::any_of(items.begin(), items.end(),
-                                    [&](const QString& item) { return vatStoredKey(VatKeyList::ClaveOper, item) == key; });
-    return listed ? key : QString();
+    return vatKeyIndex(VatKeyList::ClaveOper, items, key) >= 0 ? key : QString();
 }
 
 // The operation key at 100: the one stored, else the cash-basis keys, then
