@@ -238,12 +238,15 @@ bool BackgroundCheck::State::connect()
             setConnection(connection, std::move(made));
             return true;
         }
+        // Only a hot journal makes the file read-only for a while; a file
+        // moved away or a read-only folder stays so.
         const int code = made->lastConnectCode();
-        if (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_READONLY) {
+        const bool hotJournal = made->lastConnectExtendedCode() == SQLITE_READONLY_ROLLBACK;
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED && !hotJournal) {
             unchecked(damageReason(code));
             return false;
         }
-        if (code == SQLITE_READONLY)
+        if (hotJournal)
             askForRollback();
         if (stopping.load() || Clock::now() > giveUp) {
             unchecked(QStringLiteral("otro programa la tiene ocupada"));

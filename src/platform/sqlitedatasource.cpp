@@ -260,6 +260,7 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     if (rc != SQLITE_OK) {
         lastConnectError_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         lastConnectCode_ = rc & 0xFF;
+        lastConnectExtendedCode_ = rc;
         sqlite3_close_v2(db);
         return false;
     }

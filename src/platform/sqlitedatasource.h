@@ -91,6 +91,7 @@ public:
     const QString& lastConnectError() const { return lastConnectError_; }
     // SQLite's primary result code of the failed connection (0 after success).
     int lastConnectCode() const { return lastConnectCode_; }
+    int lastConnectExtendedCode() const { return lastConnectExtendedCode_; }
     sqlite3* handle() const { return db_; }
 
     void Execute(const QString& sql, const ValueList& params = {});
@@ -139,6 +140,7 @@ private:
     bool readOnly_ = false;
     QString lastConnectError_;
     int lastConnectCode_ = 0;
+    int lastConnectExtendedCode_ = 0;
     QByteArray key_;
     int busyTimeoutMs_ = 1000;
     int pageCacheMB_ = kDefaultPageCacheMB;
