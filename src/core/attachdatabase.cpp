@@ -2,6 +2,7 @@
 
 #include "core/tsqlitedatasource.h"
 #include "platform/error.h"
+#include "platform/pagekey.h"
 
 #include <sqlite3.h>
 
@@ -28,8 +29,11 @@ void attachDatabase(SqliteDataSource& db, const QString& fileName, const QString
 AttachedCompany::AttachedCompany(SqliteDataSource& db, const QString& fileName, const QString& alias)
     : db_(db), alias_(alias)
 {
+    // With the page key this process derived for the file, as its own
+    // connection is given it: the cipher does not derive it again.
     attachDatabase(db, fileName, alias,
-                   TSQLITEDATASOURCE::isEnciphered(fileName) ? databaseKey() : QByteArray());
+                   TSQLITEDATASOURCE::isEnciphered(fileName) ? attachKey(db.handle(), fileName, databaseKey())
+                                                              : QByteArray());
 }
 
 AttachedCompany::~AttachedCompany()

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/filereadahead.h"
+#include "platform/pagekey.h"
 #include "platform/prompter.h"
 #include "platform/writtenpages.h"
 
@@ -212,6 +213,9 @@ bool TEMPRESA::openConnection(const QString& code, bool offerRecovery, bool read
     // Only the build creates company files: a missing file does not open.
     if (!companyFileExists(code))
         return false;
+    // The key of an enciphered file is derived while the opening does what
+    // needs none; the connection takes it when it gets there.
+    derivePageKeyAhead(companyFile(code), databaseKey());
     companyLock_ = std::make_unique<LockFile>(companyLockFile(companyFile(code)), LockMode::Shared);
     if (companyLock_->heldElsewhere()) {
         companyLock_.reset();

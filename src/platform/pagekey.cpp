@@ -9,9 +9,14 @@
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
+#include <QFile>
 #include <QHash>
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace lodrix {
 
@@ -101,8 +106,8 @@ void laterRounds(const HmacStates& s, int iterations, unsigned char* u, unsigned
 
 struct DerivedKeys {
     std::mutex mutex;
-    // By password, salt and rounds.
-    QHash<QByteArray, QByteArray> keys;
+    // By password, salt and rounds: the key, derived or being derived.
+    QHash<QByteArray, std::shared_future<QByteArray>> keys;
 };
 
 DerivedKeys& derivedKeys()
@@ -111,24 +116,41 @@ DerivedKeys& derivedKeys()
     return *keys;
 }
 
+std::atomic<int> derivationCount{0};
+
+// A derivation made or under way is taken or waited for, never run twice.
 QByteArray derivedOnce(const QByteArray& password, const QByteArray& salt, int iterations)
 {
     const QByteArray id = QByteArray::number(iterations) + '\n' + salt + password;
     DerivedKeys& cache = derivedKeys();
+    std::promise<QByteArray> derived;
+    std::shared_future<QByteArray> made;
     {
         const std::lock_guard lock(cache.mutex);
         if (const auto it = cache.keys.constFind(id); it != cache.keys.cend())
-            return *it;
+            made = *it;
+        else
+            cache.keys.insert(id, derived.get_future().share());
     }
+    if (made.valid())
+        return made.get();
+    derivationCount.fetch_add(1, std::memory_order_relaxed);
     const QByteArray key = pbkdf2Sha256(password, salt, iterations);
-    const std::lock_guard lock(cache.mutex);
-    cache.keys.insert(id, key);
+    derived.set_value(key);
     return key;
+}
+
+// The salt, or nothing for a new or plain file.
+QByteArray saltOf(QByteArray head)
+{
+    if (head.size() != kSaltLength || head == QByteArray("SQLite format 3", kSaltLength))
+        return {};
+    return head;
 }
 
 // The salt the cipher keeps in the file's first bytes, read through the
 // connection's own file (never a descriptor of ours, whose closing would
-// drop the process's locks on the file); empty for a new or plain file.
+// drop the process's locks on the file).
 QByteArray fileSalt(sqlite3* db)
 {
     sqlite3_file* file = nullptr;
@@ -137,12 +159,33 @@ QByteArray fileSalt(sqlite3* db)
     QByteArray salt(kSaltLength, '\0');
     if (file->pMethods->xRead(file, salt.data(), kSaltLength, 0) != SQLITE_OK)
         return {};
-    if (salt == QByteArray("SQLite format 3", kSaltLength))
-        return {};
-    return salt;
+    return saltOf(salt);
 }
 
-// Whether the connection's cipher derives its key as pbkdf2Sha256 does.
+// The same for a file no connection has open yet, read through SQLite's own
+// file layer: closing its file while this process holds locks on it keeps
+// the descriptor until they go, where closing one of ours would drop them.
+QByteArray fileSalt(const QString& fileName)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    if (!vfs)
+        return {};
+    QByteArray path(vfs->mxPathname + 1, '\0');
+    if (vfs->xFullPathname(vfs, QFile::encodeName(fileName).constData(), int(path.size()), path.data()) != SQLITE_OK)
+        return {};
+    std::vector<char> storage(size_t(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    int flags = 0;
+    if (vfs->xOpen(vfs, path.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK)
+        return {};
+    QByteArray salt(kSaltLength, '\0');
+    const bool read = file->pMethods->xRead(file, salt.data(), kSaltLength, 0) == SQLITE_OK;
+    file->pMethods->xClose(file);
+    return read ? saltOf(salt) : QByteArray();
+}
+
+// How many rounds the cipher of `db` (or, with none, of a new connection)
+// derives its key with, when it derives it as pbkdf2Sha256 does; else 0.
 int derivationRounds(sqlite3* db)
 {
     if (sqlite3mc_config(db, "cipher", -1) != kChaCha20)
@@ -151,6 +194,13 @@ int derivationRounds(sqlite3* db)
         || sqlite3mc_config_cipher(db, "chacha20", "plaintext_header_size", -1) != 0)
         return 0;
     return sqlite3mc_config_cipher(db, "chacha20", "kdf_iter", -1);
+}
+
+QByteArray rawKey(int rounds, const QByteArray& salt, const QByteArray& password)
+{
+    if (rounds <= 0 || salt.isEmpty())
+        return password;
+    return QByteArray("raw:") + derivedOnce(password, salt, rounds);
 }
 
 }  // namespace
@@ -169,15 +219,34 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
     return key;
 }
 
+void derivePageKeyAhead(const QString& fileName, const QByteArray& password)
+{
+    const int rounds = derivationRounds(nullptr);
+    if (rounds <= 0 || password.isEmpty())
+        return;
+    // Detached: the connection waits for the key itself, not for the thread.
+    std::thread([fileName, password, rounds] {
+        if (const QByteArray salt = fileSalt(fileName); !salt.isEmpty())
+            derivedOnce(password, salt, rounds);
+    }).detach();
+}
+
 QByteArray connectionKey(sqlite3* db, const QByteArray& password)
 {
     const int rounds = derivationRounds(db);
     if (rounds <= 0)
         return password;
-    const QByteArray salt = fileSalt(db);
-    if (salt.isEmpty())
-        return password;
-    return QByteArray("raw:") + derivedOnce(password, salt, rounds);
+    return rawKey(rounds, fileSalt(db), password);
+}
+
+QByteArray attachKey(sqlite3* db, const QString& fileName, const QByteArray& password)
+{
+    return rawKey(derivationRounds(db), fileSalt(fileName), password);
+}
+
+int pageKeyDerivations()
+{
+    return derivationCount.load(std::memory_order_relaxed);
 }
 
 }  // namespace lodrix

@@ -8,6 +8,7 @@
 // company, a reopening).
 
 #include <QByteArray>
+#include <QString>
 
 struct sqlite3;
 
@@ -21,5 +22,19 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 // connection's cipher is the one derived here; else `password` itself, and
 // the cipher derives as it always did.
 QByteArray connectionKey(sqlite3* db, const QByteArray& password);
+
+// Starts deriving the page key of the file for `password` on a thread of its
+// own, so that an opening does what needs no key meanwhile; the file's
+// connection then takes the key, or waits for it, rather than derive it
+// again. Nothing is derived for a plain or missing file. The file must be a
+// regular file: it is opened (through SQLite's own file layer) to read its salt.
+void derivePageKeyAhead(const QString& fileName, const QByteArray& password);
+
+// The key to attach the enciphered file `fileName` to `db` with, as
+// connectionKey gives it.
+QByteArray attachKey(sqlite3* db, const QString& fileName, const QByteArray& password);
+
+// How many page keys this process has derived.
+int pageKeyDerivations();
 
 }  // namespace lodrix

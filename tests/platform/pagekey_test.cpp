@@ -85,4 +85,68 @@ TEST(PageKey, AnEncipheredFileOpensThroughTheDerivedKey)
     EXPECT_FALSE(wrong.Connect(enciphered, true));
 }
 
+// A file enciphered with `password`, holding one row.
+void makeEnciphered(const QString& fileName, const QByteArray& password)
+{
+    SqliteDataSource db;
+    db.setKey(password);
+    ASSERT_TRUE(db.Connect(fileName, true));
+    db.ExecuteScript(QStringLiteral("CREATE TABLE t(a TEXT); INSERT INTO t VALUES('Peña');"));
+}
+
+// Attaches `fileName` to `db` as "otro" with `key`; the row of t there, or
+// "" when the file does not attach or read.
+QString attachedRow(sqlite3* db, const QString& fileName, const QByteArray& key)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS otro KEY ?", -1, &stmt, nullptr);
+    const QByteArray path = fileName.toUtf8();
+    sqlite3_bind_text(stmt, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    const int attached = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (attached != SQLITE_DONE)
+        return {};
+    QString row;
+    if (sqlite3_prepare_v2(db, "SELECT a FROM otro.t", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        row = QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "DETACH DATABASE otro", nullptr, nullptr, nullptr);
+    return row;
+}
+
+// The key started ahead of the connections is derived once: the file's
+// connections and its attachment to another take it; a wrong key is still
+// refused, in a connection and in an attachment.
+TEST(PageKey, AKeyDerivedAheadIsSharedByTheFilesConnectionsAndAttachments)
+{
+    test::TestFolder folder;
+    const QString enciphered = folder.file(QStringLiteral("e.db"));
+    const QByteArray password("0123456789abcdef");
+    makeEnciphered(enciphered, password);
+
+    const int before = pageKeyDerivations();
+    derivePageKeyAhead(enciphered, password);
+    derivePageKeyAhead(enciphered, password);
+    for (int opening = 0; opening < 2; ++opening) {
+        SqliteDataSource db;
+        db.setKey(password);
+        ASSERT_TRUE(db.Connect(enciphered, true)) << db.lastConnectError().toStdString();
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT a FROM t")).toText(), QStringLiteral("Peña"));
+    }
+    SqliteDataSource other;
+    ASSERT_TRUE(other.Connect(folder.file(QStringLiteral("p.db")), false));
+    const QByteArray key = attachKey(other.handle(), enciphered, password);
+    EXPECT_TRUE(key.startsWith("raw:"));
+    EXPECT_EQ(attachedRow(other.handle(), enciphered, key), QStringLiteral("Peña"));
+    EXPECT_EQ(pageKeyDerivations(), before + 1);
+
+    const QByteArray wrongPassword("fedcba9876543210");
+    EXPECT_EQ(attachedRow(other.handle(), enciphered, attachKey(other.handle(), enciphered, wrongPassword)), QString());
+    SqliteDataSource wrong;
+    wrong.setKey(wrongPassword);
+    EXPECT_FALSE(wrong.Connect(enciphered, true));
+    EXPECT_EQ(attachKey(other.handle(), folder.file(QStringLiteral("p.db")), password), password) << "a plain file";
+}
+
 }  // namespace
