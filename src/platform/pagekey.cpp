@@ -4,6 +4,8 @@
 
 #include "platform/pagekey.h"
 
+#include "platform/pbkdf2rounds.h"
+
 #include <sqlite3.h>
 
 #include <openssl/crypto.h>
@@ -212,7 +214,10 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
     unsigned char t[kDigest];
     firstRound(s, salt, u);
     std::memcpy(t, u, kDigest);
-    laterRounds(s, iterations, u, t);
+    if (hasShaExtensions())
+        pbkdf2LaterRoundsOnSha(s.inner.h, s.outer.h, iterations, u, t);
+    else
+        laterRounds(s, iterations, u, t);
     const QByteArray key(reinterpret_cast<const char*>(t), kDigest);
     OPENSSL_cleanse(u, sizeof u);
     OPENSSL_cleanse(t, sizeof t);
