@@ -94,6 +94,17 @@ void makeEnciphered(const QString& fileName, const QByteArray& password)
     db.ExecuteScript(QStringLiteral("CREATE TABLE t(a TEXT); INSERT INTO t VALUES('Peña');"));
 }
 
+// The row of t read through a connection keyed with `password`, or "" when
+// the file does not open with it.
+QString connectedRow(const QString& fileName, const QByteArray& password)
+{
+    SqliteDataSource db;
+    db.setKey(password);
+    if (!db.Connect(fileName, true))
+        return {};
+    return db.QueryValue(QStringLiteral("SELECT a FROM t")).toText();
+}
+
 // Attaches `fileName` to `db` as "otro" with `key`; the row of t there, or
 // "" when the file does not attach or read.
 QString attachedRow(sqlite3* db, const QString& fileName, const QByteArray& key)
@@ -128,12 +139,8 @@ TEST(PageKey, AKeyDerivedAheadIsSharedByTheFilesConnectionsAndAttachments)
     const int before = pageKeyDerivations();
     derivePageKeyAhead(enciphered, password);
     derivePageKeyAhead(enciphered, password);
-    for (int opening = 0; opening < 2; ++opening) {
-        SqliteDataSource db;
-        db.setKey(password);
-        ASSERT_TRUE(db.Connect(enciphered, true)) << db.lastConnectError().toStdString();
-        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT a FROM t")).toText(), QStringLiteral("Peña"));
-    }
+    EXPECT_EQ(connectedRow(enciphered, password), QStringLiteral("Peña"));
+    EXPECT_EQ(connectedRow(enciphered, password), QStringLiteral("Peña"));
     SqliteDataSource other;
     ASSERT_TRUE(other.Connect(folder.file(QStringLiteral("p.db")), false));
     const QByteArray key = attachKey(other.handle(), enciphered, password);
@@ -143,9 +150,7 @@ TEST(PageKey, AKeyDerivedAheadIsSharedByTheFilesConnectionsAndAttachments)
 
     const QByteArray wrongPassword("fedcba9876543210");
     EXPECT_EQ(attachedRow(other.handle(), enciphered, attachKey(other.handle(), enciphered, wrongPassword)), QString());
-    SqliteDataSource wrong;
-    wrong.setKey(wrongPassword);
-    EXPECT_FALSE(wrong.Connect(enciphered, true));
+    EXPECT_EQ(connectedRow(enciphered, wrongPassword), QString());
     EXPECT_EQ(attachKey(other.handle(), folder.file(QStringLiteral("p.db")), password), password) << "a plain file";
 }
 
