@@ -137,9 +137,17 @@ QByteArray derivedOnce(const QByteArray& password, const QByteArray& salt, int i
     if (made.valid())
         return made.get();
     derivationCount.fetch_add(1, std::memory_order_relaxed);
-    const QByteArray key = pbkdf2Sha256(password, salt, iterations);
-    derived.set_value(key);
-    return key;
+    try {
+        const QByteArray key = pbkdf2Sha256(password, salt, iterations);
+        derived.set_value(key);
+        return key;
+    } catch (...) {
+        // Those waiting get the failure; the next to ask derives again.
+        derived.set_exception(std::current_exception());
+        const std::lock_guard lock(cache.mutex);
+        cache.keys.remove(id);
+        throw;
+    }
 }
 
 // The salt, or nothing for a new or plain file.
@@ -231,8 +239,12 @@ void derivePageKeyAhead(const QString& fileName, const QByteArray& password)
         return;
     // Detached: the connection waits for the key itself, not for the thread.
     std::thread([fileName, password, rounds] {
-        if (const QByteArray salt = fileSalt(fileName); !salt.isEmpty())
-            derivedOnce(password, salt, rounds);
+        try {
+            if (const QByteArray salt = fileSalt(fileName); !salt.isEmpty())
+                derivedOnce(password, salt, rounds);
+        } catch (...) {
+            // Out of memory: the connection derives the key when it gets there.
+        }
     }).detach();
 }
 
