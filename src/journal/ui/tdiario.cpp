@@ -2,6 +2,7 @@
 
 #include "accounts/ui/listsearchpanel.h"
 #include "accounts/ui/lookups.h"
+#include "accounts/ui/missingsubaccount.h"
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/features.h"
@@ -809,7 +810,7 @@ bool TDiario::ValidCuenta(TBrowseEdit& editor, bool toSaveButton)
     const EntryModel::CuentaCheck check = model_->ValidCuenta(code, toSaveButton);
     oTitulo->setText(check.titulo);
     if (!check.accepted)
-        return false;
+        return !code.isEmpty() && offerNewCuenta(editor, code) && ValidCuenta(editor, toSaveButton);
     editor.Load(Value(code), kCuentaPicture);
     oLineas->setEditValue(colCuenta, Value(code));
     if (!check.dh.isEmpty()) {
@@ -818,6 +819,20 @@ bool TDiario::ValidCuenta(TBrowseEdit& editor, bool toSaveButton)
         EntryModel::ValidLinea(cells);
         loadEditCells(cells);
     }
+    return true;
+}
+
+bool TDiario::offerNewCuenta(TBrowseEdit& editor, QString code)
+{
+    // The cell shows the code as expanded, selected, so that the next key
+    // types a new one over it.
+    editor.Load(Value(code), kCuentaPicture);
+    oLineas->setEditValue(colCuenta, Value(code));
+    editor.selectAll();
+    if (!offerMissingSubaccount(this, code, *oEmpresa))
+        return false;
+    editor.Load(Value(code), kCuentaPicture);
+    oLineas->setEditValue(colCuenta, Value(code));
     return true;
 }
 
