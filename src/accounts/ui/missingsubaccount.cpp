@@ -1,13 +1,20 @@
 #include "accounts/ui/missingsubaccount.h"
 
 #include "accounts/ui/lookups.h"
+#include "accounts/validcta.h"
 #include "core/empresa.h"
+#include "core/ui/tcontrols.h"
 #include "platform/prompter.h"
+#include "platform/sqldataset.h"
 
 namespace lodrix {
 
 bool offerMissingSubaccount(QWidget* owner, QString& code, TEMPRESA& company)
 {
+    if (!isSubaccountCode(code)) {
+        MsgStop(QStringLiteral("El código %1 no es válido: una subcuenta tiene diez dígitos.").arg(code));
+        return false;
+    }
     const QString missing = QStringLiteral("La subcuenta %1 no existe.").arg(code);
     if (!company.ACCEDER()) {
         MsgInfo(missing);
@@ -16,6 +23,19 @@ bool offerMissingSubaccount(QWidget* owner, QString& code, TEMPRESA& company)
     if (!MsgYesNo(missing + QStringLiteral("\r\n\r\n¿Desea crearla ahora?")))
         return false;
     return EDITSUBCUENTA(owner, code, &company);
+}
+
+bool createMissingSubaccount(TMaskEdit& field, TEMPRESA& company)
+{
+    QString code = field.GetValue().toText().trimmed();
+    if (code.isEmpty() || expandedAccountCode(code) != code
+        || !company.database()
+                ->QueryValue(QStringLiteral("SELECT 1 FROM Subcuentas WHERE Codigo=?"), {}, {Value(code)})
+                .isNil()
+        || !offerMissingSubaccount(field.window(), code, company))
+        return false;
+    field.SetValue(Value(code));
+    return true;
 }
 
 }  // namespace lodrix

@@ -198,6 +198,10 @@ TEST_F(TDiarioTest, AMissingSubaccountIsSaidShownExpandedAndOfferedToBeCreated)
     EXPECT_EQ(cell->column(), 1) << "the focus stays in the subaccount";
     EXPECT_EQ(cell->text(), "6000000001");
     EXPECT_EQ(cell->selectedText(), "6000000001") << "the next key types over it";
+    type(QStringLiteral("600 1"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(prompts.messages, QStringList{"El código 600 1 no es válido: una subcuenta tiene diez dígitos."});
+    EXPECT_EQ(focusedEditor(), cell);
     type(QStringLiteral("572."));
     EXPECT_EQ(cell->text().trimmed(), "572.");
     key(Qt::Key_Tab);
