@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -322,7 +323,7 @@ TEST_F(ListWindowTest, KeysOfTheListWindows)
     EXPECT_EQ(tabs->count(), 0);
 }
 
-TEST_F(ListWindowTest, EnterOnAButtonOfTheWindowPressesIt)
+TEST_F(ListWindowTest, EnterOnAButtonOfTheWindowPressesItAndOnACheckBoxMovesOn)
 {
     auto* w = TPruebas::open(tabs, &company);
     w->oBusqueda->setVisible(true);
@@ -337,6 +338,14 @@ TEST_F(ListWindowTest, EnterOnAButtonOfTheWindowPressesIt)
     QTest::keyClick(button, Qt::Key_Return);
     QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(pressed, 2);
+
+    // A check box leaves Enter to the window, which moves on as with Tab.
+    auto* check = new QCheckBox(QStringLiteral("Sólo pendientes"), w->oBusqueda);
+    check->show();
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), check);
+    EXPECT_FALSE(check->isChecked());
 }
 
 // Records what a window puts into the side panel.
