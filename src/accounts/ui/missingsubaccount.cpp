@@ -9,13 +9,18 @@
 
 namespace lodrix {
 
+QString missingSubaccountText(const QString& code)
+{
+    return QStringLiteral("La subcuenta %1 no existe.").arg(code);
+}
+
 bool offerMissingSubaccount(QWidget* owner, QString& code, TEMPRESA& company)
 {
     if (!isSubaccountCode(code)) {
         MsgStop(QStringLiteral("El código %1 no es válido: una subcuenta tiene diez dígitos.").arg(code));
         return false;
     }
-    const QString missing = QStringLiteral("La subcuenta %1 no existe.").arg(code);
+    const QString missing = missingSubaccountText(code);
     if (!company.ACCEDER()) {
         MsgInfo(missing);
         return false;

@@ -11,6 +11,9 @@ namespace lodrix {
 class TEMPRESA;
 class TMaskEdit;
 
+// "La subcuenta … no existe.", for a window that only reads the books.
+QString missingSubaccountText(const QString& code);
+
 // Says that the subaccount `code` does not exist and, when it is a code of
 // ten digits and the user may write, offers its record form starting from
 // that code. True when it was created; `code` then holds the saved code.
