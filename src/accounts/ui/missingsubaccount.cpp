@@ -36,9 +36,12 @@ bool createMissingSubaccount(TMaskEdit& field, TEMPRESA& company)
     if (code.isEmpty() || expandedAccountCode(code) != code
         || !company.database()
                 ->QueryValue(QStringLiteral("SELECT 1 FROM Subcuentas WHERE Codigo=?"), {}, {Value(code)})
-                .isNil()
-        || !offerMissingSubaccount(field.window(), code, company))
+                .isNil())
         return false;
+    if (!offerMissingSubaccount(field.window(), code, company)) {
+        field.selectAll();  // the next key types a new code over it
+        return false;
+    }
     field.SetValue(Value(code));
     return true;
 }

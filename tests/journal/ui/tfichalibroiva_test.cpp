@@ -145,6 +145,9 @@ TEST_F(TFichaLibroIvaTest, AMissingSubjectIsSaidAndMayBeCreatedFromTheForm)
     typeAndLeave(form->oCliProv, QStringLiteral("4000000999"));
     EXPECT_EQ(prompts.questions, QStringList{"La subcuenta 4000000999 no existe.\r\n\r\n¿Desea crearla ahora?"});
     EXPECT_EQ(QApplication::focusWidget(), form->oCliProv);
+    QTest::keyClicks(form->oCliProv, QStringLiteral("4"));
+    EXPECT_EQ(shown(form->oCliProv).trimmed(), QStringLiteral("4")) << "the next key types over the code";
+    QTest::keyClicks(form->oCliProv, QStringLiteral("000000999"));
 
     registerAccountForms();
     db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('400','Proveedores','H')"));
