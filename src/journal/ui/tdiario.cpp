@@ -18,6 +18,7 @@
 #include "journal/ui/tfichacartera.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
+#include "platform/dates.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
@@ -702,6 +703,12 @@ Value TDiario::EditLin(int newRecord)
     Outcome invoice;
     switch (model_->EditLin(line, newRecord == 2, ctrl, *forms_, &invoice)) {
     case EntryModel::EditAnswer::Refuse:
+        // Lines typed into an entry dated outside the year would be lost
+        // without a word (a next year's company opens on today's date).
+        if (const QDate fecha = model_->state().fecha;
+            !oEmpresa->inFiscalYear(fecha) && oEmpresa->ACCEDER(QStringLiteral("Diario")))
+            MsgInfo(QStringLiteral("La fecha %1 no corresponde al ejercicio, que va del %2 al %3.")
+                        .arg(dateToText(fecha), dateToText(oEmpresa->firstDay()), dateToText(oEmpresa->lastDay())));
         return Value(0);
     case EntryModel::EditAnswer::Handled: {
         bool first = true;

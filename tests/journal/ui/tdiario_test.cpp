@@ -262,7 +262,7 @@ TEST_F(TDiarioTest, WithSaveOnBalanceTheButtonIsHiddenAndTheBalancingLineWritesT
     EXPECT_FALSE(w->model().lModificado());
 }
 
-TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedTo)
+TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedToAndSaysWhy)
 {
     TDiario* w = open();
     w->oFecha->SetDate(QDate(2023, 12, 31));
@@ -276,6 +276,8 @@ TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedTo)
     type(QStringLiteral("6000000000"));
     EXPECT_EQ(focusedEditor(), nullptr);
     EXPECT_EQ(w->model().lineCount(), 0);
+    ASSERT_FALSE(prompts.messages.isEmpty()) << "the user is told why the lines take nothing";
+    EXPECT_EQ(prompts.messages.first(), "La fecha 31/12/2023 no corresponde al ejercicio, que va del 01/01/2024 al 31/12/2024.");
 }
 
 TEST_F(TDiarioTest, PageKeysInTheDateFieldWalkTheEntriesAndF5DeletesOneAfterTwoQuestions)
