@@ -17,13 +17,13 @@
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lodrix {
@@ -221,12 +221,16 @@ void TFormFolder::keyPressEvent(QKeyEvent* event)
     if (FormKeyDown(event->key(), event->modifiers()) || WMKeyDown(event->key(), event->modifiers()))
         return;
     // The forms' rule for Enter holds in the list windows too: a control
-    // that leaves Enter to its window (a header field) moves on like Tab.
+    // that leaves Enter to its window (a header field, a check box) moves on
+    // like Tab, and a push button takes it, as on a form (outside a dialog
+    // Qt's push buttons leave it to their window).
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QWidget* focus = QApplication::focusWidget();
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focus && isAncestorOf(focus)
-        && !qobject_cast<QAbstractButton*>(focus)) {
-        focusNextChild();
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focus && isAncestorOf(focus)) {
+        if (auto* button = qobject_cast<QPushButton*>(focus))
+            button->click();
+        else
+            focusNextChild();
         return;
     }
     QWidget::keyPressEvent(event);

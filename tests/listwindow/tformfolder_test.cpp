@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -319,6 +321,31 @@ TEST_F(ListWindowTest, KeysOfTheListWindows)
     EXPECT_FALSE(w->WMKeyDown(Qt::Key_F5, Qt::NoModifier));
     QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(tabs->count(), 0);
+}
+
+TEST_F(ListWindowTest, EnterOnAButtonOfTheWindowPressesItAndOnACheckBoxMovesOn)
+{
+    auto* w = TPruebas::open(tabs, &company);
+    w->oBusqueda->setVisible(true);
+    auto* button = new QPushButton(QStringLiteral("&Buscar"), w->oBusqueda);
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    tabs->show();
+    button->show();
+    QApplication::setActiveWindow(tabs);
+    button->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, 2);
+
+    // A check box leaves Enter to the window, which moves on as with Tab.
+    auto* check = new QCheckBox(QStringLiteral("Sólo pendientes"), w->oBusqueda);
+    check->show();
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), check);
+    EXPECT_FALSE(check->isChecked());
 }
 
 // Records what a window puts into the side panel.

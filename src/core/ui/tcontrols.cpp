@@ -1,6 +1,7 @@
 #include "core/ui/tcontrols.h"
 
 #include "core/pictures.h"
+#include "platform/prompter.h"
 #include "platform/windowscolor.h"
 
 #include <QAction>
@@ -222,6 +223,9 @@ TDateEdit::TDateEdit(QWidget* parent) : TMaskEdit(parent, {}, Value::Type::Date)
 
 bool TDateEdit::specialKey(QKeyEvent* event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && refusesInvalidDate())
+        return true;
     const int key = dateEditKey(event->key(), event->modifiers());
     if (key == Qt::Key_F4 && !(event->modifiers() & Qt::ControlModifier)) {
         DropDown();
@@ -236,6 +240,21 @@ bool TDateEdit::specialKey(QKeyEvent* event)
         return true;
     }
     return false;
+}
+
+bool TDateEdit::focusNextPrevChild(bool next)
+{
+    return refusesInvalidDate() || TMaskEdit::focusNextPrevChild(next);
+}
+
+bool TDateEdit::refusesInvalidDate()
+{
+    if (isReadOnly() || mask().isValid())
+        return false;
+    Beep();
+    MsgStop(QStringLiteral("La fecha %1 no es válida.").arg(mask().text().trimmed()));
+    setFocus();
+    return true;
 }
 
 void TDateEdit::DropDown()

@@ -86,6 +86,12 @@ public:
 
 protected:
     bool specialKey(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // A typed text that is no date (31/02) would be left as an empty date:
+    // it is said, and the focus stays with the text (true).
+    bool refusesInvalidDate();
 };
 
 }  // namespace lodrix

@@ -1,6 +1,7 @@
 #include "reports/ui/textractos.h"
 
 #include "accounts/ui/lookups.h"
+#include "accounts/ui/missingsubaccount.h"
 #include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/features.h"
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/picture.h"
+#include "platform/prompter.h"
 #include "reports/statementedit.h"
 #include "reports/statementlisting.h"
 #include "reports/ui/reportdialog.h"
@@ -451,12 +453,18 @@ bool TExtractos::eventFilter(QObject* watched, QEvent* event)
         if (watched == oCuenta && FormKeyDown(key->key(), key->modifiers()))
             return true;
         // Tab and Enter lead to the next control of the header: a code with
-        // no subaccount keeps the focus there.
+        // no subaccount keeps the focus there, and is said.
         const bool forward = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (watched == oCuenta && forward) {
             CuentaExit();
-            if (oTitulo->text().isEmpty())
+            if (oTitulo->text().isEmpty()) {
+                const QString code = oCuenta->GetValue().toText().trimmed();
+                if (!code.isEmpty()) {
+                    MsgInfo(missingSubaccountText(code));
+                    oCuenta->selectAll();
+                }
                 return true;
+            }
         }
     }
     return TFormFolder::eventFilter(watched, event);

@@ -1,10 +1,12 @@
 #include "core/ui/tcontrols.h"
+#include "recordingprompter.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cctype>
@@ -202,6 +204,39 @@ TEST(TDateEdit, ArrowsMoveTheDateAndF2OpensTheCalendar)
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 2));
     emit calendar->clicked(QDate(2024, 5, 6));
     EXPECT_EQ(edit.GetDate(), QDate(2024, 5, 6));
+}
+
+// A typed text that is no date keeps the focus and is said, with Tab and
+// with Enter; a real date or an empty field goes on.
+TEST(TDateEdit, ATextThatIsNoDateIsSaidAndKeepsTheFocus)
+{
+    test::RecordingPrompter prompts;
+    QWidget form;
+    auto* date = new TDateEdit(&form);
+    auto* next = new QLineEdit(&form);
+    next->move(0, 40);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    date->setFocus();
+    QTest::keyClicks(date, "31022026");
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        QTest::keyClick(date, key);
+        EXPECT_EQ(QApplication::focusWidget(), date);
+    }
+    EXPECT_EQ(prompts.messages, QStringList(2, QStringLiteral("La fecha 31/02/2026 no es válida.")));
+    EXPECT_EQ(date->text(), "31/02/2026") << "the typed text stays to be mended";
+
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, "28");
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(date->GetDate(), QDate(2026, 2, 28));
+
+    date->setFocus();
+    date->SetValue(Value(QDate()));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(prompts.messages.size(), 2);
 }
 
 // A title longer than its field shows its start, not the end where
