@@ -234,14 +234,11 @@ QString TFichaSubcuentas::ctrl347() const
     return oCtrl347->isChecked() ? QStringLiteral("S") : QString();
 }
 
-void TFichaSubcuentas::Nuevo(const ValueList& initialValues)
+void TFichaSubcuentas::Nuevo(const ValueList&)
 {
     for (TMaskEdit* edit : {oCodigo, oTitulo, oNIF, oRazon, static_cast<TMaskEdit*>(oDomicilio), oPoblacion,
                             oProvincia, oCPostal, static_cast<TMaskEdit*>(oEMail), static_cast<TMaskEdit*>(oWeb)})
         edit->SetValue(Value(QString()));
-    // The code typed in a field where it was missing.
-    if (!initialValues.isEmpty())
-        oCodigo->SetValue(Value(initialValues.first().toText()));
     oTipo->setNature(QStringLiteral("D"));
     oCtrl347->setChecked(false);
     oTipoNIF->setCurrentIndex(0);

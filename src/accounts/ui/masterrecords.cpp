@@ -99,10 +99,7 @@ bool editMasterRecord(const MasterForm& form, QWidget* owner, QString& code, TEM
         return false;
     }
     const qint64 rowId = rowIdOfCode(*company, form.table, code);
-    // A code without a row is the code of the record to create.
-    const ValueList initialValues = rowId == 0 && !code.isEmpty() ? ValueList{Value(code)} : ValueList{};
-    auto session = RecordFormSession::open(form.formClass, owner, form.caller, *company, form.table, rowId, rowId == 0,
-                                           initialValues);
+    auto session = RecordFormSession::open(form.formClass, owner, form.caller, *company, form.table, rowId, rowId == 0);
     if (!session)
         return false;
     // A read-only user may look at the record; no answer of the form saves it.

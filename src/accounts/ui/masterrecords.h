@@ -36,8 +36,7 @@ TEMPRESA* companyOf(const QWidget* control);
 QWidget* ownerOf(QWidget* control);
 
 // Opens the record form on the row whose code is given (a new record when
-// the code is empty or has no row, starting from that code where the form
-// takes one), modal over the owner. On OK the record
+// the code is empty or has no row), modal over the owner. On OK the record
 // is saved and `code` takes the saved code: true. Without write access the
 // form only shows the record and nothing is ever saved. The company
 // defaults to the owner's.

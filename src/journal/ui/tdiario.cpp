@@ -2,7 +2,6 @@
 
 #include "accounts/ui/listsearchpanel.h"
 #include "accounts/ui/lookups.h"
-#include "accounts/ui/missingsubaccount.h"
 #include "core/ui/displayscale.h"
 #include "core/empresa.h"
 #include "core/features.h"
@@ -18,7 +17,6 @@
 #include "journal/ui/tfichacartera.h"
 #include "listwindow/mainfolder.h"
 #include "platform/clock.h"
-#include "platform/dates.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
@@ -703,12 +701,6 @@ Value TDiario::EditLin(int newRecord)
     Outcome invoice;
     switch (model_->EditLin(line, newRecord == 2, ctrl, *forms_, &invoice)) {
     case EntryModel::EditAnswer::Refuse:
-        // Lines typed into an entry dated outside the year would be lost
-        // without a word (a next year's company opens on today's date).
-        if (const QDate fecha = model_->state().fecha;
-            !oEmpresa->inFiscalYear(fecha) && oEmpresa->ACCEDER(QStringLiteral("Diario")))
-            MsgInfo(QStringLiteral("La fecha %1 no corresponde al ejercicio, que va del %2 al %3.")
-                        .arg(dateToText(fecha), dateToText(oEmpresa->firstDay()), dateToText(oEmpresa->lastDay())));
         return Value(0);
     case EntryModel::EditAnswer::Handled: {
         bool first = true;
@@ -817,7 +809,7 @@ bool TDiario::ValidCuenta(TBrowseEdit& editor, bool toSaveButton)
     const EntryModel::CuentaCheck check = model_->ValidCuenta(code, toSaveButton);
     oTitulo->setText(check.titulo);
     if (!check.accepted)
-        return !code.isEmpty() && offerNewCuenta(editor, code) && ValidCuenta(editor, toSaveButton);
+        return false;
     editor.Load(Value(code), kCuentaPicture);
     oLineas->setEditValue(colCuenta, Value(code));
     if (!check.dh.isEmpty()) {
@@ -826,20 +818,6 @@ bool TDiario::ValidCuenta(TBrowseEdit& editor, bool toSaveButton)
         EntryModel::ValidLinea(cells);
         loadEditCells(cells);
     }
-    return true;
-}
-
-bool TDiario::offerNewCuenta(TBrowseEdit& editor, QString code)
-{
-    // The cell shows the code as expanded, selected, so that the next key
-    // types a new one over it.
-    editor.Load(Value(code), kCuentaPicture);
-    oLineas->setEditValue(colCuenta, Value(code));
-    editor.selectAll();
-    if (!offerMissingSubaccount(this, code, *oEmpresa))
-        return false;
-    editor.Load(Value(code), kCuentaPicture);
-    oLineas->setEditValue(colCuenta, Value(code));
     return true;
 }
 

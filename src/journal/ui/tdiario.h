@@ -126,9 +126,6 @@ private:
     Value BorraLin();
     bool validCell(TBrowseEdit& editor, bool toSaveButton);
     bool ValidCuenta(TBrowseEdit& editor, bool toSaveButton);
-    // A subaccount that does not exist: said, and offered to be created;
-    // true when it was.
-    bool offerNewCuenta(TBrowseEdit& editor, QString code);
     bool ValidConcepto(TBrowseEdit& editor);
     bool ValidLinea(bool leavingDH);
     LineCells editCells() const;

@@ -2,7 +2,6 @@
 
 #include "accounts/ui/exitcheck.h"
 #include "accounts/ui/lookups.h"
-#include "accounts/ui/missingsubaccount.h"
 #include "books/books.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
@@ -152,12 +151,8 @@ TFichaCartera::TFichaCartera(const RecordContext& context, QWidget* parent) : TS
     for (QWidget* key : QList<QWidget*>{oCobrar, oPagar, oFecha, oNumDoc, oNEfecto})
         installExitCheck(key, [this] { return KeyExit(); }, keyField);
     const auto cancelOnly = [this](const QWidget* next) { return next == oCancel(); };
-    installExitCheck(oSujeto, [this] {
-        return SujetoExit() || (createMissingSubaccount(*oSujeto, *oEmpresa()) && SujetoExit());
-    }, cancelOnly);
-    installExitCheck(oBanco, [this] {
-        return BancoExit() || (createMissingSubaccount(*oBanco, *oEmpresa()) && BancoExit());
-    }, cancelOnly);
+    installExitCheck(oSujeto, [this] { return SujetoExit(); }, cancelOnly);
+    installExitCheck(oBanco, [this] { return BancoExit(); }, cancelOnly);
     installExitCheck(oConcepto, [this] { return ConceptoExit(); }, cancelOnly);
     installExitCheck(oEstado, [this] { return EstadoExit(); }, cancelOnly);
     QObject::connect(oCobrar, &QRadioButton::toggled, this, [this](bool on) { setCTipo(on ? QStringLiteral("C") : QStringLiteral("P")); });

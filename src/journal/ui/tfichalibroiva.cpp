@@ -2,7 +2,6 @@
 
 #include "accounts/ui/exitcheck.h"
 #include "accounts/ui/lookups.h"
-#include "accounts/ui/missingsubaccount.h"
 #include "accounts/ui/validctaedit.h"
 #include "accounts/validcta.h"
 #include "books/books.h"
@@ -853,7 +852,7 @@ bool TFichaLibroIva::SujetoExit(TEditBtn* edit, QLabel* title, bool subject)
     const QString titulo = code.isEmpty() ? QString() : subaccountTitle(company_, code);
     title->setText(titulo);
     if (!code.isEmpty() && titulo.isEmpty())
-        return createMissingSubaccount(*edit, company_) && SujetoExit(edit, title, subject);
+        return false;
     if (subject && !titulo.isEmpty()
         && (oConcepto->GetValue().toText().trimmed().isEmpty() || lNewRecord()))
         oConcepto->SetValue(Value((oSoportado->isChecked() ? QStringLiteral("S") : QStringLiteral("N"))

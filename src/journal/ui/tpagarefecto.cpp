@@ -2,7 +2,6 @@
 
 #include "accounts/ui/exitcheck.h"
 #include "accounts/ui/lookups.h"
-#include "accounts/ui/missingsubaccount.h"
 #include "core/empresa.h"
 #include "core/pictures.h"
 #include "core/ui/displayscale.h"
@@ -55,9 +54,7 @@ TPagarEfecto::TPagarEfecto(TCartera& caller) : TForm(&caller), caller_(caller)
     };
     const auto exempt = [this](const QWidget* next) { return next == oCancel; };
     installExitCheck(oFecha, [this] { return FechaExit(); }, exempt);
-    installExitCheck(oCuenta, [this] {
-        return SubcuentaExit() || (createMissingSubaccount(*oCuenta, *caller_.oEmpresa) && SubcuentaExit());
-    }, exempt);
+    installExitCheck(oCuenta, [this] { return SubcuentaExit(); }, exempt);
 
     // FormInitialize: the bill's due date moved into the year, its bank.
     const SqliteDataset& list = *caller.oTable;

@@ -1,7 +1,6 @@
 #include "reports/ui/textractos.h"
 
 #include "accounts/ui/lookups.h"
-#include "accounts/ui/missingsubaccount.h"
 #include "accounts/validcta.h"
 #include "core/empresa.h"
 #include "core/features.h"
@@ -16,7 +15,6 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/picture.h"
-#include "platform/prompter.h"
 #include "reports/statementedit.h"
 #include "reports/statementlisting.h"
 #include "reports/ui/reportdialog.h"
@@ -453,18 +451,12 @@ bool TExtractos::eventFilter(QObject* watched, QEvent* event)
         if (watched == oCuenta && FormKeyDown(key->key(), key->modifiers()))
             return true;
         // Tab and Enter lead to the next control of the header: a code with
-        // no subaccount keeps the focus there, and is said.
+        // no subaccount keeps the focus there.
         const bool forward = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (watched == oCuenta && forward) {
             CuentaExit();
-            if (oTitulo->text().isEmpty()) {
-                const QString code = oCuenta->GetValue().toText().trimmed();
-                if (!code.isEmpty()) {
-                    MsgInfo(missingSubaccountText(code));
-                    oCuenta->selectAll();
-                }
+            if (oTitulo->text().isEmpty())
                 return true;
-            }
         }
     }
     return TFormFolder::eventFilter(watched, event);

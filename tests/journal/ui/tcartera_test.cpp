@@ -351,8 +351,7 @@ TEST_F(TCarteraTest, ATypedAccountIsTakenWithTabOrEnter)
         });
         w->Pagar();
     }
-    // An unknown code keeps the key and the focus once its creation is declined.
-    prompts.answers << 1;
+    // An unknown code keeps the key and the focus.
     whenModal<TPagarEfecto>([](TPagarEfecto& d) {
         QApplication::setActiveWindow(&d);
         d.oCuenta->setFocus();
@@ -363,7 +362,6 @@ TEST_F(TCarteraTest, ATypedAccountIsTakenWithTabOrEnter)
         d.reject();
     });
     w->Pagar();
-    EXPECT_EQ(prompts.questions, QStringList{"La subcuenta 5729999999 no existe.\r\n\r\n¿Desea crearla ahora?"});
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
 }
 

@@ -1,14 +1,11 @@
 #include "bookguard.h"
 #include "core/features.h"
-#include "accounts/ui/accountforms.h"
-#include "accounts/ui/fichasubcuentas.h"
 #include "journal/ui/copydialog.h"
 #include "journal/ui/journalfeatures.h"
 #include "journal/ui/tdiario.h"
 #include "journal/ui/tfichalibroiva.h"
 #include "core/ui/tbtnbmp.h"
 #include "journalfixture.h"
-#include "whenmodal.h"
 
 #include "core/ui/tcontrols.h"
 #include "grid/tbrowseedit.h"
@@ -185,48 +182,6 @@ TEST_F(TDiarioTest, YesSavesTheEntryOnClosing)
     EXPECT_EQ(count("Diario"), 2);
 }
 
-TEST_F(TDiarioTest, AMissingSubaccountIsSaidShownExpandedAndOfferedToBeCreated)
-{
-    TDiario* w = open();
-    enterGrid(*w);
-    type(QStringLiteral("600.1"));
-    prompts.answers << 1;  // No
-    key(Qt::Key_Tab);
-    EXPECT_EQ(prompts.questions, QStringList{"La subcuenta 6000000001 no existe.\r\n\r\n¿Desea crearla ahora?"});
-    TBrowseEdit* cell = focusedEditor();
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->column(), 1) << "the focus stays in the subaccount";
-    EXPECT_EQ(cell->text(), "6000000001");
-    EXPECT_EQ(cell->selectedText(), "6000000001") << "the next key types over it";
-    type(QStringLiteral("600 1"));
-    key(Qt::Key_Tab);
-    EXPECT_EQ(prompts.messages, QStringList{"El código 600 1 no es válido: una subcuenta tiene diez dígitos."});
-    EXPECT_EQ(focusedEditor(), cell);
-    type(QStringLiteral("572."));
-    EXPECT_EQ(cell->text().trimmed(), "572.");
-    key(Qt::Key_Tab);
-    ASSERT_NE(focusedEditor(), nullptr);
-    EXPECT_EQ(focusedEditor()->column(), 2) << "an existing code goes on to D/H";
-    EXPECT_EQ(prompts.questions.size(), 1);
-
-    key(Qt::Key_Backtab);
-    type(QStringLiteral("600.1"));
-    registerAccountForms();
-    db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('600','Compras','D')"));
-    test::whenModal<TFichaSubcuentas>([](TFichaSubcuentas& form) {
-        EXPECT_EQ(form.oCodigo->GetValue().toText(), "6000000001") << "the form starts from the code typed";
-        form.oTitulo->SetValue(Value(QStringLiteral("Compras varias")));
-        form.accept();
-    });
-    key(Qt::Key_Tab);  // Sí
-    QApplication::setActiveWindow(tabs);  // the offscreen platform gives it back to no window
-    settle();
-    EXPECT_EQ(valueOf("SELECT Titulo FROM Subcuentas WHERE Codigo='6000000001'"), "Compras varias");
-    ASSERT_NE(focusedEditor(), nullptr);
-    EXPECT_EQ(focusedEditor()->column(), 2) << "the new subaccount is taken and the focus goes on";
-    EXPECT_EQ(w->oTitulo->text(), "Compras varias");
-}
-
 TEST_F(TDiarioTest, AConceptCodeIsReplacedByItsTextAndAnApostropheIsPlainText)
 {
     db().Execute(QStringLiteral("INSERT INTO Conceptos(Codigo,Descri) VALUES('07','Pago de nóminas')"));
@@ -262,7 +217,7 @@ TEST_F(TDiarioTest, WithSaveOnBalanceTheButtonIsHiddenAndTheBalancingLineWritesT
     EXPECT_FALSE(w->model().lModificado());
 }
 
-TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedToAndSaysWhy)
+TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedTo)
 {
     TDiario* w = open();
     w->oFecha->SetDate(QDate(2023, 12, 31));
@@ -276,8 +231,6 @@ TEST_F(TDiarioTest, AnEntryOutsideTheFiscalYearCannotBeAppendedToAndSaysWhy)
     type(QStringLiteral("6000000000"));
     EXPECT_EQ(focusedEditor(), nullptr);
     EXPECT_EQ(w->model().lineCount(), 0);
-    ASSERT_FALSE(prompts.messages.isEmpty()) << "the user is told why the lines take nothing";
-    EXPECT_EQ(prompts.messages.first(), "La fecha 31/12/2023 no corresponde al ejercicio, que va del 01/01/2024 al 31/12/2024.");
 }
 
 TEST_F(TDiarioTest, PageKeysInTheDateFieldWalkTheEntriesAndF5DeletesOneAfterTwoQuestions)

@@ -1,9 +1,6 @@
-#include "accounts/ui/accountforms.h"
-#include "accounts/ui/fichasubcuentas.h"
 #include "bookguard.h"
 #include "journal/ui/tfichalibroiva.h"
 #include "journalfixture.h"
-#include "whenmodal.h"
 
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
@@ -135,32 +132,6 @@ TEST_F(TFichaLibroIvaTest, AcceptIsEnabledOnlyForACompleteInvoice)
     EXPECT_FALSE(form->oOk()->isEnabled());
     form->oEstado->setCurrentIndex(1);
     EXPECT_TRUE(form->oOk()->isEnabled());
-}
-
-TEST_F(TFichaLibroIvaTest, AMissingSubjectIsSaidAndMayBeCreatedFromTheForm)
-{
-    auto form = openNew();
-    typeAndLeave(form->oNumDoc, QStringLiteral("A-1"));
-    prompts.answers << 1;  // No
-    typeAndLeave(form->oCliProv, QStringLiteral("4000000999"));
-    EXPECT_EQ(prompts.questions, QStringList{"La subcuenta 4000000999 no existe.\r\n\r\n¿Desea crearla ahora?"});
-    EXPECT_EQ(QApplication::focusWidget(), form->oCliProv);
-    QTest::keyClicks(form->oCliProv, QStringLiteral("4"));
-    EXPECT_EQ(shown(form->oCliProv).trimmed(), QStringLiteral("4")) << "the next key types over the code";
-    QTest::keyClicks(form->oCliProv, QStringLiteral("000000999"));
-
-    registerAccountForms();
-    db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('400','Proveedores','H')"));
-    // Armed once the field has the focus, for the form that Tab opens.
-    test::whenModal<TFichaSubcuentas>([](TFichaSubcuentas& created) {
-        EXPECT_EQ(created.oCodigo->GetValue().toText(), "4000000999");
-        created.oTitulo->SetValue(Value(QStringLiteral("Proveedor nuevo")));
-        created.accept();
-    });
-    QTest::keyClick(form->oCliProv, Qt::Key_Tab);
-    QApplication::processEvents();
-    EXPECT_EQ(form->oCliProvTitulo->text(), QStringLiteral("Proveedor nuevo"));
-    EXPECT_EQ(shown(form->oConcepto).trimmed(), QStringLiteral("S/F A-1 Proveedor nuevo"));
 }
 
 TEST_F(TFichaLibroIvaTest, FromTheVatBooksAcceptSavesABalancedEntryWithWithholding)

@@ -142,7 +142,7 @@ TEST_F(TExtractosTest, PageKeysInTheCodeFieldMoveToSubaccountsWithLines)
     EXPECT_EQ(w->oSaldo->text(), QStringLiteral("121,00"));  // under the credit display
 }
 
-TEST_F(TExtractosTest, ATypedCodeIsExpandedAndOneWithoutSubaccountIsSaidAndKeepsTheFocus)
+TEST_F(TExtractosTest, ATypedCodeIsExpandedAndOneWithoutSubaccountKeepsTheFocus)
 {
     TExtractos* w = open(QStringLiteral("5720000000"));
     w->oCuenta->setFocus();
@@ -160,8 +160,6 @@ TEST_F(TExtractosTest, ATypedCodeIsExpandedAndOneWithoutSubaccountIsSaidAndKeeps
     EXPECT_EQ(w->oCuenta->GetValue().toText(), QStringLiteral("4400000009"));
     EXPECT_TRUE(w->oTitulo->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), w->oCuenta);
-    EXPECT_EQ(prompts.messages, QStringList{"La subcuenta 4400000009 no existe."});
-    EXPECT_EQ(w->oCuenta->selectedText(), QStringLiteral("4400000009")) << "the next key types over it";
 }
 
 TEST_F(TExtractosTest, EditingALineWritesItsTickAndRefusesAnUnknown347Mark)
