@@ -211,6 +211,12 @@ QString Books::appendedLineNumber(const EntryKey& key) const
     return books::appendedLineNumber(last.isNil() ? QString() : last.toText());
 }
 
+EntryEdit Books::editEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
+                           EntryStart start)
+{
+    return EntryEdit(*this, key, policy, balancingAccount, start);
+}
+
 void Books::postEntry(Entry& entry)
 {
     EntryCheck check;
@@ -225,8 +231,10 @@ void Books::postEntry(Entry& entry)
         throw Error(kSubsystem, why);
     if (entry.key.asiento.trimmed().isEmpty() || entry.key.asiento.startsWith(QLatin1Char('?')))
         entry.key.asiento = nextEntryNumber(entry.key.fecha);
+    EntryEdit edit = editEntry(entry.key, BalancePolicy::Balanced, {}, EntryStart::Empty);
     for (Line& l : entry.lines)
-        storeLine(entry.key, l);
+        edit.add(l, LineNumbering::AsNumbered);
+    edit.commit();
 }
 
 void Books::insertLine(const EntryKey& key, Line& line, LineNumbering numbering)
@@ -329,7 +337,8 @@ void Books::requireBalanced(const EntryKey& key) const
 std::optional<Line> Books::settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
                                        const EntryCheck* written)
 {
-    if (policy == BalancePolicy::AsCarried || (written && written->balanced()))
+    const bool checked = policy == BalancePolicy::Balanced || policy == BalancePolicy::BalancingLine;
+    if (!checked || (written && written->balanced()))
         return std::nullopt;
     const auto [stored, last] = storedAmounts(key);
     const EntryCheck& sums = written ? *written : stored;
@@ -362,8 +371,7 @@ void Books::requireOwnRow(const QString& table, qint64 rowId, const EntryKey& ke
                                     + QStringLiteral(" del apunte eliminado no pertenece a este asiento."));
 }
 
-void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines,
-                         BalancePolicy policy)
+void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines)
 {
     for (const LineRemoval& r : removed) {
         if (r.rowId != 0)
@@ -389,7 +397,6 @@ void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed,
     for (LineChange& c : lines)
         if (c.line.rowId == 0)
             storeLine(key, c.line);
-    settleEntry(key, policy);
 }
 
 void Books::updateLine(const EntryKey& key, const Line& line, const QString& storedApunte)
@@ -743,7 +750,7 @@ void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from,
 
 // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
 
-void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines, BalancePolicy policy)
+void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines)
 {
     requireInFiscalYear(key);
     QString previous;
@@ -761,7 +768,6 @@ void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines, Balanc
                                      << l.debe.toValue() << l.haber.toValue());
         l.rowId = db_.LastInsertRowId();
     }
-    settleEntry(key, policy);
 }
 
 void Books::pointInvoice(qint64 invoiceRowId, const QString& apunte)
@@ -812,16 +818,6 @@ void Books::writeDepreciationSchedule(const QString& asset, const QList<Schedule
 void Books::deleteDepreciationSchedule(const QString& asset)
 {
     db_.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=?"), {Value(asset)});
-}
-
-void Books::copyLine(const EntryKey& key, Line& line, const QString& stored347)
-{
-    requireInFiscalYear(key);
-    static const qsizetype mark = lineColumns().indexOf(QStringLiteral("Ctrl347"));
-    ValueList values = lineColumns().values(line);
-    values[mark] = Value(stored347);
-    db_.Execute(lineInsertStatement(), entryValues(key) + values);
-    line.rowId = db_.LastInsertRowId();
 }
 
 void Books::insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper)

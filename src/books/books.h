@@ -10,6 +10,7 @@
 #include "core/fiscalyear.h"
 
 #include "books/bookcolumns.h"
+#include "books/entryedit.h"
 #include "books/entryrules.h"
 
 #include <memory>
@@ -46,37 +47,8 @@ public:
     void record(const QString&, const QString&, const QString&, const QString&) override {}
 };
 
-// A stored line taken out of an entry, with what hung on it.
-struct LineRemoval {
-    qint64 rowId = 0;  // 0: the line was never stored
-    QString apunte;    // its stored number
-    qint64 invoiceRowId = 0;  // its invoice, deleted with it
-    qint64 billRowId = 0;     // its bill, deleted with it
-    bool unlinkBill = false;  // its bill stays in the portfolio without a line
-};
-
-// A line of a rewritten entry: a stored one (rowId set) changed, perhaps
-// renumbered from storedApunte, or a new one (rowId 0).
-struct LineChange {
-    Line line;
-    QString storedApunte;  // empty for a new line
-};
-
 // What an entry deleted whole does with its bills.
 enum class EntryBills { Delete, Unlink };
-
-// How a line put into a stored entry is numbered.
-enum class LineNumbering {
-    // After the entry's last line: its number + 2, "000002" in an empty entry.
-    Appended,
-    // At a given number: the line there and the run of lines after it
-    // whose numbers would collide move up by one, the last first, taking
-    // what hangs on them along.
-    Inserted,
-    // Under the number the line holds, which the caller knows to be free
-    // (a file being imported line by line): no look at the entry.
-    AsNumbered,
-};
 
 class Books {
 public:
@@ -96,44 +68,22 @@ public:
     QString nextEntryNumber(const QDate& fecha) const;
     // The number the next line appended to the stored entry takes.
     QString appendedLineNumber(const EntryKey& key) const;
-    // Stores a whole new entry: numbered when its number is empty or starts
-    // with "?", its lines numbered Appended when they have no number.
-    // Refused as EntryCheck refuses (the balance, the date, a line number
-    // that is not six digits). The lines get their row ids.
+    // Opens an edit of the entry's lines, settled at its commit by `policy`
+    // (a balancing line goes on `balancingAccount`).
+    EntryEdit editEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount = {},
+                        EntryStart start = EntryStart::Stored);
+    // Stores a whole new entry in one edit: numbered when its number is
+    // empty or starts with "?", its lines numbered Appended when they have
+    // no number. Refused as EntryCheck refuses (the balance, the date, a
+    // line number that is not six digits). The lines get their row ids.
     void postEntry(Entry& entry);
-    // Adds one line to a stored entry, numbered by the rule; the caller
-    // settles the entry once its lines are written. The line gets its number
-    // and row id.
-    void insertLine(const EntryKey& key, Line& line, LineNumbering numbering = LineNumbering::Appended);
     // The lines of an entry, in number order.
     QList<Line> lines(const EntryKey& key) const;
     // Throws when the stored entry does not balance.
     void requireBalanced(const EntryKey& key) const;
-    // Applies the policy to the entry as stored, once its lines are written:
-    // Balanced throws when it does not balance; BalancingLine writes a line
-    // for the difference on `balancingAccount` (refused when none is set)
-    // and returns it. `written`, when given, holds every line the caller
-    // wrote into an entry that held none before, which spares reading them.
-    std::optional<Line> settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount = {},
-                                    const EntryCheck* written = nullptr);
-    // The journal window's save of an edited entry: the removed lines go
-    // (with their invoices and bills, which must belong to this entry),
-    // the changed ones are rewritten from the last up (each renumbered one
-    // takes what hangs on it along), the new ones are inserted under the
-    // numbers they hold; then the entry is settled by the policy. Changed
-    // and new lines get their row ids.
-    void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines,
-                      BalancePolicy policy);
-    // Rewrites one stored line by row id; throws when it is gone. A line
-    // renumbered from storedApunte takes what hangs on it along.
-    void updateLine(const EntryKey& key, const Line& line, const QString& storedApunte = {});
-    void deleteLine(qint64 rowId);
     // Deletes the entry's lines, its invoices (with their payments and
     // audit rows) and deletes or unlinks its bills.
     void deleteEntry(const EntryKey& key, EntryBills bills);
-    // Deletes the lines of an invoice's group in its entry (generated and
-    // hand-edited alike); the other lines stay and keep their numbers.
-    void deleteInvoiceLines(const EntryKey& key, const QString& bookType, const QString& numDoc);
     // Every row pointing at a line of the entry (its invoice, its bill, a
     // depreciation row) moves from the line's old number to its new one.
     // Lines only move up: callers move the highest first.
@@ -199,36 +149,7 @@ public:
     // audit row lists the changes under `auditKey`. The bill gets its row id.
     void writeBillColumns(Bill& bill, const QStringList& columns, const QString& auditKey);
 
-    // --- The imports: lines written with the codes their file gave
-    // The side, tick and 347 mark as an imported file gives them (an empty
-    // mark, a subaccount's own "N", another product's codes), which a typed
-    // line would store as "D"/"H", " " and "S"/" ".
-    struct LineCodes {
-        QString dh;
-        QString punteo;
-        QString ctrl347;
-    };
-    // Inserts the line under its own number, or rewrites the stored one
-    // (row id set) whole, with those codes. The line gets its row id.
-    void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
-    // Gives the stored line another number; what hangs on it moves along.
-    void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
-    // Makes room for `count` lines replacing a block of the entry's stored
-    // lines, as numberReplacingBlock() places them: the lines after the block
-    // that must move are renumbered, the last first, what hangs on them
-    // along. Refused past 999999 (naming the entry) before anything moves.
-    BlockNumbers makeRoomForBlock(const EntryKey& key, qint64 before, const QList<qint64>& block, qint64 first,
-                                  qsizetype count, const QList<NumberedLine>& after);
-
     // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
-    // Stores lines the program generates (the year-end's entries, the
-    // verification's balancing line) under the numbers they hold, those
-    // without one numbered as postEntry() numbers them, with only account,
-    // side, text and amounts: the 347 mark, tick, link and document keep the
-    // table's defaults, as those lines have always had them. Then the entry
-    // is settled by the policy (the year-end carries the balances as the
-    // books give them). The lines get their numbers and row ids.
-    void insertGeneratedLines(const EntryKey& key, QList<Line>& lines, BalancePolicy policy);
     // An invoice pointed at its entry's line again (the verification's correction).
     void pointInvoice(qint64 invoiceRowId, const QString& apunte);
     // Deletes every invoice of the key (as deleteInvoice()) and whatever
@@ -250,10 +171,6 @@ public:
     void writeDepreciationSchedule(const QString& asset, const QList<ScheduledQuota>& quotas);
     // Deletes the asset's whole schedule, posted periods too.
     void deleteDepreciationSchedule(const QString& asset);
-    // A line copied from another company's journal into the entry, under
-    // the number it holds, with its 347 mark as stored there (blank, empty
-    // or "S"). The line gets its row id.
-    void copyLine(const EntryKey& key, Line& line, const QString& stored347);
     // An invoice copied from another company, inserted as it is ("New")
     // with its operation date and its payments.
     void insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper);
@@ -289,6 +206,27 @@ public:
     void insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte);
 
 private:
+    // The line writes of an edit, which settles the entry at its commit.
+    friend class EntryEdit;
+    void insertLine(const EntryKey& key, Line& line, LineNumbering numbering);
+    void insertGeneratedLines(const EntryKey& key, QList<Line>& lines);
+    // Inserts the line under its own number, or rewrites the stored one
+    // (row id set) whole, with those codes.
+    void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
+    void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines);
+    // Rewrites one stored line by row id; throws when it is gone. A line
+    // renumbered from storedApunte takes what hangs on it along.
+    void updateLine(const EntryKey& key, const Line& line, const QString& storedApunte = {});
+    void deleteLine(qint64 rowId);
+    void deleteInvoiceLines(const EntryKey& key, const QString& bookType, const QString& numDoc);
+    void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
+    BlockNumbers makeRoomForBlock(const EntryKey& key, qint64 before, const QList<qint64>& block, qint64 first,
+                                  qsizetype count, const QList<NumberedLine>& after);
+    // `written`, when given, holds every line written into an entry that
+    // held none before, which spares reading them.
+    std::optional<Line> settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
+                                    const EntryCheck* written);
+
     // The connection as the books use it: each statement runs inside the
     // owner's scope, which the guard of the book tables asks of a writer.
     class Statements {
