@@ -457,6 +457,8 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
         {"balanced, sound", BalancePolicy::Balanced, "", 100, 100, "", ""},
         {"balanced, a cent off", BalancePolicy::Balanced, "", 100, 99, "El asiento 000001 quedaría descuadrado.", ""},
         {"carried", BalancePolicy::AsCarried, "", 100, 99, "", ""},
+        {"as read", BalancePolicy::AsRead, "5550000000", 100, 99, "", ""},
+        {"as left", BalancePolicy::AsLeft, "5550000000", 100, 99, "", ""},
         {"balancing line, credit", BalancePolicy::BalancingLine, "5550000000", 100, 70, "", "000006 H 0.00 0.30"},
         {"balancing line, debit", BalancePolicy::BalancingLine, "5550000000", 70, 100, "", "000006 D 0.30 0.00"},
         {"balancing line, none needed", BalancePolicy::BalancingLine, "5550000000", 5, 5, "", ""},
@@ -485,7 +487,7 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
                         EXPECT_EQ(books().lines(key).last(), *added);
                     }
                     EXPECT_EQ(books().lines(key).size(), added ? 3 : 2);
-                    if (c.policy == BalancePolicy::AsCarried)
+                    if (c.debe != c.haber && !added)
                         EXPECT_THROW(books().requireBalanced(key), Error);
                     else
                         books().requireBalanced(key);
@@ -506,6 +508,37 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
                      Keep::UnlessThrown),
                  Error);
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+}
+
+// An edit dropped without its commit settles nothing and writes no audit
+// row: what it wrote waits for its caller's transaction to roll back. A
+// commit is made once.
+TEST_F(BooksTest, AnEditSettlesOnlyAtItsCommit)
+{
+    RecordingAudit recorded;
+    Books audited(db(), recorded);
+    const EntryKey key{day(3, 1), QStringLiteral("000001")};
+    {
+        EntryEdit edit = audited.editEntry(key, BalancePolicy::Balanced);
+        Line unbalanced = line("6000000000", Side::Debit, 100);
+        edit.add(unbalanced);
+        edit.audit(QStringLiteral("New"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Diario")), 1);
+    EXPECT_TRUE(recorded.rows.isEmpty());
+
+    EntryEdit edit = audited.editEntry(key, BalancePolicy::Balanced);
+    Line closing = line("5720000000", Side::Credit, 100);
+    edit.add(closing);
+    edit.audit(QStringLiteral("Upd"), QStringLiteral("cambios"), EntryKey{day(2, 1), QStringLiteral("000007")});
+    edit.audit(QStringLiteral("New"));
+    edit.commit();
+    const QString diario = QStringLiteral("Diario");
+    EXPECT_EQ(recorded.rows, (QList<AuditRow>{
+                              {QStringLiteral("Upd"), diario, QStringLiteral("01/02/2024,000007"), QStringLiteral("cambios")},
+                              {QStringLiteral("New"), diario, QStringLiteral("01/03/2024,000001"), QString()}}));
+    EXPECT_THROW(edit.commit(), Error);
+    EXPECT_EQ(recorded.rows.size(), 2);
 }
 
 // A date whose entries reached 999999 takes no more.
