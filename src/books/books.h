@@ -5,7 +5,8 @@
 // (Amortizaciones). It writes only inside the caller's open transaction,
 // applies the entries' rules (entryrules.h) to every line it writes, throws
 // Error on anything it refuses or the file refuses, and never asks the
-// user: the caller rolls back.
+// user: the caller rolls back. An entry's lines change only through an
+// edit (entryedit.h), whose commit settles the entry.
 
 #include "core/fiscalyear.h"
 
