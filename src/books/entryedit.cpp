@@ -88,8 +88,8 @@ void EntryEdit::audit(const QString& operation, const QString& info, const std::
 std::optional<Line> EntryEdit::commit()
 {
     if (committed_)
-        throw Error(QStringLiteral("DIARIO"), QStringLiteral("El asiento ") + key_.asiento
-                                                  + QStringLiteral(" ya se había cerrado."));
+        throw Error(QStringLiteral("DIARIO"), QStringLiteral("Los cambios del asiento ") + key_.asiento
+                                                  + QStringLiteral(" ya se habían confirmado."));
     std::optional<Line> balancing =
         books_->settleEntry(key_, policy_, balancingAccount_, summed_ ? &added_ : nullptr);
     for (const AuditRow& row : std::as_const(audits_))
