@@ -211,6 +211,12 @@ QString Books::appendedLineNumber(const EntryKey& key) const
     return books::appendedLineNumber(last.isNil() ? QString() : last.toText());
 }
 
+EntryEdit Books::editEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
+                           EntryStart start)
+{
+    return EntryEdit(*this, key, policy, balancingAccount, start);
+}
+
 void Books::postEntry(Entry& entry)
 {
     EntryCheck check;
@@ -225,8 +231,10 @@ void Books::postEntry(Entry& entry)
         throw Error(kSubsystem, why);
     if (entry.key.asiento.trimmed().isEmpty() || entry.key.asiento.startsWith(QLatin1Char('?')))
         entry.key.asiento = nextEntryNumber(entry.key.fecha);
+    EntryEdit edit = editEntry(entry.key, BalancePolicy::Balanced, {}, EntryStart::Empty);
     for (Line& l : entry.lines)
-        storeLine(entry.key, l);
+        edit.add(l, LineNumbering::AsNumbered);
+    edit.commit();
 }
 
 void Books::insertLine(const EntryKey& key, Line& line, LineNumbering numbering)
@@ -329,7 +337,8 @@ void Books::requireBalanced(const EntryKey& key) const
 std::optional<Line> Books::settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
                                        const EntryCheck* written)
 {
-    if (policy == BalancePolicy::AsCarried || (written && written->balanced()))
+    const bool checked = policy == BalancePolicy::Balanced || policy == BalancePolicy::BalancingLine;
+    if (!checked || (written && written->balanced()))
         return std::nullopt;
     const auto [stored, last] = storedAmounts(key);
     const EntryCheck& sums = written ? *written : stored;
@@ -362,8 +371,7 @@ void Books::requireOwnRow(const QString& table, qint64 rowId, const EntryKey& ke
                                     + QStringLiteral(" del apunte eliminado no pertenece a este asiento."));
 }
 
-void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines,
-                         BalancePolicy policy)
+void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines)
 {
     for (const LineRemoval& r : removed) {
         if (r.rowId != 0)
@@ -389,7 +397,6 @@ void Books::rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed,
     for (LineChange& c : lines)
         if (c.line.rowId == 0)
             storeLine(key, c.line);
-    settleEntry(key, policy);
 }
 
 void Books::updateLine(const EntryKey& key, const Line& line, const QString& storedApunte)
@@ -743,7 +750,7 @@ void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from,
 
 // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
 
-void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines, BalancePolicy policy)
+void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines)
 {
     requireInFiscalYear(key);
     QString previous;
@@ -761,7 +768,6 @@ void Books::insertGeneratedLines(const EntryKey& key, QList<Line>& lines, Balanc
                                      << l.debe.toValue() << l.haber.toValue());
         l.rowId = db_.LastInsertRowId();
     }
-    settleEntry(key, policy);
 }
 
 void Books::pointInvoice(qint64 invoiceRowId, const QString& apunte)
@@ -812,16 +818,6 @@ void Books::writeDepreciationSchedule(const QString& asset, const QList<Schedule
 void Books::deleteDepreciationSchedule(const QString& asset)
 {
     db_.Execute(QStringLiteral("DELETE FROM Amortizaciones WHERE CtaInmovilizado=?"), {Value(asset)});
-}
-
-void Books::copyLine(const EntryKey& key, Line& line, const QString& stored347)
-{
-    requireInFiscalYear(key);
-    static const qsizetype mark = lineColumns().indexOf(QStringLiteral("Ctrl347"));
-    ValueList values = lineColumns().values(line);
-    values[mark] = Value(stored347);
-    db_.Execute(lineInsertStatement(), entryValues(key) + values);
-    line.rowId = db_.LastInsertRowId();
 }
 
 void Books::insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper)
@@ -911,6 +907,101 @@ void Books::insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, co
     for (int i = 0; i < invoice.payments.size(); ++i)
         db_.Execute(paymentStatement(PaymentWrite::Insert),
                     keyValues(invoice.key()) << Value(i + 1) << paymentColumns().values(invoice.payments.at(i)));
+}
+
+// --- An entry's edit
+
+EntryEdit::EntryEdit(Books& books, const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
+                     EntryStart start)
+    : books_(&books),
+      key_(key),
+      policy_(policy),
+      balancingAccount_(balancingAccount),
+      summed_(start == EntryStart::Empty)
+{
+}
+
+EntryEdit::EntryEdit(EntryEdit&&) noexcept = default;
+EntryEdit& EntryEdit::operator=(EntryEdit&&) noexcept = default;
+EntryEdit::~EntryEdit() = default;
+
+void EntryEdit::add(Line& line, LineNumbering numbering)
+{
+    books_->insertLine(key_, line, numbering);
+    added_.add(line.debe, line.haber);
+}
+
+void EntryEdit::add(Line& line, const LineCodes& codes)
+{
+    line.rowId = 0;
+    books_->writeLineAsRead(key_, line, codes);
+    added_.add(line.debe, line.haber);
+}
+
+void EntryEdit::addGenerated(QList<Line>& lines)
+{
+    books_->insertGeneratedLines(key_, lines);
+    for (const Line& l : std::as_const(lines))
+        added_.add(l.debe, l.haber);
+}
+
+void EntryEdit::rewrite(const Line& line, const LineCodes& codes)
+{
+    if (line.rowId == 0)
+        throw Error(kSubsystem, QStringLiteral("El apunte ") + line.apunte
+                                                  + QStringLiteral(" que se iba a modificar no está guardado."));
+    changed();
+    Line stored = line;
+    books_->writeLineAsRead(key_, stored, codes);
+}
+
+void EntryEdit::replace(const QList<LineRemoval>& removed, QList<LineChange>& lines)
+{
+    changed();
+    books_->rewriteEntry(key_, removed, lines);
+}
+
+void EntryEdit::remove(qint64 rowId)
+{
+    changed();
+    books_->deleteLine(rowId);
+}
+
+void EntryEdit::removeInvoiceLines(const QString& bookType, const QString& numDoc)
+{
+    changed();
+    books_->deleteInvoiceLines(key_, bookType, numDoc);
+}
+
+void EntryEdit::renumber(qint64 rowId, const QString& from, const QString& to)
+{
+    changed();
+    books_->renumberLine(key_, rowId, from, to);
+}
+
+BlockNumbers EntryEdit::makeRoomForBlock(qint64 before, const QList<qint64>& block, qint64 first, qsizetype count,
+                                         const QList<NumberedLine>& after)
+{
+    changed();
+    return books_->makeRoomForBlock(key_, before, block, first, count, after);
+}
+
+void EntryEdit::audit(const QString& operation, const QString& info, const std::optional<EntryKey>& under)
+{
+    audits_ << AuditRow{operation, info, under.value_or(key_)};
+}
+
+std::optional<Line> EntryEdit::commit()
+{
+    if (committed_)
+        throw Error(kSubsystem, QStringLiteral("Los cambios del asiento ") + key_.asiento
+                                                  + QStringLiteral(" ya se habían confirmado."));
+    std::optional<Line> balancing =
+        books_->settleEntry(key_, policy_, balancingAccount_, summed_ ? &added_ : nullptr);
+    for (const AuditRow& row : std::as_const(audits_))
+        books_->auditEntry(row.operation, row.key, row.info);
+    committed_ = true;
+    return balancing;
 }
 
 // --- Readers, for the forms and engines that read the books without writing them

@@ -5,7 +5,8 @@
 // (Amortizaciones). It writes only inside the caller's open transaction,
 // applies the entries' rules (entryrules.h) to every line it writes, throws
 // Error on anything it refuses or the file refuses, and never asks the
-// user: the caller rolls back.
+// user: the caller rolls back. An entry's lines change only through an
+// edit (EntryEdit), whose commit settles the entry.
 
 #include "core/fiscalyear.h"
 
@@ -78,6 +79,105 @@ enum class LineNumbering {
     AsNumbered,
 };
 
+// The side, tick and 347 mark a line is stored with as a file gives them
+// (an empty mark, a subaccount's own "N", another product's codes), which a
+// typed line would store as "D"/"H", " " and "S"/" ".
+struct LineCodes {
+    QString dh;
+    QString punteo;
+    QString ctrl347;
+};
+
+// What the entry held when its edit opened.
+enum class EntryStart {
+    Stored,
+    // Nothing: while the edit only adds lines, their sums are the entry's
+    // and the commit reads nothing back.
+    Empty,
+};
+
+class Books;
+
+// An edit of one entry's lines. Every writer changes lines through one, and
+// its commit settles the entry once: the balance policy its writer named,
+// then the entry's audit rows. Each line is numbered, checked against the
+// line limit and the fiscal year as it is written, since the entry's key
+// must stay unique after every statement. An edit dropped without a commit
+// writes nothing more: its caller's transaction rolls back what it wrote.
+class EntryEdit {
+public:
+    EntryEdit(EntryEdit&&) noexcept;
+    EntryEdit& operator=(EntryEdit&&) noexcept;
+    ~EntryEdit();
+
+    const EntryKey& key() const { return key_; }
+
+    // Adds a line numbered by the rule. The line gets its number and row id.
+    void add(Line& line, LineNumbering numbering = LineNumbering::Appended);
+    // Adds a line under its own number with the codes as read (an import, a
+    // copy from another company). The line gets its row id.
+    void add(Line& line, const LineCodes& codes);
+    // Adds lines the program generates (the year-end's entries, the
+    // verification's balancing line) under the numbers they hold, those
+    // without one appended after the one before, with only account, side,
+    // text and amounts: the 347 mark, tick, link and document keep the
+    // table's defaults, as those lines have always had them.
+    void addGenerated(QList<Line>& lines);
+    // Rewrites the stored line (row id set) whole with the codes as read;
+    // throws when it is gone.
+    void rewrite(const Line& line, const LineCodes& codes);
+    // The journal window's save: the removed lines go (with their invoices
+    // and bills, which must belong to this entry), the changed ones are
+    // rewritten from the last up (each renumbered one takes what hangs on it
+    // along), the new ones are inserted under the numbers they hold. Changed
+    // and new lines get their row ids.
+    void replace(const QList<LineRemoval>& removed, QList<LineChange>& lines);
+    void remove(qint64 rowId);
+    // Removes the lines of an invoice's group (generated and hand-edited
+    // alike); the other lines stay and keep their numbers.
+    void removeInvoiceLines(const QString& bookType, const QString& numDoc);
+    // Gives the stored line another number; what hangs on it moves along.
+    void renumber(qint64 rowId, const QString& from, const QString& to);
+    // Makes room for `count` lines replacing a block of the entry's stored
+    // lines, as numberReplacingBlock() places them: the lines after the block
+    // that must move are renumbered, the last first, what hangs on them
+    // along. Refused past 999999 (naming the entry) before anything moves.
+    BlockNumbers makeRoomForBlock(qint64 before, const QList<qint64>& block, qint64 first, qsizetype count,
+                                  const QList<NumberedLine>& after);
+
+    // An audit row of the entry ("New", "Upd") the commit writes, in the
+    // order given, under the entry's key or the one the user knew it by.
+    void audit(const QString& operation, const QString& info = {}, const std::optional<EntryKey>& under = {});
+
+    // Settles the entry by its policy: Balanced throws when it does not
+    // balance; BalancingLine writes a line for the difference on the
+    // balancing account (refused when none is set) and returns it. Then the
+    // audit rows. Once only.
+    std::optional<Line> commit();
+
+private:
+    friend class Books;
+    EntryEdit(Books& books, const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
+              EntryStart start);
+    // A change other than an added line: the commit reads the entry back.
+    void changed() { summed_ = false; }
+
+    struct AuditRow {
+        QString operation;
+        QString info;
+        EntryKey key;
+    };
+
+    Books* books_;
+    EntryKey key_;
+    BalancePolicy policy_;
+    QString balancingAccount_;
+    EntryCheck added_;
+    bool summed_;
+    QList<AuditRow> audits_;
+    bool committed_ = false;
+};
+
 class Books {
 public:
     // Audit rows go to `audit`, their table names followed by `auditMark`
@@ -96,44 +196,22 @@ public:
     QString nextEntryNumber(const QDate& fecha) const;
     // The number the next line appended to the stored entry takes.
     QString appendedLineNumber(const EntryKey& key) const;
-    // Stores a whole new entry: numbered when its number is empty or starts
-    // with "?", its lines numbered Appended when they have no number.
-    // Refused as EntryCheck refuses (the balance, the date, a line number
-    // that is not six digits). The lines get their row ids.
+    // Opens an edit of the entry's lines, settled at its commit by `policy`
+    // (a balancing line goes on `balancingAccount`).
+    EntryEdit editEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount = {},
+                        EntryStart start = EntryStart::Stored);
+    // Stores a whole new entry in one edit: numbered when its number is
+    // empty or starts with "?", its lines numbered Appended when they have
+    // no number. Refused as EntryCheck refuses (the balance, the date, a
+    // line number that is not six digits). The lines get their row ids.
     void postEntry(Entry& entry);
-    // Adds one line to a stored entry, numbered by the rule; the caller
-    // settles the entry once its lines are written. The line gets its number
-    // and row id.
-    void insertLine(const EntryKey& key, Line& line, LineNumbering numbering = LineNumbering::Appended);
     // The lines of an entry, in number order.
     QList<Line> lines(const EntryKey& key) const;
     // Throws when the stored entry does not balance.
     void requireBalanced(const EntryKey& key) const;
-    // Applies the policy to the entry as stored, once its lines are written:
-    // Balanced throws when it does not balance; BalancingLine writes a line
-    // for the difference on `balancingAccount` (refused when none is set)
-    // and returns it. `written`, when given, holds every line the caller
-    // wrote into an entry that held none before, which spares reading them.
-    std::optional<Line> settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount = {},
-                                    const EntryCheck* written = nullptr);
-    // The journal window's save of an edited entry: the removed lines go
-    // (with their invoices and bills, which must belong to this entry),
-    // the changed ones are rewritten from the last up (each renumbered one
-    // takes what hangs on it along), the new ones are inserted under the
-    // numbers they hold; then the entry is settled by the policy. Changed
-    // and new lines get their row ids.
-    void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines,
-                      BalancePolicy policy);
-    // Rewrites one stored line by row id; throws when it is gone. A line
-    // renumbered from storedApunte takes what hangs on it along.
-    void updateLine(const EntryKey& key, const Line& line, const QString& storedApunte = {});
-    void deleteLine(qint64 rowId);
     // Deletes the entry's lines, its invoices (with their payments and
     // audit rows) and deletes or unlinks its bills.
     void deleteEntry(const EntryKey& key, EntryBills bills);
-    // Deletes the lines of an invoice's group in its entry (generated and
-    // hand-edited alike); the other lines stay and keep their numbers.
-    void deleteInvoiceLines(const EntryKey& key, const QString& bookType, const QString& numDoc);
     // Every row pointing at a line of the entry (its invoice, its bill, a
     // depreciation row) moves from the line's old number to its new one.
     // Lines only move up: callers move the highest first.
@@ -199,36 +277,7 @@ public:
     // audit row lists the changes under `auditKey`. The bill gets its row id.
     void writeBillColumns(Bill& bill, const QStringList& columns, const QString& auditKey);
 
-    // --- The imports: lines written with the codes their file gave
-    // The side, tick and 347 mark as an imported file gives them (an empty
-    // mark, a subaccount's own "N", another product's codes), which a typed
-    // line would store as "D"/"H", " " and "S"/" ".
-    struct LineCodes {
-        QString dh;
-        QString punteo;
-        QString ctrl347;
-    };
-    // Inserts the line under its own number, or rewrites the stored one
-    // (row id set) whole, with those codes. The line gets its row id.
-    void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
-    // Gives the stored line another number; what hangs on it moves along.
-    void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
-    // Makes room for `count` lines replacing a block of the entry's stored
-    // lines, as numberReplacingBlock() places them: the lines after the block
-    // that must move are renumbered, the last first, what hangs on them
-    // along. Refused past 999999 (naming the entry) before anything moves.
-    BlockNumbers makeRoomForBlock(const EntryKey& key, qint64 before, const QList<qint64>& block, qint64 first,
-                                  qsizetype count, const QList<NumberedLine>& after);
-
     // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
-    // Stores lines the program generates (the year-end's entries, the
-    // verification's balancing line) under the numbers they hold, those
-    // without one numbered as postEntry() numbers them, with only account,
-    // side, text and amounts: the 347 mark, tick, link and document keep the
-    // table's defaults, as those lines have always had them. Then the entry
-    // is settled by the policy (the year-end carries the balances as the
-    // books give them). The lines get their numbers and row ids.
-    void insertGeneratedLines(const EntryKey& key, QList<Line>& lines, BalancePolicy policy);
     // An invoice pointed at its entry's line again (the verification's correction).
     void pointInvoice(qint64 invoiceRowId, const QString& apunte);
     // Deletes every invoice of the key (as deleteInvoice()) and whatever
@@ -250,10 +299,6 @@ public:
     void writeDepreciationSchedule(const QString& asset, const QList<ScheduledQuota>& quotas);
     // Deletes the asset's whole schedule, posted periods too.
     void deleteDepreciationSchedule(const QString& asset);
-    // A line copied from another company's journal into the entry, under
-    // the number it holds, with its 347 mark as stored there (blank, empty
-    // or "S"). The line gets its row id.
-    void copyLine(const EntryKey& key, Line& line, const QString& stored347);
     // An invoice copied from another company, inserted as it is ("New")
     // with its operation date and its payments.
     void insertCopiedInvoice(Invoice& invoice, const QDate& fechaOper);
@@ -289,6 +334,27 @@ public:
     void insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, const QString& apunte);
 
 private:
+    // The line writes of an edit, which settles the entry at its commit.
+    friend class EntryEdit;
+    void insertLine(const EntryKey& key, Line& line, LineNumbering numbering);
+    void insertGeneratedLines(const EntryKey& key, QList<Line>& lines);
+    // Inserts the line under its own number, or rewrites the stored one
+    // (row id set) whole, with those codes.
+    void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
+    void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines);
+    // Rewrites one stored line by row id; throws when it is gone. A line
+    // renumbered from storedApunte takes what hangs on it along.
+    void updateLine(const EntryKey& key, const Line& line, const QString& storedApunte = {});
+    void deleteLine(qint64 rowId);
+    void deleteInvoiceLines(const EntryKey& key, const QString& bookType, const QString& numDoc);
+    void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
+    BlockNumbers makeRoomForBlock(const EntryKey& key, qint64 before, const QList<qint64>& block, qint64 first,
+                                  qsizetype count, const QList<NumberedLine>& after);
+    // `written`, when given, holds every line written into an entry that
+    // held none before, which spares reading them.
+    std::optional<Line> settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
+                                    const EntryCheck* written);
+
     // The connection as the books use it: each statement runs inside the
     // owner's scope, which the guard of the book tables asks of a writer.
     class Statements {

@@ -19,6 +19,13 @@ enum class BalancePolicy {
     BalancingLine,
     // Stored as given: the year-end carries the balances the books give it.
     AsCarried,
+    // Stored as another file holds them: the imports of another product's
+    // company and the copy between companies take its lines as they are.
+    AsRead,
+    // The entry stays as the user left it: the lines of an invoice deleted
+    // from its VAT book leave the rest unchanged and unnumbered again, and a
+    // bill's two opposite lines leave the entry's balance where it was.
+    AsLeft,
 };
 
 // "El asiento no admite más apuntes…"; the entry is named where the user is

@@ -5,14 +5,18 @@
 // defaults here show nothing (an engine run without windows); the dialogs of
 // core/ui and the main window install theirs.
 
+#include "core/companyusers.h"
 #include "core/crearficheros.h"
-#include "core/empresa.h"
 
+#include <QList>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 namespace lodrix {
+
+class SqliteDataset;
+class TEMPRESA;
 
 // Keeps a build's progress text.
 struct TextBuildProgress : BuildProgress {

@@ -4,6 +4,7 @@
 // line, audit row, listing heading).
 
 #include "core/companysettings.h"
+#include "core/companyusers.h"
 #include "core/tsqlitedatasource.h"
 #include "platform/outcome.h"
 #include "platform/sqldataset.h"
@@ -23,26 +24,6 @@ class BackgroundCheck;
 class WrittenPages;
 class LockFile;
 struct FileCheckFinding;
-
-// The mark of "CambiarClave" for a user who must change the password at
-// the next login.
-inline const QString kMustChangePassword = QStringLiteral("S");
-
-struct UserRow {
-    QString usuario;
-    QString nivel;         // non-empty: read-only user
-    QString clave;         // password hash
-    QString cambiarClave;  // kMustChangePassword or empty
-};
-
-struct LoginAnswer {
-    QString user;
-    QString password;
-    QString newPassword;  // when the user had to change it
-    // The stored hash the dialog already checked the password against; the
-    // company checks again only a hash that differs from it.
-    QString checkedHash;
-};
 
 class TEMPRESA;
 

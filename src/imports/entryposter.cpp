@@ -103,18 +103,18 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
         highest = highestEntry_.insert(fecha, books_.nextEntryNumber(fecha).toLongLong() - 1);
     const qint64 number = *highest + 1;
     entry_ = {fecha, books::checkedEntryNumber(number, fecha)};
-    written_ = {};
-    newEntryRewritten_ = false;
+    edits_.clear();
     next_ = 2;
     rewritten_.reset();
     changes_.clear();
-    touched_.clear();
     lastGroup_.clear();
     closedGroups_.clear();
     if (layout_ == ImportLayout::Quembra && quembraInvoicePosted(lines, firstLine))
         return;
     highestEntry_[fecha] = number;
     ++posted_;
+    edits_.push_back(
+        books_.editEntry(entry_, books::BalancePolicy::BalancingLine, partPend_, books::EntryStart::Empty));
 
     bool plainWritten = false;
     for (int i = 0; i < lines.size(); ++i) {
@@ -133,18 +133,26 @@ void ImportedEntryPoster::SaveDiario(ImportedLines& lines, int firstLine)
         if (const QString key = groupKey(enlace, l.numDoc); key != lastGroup_ && closedGroups_.contains(key))
             enlace.clear();
         writeLine(entry_, next_, l.cuenta, l.dh, l.concepto, l.debe, l.haber, {}, enlace, l.numDoc);
-        written_.add(l.debe, l.haber);
         trackGroup(enlace, l.numDoc, next_);
         next_ += 2;
         plainWritten = true;
     }
 
-    balance(entry_, firstLine);
-    for (const EntryRef& other : std::as_const(touched_))
-        balance(other, firstLine);
     if (plainWritten)
-        books_.auditEntry(QStringLiteral("New"), entry_);
+        edits_.front().audit(QStringLiteral("New"));
     switchRewrittenEntry(std::nullopt);
+    // The new entry first, then those rewritten for it in the order met.
+    for (books::EntryEdit& edit : edits_)
+        balance(edit, firstLine);
+    edits_.clear();
+}
+
+books::EntryEdit& ImportedEntryPoster::editOf(const EntryRef& entry)
+{
+    for (books::EntryEdit& edit : edits_)
+        if (edit.key() == entry)
+            return edit;
+    return edits_.emplace_back(books_.editEntry(entry, books::BalancePolicy::BalancingLine, partPend_));
 }
 
 void ImportedEntryPoster::checkCancel(int counted)
@@ -312,7 +320,6 @@ qint64 ImportedEntryPoster::appendLines(const QList<OutLine>& out, const books::
         const bool debe = o.dh == QLatin1String("D");
         writeLine(entry_, next_, o.cuenta, o.dh, o.concepto, debe ? o.importe : Amount(),
                   debe ? Amount() : o.importe, o.ctrl347, enlace, invoice.numDoc);
-        written_.add(debe ? o.importe : Amount(), debe ? Amount() : o.importe);
         trackGroup(enlace, invoice.numDoc, next_);
         next_ += 2;
     }
@@ -373,12 +380,13 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const books:
     QList<books::NumberedLine> after;
     for (qsizetype f = b + k; f < stored.size(); ++f)
         after << books::NumberedLine{stored.at(f).rowId, stored.at(f).apunte};
+    books::EntryEdit& edit = editOf(entry);
     const books::BlockNumbers numbers =
-        books_.makeRoomForBlock(entry, b > 0 ? stored.at(b - 1).apunte : 0, block, apunte, n, after);
+        edit.makeRoomForBlock(b > 0 ? stored.at(b - 1).apunte : 0, block, apunte, n, after);
 
     for (qsizetype s = n; s < k; ++s) {
         const StoredLine& gone = stored.at(b + s);
-        books_.deleteLine(gone.rowId);
+        edit.remove(gone.rowId);
         if (gone.enlace.mid(1, 1) == QLatin1String("C"))
             books_.unlinkBills(entry, sixDigits(gone.apunte));
         changes_ += QStringLiteral("Borrado: ") + gone.cuenta + QLatin1Char(',') + gone.dh + QLatin1Char(',')
@@ -409,12 +417,8 @@ qint64 ImportedEntryPoster::rewriteLines(const QList<OutLine>& out, const books:
             writeLine(entry, numbers.lines.at(s), o.cuenta, o.dh, o.concepto, d, h, o.ctrl347, enlace, numDoc);
     }
 
-    if (entry == entry_) {
+    if (entry == entry_)
         next_ = std::max(next_, numbers.last + 2);
-        newEntryRewritten_ = true;
-    }
-    else if (!touched_.contains(entry))
-        touched_ << entry;
     return numbers.lines.isEmpty() ? apunte : numbers.lines.first();
 }
 
@@ -461,23 +465,19 @@ void ImportedEntryPoster::switchRewrittenEntry(const std::optional<EntryRef>& en
 {
     if (rewritten_ && rewritten_ != entry) {
         if (!changes_.isEmpty())
-            books_.auditEntry(QStringLiteral("Upd"), *rewritten_, changes_);
+            editOf(*rewritten_).audit(QStringLiteral("Upd"), changes_);
         changes_.clear();
     }
     rewritten_ = entry;
 }
 
-void ImportedEntryPoster::balance(const EntryRef& entry, int errorLine)
+void ImportedEntryPoster::balance(books::EntryEdit& edit, int errorLine)
 {
-    // The lines written into the new entry are summed as they go; an entry
-    // whose stored lines were rewritten is summed by the books.
-    const bool summed = entry == entry_ && !newEntryRewritten_;
-    const std::optional<books::Line> line =
-        books_.settleEntry(entry, books::BalancePolicy::BalancingLine, partPend_, summed ? &written_ : nullptr);
+    const std::optional<books::Line> line = edit.commit();
     if (!line)
         return;
     ensureSubaccount(line->cuenta, sideCode(line->side), {}, errorLine);
-    if (entry == entry_)
+    if (edit.key() == entry_)
         trackGroup({}, {}, line->apunte.toLongLong());
     errors_ << ImportErrorRow{errorLine, kUnbalanced, false};
 }
@@ -515,7 +515,11 @@ void ImportedEntryPoster::writeLine(const EntryRef& entry, qint64 apunte, const 
     line.haber = haber;
     line.enlace = enlace;
     line.numDoc = numDoc.left(25);
-    books_.writeLineAsRead(entry, line, {dh, punteo, ctrl347});
+    books::EntryEdit& edit = editOf(entry);
+    if (rowId == 0)
+        edit.add(line, {dh, punteo, ctrl347});
+    else
+        edit.rewrite(line, {dh, punteo, ctrl347});
 }
 
 }  // namespace lodrix

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <optional>
+#include <deque>
 
 namespace lodrix {
 
@@ -69,7 +70,11 @@ private:
     void writeInvoiceRow(books::Invoice& invoice, qint64 rowId);
     // Audits the changes of the entry rewritten so far before another one.
     void switchRewrittenEntry(const std::optional<EntryRef>& entry);
-    void balance(const EntryRef& entry, int errorLine);
+    // Commits the edit: a balancing line when the entry does not balance,
+    // then its audit rows.
+    void balance(books::EntryEdit& edit, int errorLine);
+    // The open edit of the entry, opened when first met.
+    books::EntryEdit& editOf(const EntryRef& entry);
     // The subaccount's 347 mark; created with a title of question marks and
     // the side and mark given when it does not exist.
     QString ensureSubaccount(const QString& code, const QString& tipo, const QString& ctrl347, int errorLine);
@@ -92,16 +97,15 @@ private:
     // The entry being posted.
     EntryRef entry_;
     qint64 next_ = 2;
-    // The other entry whose invoice lines are being rewritten, its change
-    // text, and every entry rewritten for this one.
+    // The other entry whose invoice lines are being rewritten and its change
+    // text.
     std::optional<EntryRef> rewritten_;
     QString changes_;
-    QList<EntryRef> touched_;
+    // The edits of the new entry (first) and of every entry rewritten for it.
+    std::deque<books::EntryEdit> edits_;
     QString lastGroup_;
     qint64 groupStart_ = 0;
     QSet<QString> closedGroups_;
-    books::EntryCheck written_;  // the lines written into the new entry
-    bool newEntryRewritten_ = false;
     QHash<QDate, qint64> highestEntry_;  // per date, in this file
     int posted_ = 0;
 };

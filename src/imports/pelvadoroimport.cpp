@@ -528,10 +528,14 @@ void PelvadoroImport::diario(Table& t)
         line.enlace = t.plain("ENLACE");
         line.numDoc = t.plain("NUMDOC");
         // The side, tick and mark as the file holds them.
-        const books::Books::LineCodes codes{
+        const books::LineCodes codes{
             t.plain("D_H"), t.stored("PUNTEO"),
             t.plain("CTRL500") == QLatin1String("5") ? QStringLiteral("S") : QStringLiteral(" ")};
-        LODRIX_RECORD_GUARD(t, { books.writeLineAsRead({r.fecha, t.plain("ASIENTO")}, line, codes); })
+        LODRIX_RECORD_GUARD(t, {
+            books::EntryEdit entry = books.editEntry({r.fecha, t.plain("ASIENTO")}, books::BalancePolicy::AsRead);
+            entry.add(line, codes);
+            entry.commit();
+        })
     }
 }
 

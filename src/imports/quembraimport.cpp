@@ -300,8 +300,12 @@ void QuembraImporter::diario()
         line.haber = debe ? Amount() : a->importe;
         line.enlace.clear();
         // The side and tick as the dump holds them.
-        const books::Books::LineCodes codes{a->dh, a->punteo, a->ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")};
-        LODRIX_RECORD_GUARD({ books.writeLineAsRead({a->fecha, sixDigits(a->asiento)}, line, codes); })
+        const books::LineCodes codes{a->dh, a->punteo, a->ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")};
+        LODRIX_RECORD_GUARD({
+            books::EntryEdit entry = books.editEntry({a->fecha, sixDigits(a->asiento)}, books::BalancePolicy::AsRead);
+            entry.add(line, codes);
+            entry.commit();
+        })
         return true;
     });
 }

@@ -21,8 +21,7 @@ struct PostedLine {
 };
 
 // Appended after the entry's last line.
-void appendLine(books::Books& books, const BillLink& at, const PostedLine& posted, const QString& concepto,
-                const Amount& amount)
+void appendLine(books::EntryEdit& entry, const PostedLine& posted, const QString& concepto, const Amount& amount)
 {
     books::Line line;
     line.cuenta = posted.cuenta;
@@ -31,7 +30,7 @@ void appendLine(books::Books& books, const BillLink& at, const PostedLine& poste
     (posted.debe ? line.debe : line.haber) = amount;
     line.enlace = posted.enlace;
     line.numDoc = posted.numDoc;
-    books.insertLine({at.fecha, at.asiento}, line);
+    entry.add(line);
 }
 
 }  // namespace
@@ -85,8 +84,12 @@ BillLink appendBillLines(TEMPRESA& company, const books::Bill& bill, const QDate
     const QString concepto = bill.concepto.left(50);
     const PostedLine first{subject, debe, markBill ? QStringLiteral(" C ") + tipo.left(1) : QString(),
                            markBill ? bill.numDoc : QString()};
-    appendLine(gate, link, first, concepto, importe.abs());
-    appendLine(gate, link, {counterpart.trimmed(), !debe, {}, {}}, concepto, importe.abs());
+    // Two equal and opposite lines leave the entry's balance where it was,
+    // even in an entry the user left unbalanced.
+    books::EntryEdit entry = gate.editEntry({fecha, link.asiento}, books::BalancePolicy::AsLeft);
+    appendLine(entry, first, concepto, importe.abs());
+    appendLine(entry, {counterpart.trimmed(), !debe, {}, {}}, concepto, importe.abs());
+    entry.commit();
     return link;
 }
 

@@ -41,7 +41,6 @@ void EntrySave::write()
 {
     number();
     company_.SAVELOG(QStringLiteral("Guardar asiento ") + dateToText(s_.fecha) + QLatin1Char(' ') + s_.asiento);
-    RegistrarCambios();
     writeLines();
     writeInvoices();
     writeBills();
@@ -71,28 +70,31 @@ qint64 EntrySave::lastAuditRow() const
     return company_.logEnabled() ? db_.LastInsertRowId() : 0;
 }
 
-void EntrySave::RegistrarCambios()
+// The audit row the edit's commit writes; one this window already wrote
+// for the entry takes the changes instead. Whether a row was queued.
+bool EntrySave::RegistrarCambios(books::EntryEdit& edit)
 {
     const QString text = CompararApuntes(s_.aAnterior, s_.aApuntes, s_.aBorrados);
     if (s_.nRegistroDatos != 0) {
         if (!text.isEmpty())
             db_.Execute(QStringLiteral("UPDATE RegistroDatos SET Info=? WHERE rowid=?"),
                         {Value(text), Value(s_.nRegistroDatos)});
-        return;
+        return false;
     }
     const QDate auditDate = s_.dFecha.isValid() ? s_.dFecha : s_.fecha;
     if (s_.aAnterior.isEmpty()) {
-        // Remembered like the "Upd" row, so saving again updates it.
-        books_->auditEntry(QStringLiteral("New"), {auditDate, s_.asiento});
-        s_.nRegistroDatos = lastAuditRow();
-    } else if (!text.isEmpty()) {
-        books_->auditEntry(QStringLiteral("Upd"), {auditDate, s_.cAsiento}, text);
-        s_.nRegistroDatos = lastAuditRow();
+        edit.audit(QStringLiteral("New"), {}, books::EntryKey{auditDate, s_.asiento});
+        return true;
     }
+    if (text.isEmpty())
+        return false;
+    edit.audit(QStringLiteral("Upd"), text, books::EntryKey{auditDate, s_.cAsiento});
+    return true;
 }
 
 // The removed lines go, the changed ones are rewritten and the new ones
-// inserted; new lines learn their row ids.
+// inserted, in one edit whose commit checks the balance and writes the
+// audit row; new lines learn their row ids.
 void EntrySave::writeLines()
 {
     QList<books::LineRemoval> removed;
@@ -107,7 +109,13 @@ void EntrySave::writeLines()
         changes << books::LineChange{l.stored(), l.RowId != 0 ? l.ApunteCargado : QString()};
         written << &l;
     }
-    books_->rewriteEntry({s_.fecha, s_.asiento}, removed, changes, books::BalancePolicy::Balanced);
+    books::EntryEdit edit = books_->editEntry({s_.fecha, s_.asiento}, books::BalancePolicy::Balanced);
+    const bool audited = RegistrarCambios(edit);
+    edit.replace(removed, changes);
+    edit.commit();
+    // Remembered, so saving again updates it.
+    if (audited)
+        s_.nRegistroDatos = lastAuditRow();
     for (qsizetype i = 0; i < written.size(); ++i)
         written.at(i)->RowId = changes.at(i).line.rowId;
 }

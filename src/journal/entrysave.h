@@ -13,6 +13,7 @@ namespace lodrix {
 class SqliteDataSource;
 namespace books {
 class Books;
+class EntryEdit;
 }
 
 class EntrySave {
@@ -31,7 +32,7 @@ public:
 
 private:
     void number();
-    void RegistrarCambios();
+    bool RegistrarCambios(books::EntryEdit& edit);
     void writeLines();
     void writeInvoices();
     void writeInvoice(JournalLine& line);

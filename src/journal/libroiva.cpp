@@ -90,7 +90,11 @@ BorrarResult Borrar(TEMPRESA& company, qint64 rowId)
             throw Error(QStringLiteral("LIBROIVA"), QStringLiteral("La factura ya no existe."));
         company.SAVELOG(QStringLiteral("Borrar apunte libroiva"));
         books::Books gate(company);
-        gate.deleteInvoiceLines({r.value(1).toDate(), r.value(2).toText()}, r.value(0).toText(), r.value(3).toText());
+        // The entry's other lines stay as they are, their numbers too.
+        books::EntryEdit entry =
+            gate.editEntry({r.value(1).toDate(), r.value(2).toText()}, books::BalancePolicy::AsLeft);
+        entry.removeInvoiceLines(r.value(0).toText(), r.value(3).toText());
+        entry.commit();
         gate.deleteInvoice(rowId);
     });
     return done ? BorrarResult::Done : BorrarResult::Failed;

@@ -533,7 +533,10 @@ struct CompanyCopier::Run {
                     copied.tick = line[8].toText().left(1);
                     copied.enlace = link;
                     copied.numDoc = numDoc;
-                    books.copyLine({date, entryTarget}, copied, line[10].toText());
+                    // Its 347 mark as stored there (blank, empty or "S").
+                    books::EntryEdit edit = books.editEntry({date, entryTarget}, books::BalancePolicy::AsRead);
+                    edit.add(copied, {sideCode(copied.side), copied.tick, line[10].toText()});
+                    edit.commit();
                     if (enlace.startsWith(QLatin1Char('I'), Qt::CaseInsensitive) && !numDoc.trimmed().isEmpty()) {
                         const QString key = QString::number(date.toJulianDay()) + QLatin1Char('|') + entry + QLatin1Char('|')
                                             + charAt(enlace, 2) + QLatin1Char('|') + numDoc;

@@ -182,7 +182,9 @@ void Verifier::unbalancedEntries()
             line.debe = credit ? Amount() : difference.abs();
             line.haber = credit ? difference : Amount();
             QList<books::Line> lines = {line};
-            books.insertGeneratedLines(key, lines, books::BalancePolicy::Balanced);
+            books::EntryEdit edit = books.editEntry(key, books::BalancePolicy::Balanced);
+            edit.addGenerated(lines);
+            edit.commit();
         })) {
         case Mode::Corrected:
             add(head + QStringLiteral(" estaba descuadrado y ha sido corregido con un apunte provisional a la subcuenta ")

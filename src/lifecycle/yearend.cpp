@@ -211,8 +211,7 @@ QString YearEndClosing::post(YearEndStep step, const YearEndLines& lines, const 
         inWriteTransaction(db_, [&] {
             books::Books audited(company_, QStringLiteral("!"));
             asiento = audited.nextEntryNumber(fecha);
-            insertEntryLines(db_, fecha, asiento, lines);
-            audited.auditEntry(QStringLiteral("New"), {fecha, asiento}, utf8(t.info));
+            insertEntryLines(audited, fecha, asiento, lines, utf8(t.info));
             if (then)
                 then(asiento);
             db_.Execute(QStringLiteral("UPDATE Config SET FechaCierre=?,%1=?").arg(utf8(t.column)),

@@ -28,7 +28,8 @@ QList<SubaccountBalance> nonZeroBalances(const QList<SubaccountSums>& sums)
     return balances;
 }
 
-void insertEntryLines(SqliteDataSource& db, const QDate& fecha, const QString& asiento, const YearEndLines& lines)
+void insertEntryLines(books::Books& audited, const QDate& fecha, const QString& asiento, const YearEndLines& lines,
+                      const QString& info)
 {
     QList<books::Line> entry;
     for (const YearEndLine& l : lines) {
@@ -40,9 +41,10 @@ void insertEntryLines(SqliteDataSource& db, const QDate& fecha, const QString& a
         line.haber = l.haber;
         entry << line;
     }
-    // The year-end's entries keep no audit of their lines, only of the entry.
-    books::NoAudit noAudit;
-    books::Books(db, noAudit).insertGeneratedLines({fecha, asiento}, entry, books::BalancePolicy::AsCarried);
+    books::EntryEdit edit = audited.editEntry({fecha, asiento}, books::BalancePolicy::AsCarried);
+    edit.addGenerated(entry);
+    edit.audit(QStringLiteral("New"), info);
+    edit.commit();
 }
 
 }  // namespace lodrix

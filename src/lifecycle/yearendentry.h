@@ -10,8 +10,10 @@
 
 namespace lodrix {
 
-class SqliteDataSource;
 struct SubaccountSums;
+namespace books {
+class Books;
+}
 
 struct YearEndLine {
     QString cuenta;
@@ -37,7 +39,10 @@ struct SubaccountBalance {
 QList<SubaccountBalance> nonZeroBalances(const QList<SubaccountSums>& sums);
 
 // Inserts the lines as entry (fecha, asiento), numbered "000002",
-// "000004", ...; the caller holds the transaction.
-void insertEntryLines(SqliteDataSource& db, const QDate& fecha, const QString& asiento, const YearEndLines& lines);
+// "000004", ..., carried as the books give them, with the entry's "New"
+// audit row saying `info` (the lines keep none of their own); the caller
+// holds the transaction.
+void insertEntryLines(books::Books& audited, const QDate& fecha, const QString& asiento, const YearEndLines& lines,
+                      const QString& info);
 
 }  // namespace lodrix

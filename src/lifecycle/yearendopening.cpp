@@ -116,8 +116,7 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
             books::Books(db, noAudit).deleteEntry(key, books::EntryBills::Unlink);
         }
         createMissingSubaccounts(db_, next, lines, sources, info);
-        insertEntryLines(db, fecha, kOpening, lines);
-        audited.auditEntry(QStringLiteral("New"), key, info);
+        insertEntryLines(audited, fecha, kOpening, lines, info);
     });
     return true;
 }

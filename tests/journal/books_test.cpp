@@ -225,30 +225,33 @@ TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
              Entry e{{d, {}}, {line("6000000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)}};
              b.postEntry(e);
          }},
-        {"insertLine",
+        {"add",
          [](Books& b, const QDate& d) {
              Line l = line("6000000000", Side::Debit, 0);
-             b.insertLine({d, QStringLiteral("000050")}, l);
+             EntryEdit edit = b.editEntry({d, QStringLiteral("000050")}, BalancePolicy::AsLeft);
+             edit.add(l);
+             edit.commit();
          }},
-        {"insertGeneratedLines",
+        {"addGenerated",
          [](Books& b, const QDate& d) {
              QList<Line> lines = {line("1290000000", Side::Debit, 100), line("5720000000", Side::Credit, 100)};
-             b.insertGeneratedLines({d, QStringLiteral("000051")}, lines, BalancePolicy::Balanced);
+             EntryEdit edit = b.editEntry({d, QStringLiteral("000051")}, BalancePolicy::Balanced);
+             edit.addGenerated(lines);
+             edit.commit();
          }},
-        {"writeLineAsRead",
+        {"add as read",
          [](Books& b, const QDate& d) {
              Line l = line("6000000000", Side::Debit, 0, "000002");
-             b.writeLineAsRead({d, QStringLiteral("000052")}, l, {QStringLiteral("D"), QStringLiteral(" "), QString()});
+             EntryEdit edit = b.editEntry({d, QStringLiteral("000052")}, BalancePolicy::AsRead);
+             edit.add(l, {QStringLiteral("D"), QStringLiteral(" "), QString()});
+             edit.commit();
          }},
-        {"copyLine",
-         [](Books& b, const QDate& d) {
-             Line l = line("6000000000", Side::Debit, 0, "000002");
-             b.copyLine({d, QStringLiteral("000053")}, l, QString());
-         }},
-        {"rewriteEntry",
+        {"replace",
          [](Books& b, const QDate& d) {
              QList<LineChange> changes = {{line("6000000000", Side::Debit, 0, "000002"), {}}};
-             b.rewriteEntry({d, QStringLiteral("000054")}, {}, changes, BalancePolicy::Balanced);
+             EntryEdit edit = b.editEntry({d, QStringLiteral("000054")}, BalancePolicy::Balanced);
+             edit.replace({}, changes);
+             edit.commit();
          }},
     };
     for (const Writer& w : writers)
@@ -269,7 +272,10 @@ TEST_F(BooksTest, EveryLineWriterRefusesADateOutsideTheFiscalYear)
     // Rewriting the stored line outside the year is refused as well.
     Line stored = line("6000000000", Side::Debit, 2, "000002");
     stored.rowId = outsideRow;
-    EXPECT_THROW(books().updateLine({QDate(2023, 12, 31), QStringLiteral("000001")}, stored), Error);
+    QList<LineChange> change = {{stored, {}}};
+    EXPECT_THROW(books().editEntry({QDate(2023, 12, 31), QStringLiteral("000001")}, BalancePolicy::AsLeft)
+                     .replace({}, change),
+                 Error);
     EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("rowid=%1 AND Debe=1").arg(outsideRow)), 1);
 }
 
@@ -293,8 +299,9 @@ TEST_F(BooksTest, InsertedLineMakesRoomAndMovesWhatHangsOnTheLines)
                                 "Amortizado) VALUES('2130000000',1,?,?,'000008',5,5)"),
                  {Value(key.fecha), Value(key.asiento)});
 
+    EntryEdit edit = books().editEntry(key, BalancePolicy::Balanced);
     Line inserted = line("6000000000", Side::Debit, 0, "000004");
-    books().insertLine(key, inserted, LineNumbering::Inserted);
+    edit.add(inserted, LineNumbering::Inserted);
     QStringList numbers;
     for (const Line& l : books().lines(key))
         numbers << l.apunte + l.cuenta.left(1);
@@ -304,13 +311,14 @@ TEST_F(BooksTest, InsertedLineMakesRoomAndMovesWhatHangsOnTheLines)
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Apunte FROM Amortizaciones")), QStringLiteral("000008"));
 
     Line appended = line("6000000000", Side::Debit, 0);
-    books().insertLine(key, appended);
+    edit.add(appended);
     EXPECT_EQ(appended.apunte, QStringLiteral("000010"));
     // A number known to be taken is not made room for: the file refuses it.
     Line numbered = line("6000000000", Side::Debit, 0, "000010");
-    EXPECT_THROW(books().insertLine(key, numbered, LineNumbering::AsNumbered), Error);
+    EXPECT_THROW(edit.add(numbered, LineNumbering::AsNumbered), Error);
     numbered.apunte = QStringLiteral("000011");
-    books().insertLine(key, numbered, LineNumbering::AsNumbered);
+    edit.add(numbered, LineNumbering::AsNumbered);
+    edit.commit();
     EXPECT_EQ(books().lines(key).size(), 7);
     books().requireBalanced(key);
 }
@@ -359,8 +367,8 @@ TEST_F(BooksTest, RewriteEntryRefusesAnotherEntrysRecords)
     // Refused inside the caller's transaction, which rolls the line's deletion back.
     EXPECT_THROW(inSavepoint(
                      [&] {
-                         books().rewriteEntry(mine, {{lines.at(0).rowId, lines.at(0).apunte, foreign.rowId}}, none,
-                                              BalancePolicy::Balanced);
+                         books().editEntry(mine, BalancePolicy::Balanced)
+                             .replace({{lines.at(0).rowId, lines.at(0).apunte, foreign.rowId}}, none);
                      },
                      Keep::UnlessThrown),
                  Error);
@@ -370,7 +378,9 @@ TEST_F(BooksTest, RewriteEntryRefusesAnotherEntrysRecords)
     books().placeInvoice(own, mine, QStringLiteral("000004"));
     QList<LineChange> changes = {{lines.at(1), lines.at(1).apunte}, {line("6000000000", Side::Debit, 0, "000003"), {}}};
     changes[0].line.apunte = QStringLiteral("000006");
-    books().rewriteEntry(mine, {}, changes, BalancePolicy::Balanced);
+    EntryEdit edit = books().editEntry(mine, BalancePolicy::Balanced);
+    edit.replace({}, changes);
+    edit.commit();
     EXPECT_NE(changes[1].line.rowId, 0);
     EXPECT_EQ(books().invoice(own.rowId)->apunte, QStringLiteral("000006"));
     EXPECT_EQ(books().lines(mine).size(), 3);
@@ -447,6 +457,8 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
         {"balanced, sound", BalancePolicy::Balanced, "", 100, 100, "", ""},
         {"balanced, a cent off", BalancePolicy::Balanced, "", 100, 99, "El asiento 000001 quedaría descuadrado.", ""},
         {"carried", BalancePolicy::AsCarried, "", 100, 99, "", ""},
+        {"as read", BalancePolicy::AsRead, "5550000000", 100, 99, "", ""},
+        {"as left", BalancePolicy::AsLeft, "5550000000", 100, 99, "", ""},
         {"balancing line, credit", BalancePolicy::BalancingLine, "5550000000", 100, 70, "", "000006 H 0.00 0.30"},
         {"balancing line, debit", BalancePolicy::BalancingLine, "5550000000", 70, 100, "", "000006 D 0.30 0.00"},
         {"balancing line, none needed", BalancePolicy::BalancingLine, "5550000000", 5, 5, "", ""},
@@ -462,9 +474,9 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
                 [&] {
                     QList<LineChange> lines = {{line("6000000000", Side::Debit, c.debe, "000002"), {}},
                                                {line("5720000000", Side::Credit, c.haber, "000004"), {}}};
-                    books().rewriteEntry(key, {}, lines, BalancePolicy::AsCarried);
-                    const std::optional<Line> added =
-                        books().settleEntry(key, c.policy, QString::fromLatin1(c.account));
+                    EntryEdit edit = books().editEntry(key, c.policy, QString::fromLatin1(c.account));
+                    edit.replace({}, lines);
+                    const std::optional<Line> added = edit.commit();
                     EXPECT_EQ(QString::fromUtf8(c.refusal), QString());
                     const QString written =
                         added ? added->apunte + u' ' + sideCode(added->side) + u' ' + added->debe.toFixed() + u' '
@@ -475,7 +487,7 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
                         EXPECT_EQ(books().lines(key).last(), *added);
                     }
                     EXPECT_EQ(books().lines(key).size(), added ? 3 : 2);
-                    if (c.policy == BalancePolicy::AsCarried)
+                    if (c.debe != c.haber && !added)
                         EXPECT_THROW(books().requireBalanced(key), Error);
                     else
                         books().requireBalanced(key);
@@ -487,17 +499,55 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
     }
     // The journal's save settles what it wrote: an unbalanced rewrite goes nowhere.
     QList<LineChange> unbalanced = {{line("6000000000", Side::Debit, 100, "000002"), {}}};
-    EXPECT_THROW(inSavepoint([&] { books().rewriteEntry(key, {}, unbalanced, BalancePolicy::Balanced); },
-                             Keep::UnlessThrown),
+    EXPECT_THROW(inSavepoint(
+                     [&] {
+                         EntryEdit edit = books().editEntry(key, BalancePolicy::Balanced);
+                         edit.replace({}, unbalanced);
+                         edit.commit();
+                     },
+                     Keep::UnlessThrown),
                  Error);
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
+}
+
+// An edit dropped without its commit settles nothing and writes no audit
+// row: what it wrote waits for its caller's transaction to roll back. A
+// commit is made once.
+TEST_F(BooksTest, AnEditSettlesOnlyAtItsCommit)
+{
+    RecordingAudit recorded;
+    Books audited(db(), recorded);
+    const EntryKey key{day(3, 1), QStringLiteral("000001")};
+    {
+        EntryEdit edit = audited.editEntry(key, BalancePolicy::Balanced);
+        Line unbalanced = line("6000000000", Side::Debit, 100);
+        edit.add(unbalanced);
+        edit.audit(QStringLiteral("New"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Diario")), 1);
+    EXPECT_TRUE(recorded.rows.isEmpty());
+
+    EntryEdit edit = audited.editEntry(key, BalancePolicy::Balanced);
+    Line closing = line("5720000000", Side::Credit, 100);
+    edit.add(closing);
+    edit.audit(QStringLiteral("Upd"), QStringLiteral("cambios"), EntryKey{day(2, 1), QStringLiteral("000007")});
+    edit.audit(QStringLiteral("New"));
+    edit.commit();
+    const QString diario = QStringLiteral("Diario");
+    EXPECT_EQ(recorded.rows, (QList<AuditRow>{
+                              {QStringLiteral("Upd"), diario, QStringLiteral("01/02/2024,000007"), QStringLiteral("cambios")},
+                              {QStringLiteral("New"), diario, QStringLiteral("01/03/2024,000001"), QString()}}));
+    EXPECT_THROW(edit.commit(), Error);
+    EXPECT_EQ(recorded.rows.size(), 2);
 }
 
 // A date whose entries reached 999999 takes no more.
 TEST_F(BooksTest, ADateWithEntry999999TakesNoMore)
 {
     QList<Line> last = {line("6000000000", Side::Debit, 1), line("5720000000", Side::Credit, 1)};
-    books().insertGeneratedLines({day(3, 1), QStringLiteral("999999")}, last, BalancePolicy::Balanced);
+    EntryEdit edit = books().editEntry({day(3, 1), QStringLiteral("999999")}, BalancePolicy::Balanced);
+    edit.addGenerated(last);
+    edit.commit();
     try {
         books().nextEntryNumber(day(3, 1));
         ADD_FAILURE() << "numbered";
@@ -550,8 +600,9 @@ TEST_F(BooksTest, ImportedLinesKeepTheirCodesAndTheirPointers)
     const EntryKey key{day(3, 1), QStringLiteral("000001")};
     Line first = line("6000000000", Side::Debit, 100, "000002");
     Line second = line("5720000000", Side::Credit, 100, "000004");
-    books().writeLineAsRead(key, first, {QStringLiteral("D"), QStringLiteral("*"), QString()});
-    books().writeLineAsRead(key, second, {QStringLiteral("H"), QStringLiteral(" "), QStringLiteral("N")});
+    EntryEdit edit = books().editEntry(key, BalancePolicy::AsRead);
+    edit.add(first, {QStringLiteral("D"), QStringLiteral("*"), QString()});
+    edit.add(second, {QStringLiteral("H"), QStringLiteral(" "), QStringLiteral("N")});
     EXPECT_NE(first.rowId, 0);
     const auto codes = [&] {
         return valueOf(QStringLiteral("SELECT group_concat(Apunte||DH||Punteo||'['||Ctrl347||']',';') FROM (SELECT * "
@@ -560,19 +611,20 @@ TEST_F(BooksTest, ImportedLinesKeepTheirCodesAndTheirPointers)
     EXPECT_EQ(codes(), QStringLiteral("000002D*[];000004H [N]"));
 
     second.concepto = QStringLiteral("Otra");
-    books().writeLineAsRead(key, second, {QStringLiteral("H"), QStringLiteral(" "), QString()});
+    edit.rewrite(second, {QStringLiteral("H"), QStringLiteral(" "), QString()});
     EXPECT_EQ(codes(), QStringLiteral("000002D*[];000004H []"));
     EXPECT_EQ(books().lines(key).at(1).concepto, QStringLiteral("Otra"));
 
     Invoice v = receivedInvoice("F-1");
     books().placeInvoice(v, key, QStringLiteral("000004"));
-    books().renumberLine(key, second.rowId, QStringLiteral("000004"), QStringLiteral("000006"));
+    edit.renumber(second.rowId, QStringLiteral("000004"), QStringLiteral("000006"));
     EXPECT_EQ(codes(), QStringLiteral("000002D*[];000006H []"));
     EXPECT_EQ(books().invoice(v.rowId)->apunte, QStringLiteral("000006"));
 
     Line gone = line("5720000000", Side::Credit, 1, "000008");
     gone.rowId = 999999;
-    EXPECT_THROW(books().writeLineAsRead(key, gone, {QStringLiteral("H"), QStringLiteral(" "), QString()}), Error);
+    EXPECT_THROW(edit.rewrite(gone, {QStringLiteral("H"), QStringLiteral(" "), QString()}), Error);
+    edit.commit();
     books().requireBalanced(key);
 }
 
@@ -586,7 +638,9 @@ TEST_F(BooksTest, GeneratedAndCopiedLinesKeepTheMarksTheyHad)
 {
     const EntryKey key{day(12, 31), QStringLiteral("000001")};
     QList<Line> generated = {line("1290000000", Side::Debit, 100), line("5720000000", Side::Credit, 99)};
-    books().insertGeneratedLines(key, generated, BalancePolicy::AsCarried);
+    EntryEdit carried = books().editEntry(key, BalancePolicy::AsCarried);
+    carried.addGenerated(generated);
+    carried.commit();
     EXPECT_EQ(generated.at(1).apunte, QStringLiteral("000004"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat('['||Ctrl347||Punteo||Enlace||NumDoc||']') FROM Diario")),
               QStringLiteral("[ ],[ ]"));
@@ -594,9 +648,11 @@ TEST_F(BooksTest, GeneratedAndCopiedLinesKeepTheMarksTheyHad)
 
     Line copied = line("5720000000", Side::Credit, 1, "000006");
     copied.tick = QString();
-    books().copyLine(key, copied, QString());
+    EntryEdit copy = books().editEntry(key, BalancePolicy::AsRead);
+    copy.add(copied, {sideCode(copied.side), copied.tick, QString()});
     Line marked = line("4300000001", Side::Debit, 0, "000008");
-    books().copyLine(key, marked, QStringLiteral("S"));
+    copy.add(marked, {sideCode(marked.side), marked.tick, QStringLiteral("S")});
+    copy.commit();
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Apunte||'['||Ctrl347||Punteo||']') FROM Diario WHERE "
                                      "Apunte>'000004'")),
               QStringLiteral("000006[],000008[S ]"));

@@ -331,9 +331,12 @@ public:
     {
         const books::EntryKey key{
             e.fecha, e.asiento.startsWith(QLatin1Char('?')) ? sixDigits(++lastNumber_[e.fecha]) : e.asiento};
+        // Balanced, as the journal's save asks: the entry is new, so the
+        // lines' own sums tell it.
+        books::EntryEdit entry = books_.editEntry(key, books::BalancePolicy::Balanced, {}, books::EntryStart::Empty);
         for (JournalLine& l : e.lines) {
             books::Line line = l.stored();
-            books_.insertLine(key, line, books::LineNumbering::AsNumbered);
+            entry.add(line, books::LineNumbering::AsNumbered);
             if (l.iva) {
                 if (l.iva->isReceived())
                     l.iva->registro = sixDigits(++registro_);
@@ -342,6 +345,7 @@ public:
             if (l.efecto)
                 books_.placeBill(*l.efecto, key, l.Apunte);
         }
+        entry.commit();
     }
 
     void finish()

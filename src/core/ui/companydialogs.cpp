@@ -1,6 +1,7 @@
 #include "core/ui/companydialogs.h"
 
 #include "core/companycodes.h"
+#include "core/empresa.h"
 #include "core/ui/crearficheroswindow.h"
 #include "core/ui/programwindows.h"
 #include "core/ui/tform.h"
