@@ -17,8 +17,8 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/filereadahead.h"
-#include "platform/progress.h"
 #include "platform/prompter.h"
+#include "platform/progress.h"
 #include "platform/writtenpages.h"
 
 #include <QDeadlineTimer>
