@@ -310,6 +310,56 @@ void checkWhileWorking(benchmark::State& state, bool enciphered, Work work, cons
     bench::bounds().atMost(name + ", damage found in a sound file", damaged ? 1 : 0, 0);
 }
 
+// A fresh copy given free pages (a table written and dropped), opened with
+// its file out of the cache: the opening, and the first save, which waits
+// for the whole check since a free page could still be a row's.
+void firstSaveWithFreePages(benchmark::State& state, bool enciphered)
+{
+    const std::string name =
+        std::string("the first save into a file with free pages, ") + (enciphered ? "enciphered" : "plain");
+    const QString code = enciphered ? QStringLiteral("121") : QStringLiteral("OFP");
+    const QString file = companyFile(code, bench::benchFolder());
+    using Clock = std::chrono::steady_clock;
+    double opening = 0;
+    double save = -1;
+    for (auto _ : state) {
+        if (copyOf(enciphered, code).isEmpty()) {
+            state.SkipWithError("the company could not be built");
+            return;
+        }
+        {
+            TSQLITEDATASOURCE db;
+            if (!db.CONNECT(file)) {
+                state.SkipWithError("the copy did not open");
+                return;
+            }
+            db.Execute(QStringLiteral("CREATE TABLE Relleno(x)"));
+            db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+                                      "INSERT INTO Relleno SELECT zeroblob(1000) FROM n"));
+            db.Execute(QStringLiteral("DROP TABLE Relleno"));
+        }
+        bench::dropFromCache(file);
+        const auto start = Clock::now();
+        TEMPRESA company;
+        if (!openCompany(company, code)) {
+            state.SkipWithError("the company did not open");
+            return;
+        }
+        opening = std::chrono::duration<double>(Clock::now() - start).count();
+        save = saveEntry(company, 0);
+        company.CLOSE();
+        QFile::remove(file);
+    }
+    state.counters["opening_ms"] = opening * 1000;
+    state.counters["first_save_ms"] = save * 1000;
+    std::printf("%s: opening %.1f ms, first save %.1f ms\n", name.c_str(), opening * 1000, save * 1000);
+    if (save < 0) {
+        bench::bounds().missing(name + ", saved");
+        return;
+    }
+    bench::bounds().atMost(name + ", seconds", save, 30, " s");
+}
+
 void everyLine(benchmark::State& state, bool enciphered)
 {
     measure(state, "dataset of every line", enciphered, [&](const QString&) {
@@ -336,6 +386,7 @@ void BM_CheckWhileWorking(benchmark::State& state)
     checkWhileWorking(state, enciphered, work,
                       enciphered ? QStringLiteral("11%1").arg(n) : QStringLiteral("OW%1").arg(QChar(u'A' + n)));
 }
+void BM_FirstSaveWithFreePages(benchmark::State& state) { firstSaveWithFreePages(state, state.range(0) == 1); }
 void BM_SumsPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums per subaccount", kSums); }
 void BM_SumsEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true, "sums per subaccount", kSums); }
 void BM_SumsScanPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums, table scan", kSumsScan); }
@@ -356,6 +407,7 @@ BENCHMARK(BM_CheckWhileWorking)
     ->ArgNames({"work", "enciphered"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_FirstSaveWithFreePages)->Arg(0)->Arg(1)->ArgName("enciphered")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SumsPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsScanPlain)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -46,11 +46,12 @@ constexpr auto kSlice = std::chrono::milliseconds(8);
 constexpr auto kQuiet = std::chrono::milliseconds(25);
 // How long the file may stay held (by another program, or by its hot journal
 // that nobody rolls back) before the check says it could not check it.
-constexpr auto kHeldFor = std::chrono::seconds(60);
+constexpr std::chrono::milliseconds kDefaultHeldLimit = std::chrono::seconds(60);
 // Copies started over because another program wrote the file.
 constexpr int kRestarts = 50;
 
 std::atomic<int> wholeCheckLimit{kDefaultWholeCheckAtOpeningPages};
+std::atomic<std::chrono::milliseconds::rep> heldLimitMs{kDefaultHeldLimit.count()};
 std::atomic<bool> checking{true};
 std::atomic<bool> holding{false};
 std::atomic<int> heldChecks{0};
@@ -162,6 +163,15 @@ FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPe
     return finding;
 }
 
+bool writesWaitForWholeCheck(SqliteDataSource& connection)
+{
+    try {
+        return connection.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt() != 0;
+    } catch (const Error&) {
+        return true;
+    }
+}
+
 struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::State> {
     QString fileName;
     QByteArray key;
@@ -178,6 +188,7 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     std::atomic<bool> stopping{false};
     std::atomic<bool> ended{false};
     std::atomic<bool> rollbackAsked{false};
+    std::atomic<double> copied{0};  // the share of the file copied so far
     bool delivered = false;  // on the owner's thread only
     FileCheckFinding finding;
 
@@ -189,6 +200,7 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     void checkImage(const QString& imageName);
     void askForRollback();
     void unchecked(const QString& why);
+    bool heldTooLong(Clock::time_point since);
     void deliver();
     // Until the program's own statements have been still for kQuiet: the
     // user's first report after the opening reads the file alone; from then
@@ -225,11 +237,20 @@ void BackgroundCheck::State::unchecked(const QString& why)
     finding.reason = why;
 }
 
+// Held since then for longer than the check waits: said unchecked.
+bool BackgroundCheck::State::heldTooLong(Clock::time_point since)
+{
+    if (Clock::now() - since <= std::chrono::milliseconds(heldLimitMs.load()))
+        return false;
+    unchecked(QStringLiteral("otro programa la tiene ocupada"));
+    return true;
+}
+
 // The check's connection, tried again while the file is held (a writer of
 // another program, a hot journal it left); false when it could not be made.
 bool BackgroundCheck::State::connect()
 {
-    const auto giveUp = Clock::now() + kHeldFor;
+    const auto heldSince = Clock::now();
     auto backOff = std::chrono::milliseconds(5);
     for (;;) {
         auto made = checkConnection(key);
@@ -248,10 +269,8 @@ bool BackgroundCheck::State::connect()
         }
         if (hotJournal)
             askForRollback();
-        if (stopping.load() || Clock::now() > giveUp) {
-            unchecked(QStringLiteral("otro programa la tiene ocupada"));
+        if (stopping.load() || heldTooLong(heldSince))
             return false;
-        }
         pause(backOff);
         backOff = std::min(backOff * 2, std::chrono::milliseconds(500));
     }
@@ -309,6 +328,7 @@ bool BackgroundCheck::State::copy(FileImage& copier)
                 return false;
             return Clock::now() < until;
         });
+        copied.store(copier.copiedShare());
         switch (step) {
         case FileImage::Step::Copied:
             return true;
@@ -322,10 +342,8 @@ bool BackgroundCheck::State::copy(FileImage& copier)
         case FileImage::Step::Held:
             if (copier.lastCode() == SQLITE_READONLY_ROLLBACK)
                 askForRollback();
-            if (Clock::now() - heldSince > kHeldFor) {
-                unchecked(QStringLiteral("otro programa la tiene ocupada"));
+            if (heldTooLong(heldSince))
                 return false;
-            }
             pause(backOff);
             backOff = std::min<std::chrono::microseconds>(backOff * 2, std::chrono::milliseconds(64));
             break;
@@ -468,6 +486,11 @@ bool BackgroundCheck::running() const
     return state_->thread.joinable() && !state_->ended.load() && !state_->stopping.load();
 }
 
+double BackgroundCheck::progress() const
+{
+    return state_->copied.load();
+}
+
 void BackgroundCheck::holdForTests(bool held)
 {
     holding.store(held);
@@ -476,6 +499,16 @@ void BackgroundCheck::holdForTests(bool held)
 int BackgroundCheck::heldForTests()
 {
     return heldChecks.load();
+}
+
+void BackgroundCheck::setHeldLimitForTests(std::chrono::milliseconds limit)
+{
+    heldLimitMs.store(limit.count());
+}
+
+std::chrono::milliseconds BackgroundCheck::heldLimit()
+{
+    return std::chrono::milliseconds(heldLimitMs.load());
 }
 
 }  // namespace lodrix

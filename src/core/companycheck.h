@@ -18,13 +18,15 @@
 //
 // So what it finds is always of one consistent view of the file. Damage
 // found refuses every write on the company connection; a file it could not
-// check is said to be so.
+// check is said to be so. Where a free page could still be a row's
+// (writesWaitForWholeCheck), the company's first write waits for its answer.
 //
 // A file found sound is not checked again in the same run while it keeps
 // its identity, size and times (see the README).
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -51,6 +53,13 @@ std::unique_ptr<SqliteDataSource> openCheckConnection(const QString& fileName, c
 // wholeCheckPending says the rest is to be checked in the background.
 // Throws when the check cannot run (the file busy elsewhere).
 FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPending);
+
+// Whether the company's writes must wait for the whole check after an
+// opening that left it pending: the opening's part proves that no free page
+// is a tree's interior page or leaf, not that none holds the overflow of a
+// row (only its leaf points at it); a write could take such a page from the
+// free list and overwrite the row. True with free pages, or when unknown.
+bool writesWaitForWholeCheck(SqliteDataSource& connection);
 
 // Files up to this many pages are checked whole while opening; for tests,
 // which force the background check on small files.
@@ -90,6 +99,9 @@ public:
     // Waits for the check's end and gives its answer to `done` now.
     void wait();
     bool running() const;
+    // How far it got, from 0 to 1: the share of the file copied (SQLite's
+    // check of the copy comes after).
+    double progress() const;
 
     // For tests: while held, a check keeps its read transaction open after
     // each run of pages it copied, as a long reader would, until released,
@@ -97,6 +109,10 @@ public:
     static void holdForTests(bool held);
     // How many checks are holding their read transaction now.
     static int heldForTests();
+    // How long a check waits for a file held by another program before it
+    // says it could not check it (a minute; tests shorten it).
+    static std::chrono::milliseconds heldLimit();
+    static void setHeldLimitForTests(std::chrono::milliseconds limit);
 
 private:
     struct State;

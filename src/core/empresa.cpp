@@ -19,6 +19,7 @@
 #include "platform/filereadahead.h"
 #include "platform/pagekey.h"
 #include "platform/prompter.h"
+#include "platform/progress.h"
 #include "platform/writtenpages.h"
 
 #include <QDeadlineTimer>
@@ -33,7 +34,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -196,6 +200,7 @@ void TEMPRESA::releaseConnection()
     // Stopped before the connection whose writes it would refuse goes.
     check_.reset();
     checkPending_ = false;
+    openingLineDue_ = false;
     ownWrites_.reset();
     OCONFIG.reset();
     ODATABASE.reset();
@@ -344,8 +349,11 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
         if (readOnlyFile_)
             LLOGENABLED = false;
         try {
-            SAVELOG(QStringLiteral("Apertura de la empresa"));
-            trimLog(ODATABASE->LastInsertRowId());
+            // Written once the check lets writes through, never waited for.
+            if (ODATABASE->writesHeld())
+                openingLineDue_ = true;
+            else
+                writeOpeningLine();
         } catch (const Error& e) {
             // A disk that takes no more writes (full, or failing) still
             // lets the books be read, as a read-only folder does.
@@ -412,18 +420,62 @@ QString TEMPRESA::checkOnOpening()
         checkPending_ = pending;
         if (!pending)
             fileSound_ = !finding.damaged;
+        else if (writesWaitForWholeCheck(*ODATABASE))
+            holdWritesForCheck();
         return finding.damaged ? finding.reason : QString();
     } catch (const Error&) {
         // Held by another workstation now, or not readable this once: the
         // background check waits for it, and says so if it cannot check.
         checkPending_ = true;
+        holdWritesForCheck();
         return {};
     }
 }
 
+void TEMPRESA::holdWritesForCheck()
+{
+    ODATABASE->holdWrites([this] { return waitForCheckToWrite(); });
+}
+
+QString TEMPRESA::waitForCheckToWrite()
+{
+    // Asked before the opening ended (the login's line): the check begins now.
+    startCheck();
+    if (!check_)
+        return uncheckedReadOnlyText(CCODIGO, QStringLiteral("su comprobación no ha empezado"));
+    bool cancelled = false;
+    if (check_->running())
+        progressRunner().run(QStringLiteral("Comprobando la empresa"),
+                             QStringLiteral("Comprobando la empresa ") + CCODIGO
+                                 + QStringLiteral(" antes de guardar el primer cambio..."),
+                             [&](Progress& progress) {
+                                 progress.setMaximum(100);
+                                 while (check_->running()) {
+                                     if (!progress.step(qint64(check_->progress() * 100))) {
+                                         cancelled = true;
+                                         return;
+                                     }
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                 }
+                             });
+    if (cancelled)
+        return QStringLiteral("No se ha guardado: la comprobación de la empresa ") + CCODIGO
+               + QStringLiteral(" debe terminar antes del primer cambio y se ha dejado de esperar. Vuelva a guardar "
+                                "para esperarla de nuevo.");
+    // Its answer, given now: a sound file lets the writes go.
+    waitForCheck();
+    return writeRefusal();
+}
+
+void TEMPRESA::writeOpeningLine()
+{
+    SAVELOG(QStringLiteral("Apertura de la empresa"));
+    trimLog(ODATABASE->LastInsertRowId());
+}
+
 void TEMPRESA::startCheck()
 {
-    if (!checkPending_ || !LOPENED)
+    if (!checkPending_)
         return;
     checkPending_ = false;
     check_ = std::make_unique<BackgroundCheck>(
@@ -434,9 +486,19 @@ void TEMPRESA::startCheck()
 
 void TEMPRESA::checkEnded(const FileCheckFinding& finding)
 {
+    // From now on a write goes through or is refused at once.
+    ODATABASE->holdWrites(nullptr);
     if (!finding.damaged && !finding.unchecked) {
         fileSound_ = true;
         noteSound(ODATABASE->CDATABASE());
+        if (std::exchange(openingLineDue_, false)) {
+            try {
+                writeOpeningLine();
+            } catch (const Error&) {
+                // A line that cannot be written now is not worth a word: the
+                // saves that follow say what is wrong.
+            }
+        }
         return;
     }
     // Nothing more is written, not even the log's lines.
@@ -599,9 +661,11 @@ bool TEMPRESA::CLOSE()
         return false;
     if (LOPENED) {
         // A closing line that cannot be written (a folder made read-only
-        // meanwhile) does not keep the company open.
+        // meanwhile) does not keep the company open, nor is one written
+        // that would wait for the file's check to end.
         try {
-            SAVELOG(QStringLiteral("Cierre de la empresa"));
+            if (!ODATABASE->writesHeld())
+                SAVELOG(QStringLiteral("Cierre de la empresa"));
         } catch (const Error&) {
         }
         // Its own writes leave a file found sound as sound for this run;
@@ -905,13 +969,23 @@ bool TEMPRESA::logIn(const OpenDecisions& decisions)
         if (!replace && !LLOGENABLED)
             return true;
         const QString newHash = replace ? HASHCLAVE(mustChange ? answer->newPassword : answer->password) : QString();
-        inWriteTransaction(*ODATABASE, [&] {
-            SAVELOG(QStringLiteral("Acceso del usuario ") + user.usuario);
-            if (replace)
-                ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),
-                                   {Value(newHash), Value(mustChange ? QString() : user.cambiarClave),
-                                    Value(user.usuario)});
-        });
+        try {
+            inWriteTransaction(*ODATABASE, [&] {
+                SAVELOG(QStringLiteral("Acceso del usuario ") + user.usuario);
+                if (replace)
+                    ODATABASE->Execute(QStringLiteral("UPDATE Usuarios SET Clave=?, CambiarClave=? WHERE Usuario=?"),
+                                       {Value(newHash), Value(mustChange ? QString() : user.cambiarClave),
+                                        Value(user.usuario)});
+            });
+        } catch (const Error& e) {
+            // Refused by the file's check (damage found, or its wait
+            // cancelled): the company still opens, and says why.
+            if (e.code() != kWritesRefusedCode)
+                throw;
+            if (mustChange)
+                notify(MsgKind::Info, QStringLiteral("La nueva contraseña no se ha guardado: ") + e.description(),
+                       true);
+        }
         return true;
     }
     return false;

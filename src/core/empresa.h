@@ -187,8 +187,16 @@ private:
     // sound or when it cannot run (the file busy elsewhere), else what is
     // damaged.
     QString checkOnOpening();
-    // The rest of the check, once the company is open.
+    // The rest of the check, once the company is open (or sooner, for a
+    // write that must wait for it).
     void startCheck();
+    // The file's free list may hand out a page that is still a row's: the
+    // first write waits for the whole check (waitForCheckToWrite), with the
+    // progress window; "" once it found the file sound, else why the write
+    // is refused (damage, a file it could not check, the wait cancelled).
+    void holdWritesForCheck();
+    QString waitForCheckToWrite();
+    void writeOpeningLine();
     void checkEnded(const FileCheckFinding& finding);
     void followOwnWrites();
     // Written by another program (or met damage) since followOwnWrites.
@@ -210,6 +218,8 @@ private:
     // The opening left the rest of the file to the background check.
     bool checkPending_ = false;
     std::unique_ptr<BackgroundCheck> check_;
+    // The opening's log line waits for the check to let writes through.
+    bool openingLineDue_ = false;
     // The file was found sound (or known so) at this opening.
     bool fileSound_ = false;
     // The file's check could not run to its end: why, in Spanish.

@@ -1,6 +1,7 @@
 #include "core/tsqlitedatasource.h"
 
 #include "platform/sqldataset.h"
+#include "platform/sqlitebytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,8 +39,7 @@ quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
 {
     if (at + 4 > bytes.size())
         return 0;
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + at);
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    return get4(reinterpret_cast<const std::uint8_t*>(bytes.constData() + at));
 }
 
 // Whether a journal holds page 1 in the clear: the file beside it was plain

@@ -10,6 +10,7 @@
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
+#include "platform/sqlitedatasource.h"
 
 namespace lodrix {
 
@@ -177,6 +178,10 @@ Outcome EntryModel::BtnSaveClick(bool reload)
     try {
         EntrySave(company_, work).run();
     } catch (const Error& e) {
+        // Refused by the file's check (damage found, its wait cancelled):
+        // said as a refusal, in its own words.
+        if (e.code() == kWritesRefusedCode)
+            return Outcome::refused(e.description());
         reportSqlError(e);
         return Outcome::refused(QStringLiteral("El asiento no ha sido guardado."));
     }

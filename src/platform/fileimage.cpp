@@ -1,5 +1,7 @@
 #include "platform/fileimage.h"
 
+#include "platform/sqlitebytes.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,24 +15,6 @@ namespace {
 // Pages read and written at a time: few enough that a waiting writer is
 // noticed within a fraction of a millisecond.
 constexpr std::uint32_t kRun = 32;
-
-std::int64_t queryInt(sqlite3* db, const char* sql, int& rc)
-{
-    sqlite3_stmt* stmt = nullptr;
-    std::int64_t value = 0;
-    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            value = sqlite3_column_int64(stmt, 0);
-            rc = SQLITE_OK;
-        }
-    }
-    if (rc != SQLITE_OK)
-        rc = sqlite3_extended_errcode(db);
-    sqlite3_finalize(stmt);
-    return value;
-}
 
 bool isHeld(int rc)
 {
@@ -73,7 +57,7 @@ FileImage::Step FileImage::begin()
         lastCode_ = rc;
         return isHeld(rc) ? Step::Held : Step::Failed;
     }
-    const std::int64_t now = std::int64_t(header[0]) << 24 | header[1] << 16 | header[2] << 8 | header[3];
+    const std::int64_t now = get4(header);
     const WrittenPages::Since since = written_.take(std::uint32_t(pageSize));
     const bool ours = counter_ >= 0 && std::uint32_t(now - counter_) == std::uint32_t(since.transactions)
                       && std::uint32_t(pageSize) == pageSize_;

@@ -48,6 +48,8 @@ public:
     // Copies started over because someone else wrote the file.
     int restarts() const { return restarts_; }
     std::int64_t pagesCopied() const { return pagesCopied_; }
+    // The share of the file's pages the image holds now, from 0 to 1.
+    double copiedShare() const { return next_ > pageCount_ ? 1.0 : double(next_ - 1) / pageCount_; }
 
 private:
     Step begin();

@@ -1,5 +1,7 @@
 #include "platform/pagecheck.h"
 
+#include "platform/sqlitebytes.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -15,16 +17,6 @@ namespace {
 constexpr std::uint64_t kLockByteOffset = 0x40000000;
 // SQLite's own bound on a record header.
 constexpr std::uint64_t kLongestRecordHeader = 98307;
-
-std::uint32_t get2(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) << 8 | p[1];
-}
-
-std::uint32_t get4(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
 
 // A varint at `at`, never read past `end`; the bytes it took, 0 when it
 // runs past the end.
@@ -50,22 +42,6 @@ std::uint64_t serialTypeSize(std::uint64_t type)
 {
     static constexpr std::uint8_t small[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
     return type < 12 ? small[type] : (type - 12) / 2;
-}
-
-std::int64_t queryInt(sqlite3* db, const char* sql, int* rc)
-{
-    sqlite3_stmt* stmt = nullptr;
-    *rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    std::int64_t value = 0;
-    if (*rc == SQLITE_OK) {
-        *rc = sqlite3_step(stmt);
-        if (*rc == SQLITE_ROW) {
-            value = sqlite3_column_int64(stmt, 0);
-            *rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return value;
 }
 
 }  // namespace
@@ -190,10 +166,10 @@ PageCheck::Step PageCheck::start()
                                 &pageStatement_, nullptr);
     if (rc != SQLITE_OK)
         return Step::Failed;
-    pageSize_ = std::uint32_t(queryInt(db_, "PRAGMA page_size", &rc));
+    pageSize_ = std::uint32_t(queryInt(db_, "PRAGMA page_size", rc));
     if (rc != SQLITE_OK)
         return failed(rc);
-    pageCount_ = std::uint32_t(queryInt(db_, "PRAGMA page_count", &rc));
+    pageCount_ = std::uint32_t(queryInt(db_, "PRAGMA page_count", rc));
     if (rc != SQLITE_OK) {
         if (!isDamage(rc))
             return failed(rc);

@@ -9,6 +9,8 @@
 #include "platform/sqlfunctions.h"
 #include "platform/writtenpages.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -325,11 +327,43 @@ QString SqliteDataSource::writeRefusal() const
     return refusal_;
 }
 
-void SqliteDataSource::raiseRefusal(const QString& sql, const ValueList& params) const
+namespace {
+
+[[noreturn]] void refuse(const QString& why, const QString& sql, const ValueList& params)
 {
     ValueList args{Value(sql)};
     args += params;
-    throw Error(QStringLiteral("SQLITE"), writeRefusal(), args, kWritesRefusedCode);
+    throw Error(QStringLiteral("SQLITE"), why, args, kWritesRefusedCode);
+}
+
+}  // namespace
+
+void SqliteDataSource::raiseRefusal(const QString& sql, const ValueList& params) const
+{
+    refuse(writeRefusal(), sql, params);
+}
+
+void SqliteDataSource::beforeWrite(const QString& sql, const ValueList& params)
+{
+    if (writeHold_) {
+        // A write made while the hold keeps the thread waiting (from the
+        // event loop it runs) cannot wait a second time.
+        if (askingHold_)
+            refuse(QStringLiteral("El fichero de la empresa se está comprobando antes del primer cambio. Vuelva a "
+                                  "intentarlo en unos momentos."),
+                   sql, params);
+        // A copy: the hold may let itself go while it runs.
+        const std::function<QString()> hold = writeHold_;
+        askingHold_ = true;
+        const auto asked = qScopeGuard([this] { askingHold_ = false; });
+        const QString why = hold();
+        if (why.isEmpty())
+            writeHold_ = nullptr;
+        else if (!writesRefused())
+            refuse(why, sql, params);
+    }
+    if (writesRefused())
+        raiseRefusal(sql, params);
 }
 
 void SqliteDataSource::Disconnect()
@@ -446,8 +480,8 @@ bool Statement::step()
     // A text without a statement (blank, only a comment) prepares to none.
     if (!stmt_)
         return false;
-    if (!sqlite3_stmt_readonly(stmt_) && source_.writesRefused())
-        source_.raiseRefusal(sql_, params_);
+    if (!sqlite3_stmt_readonly(stmt_))
+        source_.beforeWrite(sql_, params_);
     checkOwnedWrite(source_, stmt_, sql_);
     if (!source_.background_) {
         programStepCount.fetch_add(1, std::memory_order_relaxed);
@@ -517,8 +551,7 @@ void SqliteDataSource::ExecuteScript(const QString& sql)
 {
     if (!db_)
         raise(sql);
-    if (writesRefused())
-        raiseRefusal(sql, {});
+    beforeWrite(sql, {});
     const QByteArray bytes = toWindows1252(sql);
     const QString* outer = std::exchange(t_running, &sql);
     const int rc = sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, nullptr);
@@ -559,8 +592,7 @@ void SqliteDataSource::BeginImmediate()
 {
     // Every write transaction of the program begins here: refused before it
     // holds the file.
-    if (writesRefused())
-        raiseRefusal(QStringLiteral("BEGIN IMMEDIATE"), {});
+    beforeWrite(QStringLiteral("BEGIN IMMEDIATE"), {});
     Execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -682,7 +714,7 @@ void SqliteDataSource::CreateTable(const QString& name, const QList<ColumnDef>& 
 
 bool SqliteDataSource::Rekey(const QByteArray& key)
 {
-    if (!db_ || writesRefused())
+    if (!db_ || writesRefused() || writesHeld())
         return false;
     clearStatementCache();
     // Rewrites the whole file through SQLite's own statements, as a VACUUM

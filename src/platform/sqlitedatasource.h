@@ -84,6 +84,13 @@ public:
     void refuseWrites(const QString& why);
     // Writes go through again (what refused them was mistaken).
     void allowWrites();
+    // Until a hold lets go, the first write on this connection first asks
+    // `hold` (on the connection's thread, before anything is written; it may
+    // keep the thread waiting): "" lets that write and every later one
+    // through, any other text refuses that write alone with it. Writes
+    // refused (refuseWrites) meanwhile are refused as such. nullptr lets go.
+    void holdWrites(std::function<QString()> hold) { writeHold_ = std::move(hold); }
+    bool writesHeld() const { return bool(writeHold_); }
     bool writesRefused() const { return writesRefused_.load(std::memory_order_acquire); }
     QString writeRefusal() const;
     const QString& connectionText() const { return fileName_; }
@@ -148,9 +155,13 @@ private:
     std::atomic<bool> writesRefused_{false};
     mutable std::mutex refusalMutex_;
     QString refusal_;
+    std::function<QString()> writeHold_;
+    bool askingHold_ = false;
     QHash<QString, sqlite3_stmt*> cache_;
 
     [[noreturn]] void raiseRefusal(const QString& sql, const ValueList& params) const;
+    // Before a statement that writes: the hold, then a refusal.
+    void beforeWrite(const QString& sql, const ValueList& params);
     static int waitWhileBusy(void* source, int attempt);
     static int commitAllowed(void* source);
 };

@@ -25,12 +25,40 @@ constexpr const char* kWatchedName = "multipleciphers-lodrix-watch";
 // Asks a file of this layer for the system's file beneath it.
 constexpr int kStoredFileControl = 0x4c445801;
 
+// What fileStamp says, without making its text: taken twice in every write
+// transaction of a followed file.
+struct Stamp {
+    bool reached = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const Stamp& other) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return reached == other.reached && device == other.device && inode == other.inode && size == other.size
+               && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+Stamp stampOf(const char* path)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 }  // namespace
 
 struct WrittenPages::Follower {
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;  // offset, length
     std::uint64_t transactions = 0;
-    QString stamp;            // as the last write transaction left the file
+    Stamp stamp;              // as the last write transaction left the file
     bool elsewhere = false;   // the file changed otherwise
     bool keepsPages = true;
 };
@@ -108,7 +136,7 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
         if (followerCount.load(std::memory_order_acquire) > 0) {
             // Taken before this transaction's first write: what the file is
             // when this process begins to change it.
-            const QString stamp = first ? fileStamp(QString::fromStdString(*w->name)) : QString();
+            const Stamp stamp = first ? stampOf(w->name->c_str()) : Stamp();
             forEachFollower(*w->name, [&](WrittenPages::Follower& f) {
                 if (first && stamp != f.stamp)
                     f.elsewhere = true;
@@ -151,7 +179,7 @@ int watchUnlock(sqlite3_file* file, int level)
     if (w->name && w->wrote && level <= SQLITE_LOCK_SHARED) {
         w->wrote = false;
         if (followerCount.load(std::memory_order_acquire) > 0) {
-            const QString stamp = fileStamp(QString::fromStdString(*w->name));
+            const Stamp stamp = stampOf(w->name->c_str());
             forEachFollower(*w->name, [&](WrittenPages::Follower& f) {
                 ++f.transactions;
                 f.stamp = stamp;
@@ -285,7 +313,7 @@ const char* watchedVfsName()
 WrittenPages::WrittenPages(const QString& fileName, Pages pages)
     : fileName_(fileName), follower_(std::make_shared<Follower>())
 {
-    follower_->stamp = fileStamp(fileName);
+    follower_->stamp = stampOf(QFile::encodeName(fileName).constData());
     follower_->keepsPages = pages == Pages::Kept;
     const std::lock_guard lock(registryMutex());
     followers().emplace(fileName.toStdString(), follower_.get());
@@ -327,24 +355,24 @@ WrittenPages::Since WrittenPages::take(std::uint32_t pageSize)
 
 bool WrittenPages::writtenElsewhere() const
 {
-    const QString now = fileStamp(fileName_);
+    const Stamp now = stampOf(QFile::encodeName(fileName_).constData());
     const std::lock_guard lock(registryMutex());
     return follower_->elsewhere || now != follower_->stamp;
 }
 
 QString fileStamp(const QString& fileName)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+    const Stamp st = stampOf(QFile::encodeName(fileName).constData());
+    if (!st.reached)
         return {};
     return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
-        .arg(st.st_dev)
-        .arg(st.st_ino)
-        .arg(st.st_size)
-        .arg(st.st_mtim.tv_sec)
-        .arg(st.st_mtim.tv_nsec)
-        .arg(st.st_ctim.tv_sec)
-        .arg(st.st_ctim.tv_nsec);
+        .arg(st.device)
+        .arg(st.inode)
+        .arg(st.size)
+        .arg(st.modified.tv_sec)
+        .arg(st.modified.tv_nsec)
+        .arg(st.changed.tv_sec)
+        .arg(st.changed.tv_nsec);
 }
 
 bool readStoredBytes(sqlite3* db, std::int64_t offset, void* buffer, int bytes)

@@ -2,6 +2,7 @@
 // one of them left while the check copies the file, the check's connection
 // refused for a while, and the closing that notes a file sound only when
 // nobody else wrote it and no statement met damage.
+#include "askingopener.h"
 #include "childprocess.h"
 #include "core/companycheck.h"
 #include "core/companycodes.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -32,6 +34,7 @@ protected:
     void TearDown() override
     {
         BackgroundCheck::holdForTests(false);
+        BackgroundCheck::setHeldLimitForTests(heldLimit_);
         setWholeCheckAtOpeningPages(limit_);
     }
 
@@ -69,6 +72,7 @@ protected:
     WorkingFolder folder;
     RecordingPrompter prompts;
     const int limit_ = wholeCheckAtOpeningPages();
+    const std::chrono::milliseconds heldLimit_ = BackgroundCheck::heldLimit();
 };
 
 TEST_F(CompanyCheckTest, AHotJournalAnotherProgramLeftWhileTheFileIsCopiedIsNotDamage)
@@ -119,6 +123,37 @@ TEST_F(CompanyCheckTest, TheChecksConnectionRefusedForThreeSecondsIsTriedAgain)
     EXPECT_FALSE(answer->damaged) << answer->reason.toStdString();
     EXPECT_FALSE(answer->unchecked) << answer->reason.toStdString();
     EXPECT_FALSE(company.writesRefused());
+}
+
+// Held past the check's limit (a minute, shortened here), the file is said
+// unchecked and the company takes no more writes.
+TEST_F(CompanyCheckTest, AFileHeldLongerThanTheCheckWaitsIsSaidUncheckedAndTurnsReadOnly)
+{
+    const QString file = makeCompany(QStringLiteral("C03"));
+    setWholeCheckAtOpeningPages(0);
+    BackgroundCheck::setHeldLimitForTests(std::chrono::milliseconds(300));
+    BackgroundCheck::holdForTests(true);
+    const AskingOpener opener;  // what the company says reaches the prompter
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, QStringLiteral("C03")));
+    ASSERT_TRUE(checkHeld());
+    // Another program's writer: the check lets go when it waits, and then
+    // finds the file held.
+    TSQLITEDATASOURCE other;
+    other.setBusyTimeout(10000);
+    ASSERT_TRUE(other.CONNECT(file));
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    BackgroundCheck::holdForTests(false);
+    company.waitForCheck();
+    other.RollBackTrans();
+
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0], QStringLiteral("No se ha podido comprobar la empresa C03: otro programa la tiene "
+                                                  "ocupada.\r\nSe abre solo para consulta. Ciérrela y vuelva a abrirla "
+                                                  "para comprobarla de nuevo."));
+    EXPECT_TRUE(company.readOnly());
+    EXPECT_EQ(company.writeRefusal(), prompts.messages[0]);
+    EXPECT_FALSE(knownSound(file));
 }
 
 struct ClosingCase {

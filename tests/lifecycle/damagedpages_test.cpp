@@ -18,6 +18,7 @@
 #include "journal/invariants.h"
 #include "lifecycle/verifier.h"
 #include "platform/error.h"
+#include "platform/progress.h"
 #include "platform/workdir.h"
 
 #include <QDir>
@@ -436,6 +437,20 @@ protected:
         return file;
     }
 
+    // The fixture's file without its free pages, rewritten by SQLite.
+    QByteArray withoutFreePages() const
+    {
+        const QString file = folder.file(QStringLiteral("compacta.db"));
+        EXPECT_TRUE(writeBytes(file, *base_));
+        {
+            TSQLITEDATASOURCE db;
+            EXPECT_TRUE(db.CONNECT(file));
+            db.Execute(QStringLiteral("VACUUM"));
+            EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        }
+        return readBytes(file);
+    }
+
     // The check holds its read transaction, as one over a large file would.
     static bool checkHeld()
     {
@@ -616,7 +631,9 @@ TEST_F(BackgroundCheckTest, AnIndexPageSwappedWithAnotherOfTheSameIndexIsNamed)
 TEST_F(BackgroundCheckTest, ASoundCompanySavesWhileItsCheckHoldsTheFile)
 {
     const QString code = QStringLiteral("P07");
-    fileOf(code, *base_);
+    // Without free pages: the first save into a file with some waits for the
+    // check's end (see below).
+    fileOf(code, withoutFreePages());
     BackgroundCheck::holdForTests(true);
     TEMPRESA company;
     ASSERT_TRUE(openCompany(company, code));
@@ -633,6 +650,113 @@ TEST_F(BackgroundCheckTest, ASoundCompanySavesWhileItsCheckHoldsTheFile)
     EXPECT_FALSE(company.readOnly());
     EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), journalLines_ + 2);
     EXPECT_TRUE(knownSound(companyFile(code)));
+}
+
+// Of a large file the opening reads no leaf, so it cannot tell a free page
+// from a row's overflow page (only the row's leaf points at it): the first
+// write into a file with free pages waits for the whole check.
+TEST_F(BackgroundCheckTest, AFreeListListingALiveOverflowPageRefusesTheFirstSaveAndTheRowStaysWhole)
+{
+    const QString code = QStringLiteral("P20");
+    const QString file = fileOf(code, *base_);
+    const QString text = QStringLiteral("Texto largo de la prueba, línea %1. ");
+    QString longText;
+    for (int i = 0; longText.size() < 20000; ++i)
+        longText += text.arg(i);
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(file));
+        db.Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),?)"), {Value(longText)});
+        ASSERT_GT(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+    }
+    // The row's overflow pages: its text after a next-page number, where a
+    // tree page has its kind.
+    QByteArray bytes = readBytes(file);
+    ASSERT_GT(bytes.size(), 4 << 20);
+    const QByteArray marker = text.arg(100).toLatin1().left(20);
+    QList<quint32> overflow;
+    for (qint64 page = 1; page * pageSize_ <= bytes.size(); ++page)
+        if (bytes.at((page - 1) * pageSize_) == 0 && bytes.mid((page - 1) * pageSize_, pageSize_).contains(marker))
+            overflow << quint32(page);
+    ASSERT_FALSE(overflow.isEmpty());
+    const PageReader pages(bytes, pageSize_);
+    const qint64 trunk = (qint64(pages.u32(32)) - 1) * pageSize_;
+    ASSERT_GE(pages.u32(trunk + 4), quint32(overflow.size()));
+    for (int i = 0; i < overflow.size(); ++i)
+        putU32(bytes, trunk + 8 + 4 * i, overflow.at(i));
+    ASSERT_TRUE(writeBytes(file, bytes));
+
+    // The check is held until the save is seen waiting for it.
+    BackgroundCheck::holdForTests(true);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, code));
+    ASSERT_TRUE(checkHeld());
+    EXPECT_TRUE(prompts.messages.isEmpty()) << "the opening cannot see it";
+    EntryModel entry(company);
+    typeEntry(entry);
+    struct ReleasingRunner : TestProgressRunner {
+        void processEvents() override
+        {
+            BackgroundCheck::holdForTests(false);
+            TestProgressRunner::processEvents();
+        }
+    } runner;
+    const Outcome saved = entry.BtnSaveClick(false);
+    EXPECT_EQ(runner.captions, QStringList{QStringLiteral("Comprobando la empresa")});
+    EXPECT_TRUE(saved.isRefused());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ")))
+        << prompts.messages[0].toStdString();
+    EXPECT_EQ(saved.text(), prompts.messages[0]);
+    EXPECT_TRUE(entry.lModificado()) << "what was typed stays";
+    EXPECT_TRUE(company.CLOSE());
+    EXPECT_TRUE(readBytes(file) == bytes) << "not a byte written, not even the log's lines";
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(file));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Info FROM Log WHERE Info LIKE 'Texto largo%'")).toText(), longText);
+}
+
+// The wait is the program's long work: shown, and cancelled, which refuses
+// that save alone; the opening's line is written once the check let writes
+// through.
+TEST_F(BackgroundCheckTest, TheFirstSaveIntoAFileWithFreePagesWaitsForTheCheckAndCancellingItKeepsTheEntry)
+{
+    const QString code = QStringLiteral("P21");
+    fileOf(code, *base_);
+    BackgroundCheck::holdForTests(true);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, code));
+    ASSERT_TRUE(checkHeld());
+    const auto openingLines = [&] {
+        return company.database()
+            ->QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='Apertura de la empresa'"))
+            .toInt();
+    };
+    const int linesBefore = openingLines();
+    EntryModel entry(company);
+    typeEntry(entry);
+    {
+        TestProgressRunner runner;
+        runner.cancelAtCheck = 1;
+        const Outcome saved = entry.BtnSaveClick(false);
+        EXPECT_TRUE(saved.isRefused());
+        EXPECT_EQ(saved.text(), QStringLiteral("No se ha guardado: la comprobación de la empresa P21 debe terminar antes "
+                                               "del primer cambio y se ha dejado de esperar. Vuelva a guardar para "
+                                               "esperarla de nuevo."));
+        EXPECT_EQ(runner.captions, QStringList{QStringLiteral("Comprobando la empresa")});
+        EXPECT_TRUE(entry.lModificado()) << "what was typed stays";
+    }
+    EXPECT_TRUE(company.checkRunning());
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), journalLines_);
+    EXPECT_EQ(openingLines(), linesBefore) << "nothing written before the check's answer";
+
+    BackgroundCheck::holdForTests(false);
+    const Outcome saved = entry.BtnSaveClick(false);
+    EXPECT_TRUE(saved.isDone()) << saved.text().toStdString();
+    EXPECT_FALSE(company.checkRunning());
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Diario")).toInt(), journalLines_ + 2);
+    EXPECT_EQ(openingLines(), linesBefore + 1);
 }
 
 TEST_F(BackgroundCheckTest, ClosingTheCompanyStopsItsCheck)
