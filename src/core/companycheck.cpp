@@ -47,8 +47,16 @@ constexpr auto kQuiet = std::chrono::milliseconds(25);
 // How long the file may stay held (by another program, or by its hot journal
 // that nobody rolls back) before the check says it could not check it.
 constexpr std::chrono::milliseconds kDefaultHeldLimit = std::chrono::seconds(60);
-// Copies started over because another program wrote the file.
-constexpr int kRestarts = 50;
+// Another program that keeps writing (an import at another workstation)
+// leaves the file sound: the check waits for a gap in its writes that
+// long before it says it could not check the file.
+constexpr auto kRewrittenFor = std::chrono::minutes(10);
+// After each copy started over, a slice may hold the file twice as long,
+// up to this (a writer of another program waits within its busy timeout),
+// so that a small file is copied between two of its commits; and the next
+// copy starts a little later, so that the check does not race a writer.
+constexpr auto kLongestSlice = std::chrono::milliseconds(256);
+constexpr auto kLongestRestartPause = std::chrono::seconds(2);
 
 std::atomic<int> wholeCheckLimit{kDefaultWholeCheckAtOpeningPages};
 std::atomic<std::chrono::milliseconds::rep> heldLimitMs{kDefaultHeldLimit.count()};
@@ -318,10 +326,21 @@ bool BackgroundCheck::State::copy(FileImage& copier)
 {
     auto backOff = std::chrono::microseconds(500);
     auto heldSince = Clock::now();
+    const auto started = Clock::now();
+    int restarts = 0;
     for (;;) {
         if (stopping.load())
             return false;
-        const auto until = Clock::now() + kSlice;
+        if (copier.restarts() != restarts) {
+            // Another program wrote: give it room before copying again.
+            restarts = copier.restarts();
+            if (Clock::now() - started > kRewrittenFor) {
+                unchecked(QStringLiteral("otro programa la modifica sin cesar"));
+                return false;
+            }
+            pause(std::min<std::chrono::microseconds>(std::chrono::milliseconds(50) * restarts, kLongestRestartPause));
+        }
+        const auto until = Clock::now() + std::min<Clock::duration>(kSlice * (1 << std::min(restarts, 5)), kLongestSlice);
         const std::uint64_t waits = busyWaits();
         const FileImage::Step step = copier.slice([&] {
             if (stopping.load() || busyWaits() != waits || !holdWhileAsked(waits))
@@ -350,11 +369,6 @@ bool BackgroundCheck::State::copy(FileImage& copier)
         case FileImage::Step::Failed:
             unchecked(copier.lastCode() == 0 ? QStringLiteral("no hay espacio para comprobarla")
                                              : damageReason(copier.lastCode() & 0xFF));
-            return false;
-        }
-        // Another program that keeps writing leaves no moment to copy.
-        if (copier.restarts() > kRestarts) {
-            unchecked(QStringLiteral("otro programa la modifica sin cesar"));
             return false;
         }
     }

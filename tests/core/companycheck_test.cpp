@@ -156,6 +156,38 @@ TEST_F(CompanyCheckTest, AFileHeldLongerThanTheCheckWaitsIsSaidUncheckedAndTurns
     EXPECT_FALSE(knownSound(file));
 }
 
+// A copy that takes many slices, which a writer of another program commits
+// between, again and again: the check takes longer slices and waits a
+// little between copies until one fits between two commits; it never gives
+// up while the other program keeps writing, nor refuses the company's saves.
+TEST_F(CompanyCheckTest, AnotherProgramCommittingWithoutPauseDoesNotStopTheCheck)
+{
+    const QString file = makeCompany(QStringLiteral("C04"));
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(file));
+        // About 40 MB: many slices of copying on any machine.
+        db.Execute(QStringLiteral("INSERT INTO Relleno(b) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c "
+                                  "WHERE n < 40000) SELECT hex(randomblob(500)) FROM c"));
+    }
+    setWholeCheckAtOpeningPages(0);
+    ChildProcess writer(QStringLiteral(CORE_CHILD), {QStringLiteral("write"), file});
+    ASSERT_EQ(writer.readLine(), QStringLiteral("ready"));
+    const AskingOpener opener;  // what the company says reaches the prompter
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, QStringLiteral("C04")));
+    writer.go();
+    finishCheck(company);
+    writer.process().closeWriteChannel();
+    const QString committed = writer.readLine();
+    writer.process().waitForFinished();
+
+    EXPECT_GT(committed.toInt(), 100) << committed.toStdString();
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(company.readOnly());
+    company.database()->Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('propia')"));
+}
+
 struct ClosingCase {
     const char* name;
     const char* code;
