@@ -2,10 +2,11 @@
 
 #include "core/companycheck.h"
 #include "core/companycodes.h"
+#include "core/companyfiles.h"
+#include "core/databasedamage.h"
 #include "core/companyui.h"
-#include "core/features.h"
 #include "core/fiscalyear.h"
-#include "core/empresas.h"
+#include "core/notavailable.h"
 #include "core/exclusivelock.h"
 #include "core/programstate.h"
 #include "core/ratelists.h"
@@ -399,7 +400,7 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
         return opened;
     }
     startCheck();
-    SETEMPRESA();
+    companyUi().companiesChanged();
     return true;
 }
 
@@ -516,7 +517,7 @@ void TEMPRESA::checkEnded(const FileCheckFinding& finding)
     }
     notify(MsgKind::Stop, text, true);
     // The caption says it takes no writes from now on.
-    SETEMPRESA();
+    companyUi().companiesChanged();
 }
 
 void TEMPRESA::followOwnWrites()
@@ -841,6 +842,38 @@ Outcome TEMPRESA::CAMBIAR()
     return changeCode(*newCode);
 }
 
+namespace {
+
+// After a code change, the neighbouring fiscal years point at the new code.
+void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode)
+{
+    const struct { QString YearEndSettings::*link; const char* back; } sides[] = {
+        {&YearEndSettings::anterior, "Siguiente"}, {&YearEndSettings::siguiente, "Anterior"}};
+    for (const auto& side : sides) {
+        const QString neighbour = company.settings().yearEnd.*side.link;
+        if (neighbour.isEmpty() || !companyFileExists(neighbour))
+            continue;
+        const QString back = QString::fromLatin1(side.back);
+        // Written as an open program writes: a rebuild of the neighbour
+        // elsewhere is either refused or keeps us out, never loses the link.
+        const LockFile lock(companyLockFile(companyFile(neighbour)), LockMode::Shared);
+        TSQLITEDATASOURCE db;
+        if (lock.heldElsewhere() || !db.CONNECT(companyFile(neighbour)))
+            continue;
+        try {
+            db.Execute(QStringLiteral("UPDATE Config SET ") + back + QStringLiteral("=? WHERE ") + back + QStringLiteral("=?"),
+                       {Value(newCode), Value(oldCode)});
+        } catch (const Error&) {
+            // The neighbour keeps its old link; opening it later clears a link to a missing file.
+        }
+        for (const auto& open : openCompanies())
+            if (open->code().compare(neighbour, Qt::CaseInsensitive) == 0 && open->configTable())
+                open->configTable()->Refresh();
+    }
+}
+
+}  // namespace
+
 Outcome TEMPRESA::changeCode(const QString& newCode)
 {
     const QString oldCode = CCODIGO;
@@ -1121,6 +1154,29 @@ bool openCompany(TEMPRESA& company, const QString& code, bool force)
     OpenDecisions decisions;
     decisions.force = force;
     return company.open(code, decisions).opened;
+}
+
+const OpenCompanies& openCompanies()
+{
+    return openCompaniesToChange();
+}
+
+OpenCompanies& openCompaniesToChange()
+{
+    static OpenCompanies list;
+    return list;
+}
+
+bool EMPCERRAR()
+{
+    OpenCompanies& list = openCompaniesToChange();
+    bool closed = false;
+    if (TEMPRESA* active = list.empty() ? nullptr : list.front().get(); active && active->CLOSE()) {
+        std::erase_if(list, [active](const std::unique_ptr<TEMPRESA>& c) { return c.get() == active; });
+        closed = true;
+    }
+    companyUi().companiesChanged();
+    return closed;
 }
 
 }  // namespace lodrix

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lodrix {
 
@@ -256,5 +257,16 @@ void setOpenNoticeWindow(OpenNoticeWindow window);
 // decisions, and each of its notices goes to `show`.
 bool openChosenCompany(TEMPRESA& company, const QString& code, const OpenDecisions& decisions,
                        const OpenNoticeWindow& show);
+
+// The companies open in the program, the active one first; the list owns
+// them. It is kept beside the company, which must not open a file another
+// open company holds, and may have to close itself; core/empresas has the
+// list's other operations.
+using OpenCompanies = std::vector<std::unique_ptr<TEMPRESA>>;
+const OpenCompanies& openCompanies();
+OpenCompanies& openCompaniesToChange();
+// Closes the active company and takes it off the list; false when it stayed
+// open.
+bool EMPCERRAR();
 
 }  // namespace lodrix

@@ -2,7 +2,9 @@
 // The open companies, the active one first, and what the menu, toolbar and
 // task panes call on them.
 
+#include "core/companyfiles.h"
 #include "core/databasedamage.h"
+#include "core/empresa.h"
 #include "platform/outcome.h"
 
 #include <QList>
@@ -14,27 +16,18 @@
 
 namespace lodrix {
 
-class TEMPRESA;
 class SqliteDataSource;
 
-// The separator between a company's code and its name in lists.
-inline const QString kCompanySeparator = QStringLiteral(" - ");
 // What follows a company's name wherever it is shown while the company takes
 // no writes (" (solo consulta)"), else nothing; read each time it is shown,
 // since a company can turn read-only after it opened.
 QString readOnlyMark(const TEMPRESA& company);
-
-// The open-company list itself (the active company first); it owns the
-// companies.
-using OpenCompanies = std::vector<std::unique_ptr<TEMPRESA>>;
-const OpenCompanies& openCompanies();
 
 TEMPRESA* OEMPRE(int position = 1);
 bool HAYEMPRESAS();
 QStringList AEMPRESAS(bool all = true);
 
 void EMPABRIR(const QString& code = {});
-bool EMPCERRAR();
 bool EMPCREAR(const QString& name = {}, int year = 0);
 // Whether the company the user chose may be deleted: not open here, and
 // the user has the permission (an alert to show otherwise).
@@ -52,11 +45,6 @@ void openCompaniesFromArguments(const QStringList& arguments);
 // Closes every open company (when the program ends); false when one refused.
 bool closeAllCompanies();
 
-// What a company file that cannot be read as a company is listed as, in
-// place of its name.
-inline const QString kDamagedCompanyName = QStringLiteral("*** Empresa dañada ***");
-// Says what is wrong with a company file and offers the recovery rebuild.
-QString companyDamagedText(const QString& code, const QString& reason);
 // Asks whether to rebuild in recovery mode a company in which damage was met
 // while it was open (the windows install it); with none it is not rebuilt.
 using RecoveryQuestion = std::function<bool(const QString& question)>;
@@ -69,26 +57,6 @@ void recoverOpenCompany(const QString& code);
 // none nothing runs.
 using AfterRecovery = std::function<void(TEMPRESA& company)>;
 void setAfterRecovery(AfterRecovery check);
-// SQLite's quick check of a company file: "" when it found nothing (or the
-// file is held busy elsewhere), else the reason in Spanish.
-QString companyFileFinding(const QString& fileName);
-
-// The company files of the working folder, as "code - name", sorted; a file
-// that cannot be read as a company (a link to a missing file included) is
-// listed with kDamagedCompanyName and its reason.
-QStringList companyList(int fiscalYear = 0);
-QString SELEMPRESA(const QString& title, bool deleteMode = false, int fiscalYear = 0);
-
-struct CompanyFileInfo {
-    QString entry;        // code + separator + name; empty when not listed
-    QString planMarker;   // PGC2008 of the settings
-    int schemaVersion = 0;
-    int fiscalYear = 0;    // the year of the stored first day
-    bool damaged = false;  // listed with kDamagedCompanyName
-    QString reason;        // why it is damaged, as the list shows it
-};
-CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear = 0);
-void ORDENAREMPRESAS(QStringList& entries);
 
 // Fills a new company's chart from the reference chart of its plan (the
 // small-company chart when the flag is true). The chart lives above this
@@ -104,8 +72,5 @@ void setNewCompanyChart(NewCompanyChart fill);
 // Refused, with the text to show, when the file could not be made.
 Outcome createCompanyFile(const QString& code, const QString& name, int year, const QString& planMarker,
                           const QString& folder = {}, const NewCompanyChart& chart = {});
-
-// After a code change, the neighbouring fiscal years point at the new code.
-void updateYearLinks(TEMPRESA& company, const QString& oldCode, const QString& newCode);
 
 }  // namespace lodrix

@@ -4,6 +4,7 @@
 // "LSTESTADOS", "EMPABRIR"...). Each part of the program registers its own
 // at start-up; a name nobody registered says the option is not available yet.
 
+#include "core/notavailable.h"
 #include "core/taskpanel.h"
 
 #include <QString>
@@ -12,9 +13,6 @@
 namespace lodrix {
 
 class TEMPRESA;
-
-// What an option that is still to come says.
-inline const QString kNotAvailableYet = QStringLiteral("Esta opción todavía no está disponible.");
 
 // The company a feature works on; none means the active company.
 using Feature = std::function<void(TEMPRESA* company)>;

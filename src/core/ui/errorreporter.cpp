@@ -79,7 +79,7 @@ void decideAndSend()
     if (setting == QLatin1String("S"))
         QVSENDERROR();
     else if (setting != QLatin1String("N"))
-        TMailError(OPRINCIPAL()).exec();
+        TMailError([] { QVSENDERROR(); }, OPRINCIPAL()).exec();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "core/ui/tmailerror.h"
 
 #include "core/errorlogs.h"
-#include "core/ui/errorreporter.h"
 #include "core/ui/displayscale.h"
 #include "platform/codec.h"
 
@@ -20,7 +19,7 @@ constexpr int kMargin = 12;
 
 }  // namespace
 
-TMailError::TMailError(QWidget* parent) : TForm(parent)
+TMailError::TMailError(std::function<void()> send, QWidget* parent) : TForm(parent), send_(std::move(send))
 {
     CreateForm();
 }
@@ -108,7 +107,8 @@ void TMailError::HyperLink1Click()
 void TMailError::SendClick()
 {
     oSend->setEnabled(false);
-    QVSENDERROR();
+    if (send_)
+        send_();
     done(1);
 }
 

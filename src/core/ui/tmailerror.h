@@ -1,8 +1,10 @@
 #pragma once
 // The question whether to send an error report, with a link that shows what
-// would be sent ("Error.log").
+// would be sent ("Error.log"). "Enviar" runs the sending it is given.
 
 #include "core/ui/tform.h"
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -13,7 +15,7 @@ class TMailError : public TForm {
     Q_OBJECT
 
 public:
-    explicit TMailError(QWidget* parent = nullptr);
+    explicit TMailError(std::function<void()> send, QWidget* parent = nullptr);
 
     QLabel* oLabel1 = nullptr;
     QLabel* oLabel2 = nullptr;
@@ -37,6 +39,8 @@ protected:
 
 private:
     int px(int size) const;
+
+    std::function<void()> send_;
 };
 
 // The window that shows the whole of "Error.log".

@@ -164,7 +164,7 @@ TEST_F(ReporterTest, SendingInTheDialogPostsOnceAndTheLinkShowsTheLog)
         });
         dialog->HyperLink1Click();
     });
-    TMailError dialog;
+    TMailError dialog([] { QVSENDERROR(); });
     EXPECT_EQ(dialog.exec(), 1);
     EXPECT_EQ(shownLog, QStringLiteral("línea del error"));
     ASSERT_EQ(http.posts.size(), 1);
