@@ -1,6 +1,7 @@
 #include "core/companycheck.h"
 
 #include "core/databasedamage.h"
+#include "core/exclusivelock.h"
 #include "platform/error.h"
 #include "platform/fileimage.h"
 #include "platform/pagecheck.h"
@@ -406,8 +407,11 @@ void BackgroundCheck::State::check()
     if (!connect())
         return;
     // Beside the file, where the room it needs is; else the system's
-    // temporary folder.
-    QTemporaryFile imageFile(QFileInfo(fileName).absolutePath() + QStringLiteral("/.comprobacion-XXXXXX"));
+    // temporary folder. The images of checks whose program died go first.
+    const QString besideFile = QFileInfo(fileName).absolutePath();
+    removeAbandonedScratchFiles(besideFile, QStringLiteral(".comprobacion-*"));
+    removeAbandonedScratchFiles(QDir::tempPath(), QStringLiteral("lodrix-comprobacion-*"));
+    QTemporaryFile imageFile(besideFile + QStringLiteral("/.comprobacion-XXXXXX"));
     if (!imageFile.open()) {
         imageFile.setFileTemplate(QDir::tempPath() + QStringLiteral("/lodrix-comprobacion-XXXXXX"));
         if (!imageFile.open()) {
@@ -415,11 +419,13 @@ void BackgroundCheck::State::check()
             return;
         }
     }
+    // Held until the image is removed; its descriptor stays open until
+    // SQLite has let the image go, whose locks a close would drop.
+    holdScratchFile(imageFile.handle());
     FileImage copier(connection->handle(), imageFile.handle());
     if (!copy(copier))
         return;
     setConnection(connection, nullptr);
-    imageFile.close();
     checkImage(imageFile.fileName());
     if (finding.damaged && !stopping.load())
         company->refuseWrites(refusal(finding.reason));

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,6 +39,27 @@ LockFile::Refusal holderOf(int fd, LockMode wanted)
         return LockFile::Refusal::HeldExclusive;
     ::flock(fd, LOCK_UN);
     return LockFile::Refusal::HeldShared;
+}
+
+// A live holder's lock tells a scratch file in use; the age covers only
+// the instant between its making and its lock, and a filesystem whose locks
+// other machines do not see.
+constexpr qint64 kAbandonedAfterSeconds = 3600;
+
+bool abandoned(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool gone = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && ::time(nullptr) - info.st_mtime > kAbandonedAfterSeconds && pathNamesDescriptor(path, fd)) {
+        // Removed while locked, so nobody takes it up in between.
+        gone = ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+    return gone;
 }
 
 }  // namespace
@@ -90,6 +112,22 @@ void LockFile::release()
         ::unlink(QFile::encodeName(path_).constData());
     ::close(fd_);
     fd_ = -1;
+}
+
+void holdScratchFile(int fd)
+{
+    // Waits: whoever looks whether it is abandoned holds it for an instant.
+    // Where the folder takes no locks, the file's age alone keeps it.
+    ::flock(fd, LOCK_EX);
+}
+
+int removeAbandonedScratchFiles(const QString& folder, const QString& pattern)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        removed += abandoned(QFile::encodeName(dir.filePath(name))) ? 1 : 0;
+    return removed;
 }
 
 QString buildLockFileName(const QString& code)

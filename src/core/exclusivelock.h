@@ -51,6 +51,14 @@ QString companyLockFile(const QString& companyFile);
 // Its name alone, which a build also takes while it makes the file.
 QString buildLockFileName(const QString& code);
 
+// Marks a scratch file (the image a check copies a company into) as in use
+// for as long as the descriptor stays open.
+void holdScratchFile(int fd);
+// Removes the scratch files of the folder whose names match the pattern when
+// no live process holds them and nobody wrote them for an hour: left by a
+// program that died while it used them. Answers how many went.
+int removeAbandonedScratchFiles(const QString& folder, const QString& pattern);
+
 // Said when a company cannot be had because another process uses it.
 QString companyInUseText(const QString& code);
 // Said when a lock file could not be made: where and why.

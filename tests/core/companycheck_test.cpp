@@ -1,7 +1,8 @@
 // The file's check after the opening, beside other programs: a hot journal
 // one of them left while the check copies the file, the check's connection
 // refused for a while, and the closing that notes a file sound only when
-// nobody else wrote it and no statement met damage.
+// nobody else wrote it and no statement met damage; the images of checks
+// whose program died are removed.
 #include "askingopener.h"
 #include "childprocess.h"
 #include "core/companycheck.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -101,6 +104,24 @@ TEST_F(CompanyCheckTest, AHotJournalAnotherProgramLeftWhileTheFileIsCopiedIsNotD
     EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal"))) << "the company's connection rolled it back";
     EXPECT_EQ(company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Relleno")).toInt(), kRows);
     EXPECT_TRUE(knownSound(file));
+}
+
+TEST_F(CompanyCheckTest, AnImageLeftByAProgramThatDiedGoesWithTheNextCheck)
+{
+    const QString file = makeCompany(QStringLiteral("C04"));
+    const QDir companies = QFileInfo(file).dir();
+    QFile left(companies.filePath(QStringLiteral(".comprobacion-abandonada")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(left.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    left.close();
+
+    setWholeCheckAtOpeningPages(0);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, QStringLiteral("C04")));
+    finishCheck(company);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(company.readOnly());
+    EXPECT_EQ(companies.entryList({QStringLiteral(".comprobacion-*")}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(CompanyCheckTest, TheChecksConnectionRefusedForThreeSecondsIsTriedAgain)

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace lodrix;
 using Refusal = LockFile::Refusal;
@@ -43,4 +47,37 @@ TEST(CompanyLock, AFolderThatCannotHoldTheFileSaysWhy)
     EXPECT_FALSE(lock.acquired());
     EXPECT_EQ(lock.refusal(), Refusal::NotCreated);
     EXPECT_FALSE(lock.heldElsewhere());
+}
+
+TEST(ScratchFiles, OnlyThoseNobodyHoldsAndNobodyWroteForAnHourGo)
+{
+    test::TestFolder folder;
+    struct Case {
+        const char* name;
+        qint64 ageSeconds;
+        bool held;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".comprobacion-muerta", 7200, false, true},
+        {".comprobacion-viva", 7200, true, false},
+        {".comprobacion-reciente", 60, false, false},
+        {"Conta001.db", 7200, false, false},  // not of the pattern
+    };
+    std::vector<int> holders;
+    for (const Case& c : cases) {
+        QFile file(folder.file(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
+        if (c.held) {
+            holders.push_back(::open(QFile::encodeName(file.fileName()).constData(), O_RDWR | O_CLOEXEC));
+            holdScratchFile(holders.back());
+        }
+    }
+    EXPECT_EQ(removeAbandonedScratchFiles(folder.path(), QStringLiteral(".comprobacion-*")), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(folder.file(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    for (int fd : holders)
+        ::close(fd);
+    EXPECT_EQ(removeAbandonedScratchFiles(folder.path(), QStringLiteral(".comprobacion-*")), 1);
 }
