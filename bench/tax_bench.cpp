@@ -5,7 +5,7 @@
 // the immediate-supply request of 10,000 invoices (time and peak memory).
 // Bounds: the 347 export at most 1.20 times the read of its view; the 303
 // of a quarter at most 0.43 s; the 340 of 100,000 invoices at most 9.4 s and
-// 2.2 times the time of 50,000. A figure whose partner did not run (a
+// 2.2 times the time of 50,000, each the median of three runs. A figure whose partner did not run (a
 // filter, or a failed case) misses.
 #include "core/empresa.h"
 #include "platform/progress.h"
@@ -24,8 +24,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace lodrix;
 
@@ -181,14 +183,18 @@ void BM_Export340(benchmark::State& state)
     const QString path = bench::benchFolder() + QStringLiteral("/m.340");
     bench::resetPeakResident();
     const long before = bench::peakResidentKiB();
-    QElapsedTimer timer;
-    timer.start();
+    std::vector<double> seconds;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         TestProgressRunner progress;
         if (!export340(*c.database(), path, d, {false, int(state.range(0))}, progress).written())
             state.SkipWithError("the export failed");
+        seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
-    export340Seconds[state.range(0)] = double(timer.nsecsElapsed()) / 1e9 / double(state.iterations());
+    // One run varies by a third with what the machine does meanwhile: the median.
+    std::sort(seconds.begin(), seconds.end());
+    export340Seconds[state.range(0)] = seconds[seconds.size() / 2];
     state.counters["invoices"] = state.range(0) == 1 ? 50000 : 100000;
     state.counters["records"] = double(QFileInfo(path).size() / 500 - 1);
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - before) / 1024.0;
@@ -220,7 +226,7 @@ void summary()
 }  // namespace
 
 BENCHMARK(BM_Compute303Quarter)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Export340)->ArgName("quarter")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Export340)->ArgName("quarter")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SelectListado347)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Export347)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SiiRequest10000)->Unit(benchmark::kMillisecond)->Iterations(3);
