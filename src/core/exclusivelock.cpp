@@ -116,9 +116,14 @@ void LockFile::release()
 
 void holdScratchFile(int fd)
 {
-    // Waits: whoever looks whether it is abandoned holds it for an instant.
-    // Where the folder takes no locks, the file's age alone keeps it.
-    ::flock(fd, LOCK_EX);
+    // Whoever looks whether it is abandoned holds it for an instant, so a
+    // refusal is tried again for a while; without the lock, the file's age
+    // alone keeps it.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            return;
+        ::usleep(1000);
+    }
 }
 
 int removeAbandonedScratchFiles(const QString& folder, const QString& pattern)
