@@ -385,9 +385,15 @@ void BackgroundCheck::State::checkImage(const QString& imageName)
     // Every row looks its index entries up: the indexes' upper levels fit.
     made->setPageCacheMB(kImageCacheMB);
     if (!made->Connect(imageName, enciphered)) {
-        // The copy of a file that SQLite cannot open is that file.
-        finding.damaged = true;
-        finding.reason = damageReason(made->lastConnectCode());
+        // The copy of a file whose content SQLite cannot read is that file;
+        // an image it cannot open at all (no descriptor left, say) tells
+        // nothing of the file.
+        if (isDamageCode(made->lastConnectCode())) {
+            finding.damaged = true;
+            finding.reason = damageReason(made->lastConnectCode());
+        } else {
+            unchecked(damageReason(made->lastConnectCode()));
+        }
         return;
     }
     setConnection(image, std::move(made));
@@ -426,7 +432,14 @@ void BackgroundCheck::State::check()
     if (!copy(copier))
         return;
     setConnection(connection, nullptr);
-    checkImage(imageFile.fileName());
+    // The image is named only now; where its folder no longer takes it, no
+    // name leads to it, and an empty one would check an empty file.
+    const QString imageName = imageFile.fileName();
+    if (imageName.isEmpty()) {
+        unchecked(damageReason(SQLITE_CANTOPEN));
+        return;
+    }
+    checkImage(imageName);
     if (finding.damaged && !stopping.load())
         company->refuseWrites(refusal(finding.reason));
 }

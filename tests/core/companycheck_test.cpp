@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace lodrix;
 using namespace lodrix::test;
 
@@ -174,6 +176,34 @@ TEST_F(CompanyCheckTest, AFileHeldLongerThanTheCheckWaitsIsSaidUncheckedAndTurns
                                                   "para comprobarla de nuevo."));
     EXPECT_TRUE(company.readOnly());
     EXPECT_EQ(company.writeRefusal(), prompts.messages[0]);
+    EXPECT_FALSE(knownSound(file));
+}
+
+// The image is named only once copied: a folder closed to writes
+// meanwhile leaves it no name, and the check says it could not check the
+// file instead of checking an empty one.
+TEST_F(CompanyCheckTest, AnImageThatCannotBeNamedLeavesTheFileUncheckedNeverSound)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    const QString file = makeCompany(QStringLiteral("C05"));
+    const QString companies = QFileInfo(file).absolutePath();
+    setWholeCheckAtOpeningPages(0);
+    BackgroundCheck::holdForTests(true);
+    const AskingOpener opener;
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, QStringLiteral("C05")));
+    ASSERT_TRUE(checkHeld());
+    const QFile::Permissions open = QFile::permissions(companies);
+    ASSERT_TRUE(QFile::setPermissions(companies, QFile::ReadOwner | QFile::ExeOwner));
+    BackgroundCheck::holdForTests(false);
+    company.waitForCheck();
+    QFile::setPermissions(companies, open);
+
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("No se ha podido comprobar la empresa C05: ")))
+        << prompts.messages[0].toStdString();
+    EXPECT_TRUE(company.readOnly());
     EXPECT_FALSE(knownSound(file));
 }
 
