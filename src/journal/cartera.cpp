@@ -5,7 +5,6 @@
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "journal/carteraposting.h"
-#include "journal/recorddeletes.h"
 #include "platform/clock.h"
 #include "platform/dates.h"
 #include "platform/error.h"

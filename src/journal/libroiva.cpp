@@ -4,7 +4,6 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
-#include "journal/recorddeletes.h"
 #include "platform/amount.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"

@@ -6,7 +6,6 @@
 #include "core/empresa.h"
 #include "journal/carriedover.h"
 #include "journal/invoicelines.h"
-#include "journal/recorddeletes.h"
 #include "platform/amount.h"
 #include "platform/dates.h"
 #include "platform/error.h"
@@ -239,7 +238,7 @@ void Verifier::deleteInvoice(qint64 rowId)
 {
     // Inside the correction's transaction: the invoice goes with its
     // payments, or nothing goes.
-    deleteLibroIvaRow(company_, rowId);
+    books::Books(company_).deleteInvoice(rowId);
 }
 
 // Rows of neither book cannot be opened from the books: with corrections

@@ -1,8 +1,8 @@
 #include "bookguard.h"
 #include "journalfixture.h"
 
+#include "books/books.h"
 #include "core/transactionguard.h"
-#include "journal/recorddeletes.h"
 #include "sqlerrorstop.h"
 
 namespace lodrix::test {
@@ -302,14 +302,14 @@ TEST_F(RecordDeletesTest, DeletesWithPaymentsAndAuditAndRefusesAMissingRow)
                            {Value(day(5, 5))});
     const qint64 invoice = db().QueryValue(QStringLiteral("SELECT rowid FROM LibroIva")).toInt();
     // Inside the caller's transaction, as the deletions are made.
-    inWriteTransaction(db(), [&] { deleteLibroIvaRow(*company, invoice); });
+    inWriteTransaction(db(), [&] { books::Books(*company).deleteInvoice(invoice); });
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM RegistroDatos WHERE Op='Del'")),
               QStringLiteral("S,05/05/2024,Z-1"));
 
     // A missing row is found before anything is written, and refused.
-    EXPECT_THROW(inWriteTransaction(db(), [&] { deleteCarteraRow(*company, invoice + 1000); }), Error);
+    EXPECT_THROW(inWriteTransaction(db(), [&] { books::Books(*company).deleteBill(invoice + 1000); }), Error);
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Del'")), 1);
 }
 
