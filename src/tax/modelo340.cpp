@@ -300,7 +300,7 @@ namespace {
 
 // The fields are named without their invoice, which record340Type2 adds
 // to the one that does not fit: names are not made for every record.
-QByteArray invoiceRecord340(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
+QByteArray invoiceRecord340(const Declarant340& d, const QString& year, const TaxInvoice& t, int k, qint64 number)
 {
     const books::RateLine& l = t.invoice.rates[k];
     const int n = t.lineCount();
@@ -310,7 +310,7 @@ QByteArray invoiceRecord340(const Declarant340& d, const TaxInvoice& t, int k, q
     const QString key = operationKey(t);
     FixedRecord r(kRecord);
     r.exact(1, 4, QStringLiteral("2340"))
-        .exact(5, 4, NUM(d.year, 4, 0, QStringLiteral("Ejercicio")))
+        .exact(5, 4, year)
         .text(9, 9, GETNIF(d.nif))
         .text(18, 9, foreign ? QString() : GETNIF(t.nif))
         .blanks(27, 9)
@@ -368,9 +368,9 @@ QByteArray invoiceRecord340(const Declarant340& d, const TaxInvoice& t, int k, q
 QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
 {
     // The declarant's year, named as such.
-    NUM(d.year, 4, 0, QStringLiteral("Ejercicio"));
+    const QString year = NUM(d.year, 4, 0, QStringLiteral("Ejercicio"));
     try {
-        return invoiceRecord340(d, t, k, number);
+        return invoiceRecord340(d, year, t, k, number);
     } catch (const TaxFieldError& e) {
         throw TaxFieldError(QStringLiteral("Factura ") + t.invoice.numDoc.trimmed() + QStringLiteral(": ") + e.field());
     }

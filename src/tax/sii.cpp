@@ -372,17 +372,19 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
             x.amount("sii:CuotaRecargoRectificado", t.invoice.recFacRectif);
             x.close();
         }
-    } else if (const QStringList numeros = groupedTickets(t); groupsTickets(tipo) && !numeros.isEmpty()) {
+    } else if (groupsTickets(tipo)) {
         // A grouped ticket has a number and a date only: the first and the
         // last of the run, both of the invoice's date.
-        x.open("sii:FacturasAgrupadas");
-        for (const QString& numero : numeros) {
-            x.open("sii:IDFacturaAgrupada");
-            x.element("sii:NumSerieFacturaEmisor", numero);
-            x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fecha);
+        if (const QStringList numeros = groupedTickets(t); !numeros.isEmpty()) {
+            x.open("sii:FacturasAgrupadas");
+            for (const QString& numero : numeros) {
+                x.open("sii:IDFacturaAgrupada");
+                x.element("sii:NumSerieFacturaEmisor", numero);
+                x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fecha);
+                x.close();
+            }
             x.close();
         }
-        x.close();
     }
     x.element("sii:ClaveRegimenEspecialOTrascendencia", claveRegimen(t));
     // The invoice's total, before the withholding the books take off it.

@@ -181,11 +181,14 @@ bool TSII::Exportar(const SiiData& selection)
         MsgStop(faltan.join(QStringLiteral("\r\n")), {});
         return false;
     }
-    const qsizetype igic = std::count_if(selection.invoices.begin(), selection.invoices.end(),
-                                         [](const TaxInvoice& t) { return !siiNoSeDeclara(t).isEmpty(); });
-    const qsizetype leftOut = std::count_if(selection.invoices.begin(), selection.invoices.end(),
-                                            [](const TaxInvoice& t) { return !siiEnFichero(t); })
-                              - igic;
+    qsizetype igic = 0;
+    qsizetype leftOut = 0;  // declared, but lacking data
+    for (const TaxInvoice& t : selection.invoices) {
+        if (!siiNoSeDeclara(t).isEmpty())
+            ++igic;
+        else if (!siiFaltan(t).isEmpty())
+            ++leftOut;
+    }
     if (igic > 0)
         MsgInfo(QStringLiteral("%1 facturas con IGIC no se incluirán en el fichero: el SII solo recoge las operaciones "
                                "sujetas al IVA.")
