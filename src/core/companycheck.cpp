@@ -53,10 +53,11 @@ constexpr std::chrono::milliseconds kDefaultHeldLimit = std::chrono::seconds(60)
 // long before it says it could not check the file.
 constexpr auto kRewrittenFor = std::chrono::minutes(10);
 // After each copy started over, a slice may hold the file twice as long,
-// up to this (a writer of another program waits within its busy timeout),
-// so that a small file is copied between two of its commits; and the next
-// copy starts a little later, so that the check does not race a writer.
-constexpr auto kLongestSlice = std::chrono::milliseconds(256);
+// five times at most (256 ms: a writer of another program waits within its
+// busy timeout), so that a small file is copied between two of its commits;
+// and the next copy starts a little later, so that the check does not race
+// a writer.
+constexpr int kMostSliceDoublings = 5;
 constexpr auto kLongestRestartPause = std::chrono::seconds(2);
 
 std::atomic<int> wholeCheckLimit{kDefaultWholeCheckAtOpeningPages};
@@ -341,7 +342,7 @@ bool BackgroundCheck::State::copy(FileImage& copier)
             }
             pause(std::min<std::chrono::microseconds>(std::chrono::milliseconds(50) * restarts, kLongestRestartPause));
         }
-        const auto until = Clock::now() + std::min<Clock::duration>(kSlice * (1 << std::min(restarts, 5)), kLongestSlice);
+        const auto until = Clock::now() + kSlice * (1 << std::min(restarts, kMostSliceDoublings));
         const std::uint64_t waits = busyWaits();
         const FileImage::Step step = copier.slice([&] {
             if (stopping.load() || busyWaits() != waits || !holdWhileAsked(waits))

@@ -2,6 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/pagekey.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -25,7 +26,6 @@ int newHashIterations()
     return testIterations > 0 ? testIterations : kIterations;
 }
 constexpr int kSaltBytes = 16;
-constexpr int kHashBytes = 32;
 const QString kPrefix = QStringLiteral("PBKDF2");
 
 // The older form's key and pepper are installation settings; their defaults
@@ -44,13 +44,10 @@ QByteArray legacyPepper()
     return QSettings().value(QStringLiteral("Config/PimientaHashUsuarios"), QStringLiteral("#")).toString().toLatin1().left(1);
 }
 
+// The page key's derivation, PBKDF2-HMAC-SHA256 to 32 bytes.
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
-    QByteArray out(kHashBytes, '\0');
-    PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                      int(salt.size()), iterations, EVP_sha256(), kHashBytes,
-                      reinterpret_cast<unsigned char*>(out.data()));
-    return out;
+    return pbkdf2Sha256(password, salt, iterations);
 }
 
 bool constantTimeEqual(const QByteArray& a, const QByteArray& b)

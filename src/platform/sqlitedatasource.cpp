@@ -195,11 +195,6 @@ bool isDateColumn(sqlite3_stmt* stmt, int i)
     return isDateDecl(sqlite3_column_decltype(stmt, i));
 }
 
-Value columnValue(sqlite3_stmt* stmt, int i)
-{
-    return columnValue(stmt, i, isDateColumn(stmt, i));
-}
-
 Value columnValue(sqlite3_stmt* stmt, int i, bool isDate)
 {
     // One call that takes the connection's lock; the value's own readers take
@@ -234,7 +229,7 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
 {
     Disconnect();
     lastConnectError_.clear();
-    lastConnectCode_ = 0;
+    lastConnectExtendedCode_ = 0;
     sqlite3* db = nullptr;
     const QByteArray path = fileName.toUtf8();
     const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -261,7 +256,6 @@ bool SqliteDataSource::Connect(const QString& fileName, bool useKey)
     }
     if (rc != SQLITE_OK) {
         lastConnectError_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        lastConnectCode_ = rc & 0xFF;
         lastConnectExtendedCode_ = rc;
         sqlite3_close_v2(db);
         return false;

@@ -97,7 +97,7 @@ public:
     // The SQLite message of the last failed Connect.
     const QString& lastConnectError() const { return lastConnectError_; }
     // SQLite's primary result code of the failed connection (0 after success).
-    int lastConnectCode() const { return lastConnectCode_; }
+    int lastConnectCode() const { return lastConnectExtendedCode_ & 0xFF; }
     int lastConnectExtendedCode() const { return lastConnectExtendedCode_; }
     sqlite3* handle() const { return db_; }
 
@@ -146,7 +146,6 @@ private:
     QString fileName_;
     bool readOnly_ = false;
     QString lastConnectError_;
-    int lastConnectCode_ = 0;
     int lastConnectExtendedCode_ = 0;
     QByteArray key_;
     int busyTimeoutMs_ = 1000;
@@ -192,11 +191,9 @@ void setDamageObserver(DamageObserver observer);
 // typed goes through it.
 QString likeLiteral(const QString& text);
 
-// The value of column i of the current row: DATE columns as dates, text
-// decoded from Windows-1252.
-Value columnValue(sqlite3_stmt* stmt, int i);
-// The same when the column's kind is known (isDateColumn, read once per
-// statement).
+// The value of column i of the current row, text decoded from
+// Windows-1252; isDate (isDateColumn, read once per statement) reads its
+// numbers as dates.
 Value columnValue(sqlite3_stmt* stmt, int i, bool isDate);
 // Whether column i is declared DATE (its numbers are day numbers).
 bool isDateColumn(sqlite3_stmt* stmt, int i);
