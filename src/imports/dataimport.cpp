@@ -95,16 +95,6 @@ QString countLine(int n, const QString& one, const QString& many)
     return QLatin1Char('\n') + (n == 1 ? one : many.arg(n));
 }
 
-// The subaccount file's summary of the existing subaccounts it renamed.
-QString renamedSummary(int renamed)
-{
-    if (renamed == 0)
-        return {};
-    return QLatin1Char('\n')
-           + (renamed == 1 ? QStringLiteral("1 subcuenta que ya existía ha cambiado de nombre o de NIF.")
-                           : QStringLiteral("%1 subcuentas que ya existían han cambiado de nombre o de NIF.").arg(renamed));
-}
-
 QString readingText(int n)
 {
     return QStringLiteral("Leyendo línea ") + QString::number(n);
@@ -223,7 +213,12 @@ bool DataImport::Subcuentas()
             monitor_.subaccountStatus(kNothingImportedText);
         } else {
             putAway(path, settings_.subaccountChosen);
-            monitor_.subaccountStatus((refused > 0 ? kImportedWithErrorsText : kImportedText) + renamedSummary(renamed_));
+            QString status = refused > 0 ? kImportedWithErrorsText : kImportedText;
+            // The existing subaccounts the file renamed.
+            if (renamed_ > 0)
+                status += countLine(renamed_, QStringLiteral("1 subcuenta que ya existía ha cambiado de nombre o de NIF."),
+                                    QStringLiteral("%1 subcuentas que ya existían han cambiado de nombre o de NIF."));
+            monitor_.subaccountStatus(status);
             aError << renamedNotes_;
         }
         return true;

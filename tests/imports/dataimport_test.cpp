@@ -9,12 +9,10 @@
 #include "platform/workdir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <iostream>
 
 #include <unistd.h>
 
@@ -151,10 +149,7 @@ TEST_F(DataImportTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
         ASSERT_TRUE(large.resize(qint64(2) << 30));
     }
     QByteArray bytes;
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(readImportFile(workingFile(QStringLiteral("diario.txt")), bytes), ImportRead::TooLarge);
-    std::cout << "[ 2 GB refused in " << timer.nsecsElapsed() / 1000 << " us ]" << std::endl;
     EXPECT_TRUE(bytes.isEmpty());
 
     ImportSettings s = settings(QStringLiteral("subcuentas.txt"), QStringLiteral("diario.txt"));

@@ -65,9 +65,7 @@ protected:
         // case's file: what cases share is posted as each case's own.
         db().Execute(QStringLiteral("DELETE FROM AsientosImportados"));
         DataImport import(*company, s, m);
-        Answers again;
-        again.give(kRepeatedEntriesQuestion, true);
-        import.run(again);
+        import.run();
         errors = import.aError;
         QStringList stored;
         if (subaccounts) {
