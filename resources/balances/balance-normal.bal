@@ -12,8 +12,7 @@
     the formula language reads account balances, so subaccounts of one such
     account with opposite balances are netted there instead of each going to
     its own side, as the model would have them. The capitalization reserve
-    is read from account 1146, which the reference charts do not hold: kept
-    in another account of 114 it is among the other reserves.
+    is account 1146, which both charts hold under 114.
   -->
   <FORMULA>
     EXISTENCIAS

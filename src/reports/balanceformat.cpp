@@ -273,16 +273,24 @@ bool isEarlierStandardFormat(const QString& name, const QByteArray& content)
     static constexpr Earlier kEarlier[] = {
         {"balance-abreviado.bal", "c52df5e6293354c69f83c5d4402e4b17486e13fd3355c80f2bf8be4a1de3d356"},
         {"balance-abreviado.bal", "b28b9b39fb2a704284bd79ea36c8e4af89fa91f5a7b9fa91875e0c357a3c2742"},
+        {"balance-abreviado.bal", "b81cbf86771025fc8a282bd73d8f9960c35c41c32f1e51c8c7851c0d0f10d509"},
+        {"balance-abreviado.bal", "e87420fc4a5346e6036c181003c7ff25a19ced94c85fb7de7dd2323101ef9d8e"},
         {"balance-normal.bal", "ea30305a667b9d848d963c850478f7e8a47e3498388ac18397eb3667b36d64c1"},
         {"balance-normal.bal", "aafdbe0035abdd994b331e0efae57b8a9e44e6a437b69c8f61368f6863f95a24"},
+        {"balance-normal.bal", "0a310327eb0f334ba5908b47acb232a7dcfa091724df50de34c9347fa446f526"},
         {"balance-pymes.bal", "14e4bf79f1ce3d186b730908fa14aeeff99e1387118deb4373bdee1f9efbbae5"},
         {"balance-pymes.bal", "32ea43f1c1a283fd9d1ed3f83500ae6b141401353631937efa18ad5c653500d2"},
+        {"balance-pymes.bal", "739d645e1d9b3ad124d0b97ce42e3de305994c1b309dfb931927c716a73e634e"},
+        {"balance-pymes.bal", "8880b4b30d8cf695e0c7c0e055e23efa6a5f8f87edf489afc70e16fa6c89976e"},
         {"perdidas-ganancias-abreviado.bal", "722e7d80ace2336dc6c14ab42b72fe7ae331aad95d250afb58d4b1942f5a3f99"},
         {"perdidas-ganancias-abreviado.bal", "6d049ac59c1865a1863af1867804867dc21ecf22a9b4b1162dd3552cda459a61"},
+        {"perdidas-ganancias-abreviado.bal", "46117a38cd4d7aceca512bbec57664cb376c20dde66b1e579e013963e846572a"},
         {"perdidas-ganancias-normal.bal", "5a42139f7162d4e8e7745e3c99c38eee7ba4f4e6ef8d72b9e59ea24193d3e011"},
         {"perdidas-ganancias-normal.bal", "cf72ebcdf14927c44dfde52b92cb13d38ca633370aad243da5e583866a8a8c12"},
+        {"perdidas-ganancias-normal.bal", "26865a9a5849aede27238af03a37d32ac7f6deb24aa13c9d363b5d6a5d996e71"},
         {"perdidas-ganancias-pymes.bal", "656f961ac30f3a0c76f47b50a37f83dac850e874282888ddcc86b7ad64368792"},
         {"perdidas-ganancias-pymes.bal", "08879f80abd578478e438013b3f2db69077a5bb82f4f2905235f82a25f7d6be5"},
+        {"perdidas-ganancias-pymes.bal", "ea058f10fe63e958fc2c99e4431fb2f3c814cc4ba1fd19743d7b7f20b546a1d0"},
     };
     const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
     for (const Earlier& e : kEarlier)

@@ -154,18 +154,21 @@ CompanyBalances CompanyBalances::build(const QList<SubaccountSums>& sums, const 
 {
     CompanyBalances b;
     for (const SubaccountSums& s : sums) {
-        b.saldos.insert(s.cuenta, {s.debe, s.haber, subaccountTipos.value(s.cuenta)});
-        for (int length : {6, 4, 3, 2, 1}) {
+        QString tipo = subaccountTipos.value(s.cuenta);
+        b.saldos.insert(s.cuenta, {s.debe, s.haber, tipo});
+        // Every account above a subaccount sums it, whether the chart holds
+        // the account or not, so that no line loses a subaccount to an
+        // account nobody opened; one the chart lacks takes the nature of the
+        // nearest account above it, else the subaccount's own.
+        for (int length : {1, 2, 3, 4, 6}) {
             const QString prefix = s.cuenta.left(length);
             if (prefix.size() != length)
                 continue;
-            const auto tipo = accountTipos.constFind(prefix);
-            if (tipo == accountTipos.constEnd())
-                continue;
+            tipo = accountTipos.value(prefix, tipo);
             PeriodSums& account = b.cuentas[prefix];
             account.debe += s.debe;
             account.haber += s.haber;
-            account.tipo = *tipo;
+            account.tipo = tipo;
         }
     }
     return b;

@@ -39,8 +39,9 @@ struct PeriodSums {
     QString tipo;
 };
 
-// One company's period balances: per subaccount (`Saldos`) and per account
-// of 6, 4, 3, 2 and 1 digits that holds any of them (`aSaldos`).
+// One company's period balances: per subaccount (`Saldos`) and per code of
+// 6, 4, 3, 2 and 1 digits that begins any of them (`aSaldos`), whether the
+// chart holds that account or not.
 struct CompanyBalances {
     QHash<QString, PeriodSums> saldos;
     QHash<QString, PeriodSums> cuentas;
@@ -52,7 +53,7 @@ struct CompanyBalances {
     const PeriodSums* account(const QString& code) const;
 
     // From the sums per subaccount, the subaccounts' natures and the
-    // chart's accounts (code -> nature; other lengths are ignored).
+    // chart's accounts' (code -> nature; other lengths are ignored).
     static CompanyBalances build(const QList<SubaccountSums>& sums, const QHash<QString, QString>& subaccountTipos,
                                  const QHash<QString, QString>& accountTipos);
     // The lines under the condition, summed, with the natures of the file.

@@ -38,8 +38,8 @@ TEST_F(ChartFillTest, BothChartsFillAccountsAndTheirSubaccounts)
         bool small;
         qint64 subaccounts;
         QStringList zeroAccounts;  // subgroups whose account "<subgroup>0" heads their subaccounts
-    } cases[] = {{true, 660, {"1400000000", "5900000000", "7500000000"}},
-                 {false, 760, {"5900000000", "7500000000", "8900000000", "9900000000"}}};
+    } cases[] = {{true, 663, {"1400000000", "5900000000", "7500000000"}},
+                 {false, 763, {"5900000000", "7500000000", "8900000000", "9900000000"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.small ? "small companies" : "general");
         db().Execute(QStringLiteral("DELETE FROM Cuentas"));

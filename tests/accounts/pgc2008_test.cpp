@@ -76,8 +76,8 @@ TEST(Pgc2008, BothChartsHoldTheirCountsByLevelGroupAndNature)
         QList<int> groups;  // rows of groups 1..9
         int debit;
     } cases[] = {
-        {false, 954, {9, 78, 425, 431, 11}, {115, 125, 39, 98, 188, 178, 147, 36, 28}, 443},
-        {true, 825, {7, 62, 350, 395, 11}, {97, 123, 39, 97, 161, 167, 141}, 385},
+        {false, 957, {9, 78, 425, 434, 11}, {116, 127, 39, 98, 188, 178, 147, 36, 28}, 443},
+        {true, 828, {7, 62, 350, 398, 11}, {98, 125, 39, 97, 161, 167, 141}, 385},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.small ? "small-company chart" : "general chart");

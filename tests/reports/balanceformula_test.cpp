@@ -95,6 +95,25 @@ TEST_F(BalanceFormulaTest, OperandsAndOperationsGiveTheirAmounts)
         EXPECT_EQ(number(QString::fromUtf8(c.formula)), c.expected) << c.formula;
 }
 
+// An account the chart lacks still sums the subaccounts under it, by the
+// nature of the nearest account above it, else by the subaccounts' own.
+TEST_F(BalanceFormulaTest, AnAccountTheChartLacksReadsItsSubaccounts)
+{
+    const struct {
+        const char* formula;
+        Amount expected;
+    } cases[] = {
+        {"12", euros(500)},      // under 1, credit nature
+        {"1290", euros(500)},    // under 129
+        {"2", euros(350)},       // nothing above: the subaccounts' debit nature
+        {"210000", euros(300)},  // six digits under 21
+        {"43", euros(800)},      // an account the chart holds, as before
+        {"8", {}},               // no subaccount under it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(number(QString::fromUtf8(c.formula)), c.expected) << c.formula;
+}
+
 TEST_F(BalanceFormulaTest, AssignmentsKeepVariablesFromFormulaToFormula)
 {
     EXPECT_EQ(number(QStringLiteral("A = 70 - 60")), euros(500));

@@ -14,6 +14,9 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
 
 namespace lodrix::test {
 namespace {
@@ -280,9 +283,6 @@ protected:
         for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
             test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         fillChartFrom2008(db(), false);
-        // An account a company opens itself, which the statements read.
-        db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('1146','Reserva de capitalización',"
-                                    "'H')"));
     }
 
     // Each account with one balance of 100.00, a debit and then a credit:
@@ -461,6 +461,73 @@ TEST_F(StatementPlacesTest, A7461SubaccountIsFinancialIncomeWithEitherChart)
                      "D) RESULTADO DEL EJERCICIO (C + 20)");
         expectPlaces("perdidas-ganancias-pymes.bal", {credit("7461000001", "A:13.a"), credit("7460000001", "A:9")},
                      "D) RESULTADO DEL EJERCICIO (C + 19)");
+    }
+}
+
+// A subaccount of the capitalization reserve is on its line in the three
+// sheets of a company made from either chart, and still is in a company
+// whose chart lacks account 1146 (made before the charts held it).
+TEST_F(StatementPlacesTest, A1146SubaccountIsOnTheCapitalizationReserveLineWithOrWithoutItsAccount)
+{
+    for (const bool small : {false, true})
+        for (const bool accountExists : {true, false}) {
+            SCOPED_TRACE(std::string(small ? "small-company chart" : "general chart")
+                         + (accountExists ? "" : ", without account 1146"));
+            for (const char* table : {"Diario", "Cuentas", "Subcuentas"})
+                test::writeFixtureRows(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            fillChartFrom2008(db(), small);
+            ASSERT_EQ(valueOf(QStringLiteral("SELECT Tipo FROM Cuentas WHERE Codigo='1146'")), QStringLiteral("H"));
+            if (!accountExists)
+                test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Cuentas WHERE Codigo='1146'"));
+            expectPlaces("balance-normal.bal", {credit("1146000001", "P:A.A-1.III.3")});
+            expectPlaces("balance-abreviado.bal", {credit("1146000001", "P:A.A-1.III.1")});
+            expectPlaces("balance-pymes.bal", {credit("1146000001", "P:A.A-1.III.1")});
+        }
+}
+
+// Every account code a shipped format's formulas read is an account of one
+// of the reference charts: a code in neither would read nothing in a company
+// made from them, and its subaccounts would be on no line or on another.
+TEST(ShippedBalanceFormats, EveryAccountAFormulaReadsIsInAReferenceChart)
+{
+    QSet<QString> charted;
+    for (const bool small : {false, true})
+        for (const ChartRow& row : PGC2008(small))
+            charted.insert(row.code);
+    // The language skips blanks inside a token and reads texts as they are.
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression token(QStringLiteral("[0-9A-Z\u00D1_#]+"));
+    const auto codesRead = [&](QString formula, QSet<QString>& codes) {
+        formula.remove(quoted).remove(blanks);
+        for (auto m = token.globalMatch(formula); m.hasNext();) {
+            const QString t = m.next().captured();
+            if (t.at(0).isDigit())
+                codes.insert(t);
+        }
+    };
+    const QStringList names = standardBalanceFormats();
+    ASSERT_EQ(names.size(), 6);
+    for (const QString& name : names) {
+        const TBalance format = standardFormat(name);
+        QSet<QString> codes;
+        for (const QString& line : format.formulaLines())
+            codesRead(line, codes);
+        std::function<void(const std::vector<TBalanceItem>&)> items = [&](const std::vector<TBalanceItem>& list) {
+            for (const TBalanceItem& item : list) {
+                codesRead(item.cFormula, codes);
+                items(item.aItems);
+            }
+        };
+        for (const TBalanceCol& column : format.aCols)
+            items(column.aItems);
+        EXPECT_GT(codes.size(), 20u) << name.toStdString();
+        QStringList missing;
+        for (const QString& code : codes)
+            if (!charted.contains(code))
+                missing << code;
+        missing.sort();
+        EXPECT_EQ(missing, QStringList()) << name.toStdString();
     }
 }
 
