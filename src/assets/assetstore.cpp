@@ -11,6 +11,17 @@
 
 namespace lodrix {
 
+const QStringList& assetColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("CtaInmovilizado"), QStringLiteral("CtaAmortizacion"),  QStringLiteral("CtaGasto"),
+        QStringLiteral("Descripcion"),     QStringLiteral("FechaAdquisicion"), QStringLiteral("NFactura"),
+        QStringLiteral("Proveedor"),       QStringLiteral("ValorAdquisicion"), QStringLiteral("ValorInicial"),
+        QStringLiteral("ValorResidual"),   QStringLiteral("Periodo"),          QStringLiteral("FechaInicio"),
+        QStringLiteral("Acumulado"),       QStringLiteral("Pendiente")};
+    return columns;
+}
+
 Schedule loadSchedule(SqliteDataSource& db, const QString& assetCode)
 {
     Schedule schedule;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lodrix {
 
@@ -39,6 +40,10 @@ struct NewSubaccount {
     QString title;
     QString tipo;
 };
+
+// The columns of an asset's row, its subaccount first: what a copy of the
+// register into another company writes.
+const QStringList& assetColumns();
 
 // The asset's schedule rows in period order.
 Schedule loadSchedule(SqliteDataSource& db, const QString& assetCode);

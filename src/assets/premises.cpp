@@ -11,6 +11,19 @@ constexpr int kProvinceCodeLength = 2;
 
 }  // namespace
 
+const QStringList& premisesColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("Codigo"),      QStringLiteral("Descripcion"), QStringLiteral("SituInmueble"),
+        QStringLiteral("RefCatastral"), QStringLiteral("TipoVia"),    QStringLiteral("NombreVia"),
+        QStringLiteral("TipoNum"),     QStringLiteral("NumeroDirec"), QStringLiteral("ModNumero"),
+        QStringLiteral("Bloque"),      QStringLiteral("Portal"),      QStringLiteral("Escalera"),
+        QStringLiteral("Planta"),      QStringLiteral("Puerta"),      QStringLiteral("Complemento"),
+        QStringLiteral("CMunicipio"),  QStringLiteral("Municipio"),   QStringLiteral("CPostal"),
+        QStringLiteral("Localidad"),   QStringLiteral("Provincia")};
+    return columns;
+}
+
 const QStringList& premisesSituations()
 {
     static const QStringList texts = {

@@ -9,6 +9,10 @@
 
 namespace lodrix {
 
+// The columns of a premises row, its code first: what a copy of the
+// register into another company writes.
+const QStringList& premisesColumns();
+
 // The texts of `SituInmueble` "1" to "4", in that order.
 const QStringList& premisesSituations();
 // The list position (0-based) of a stored situation; the first when unknown.

@@ -1,5 +1,7 @@
 #include "lifecycle/companycopy.h"
 
+#include "assets/assetstore.h"
+#include "assets/premises.h"
 #include "books/books.h"
 #include "core/attachdatabase.h"
 #include "core/companycodes.h"
@@ -113,25 +115,14 @@ void copyConceptsAndStates(SqliteDataSource& db, const CompanyCopy&)
 
 void copyAssets(SqliteDataSource& db, const CompanyCopy&)
 {
-    copyTable(db, QStringLiteral("Inmovilizado"),
-              {QStringLiteral("CtaInmovilizado"), QStringLiteral("CtaAmortizacion"), QStringLiteral("CtaGasto"),
-               QStringLiteral("Descripcion"), QStringLiteral("FechaAdquisicion"), QStringLiteral("NFactura"),
-               QStringLiteral("Proveedor"), QStringLiteral("ValorAdquisicion"), QStringLiteral("ValorInicial"),
-               QStringLiteral("ValorResidual"), QStringLiteral("Periodo"), QStringLiteral("FechaInicio"),
-               QStringLiteral("Acumulado"), QStringLiteral("Pendiente")});
+    copyTable(db, QStringLiteral("Inmovilizado"), assetColumns());
     books::NoAudit noAudit;
     books::Books(db, noAudit).copyDepreciationRows(kCopySourceAlias);
 }
 
 void copyPremises(SqliteDataSource& db, const CompanyCopy&)
 {
-    copyTable(db, QStringLiteral("Inmuebles"),
-              {QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("SituInmueble"),
-               QStringLiteral("RefCatastral"), QStringLiteral("TipoVia"), QStringLiteral("NombreVia"), QStringLiteral("TipoNum"),
-               QStringLiteral("NumeroDirec"), QStringLiteral("ModNumero"), QStringLiteral("Bloque"), QStringLiteral("Portal"),
-               QStringLiteral("Escalera"), QStringLiteral("Planta"), QStringLiteral("Puerta"), QStringLiteral("Complemento"),
-               QStringLiteral("CMunicipio"), QStringLiteral("Municipio"), QStringLiteral("CPostal"), QStringLiteral("Localidad"),
-               QStringLiteral("Provincia")});
+    copyTable(db, QStringLiteral("Inmuebles"), premisesColumns());
 }
 
 struct CopyStep {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace lodrix {
@@ -84,12 +85,19 @@ public:
     // The same for the cash-basis invoices still not wholly paid, with
     // their payments.
     int carryOverCashInvoices(TEMPRESA& next);
-    // The next company's copy of the depreciation schedules was taken when
-    // it was made, maybe before this year's depreciation was posted (or
-    // posted again): the periods up to the last day become there what they
-    // are here, posted or not, and those assets' accumulated and pending
-    // depreciation follow. One transaction there.
-    void carryDepreciationState(TEMPRESA& next);
+    // The next company's copy of the fixed-asset register was taken when it
+    // was made, maybe before assets were added, changed or deleted here and
+    // before this year's depreciation was posted (or posted again): every
+    // asset of this year is written there as it is here, schedule and
+    // what was posted included, with the subaccounts it posts to that the
+    // next company lacks; an asset that belongs to the years up to this
+    // one (acquired, or a period ending, on or before the last day) and is
+    // no longer here is deleted there. Periods after the last day that the
+    // next company has posted itself stay as it posted them, the quotas
+    // still free recomputed around them. The rented premises of this year
+    // are written there too; the next company's own stay. One transaction
+    // there.
+    void carryAssetRegister(TEMPRESA& next);
 
     // The lines each step would write now.
     YearEndLines depreciationLines();
@@ -103,6 +111,11 @@ private:
     // given the number) in one transaction; empty lines write nothing.
     QString post(YearEndStep step, const YearEndLines& lines, const std::function<void(const QString&)>& then = {});
     QString control(const char* column);
+    // Makes in the next company each code it lacks, from this company's
+    // subaccount of `sources` (else of the same code), with its audit row;
+    // inside the next company's transaction.
+    void createMissingSubaccounts(TEMPRESA& next, const QStringList& codes, const QHash<QString, QString>& sources,
+                                  const QString& info);
     // The closed year's own lines: a line dated in another year is not its
     // business, whatever put it in this file.
     LineCondition fiscalYearLines() const;
@@ -114,6 +127,10 @@ private:
     SqliteDataSource& db_;
     Progress progress_;
 };
+
+// Whether the closed year's codes become 2008-plan codes in the next
+// company: a 1990-plan year opening into a 2008-plan company.
+bool convertsTo2008Plan(TEMPRESA& next);
 
 // Where a subaccount of groups 8 and 9 is closed to: the target of the
 // first prefix that begins it, padded with "0" to 10 digits, else `partPend`.

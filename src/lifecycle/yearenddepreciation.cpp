@@ -59,26 +59,4 @@ QString YearEndClosing::postDepreciation()
     });
 }
 
-void YearEndClosing::carryDepreciationState(TEMPRESA& next)
-{
-    const QList<Row> rows =
-        db_.QueryArray(QStringLiteral("SELECT CtaInmovilizado,Periodo,Fecha,Asiento,Apunte,Amortizado FROM Amortizaciones "
-                                      "WHERE Fecha<=? ORDER BY CtaInmovilizado,Periodo"),
-                       {Value(lastDay())});
-    if (rows.isEmpty())
-        return;
-    SqliteDataSource& n = *next.database();
-    // The state is this company's, not a change the next one made.
-    books::NoAudit noAudit;
-    books::Books nextBooks(n, noAudit);
-    inWriteTransaction(n, [&] {
-        for (const Row& r : rows)
-            nextBooks.pointDepreciation({r.value(0).toText(), int(r.value(1).toInt()), r.value(2).toDate(),
-                                         r.value(3).toText(), r.value(4).toText(), Amount::fromValue(r.value(5))});
-        recomputeAssetTotals(n, QStringLiteral("CtaInmovilizado IN (SELECT CtaInmovilizado FROM Amortizaciones "
-                                               "WHERE Fecha<=?)"),
-                             {Value(lastDay())});
-    });
-}
-
 }  // namespace lodrix

@@ -19,38 +19,42 @@ const QString kOpening = QStringLiteral("000000");
 const QString kSubaccountColumns = QStringLiteral("Titulo,NIF,TipoNIF,RazonSocial,Domicilio,Poblacion,Provincia,"
                                                   "CPostal,Pais,EMail,Web,Tipo,Ctrl347,Avisar,Observaciones");
 
-// The subaccounts the opening posts to that the next company lacks, made
-// there from the closed company's (title, nature, tax data, 347 mark), each
-// with its audit row; the caller holds the next company's transaction.
-void createMissingSubaccounts(SqliteDataSource& closed, TEMPRESA& next, const YearEndLines& lines,
-                              const QHash<QString, QString>& sources, const QString& info)
+}  // namespace
+
+bool convertsTo2008Plan(TEMPRESA& next)
+{
+    return next.firstDay().year() == 2008
+           && !next.database()->QueryValue(QStringLiteral("SELECT PGC2008 FROM Config")).toText().trimmed().isEmpty();
+}
+
+// Made from the closed company's subaccount: title, nature, tax data, 347 mark.
+void YearEndClosing::createMissingSubaccounts(TEMPRESA& next, const QStringList& codes,
+                                              const QHash<QString, QString>& sources, const QString& info)
 {
     SqliteDataSource& n = *next.database();
     QSet<QString> done;
-    for (const YearEndLine& l : lines) {
-        if (l.cuenta.isEmpty() || done.contains(l.cuenta))
+    for (const QString& code : codes) {
+        if (code.isEmpty() || done.contains(code))
             continue;
-        done.insert(l.cuenta);
-        if (n.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo=?"), {}, {Value(l.cuenta)}).toInt() > 0)
+        done.insert(code);
+        if (n.QueryValue(QStringLiteral("SELECT count(*) FROM Subcuentas WHERE Codigo=?"), {}, {Value(code)}).toInt() > 0)
             continue;
-        const Row source = closed.QueryRow(QStringLiteral("SELECT ") + kSubaccountColumns
-                                               + QStringLiteral(" FROM Subcuentas WHERE Codigo=?"),
-                                           {Value(sources.value(l.cuenta, l.cuenta))});
+        const Row source = db_.QueryRow(QStringLiteral("SELECT ") + kSubaccountColumns
+                                            + QStringLiteral(" FROM Subcuentas WHERE Codigo=?"),
+                                        {Value(sources.value(code, code))});
         if (source.isEmpty()) {
-            n.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo) VALUES(?)"), {Value(l.cuenta)});
+            n.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo) VALUES(?)"), {Value(code)});
         } else {
-            ValueList values{Value(l.cuenta)};
+            ValueList values{Value(code)};
             for (const Value& v : source)
                 values << v;
             n.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,") + kSubaccountColumns
                           + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                       values);
         }
-        next.REGISTRAR(QStringLiteral("New"), QStringLiteral("Subcuentas"), l.cuenta, info);
+        next.REGISTRAR(QStringLiteral("New"), QStringLiteral("Subcuentas"), code, info);
     }
 }
-
-}  // namespace
 
 YearEndLines YearEndClosing::openingLines(TEMPRESA& next)
 {
@@ -61,9 +65,7 @@ YearEndLines YearEndClosing::openingLines(TEMPRESA& next, QHash<QString, QString
 {
     SqliteDataSource& n = *next.database();
     const QString partPend = n.QueryValue(QStringLiteral("SELECT PartPend FROM Config")).toText().trimmed();
-    // A closed 1990-plan year opening into a 2008-plan company.
-    const bool convert = next.firstDay().year() == 2008
-                         && !n.QueryValue(QStringLiteral("SELECT PGC2008 FROM Config")).toText().trimmed().isEmpty();
+    const bool convert = convertsTo2008Plan(next);
     const QString concepto = QStringLiteral("Apertura del ejercicio");
     YearEndLines lines;
     Amount residue;
@@ -115,7 +117,10 @@ bool YearEndClosing::writeOpening(TEMPRESA& next)
             books::NoAudit noAudit;
             books::Books(db, noAudit).deleteEntry(key, books::EntryBills::Unlink);
         }
-        createMissingSubaccounts(db_, next, lines, sources, info);
+        QStringList codes;
+        for (const YearEndLine& l : lines)
+            codes << l.cuenta;
+        createMissingSubaccounts(next, codes, sources, info);
         insertEntryLines(audited, fecha, kOpening, lines, info);
     });
     return true;

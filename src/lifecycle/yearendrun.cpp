@@ -118,9 +118,9 @@ Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearE
             next.create();
         }
         const bool needsNext = choices.has(Step::Apertura) || choices.has(Step::Efectos) || choices.has(Step::FacturasCaja);
-        // A depreciation posted again must reach the register of a next
-        // company already made; none is asked for only for that.
-        const bool updatesNextRegister = choices.has(Step::Amortizaciones) && linkedNextExists(company);
+        // The register of a next company already made follows this year's
+        // (its assets and what was posted); none is asked for only for that.
+        const bool updatesNextRegister = linkedNextExists(company);
         if ((needsNext || updatesNextRegister) && !next.company())
             next.find();
         SETEMPRESA(company.code());
@@ -142,7 +142,7 @@ Outcome runYearEnd(TEMPRESA& company, const YearEndChoices& choices, const YearE
         if (choices.has(Step::Cierre))
             postEntry([&] { closing.postClosing(); });
         if (TEMPRESA* n = next.company(); n && n->ACCEDER())
-            postEntry([&] { closing.carryDepreciationState(*n); });
+            postEntry([&] { closing.carryAssetRegister(*n); });
         if (TEMPRESA* n = next.company(); n && needsNext)
             finished = runNextCompanySteps(closing, company, *n, choices);
     }

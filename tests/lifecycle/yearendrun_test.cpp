@@ -192,6 +192,70 @@ protected:
             .isDone();
     }
 
+    // Closes the year of another company file the way the window does:
+    // opened, every step run, closed again.
+    void closeYear(const QString& code)
+    {
+        EMPABRIR(code);
+        TEMPRESA* closed = nullptr;
+        for (const auto& open : openCompanies())
+            if (open->code() == code)
+                closed = open.get();
+        ASSERT_NE(closed, nullptr);
+        ASSERT_TRUE(runAsking([&](const Answers& answers) { return runYearEnd(*closed, all(), hooks(), answers); })
+                        .isDone());
+        EMPCERRAR();
+    }
+
+    // This company's year becomes 2007, of the 1990 plan, and the next one,
+    // 2008 of the small-company plan, is made and opened: none when it
+    // could not be.
+    TEMPRESA* closeA1990YearInto2008()
+    {
+        db().Execute(QStringLiteral("UPDATE Config SET Fecha=?"), {Value(QDate(2007, 1, 1))});
+        company->setFirstDay(QDate(2007, 1, 1));
+        company->setLastDay(QDate(2007, 12, 31));
+        if (!createCompanyFile(QStringLiteral("002"), QStringLiteral("Nueva"), 2008, QStringLiteral("S")).isDone())
+            return nullptr;
+        EMPABRIR(QStringLiteral("002"));
+        TEMPRESA* next = OEMPRE();
+        return next && next->code() == u"002" ? next : nullptr;
+    }
+
+    // An asset as its form saves it: the row and the schedule by the rule,
+    // keeping the periods already posted.
+    static void saveAsset(SqliteDataSource& d, const char* cta, const char* amort, qint64 cents, int years,
+                          const QDate& start)
+    {
+        const QString code = QString::fromLatin1(cta);
+        const ScheduleTerms terms{Amount::fromCents(cents), Amount(), years, start};
+        const std::optional<Schedule> schedule = CalcularTabla(terms, loadSchedule(d, code));
+        ASSERT_TRUE(schedule.has_value());
+        const Amount posted = postedSum(*schedule);
+        TransactionGuard transaction(d);
+        d.Execute(QStringLiteral("DELETE FROM Inmovilizado WHERE CtaInmovilizado=?"), {Value(code)});
+        d.Execute(QStringLiteral("INSERT INTO Inmovilizado(CtaInmovilizado,CtaAmortizacion,CtaGasto,Descripcion,"
+                                 "FechaAdquisicion,ValorAdquisicion,ValorInicial,ValorResidual,Periodo,FechaInicio,"
+                                 "Acumulado,Pendiente) VALUES(?,?,'6810000000',?,?,?,?,0,?,?,?,?)"),
+                  {Value(code), Value(QString::fromLatin1(amort)), Value(QStringLiteral("Bien ") + code), Value(start),
+                   terms.valorInicial.toValue(), terms.valorInicial.toValue(), Value(years), Value(start),
+                   posted.toValue(), (terms.valorInicial - posted).toValue()});
+        writeSchedule(d, code, *schedule);
+        transaction.commit();
+    }
+
+    // The register of one company: per asset its value, accumulated and
+    // pending depreciation, then each period as "date quota posted".
+    static QStringList assetRegister(SqliteDataSource& d)
+    {
+        return rows(d, QStringLiteral("SELECT I.CtaInmovilizado,printf('%.2f',I.ValorInicial),printf('%.2f',I.Acumulado),"
+                                      "printf('%.2f',I.Pendiente),(SELECT group_concat(x,' ') FROM (SELECT "
+                                      "strftime('%Y',A.Fecha+2415018.5)||':'||printf('%.2f',A.Cuota)||'/'||"
+                                      "printf('%.2f',A.Amortizado) AS x FROM Amortizaciones A WHERE "
+                                      "A.CtaInmovilizado=I.CtaInmovilizado ORDER BY A.Periodo)) FROM Inmovilizado I "
+                                      "ORDER BY I.CtaInmovilizado"));
+    }
+
     QStringList wizardCalls;
 };
 
@@ -452,17 +516,6 @@ TEST_F(YearEndRunTest, TheAssetRegisterOfEveryLaterYearCarriesTheDepreciationPos
                                         "D.Asiento IS C.AsientoCierre)"))
                 .toText()};
     };
-    const auto closeYear = [&](const QString& code) {
-        EMPABRIR(code);
-        TEMPRESA* closed = nullptr;
-        for (const auto& open : openCompanies())
-            if (open->code() == code)
-                closed = open.get();
-        ASSERT_NE(closed, nullptr);
-        ASSERT_TRUE(runAsking([&](const Answers& answers) { return runYearEnd(*closed, all(), hooks(), answers); })
-                        .isDone());
-        EMPCERRAR();
-    };
     ASSERT_TRUE(yearEnd(all()));
     const QStringList first = {"1206.56 10793.44", "1:1206.56", "1206.56"};
     const QStringList second = {"3606.56 8393.44", "1:1206.56 2:2400.00", "3606.56"};
@@ -483,6 +536,125 @@ TEST_F(YearEndRunTest, TheAssetRegisterOfEveryLaterYearCarriesTheDepreciationPos
         EXPECT_EQ(state(n)[1], second[1]);
         EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT Asiento FROM Amortizaciones WHERE Periodo=1")).toText(),
                   configOf(db(), "AsientoAmort"));
+    });
+}
+
+// The next year's company made in January by the wizard's copy, the closing
+// year's register changed months later: an asset added (6,000.00 over 3
+// years from 1 November 2024), one's value corrected (12,000.00 to
+// 15,000.00 over 5 years from 1 January 2024) and one sold and deleted
+// (12,000.00 over 5 years from 1 January 2024). The year-end brings the
+// next register to the closing one's, so the next year-end posts by the rule
+// and the year after opens with those accumulated depreciations.
+TEST_F(YearEndRunTest, TheNextYearsRegisterFollowsAssetsAddedCorrectedAndDeletedAfterItWasMade)
+{
+    installCopyingWizard();
+    db().ExecuteScript(QStringLiteral(
+        "INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('1290000000','Resultado','H'),"
+        "('2130000001','Torno','D'),('2813000001','Amort. acum. Torno','H'),('2130000002','Fresa','D'),"
+        "('2813000002','Amort. acum. Fresa','H'),('6810000000','Amortización','D')"));
+    saveAsset(db(), "2130000001", "2813000001", 1200000, 5, day(1, 1));
+    saveAsset(db(), "2130000002", "2813000002", 1200000, 5, day(1, 1));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Peña y Cía"), 2025, QStringLiteral("S")).isDone());
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) {
+        StepLog log;
+        ASSERT_TRUE(copyFromCompany(n, CompanyCopy{QStringLiteral("002"), QStringLiteral("001"), {}}, log).succeeded);
+    });
+    db().Execute(QStringLiteral("UPDATE Config SET Siguiente='002'"));
+    company->configTable()->Refresh();
+
+    db().ExecuteScript(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('2140000003','Utillaje','D'),"
+                                      "('2814000003','Amort. acum. Utillaje','H')"));
+    saveAsset(db(), "2140000003", "2814000003", 600000, 3, day(11, 1));
+    saveAsset(db(), "2130000001", "2813000001", 1500000, 5, day(1, 1));
+    {
+        TransactionGuard transaction(db());
+        books::NoAudit noAudit;
+        books::Books(db(), noAudit).deleteDepreciationSchedule(QStringLiteral("2130000002"));
+        db().Execute(QStringLiteral("DELETE FROM Inmovilizado WHERE CtaInmovilizado='2130000002'"));
+        transaction.commit();
+    }
+
+    const YearEndChoices choices = presetYearEndSteps(*company);
+    ASSERT_FALSE(choices.has(Step::NuevaEmpresa));
+    ASSERT_TRUE(yearEnd(choices));
+    // By the rule: 3,000.00 a year; 333.33 for the 61 days of 2024 out of
+    // 366, then 5,666.67 over the 1037/366 years left, 2,000.00, and the rest.
+    const QStringList closed = {
+        "2130000001|15000.00|3000.00|12000.00|2024:3000.00/3000.00 2025:3000.00/0.00 2026:3000.00/0.00 "
+        "2027:3000.00/0.00 2028:3000.00/0.00",
+        "2140000003|6000.00|333.33|5666.67|2024:333.33/333.33 2025:2000.00/0.00 2026:2000.00/0.00 "
+        "2027:1666.67/0.00"};
+    EXPECT_EQ(assetRegister(db()), closed);
+    withCompany(QStringLiteral("002"), [&](SqliteDataSource& n) {
+        EXPECT_EQ(assetRegister(n), closed);
+        EXPECT_EQ(rows(n, QStringLiteral("SELECT Titulo,Tipo FROM Subcuentas WHERE Codigo='2814000003'")),
+                  QStringList{"Amort. acum. Utillaje|H"});
+    });
+
+    closeYear(QStringLiteral("002"));
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) {
+        EXPECT_EQ(rows(n, QStringLiteral("SELECT D.Cuenta,printf('%.2f',D.Haber) FROM Diario D, Config C WHERE "
+                                         "D.Fecha=C.FechaCierre AND D.Asiento=C.AsientoAmort AND D.DH='H' "
+                                         "ORDER BY D.Cuenta")),
+                  QStringList({"2813000001|3000.00", "2814000003|2000.00"}));
+    });
+    const QStringList second = {
+        "2130000001|15000.00|6000.00|9000.00|2024:3000.00/3000.00 2025:3000.00/3000.00 2026:3000.00/0.00 "
+        "2027:3000.00/0.00 2028:3000.00/0.00",
+        "2140000003|6000.00|2333.33|3666.67|2024:333.33/333.33 2025:2000.00/2000.00 2026:2000.00/0.00 "
+        "2027:1666.67/0.00"};
+    withCompany(QStringLiteral("003"), [&](SqliteDataSource& n) {
+        EXPECT_EQ(assetRegister(n), second);
+        EXPECT_EQ(rows(n, QStringLiteral("SELECT Cuenta,printf('%.2f',Haber-Debe) FROM Diario WHERE Asiento='000000' "
+                                         "AND Cuenta LIKE '28%' ORDER BY Cuenta")),
+                  QStringList({"2813000001|6000.00", "2814000003|2333.33"}));
+    });
+}
+
+// What the next year holds of its own is left as it is: an asset it
+// acquired itself, its own premises, and the depreciation it posted itself
+// after the closing year's last day (the quotas still free recomputed
+// around it). The closing year's premises, added or changed, are carried.
+TEST_F(YearEndRunTest, TheNextYearKeepsItsOwnAssetsPremisesAndPostings)
+{
+    db().ExecuteScript(QStringLiteral(
+        "INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('1290000000','Resultado','H'),"
+        "('2130000001','Torno','D'),('2813000001','Amort. acum. Torno','H'),('6810000000','Amortización','D');"
+        "INSERT INTO Inmuebles(Codigo,Descripcion,RefCatastral) VALUES('0001','Local','1111')"));
+    saveAsset(db(), "2130000001", "2813000001", 1200000, 5, day(1, 1));
+    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Peña y Cía"), 2025, QStringLiteral("S")).isDone());
+    withCompany(QStringLiteral("002"), [&](SqliteDataSource& n) {
+        StepLog log;
+        ASSERT_TRUE(copyFromCompany(n, CompanyCopy{QStringLiteral("002"), QStringLiteral("001"), {}}, log).succeeded);
+        saveAsset(n, "2130000009", "2813000009", 500000, 5, QDate(2025, 3, 1));
+        n.Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion,RefCatastral) VALUES('0002','Nave','2222')"));
+        // The next year closed already, 2,400.00 posted on its own entry.
+        TransactionGuard transaction(n);
+        books::NoAudit noAudit;
+        books::Books(n, noAudit).pointDepreciation({QStringLiteral("2130000001"), 2, QDate(2025, 12, 31),
+                                                    QStringLiteral("000123"), QStringLiteral("000004"), cents(240000)});
+        transaction.commit();
+    });
+    db().Execute(QStringLiteral("UPDATE Config SET Siguiente='002'"));
+    company->configTable()->Refresh();
+    saveAsset(db(), "2130000001", "2813000001", 1500000, 5, day(1, 1));
+    db().ExecuteScript(QStringLiteral("UPDATE Inmuebles SET Descripcion='Local reformado' WHERE Codigo='0001';"
+                                      "INSERT INTO Inmuebles(Codigo,Descripcion,RefCatastral) VALUES('0003','Oficina','3333')"));
+
+    ASSERT_TRUE(yearEnd(presetYearEndSteps(*company)));
+    withCompany(QStringLiteral("002"), [](SqliteDataSource& n) {
+        // 15,000.00 less 3,000.00 and 2,400.00 posted, over the 3 years left.
+        EXPECT_EQ(assetRegister(n),
+                  QStringList({"2130000001|15000.00|5400.00|9600.00|2024:3000.00/3000.00 2025:2400.00/2400.00 "
+                               "2026:3200.00/0.00 2027:3200.00/0.00 2028:3200.00/0.00",
+                               "2130000009|5000.00|0.00|5000.00|2025:838.36/0.00 2026:1000.00/0.00 "
+                               "2027:1000.00/0.00 2028:1000.00/0.00 2029:1000.00/0.00 2030:161.64/0.00"}));
+        EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT Asiento FROM Amortizaciones WHERE CtaInmovilizado='2130000001' "
+                                              "AND Periodo=2")).toText(),
+                  QStringLiteral("000123"));
+        EXPECT_EQ(rows(n, QStringLiteral("SELECT Codigo,Descripcion FROM Inmuebles ORDER BY Codigo")),
+                  QStringList({"0001|Local reformado", "0002|Nave", "0003|Oficina"}));
     });
 }
 
@@ -697,19 +869,14 @@ TEST_F(YearEndRunTest, ACarriedCashBasisInvoicePaidInTheNextYearPostsNothingOfTh
 TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)
 {
     db().ExecuteScript(QStringLiteral(
-        "UPDATE Config SET Fecha=39083;"  // 1 January 2007
         "INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('1160000123','Reservas','H'),('1110000001','Bonos viejos','H'),"
         "('1110000002','','H')"));
-    company->setFirstDay(QDate(2007, 1, 1));
-    company->setLastDay(QDate(2007, 12, 31));
+    TEMPRESA* next = closeA1990YearInto2008();
+    ASSERT_NE(next, nullptr);
     line(QDate(2007, 3, 1), "000001", "000002", "5720000000", 60000, 0);
     line(QDate(2007, 3, 1), "000001", "000004", "1160000123", 0, 30000);
     line(QDate(2007, 3, 1), "000001", "000006", "1110000001", 0, 20000);
     line(QDate(2007, 3, 1), "000001", "000008", "1110000002", 0, 10000);
-    ASSERT_TRUE(createCompanyFile(QStringLiteral("002"), QStringLiteral("Nueva"), 2008, QStringLiteral("S")).isDone());
-    EMPABRIR(QStringLiteral("002"));
-    TEMPRESA* next = OEMPRE();
-    ASSERT_EQ(next->code(), QStringLiteral("002"));
     YearEndClosing closing(*company);
     const QString a = QStringLiteral("Apertura del ejercicio");
     EXPECT_EQ(closing.openingLines(*next),
@@ -720,6 +887,26 @@ TEST_F(YearEndRunTest, AClosed1990YearOpensInA2008CompanyWithConvertedAccounts)
     // A 2008 company of the 1990 plan keeps the codes.
     next->database()->Execute(QStringLiteral("UPDATE Config SET PGC2008=''"));
     EXPECT_EQ(closing.openingLines(*next).value(0).cuenta, QStringLiteral("1110000001"));
+}
+
+// A closed 1990-plan year's asset reaches a 2008-plan company under the
+// codes its adaptation gave the copied register.
+TEST_F(YearEndRunTest, AClosed1990YearsAssetIsCarriedUnderIts2008Codes)
+{
+    db().ExecuteScript(QStringLiteral(
+        "INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('2230000001','Torno','D'),('2823000001','Amort. acum.','H'),"
+        "('6810000000','Amortización','D')"));
+    TEMPRESA* next = closeA1990YearInto2008();
+    ASSERT_NE(next, nullptr);
+    saveAsset(db(), "2230000001", "2823000001", 1200000, 5, QDate(2007, 1, 1));
+    YearEndClosing(*company).carryAssetRegister(*next);
+    EXPECT_EQ(rows(*next->database(), QStringLiteral("SELECT CtaInmovilizado,CtaAmortizacion,CtaGasto FROM Inmovilizado")),
+              QStringList{"2130000001|2813000001|6800000000"});
+    EXPECT_EQ(rows(*next->database(), QStringLiteral("SELECT DISTINCT CtaInmovilizado FROM Amortizaciones")),
+              QStringList{"2130000001"});
+    EXPECT_EQ(rows(*next->database(), QStringLiteral("SELECT Codigo,Titulo FROM Subcuentas WHERE Codigo IN "
+                                                     "('2130000001','2813000001') ORDER BY Codigo")),
+              QStringList({"2130000001|Torno", "2813000001|Amort. acum."}));
 }
 
 TEST_F(YearEndRunTest, TheNextCompanyIsFoundThroughItsLinkOrChosenAndClosedAtTheEnd)
