@@ -172,7 +172,7 @@ Outcome EntryModel::BtnSaveClick(bool reload)
         return Outcome::refused(why);
     for (const JournalLine& l : std::as_const(s_.aApuntes))
         if (l.iva)
-            if (const QString why = paymentYearRefusal(company_, *l.iva); !why.isEmpty())
+            if (const QString why = paymentsRefusal(company_, *l.iva); !why.isEmpty())
                 return Outcome::refused(why);
     EntryState work = s_;
     try {

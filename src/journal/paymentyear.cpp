@@ -3,6 +3,7 @@
 #include "books/books.h"
 #include "core/empresa.h"
 #include "platform/dates.h"
+#include "platform/picture.h"
 
 namespace lodrix {
 
@@ -14,18 +15,12 @@ QString otherYearText(const books::Payment& p)
            + QString::number(p.fechaPago.year()) + QStringLiteral(": se anota en la empresa de ese ejercicio.");
 }
 
-}  // namespace
-
-QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice)
+QString amountText(Amount a)
 {
-    QList<books::Payment> stored;
-    if (invoice.rowId != 0)
-        if (const std::optional<books::Invoice> before = books::readInvoice(*company.database(), invoice.rowId))
-            stored = before->payments;
-    return paymentYearRefusal(company, invoice, stored);
+    return TRANSFORM(a.toValue(), QStringLiteral("@E 999,999,999.99")).trimmed();
 }
 
-QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice, const QList<books::Payment>& stored)
+QString yearRefusal(TEMPRESA& company, const books::Invoice& invoice, const QList<books::Payment>& stored)
 {
     for (const books::Payment& p : invoice.payments) {
         if (stored.contains(p))
@@ -41,6 +36,48 @@ QString paymentYearRefusal(TEMPRESA& company, const books::Invoice& invoice, con
         if (p.fechaPago.isValid() && !company.inFiscalYear(p.fechaPago) && !invoice.payments.contains(p))
             return otherYearText(p);
     return {};
+}
+
+// The payments count toward the total in its own sign (a credit note is
+// paid back with negative amounts). What is left to pay is what the
+// payments kept as stored leave of it.
+QString beyondTotalRefusal(const books::Invoice& invoice, const QList<books::Payment>& stored)
+{
+    const Amount total = invoice.totalFact;
+    Amount paid;
+    Amount kept;
+    for (const books::Payment& p : invoice.payments) {
+        paid += p.importe;
+        if (stored.contains(p))
+            kept += p.importe;
+    }
+    const bool beyond = total >= Amount() ? paid > total : paid < total;
+    if (!beyond)
+        return {};
+    Amount left = total - kept;
+    if ((total >= Amount()) != (left >= Amount()))
+        left = Amount();
+    return QStringLiteral("Los pagos de la factura ") + invoice.numDoc + QStringLiteral(" suman ") + amountText(paid)
+           + QStringLiteral(" y su total es ") + amountText(total) + QStringLiteral(": quedan por pagar ")
+           + amountText(left) + u'.';
+}
+
+}  // namespace
+
+QString paymentsRefusal(TEMPRESA& company, const books::Invoice& invoice)
+{
+    QList<books::Payment> stored;
+    if (invoice.rowId != 0)
+        if (const std::optional<books::Invoice> before = books::readInvoice(*company.database(), invoice.rowId))
+            stored = before->payments;
+    return paymentsRefusal(company, invoice, stored);
+}
+
+QString paymentsRefusal(TEMPRESA& company, const books::Invoice& invoice, const QList<books::Payment>& stored)
+{
+    if (const QString why = yearRefusal(company, invoice, stored); !why.isEmpty())
+        return why;
+    return beyondTotalRefusal(invoice, stored);
 }
 
 }  // namespace lodrix

@@ -130,7 +130,7 @@ Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, Ac
 {
     deriveInvoiceColumns(invoice);
     const std::optional<books::Invoice> before = stored(invoice);
-    if (const QString why = paymentYearRefusal(company_, invoice, before ? before->payments : QList<books::Payment>());
+    if (const QString why = paymentsRefusal(company_, invoice, before ? before->payments : QList<books::Payment>());
         !why.isEmpty())
         return Outcome::refused(why);
     if (before && isCarriedOver(before->fAsiento, company_.firstDay()))

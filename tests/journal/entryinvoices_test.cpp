@@ -81,6 +81,20 @@ TEST_F(EntryInvoicesTest, APaymentOfAnotherYearKeepsTheEntryFromBeingSaved)
     EXPECT_EQ(contents(), before);
 }
 
+// Two payments of the whole total would declare its VAT twice: the entry
+// is not saved, and says what is left to pay.
+TEST_F(EntryInvoicesTest, PaymentsBeyondTheTotalKeepTheEntryFromBeingSaved)
+{
+    EntryModel m(*company);
+    m.Load(day(3, 1), QStringLiteral("??????"));
+    forms.invoices.enqueue(cashInvoice("C-10", {12100, 12100}));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(m.lineCount(), 1, forms, a); }).isDone());
+    const QString before = contents();
+    EXPECT_EQ(m.BtnSaveClick(true).text(),
+              QStringLiteral("Los pagos de la factura C-10 suman 242,00 y su total es 121,00: quedan por pagar 121,00."));
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_F(EntryInvoicesTest, AcceptingAgainWithoutVatReusesTheBaseLineAndDropsTheVatLine)
 {
     EntryModel m(*company);

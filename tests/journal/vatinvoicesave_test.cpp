@@ -371,5 +371,60 @@ TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRe
     expectSoundBooks();
 }
 
+// An invoice is never paid beyond its total, in the total's own sign: the
+// save is refused naming what the payments kept as stored leave to pay.
+TEST_F(VatInvoiceSaveTest, PaymentsBeyondTheTotalAreRefused)
+{
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,FAsiento,Asiento,Apunte,"
+                                          "ClaveRegimen,CliProv,VentComp,Concepto,Base,IVA,TotalFact,Base1,TipoIva1,"
+                                          "Iva1) VALUES('S',?,'CA-V2','000078',?,'000300','000002','07','4000000001',"
+                                          "'6000000000','Compra',100,21,121,100,21,21)"),
+                           {Value(QDate(2023, 11, 20)), Value(QDate(2023, 11, 20))});
+    test::writeFixtureRows(db(),
+                           QStringLiteral("INSERT INTO PagosIva(Tipo,Fecha,NumDoc,Registro,Linea,FechaPago,Importe,"
+                                          "MedioPago,Cuenta) VALUES('S',?,'CA-V2','000078',1,?,50,'T','Banco')"),
+                           {Value(QDate(2023, 11, 20)), Value(QDate(2023, 12, 1))});
+    const std::optional<books::Invoice> carried =
+        books::readInvoice(db(), valueOf(QStringLiteral("SELECT rowid FROM LibroIva WHERE NumDoc='CA-V2'")).toLongLong());
+    ASSERT_TRUE(carried.has_value());
+    const auto paidOn = [](books::Invoice r, std::initializer_list<qint64> cents) {
+        int day = 1;
+        for (qint64 c : cents)
+            r.payments << books::Payment{QDate(2024, 3, day++), Amount::fromCents(c), QStringLiteral("T"), QStringLiteral("Banco")};
+        return r;
+    };
+    books::Invoice cash = bookInvoice("S", "N-2", 10000);
+    cash.claveRegimen = QStringLiteral("07");
+    books::Invoice credit = bookInvoice("S", "N-3", -10000);
+    credit.claveRegimen = QStringLiteral("07");
+    const struct {
+        const char* name;
+        books::Invoice invoice;
+        QString refusal;  // empty: saved
+    } cases[] = {
+        {"paid twice in full", paidOn(cash, {12100, 12100}),
+         QStringLiteral("Los pagos de la factura N-2 suman 242,00 y su total es 121,00: quedan por pagar 121,00.")},
+        {"paid one cent beyond", paidOn(cash, {6000, 6101}),
+         QStringLiteral("Los pagos de la factura N-2 suman 121,01 y su total es 121,00: quedan por pagar 121,00.")},
+        {"carried over, paid beyond what the previous year left", paidOn(*carried, {7200}),
+         QStringLiteral("Los pagos de la factura CA-V2 suman 122,00 y su total es 121,00: quedan por pagar 71,00.")},
+        {"credit note refunded beyond its total", paidOn(credit, {-13000}),
+         QStringLiteral("Los pagos de la factura N-3 suman -130,00 y su total es -121,00: quedan por pagar -121,00.")},
+        {"paid exactly in two", paidOn(cash, {6000, 6100}), {}},
+    };
+    for (const auto& c : cases) {
+        const QString before = contents();
+        books::Invoice r = c.invoice;
+        const Outcome out = VatInvoiceSave(*company).Save(r, {});
+        EXPECT_EQ(out.text(), c.refusal) << c.name;
+        if (!c.refusal.isEmpty())
+            EXPECT_EQ(contents(), before) << c.name;
+        else
+            EXPECT_TRUE(out.isDone()) << c.name;
+    }
+    expectSoundBooks();
+}
+
 }  // namespace
 }  // namespace lodrix::test
