@@ -65,4 +65,12 @@ MemberStateVat memberStateVat(const QString& id, const QString& pais, const QDat
     return vat;
 }
 
+bool isNifAssignedInSpain(const QString& id)
+{
+    const QString nif = idCharacters(id);
+    if (nif.size() != 9 || !QStringLiteral("KLMNWXYZ").contains(nif.front()))
+        return false;
+    return std::all_of(nif.begin() + 1, nif.begin() + 8, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 }  // namespace lodrix

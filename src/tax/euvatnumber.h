@@ -21,4 +21,12 @@ struct MemberStateVat {
 // `falta`.
 MemberStateVat memberStateVat(const QString& id, const QString& pais, const QDate& date, bool customer);
 
+// Whether `id` is a NIF the Spanish agency assigned to someone it does not
+// identify by a DNI or a company's code: a foreign entity ("N"), a
+// permanent establishment ("W"), a foreigner ("X", "Y", "Z", "M"), a
+// Spaniard abroad or under 14 ("L", "K"); a letter, seven digits and a
+// check character. No member state's VAT number, typed without its code,
+// begins with those letters.
+bool isNifAssignedInSpain(const QString& id);
+
 }  // namespace lodrix

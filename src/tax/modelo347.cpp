@@ -121,7 +121,10 @@ void writeLeftOut347(ListingSink& sink, const Declarant347& d, const QList<Row34
 
 }  // namespace
 
-Identity347 identity347(const Row347& row, int year)
+namespace {
+
+// Where the party's identity goes, before its province is looked at.
+Identity347 partyIdentity(const Row347& row, int year)
 {
     Identity347 id;
     const QString pais = row.pais.trimmed().toUpper();
@@ -138,10 +141,15 @@ Identity347 identity347(const Row347& row, int year)
             id.nif = GETNIF(row.nif);
         return id;
     }
-    // Abroad: the country, and the VAT number of an operator of another
-    // member state, the only id the file has room for (a passport or an
-    // unregistered Spanish NIF is none).
+    // Abroad: the country, and the NIF the agency assigned it in Spain,
+    // which is its id wherever it lives; else the VAT number of an operator
+    // of another member state, the only other id the file has room for (a
+    // passport or an unregistered Spanish NIF is none).
     id.pais = pais;
+    if (!document && isNifAssignedInSpain(row.nif)) {
+        id.nif = GETNIF(row.nif);
+        return id;
+    }
     if (year < 2014 || document || row.tipoNif == 7)
         return id;
     const MemberStateVat vat = memberStateVat(row.nif, pais, QDate(year, 12, 31), row.clave == QLatin1String("B"));
@@ -155,6 +163,68 @@ Identity347 identity347(const Row347& row, int year)
         return id;
     }
     id.vat = vat.number;
+    return id;
+}
+
+// The province of a party in Spain is the first two digits of its postal
+// code: the design knows 01 to 52.
+QString provinceFalta(const Row347& row)
+{
+    const QString cp = row.cpostal.trimmed();
+    if (cp.isEmpty())
+        return QStringLiteral("Falta el código postal ") + quien(row) + QStringLiteral(", del que se toma su provincia.");
+    const bool digits = std::all_of(cp.begin(), cp.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int province = cp.left(2).toInt();
+    if (cp.size() != 5 || !digits || province < 1 || province > 52)
+        return QStringLiteral("El código postal ") + quien(row) + QStringLiteral(" (") + cp
+               + QStringLiteral(") no es de una provincia: tiene cinco cifras y empieza por 01 a 52.");
+    return {};
+}
+
+// The letters and digits of an id as typed, upper case.
+QString typedId(const QString& id)
+{
+    QString out;
+    for (QChar c : id.toUpper())
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            out += c;
+    return out;
+}
+
+// One party per identity the file writes: "B28008308" and "b-28008308"
+// on two subaccounts are one party. A party the file names by no id (or
+// leaves out) is one per id as typed, or per subaccount without one.
+QString partyKey(const Row347& row, int year)
+{
+    const Identity347 id = partyIdentity(row, year);
+    QString written = id.nif.trimmed() + u'|' + id.vat;
+    if (!id.falta.isEmpty() || written.size() == 1)
+        written = typedId(row.nif);
+    if (written.isEmpty())
+        return row.clave + QStringLiteral("|subcuenta|") + row.cuenta;
+    return row.clave + u'|' + id.pais + u'|' + written;
+}
+
+void addParty(Row347& into, const Row347& row)
+{
+    into.importe += row.importe;
+    for (int q = 0; q < 4; ++q) {
+        into.trimestre[q] += row.trimestre[q];
+        into.ispTrimestre[q] += row.ispTrimestre[q];
+    }
+    into.criterioCaja += row.criterioCaja;
+    into.cobrado += row.cobrado;
+    into.arrendamiento += row.arrendamiento;
+    into.isp += row.isp;
+}
+
+}  // namespace
+
+Identity347 identity347(const Row347& row, int year)
+{
+    Identity347 id = partyIdentity(row, year);
+    if (id.falta.isEmpty() && id.pais.isEmpty())
+        id.falta = provinceFalta(row);
     return id;
 }
 
@@ -211,13 +281,13 @@ QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Prog
 {
     stopped = false;
     QList<Row347> rows;
-    // Compared on the amount rounded to cents, so a sum of binary fractions
-    // that lands on the threshold is not over it.
+    // Every party of the year: the view groups them by the NIF as typed,
+    // the file by the id it writes, and the threshold is the file's.
     Statement q(db,
                 QStringLiteral("SELECT Clave,Nif,TipoNif,Cuenta,Titulo,RazonSocial,CPostal,Pais,Importe,T1,T2,T3,T4,"
                                "CriterioCaja,Arrendamiento,ISP,ISP1,ISP2,ISP3,ISP4 FROM Listado347"
-                               " WHERE Ejercicio=? AND Abs(Round(Importe,2))>?"),
-                {Value(year), threshold.toValue()});
+                               " WHERE Ejercicio=?"),
+                {Value(year)});
     while (q.step()) {
         Row347 r;
         r.clave = q.value(0).toText();
@@ -259,9 +329,22 @@ QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Prog
                    {Value(QDate(year, 1, 1)), Value(QDate(year, 12, 31))});
     while (paid.step())
         cobrado.insert(paid.value(0).toText() + u'\n' + paid.value(1).toText(), Amount::fromValue(paid.value(2)));
-    for (Row347& r : rows)
+    QList<Row347> parties;
+    QHash<QString, qsizetype> byKey;
+    for (Row347& r : rows) {
         r.cobrado = cobrado.value(r.clave + u'\n' + (r.nif.isEmpty() ? r.cuenta : r.nif));
-    return rows;
+        const QString key = partyKey(r, year);
+        if (const auto found = byKey.constFind(key); found != byKey.constEnd()) {
+            addParty(parties[*found], r);
+        } else {
+            byKey.insert(key, parties.size());
+            parties << r;
+        }
+    }
+    // Compared on the amount in cents, so a sum of binary fractions that
+    // lands on the threshold is not over it.
+    parties.removeIf([&](const Row347& r) { return r.importe.abs() <= threshold; });
+    return parties;
 }
 
 QList<Row347> records347(const QList<Row347>& parties, int year)
@@ -397,9 +480,13 @@ ExportOutcome export347(const QString& path, const Declarant347& d, const QList<
     if (const QStringList faltan = faltanDeclarante347(d); !faltan.isEmpty())
         return exportFailed(faltan.join(u' '));
     QList<Row347> declared;
-    for (const Row347& party : parties)
-        if (identity347(party, d.year).falta.isEmpty())
+    QStringList leftOut;
+    for (const Row347& party : parties) {
+        if (const QString falta = identity347(party, d.year).falta; !falta.isEmpty())
+            leftOut << party.cuenta.trimmed() + u' ' + party.titulo.trimmed() + QStringLiteral(": ") + falta;
+        else
             declared << party;
+    }
     const QList<Row347> rows = records347(declared, d.year);
     progress.setMaximum(rows.size());
     QByteArray bytes;
@@ -423,11 +510,17 @@ ExportOutcome export347(const QString& path, const Declarant347& d, const QList<
     ExportFile file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
         return exportFailed(file.failure());
-    QString done = QStringLiteral("Los datos han sido exportados correctamente.");
-    if (declared.size() < parties.size())
-        done += QStringLiteral("\r\n\r\n%1 terceros se han dejado fuera del fichero por faltarles datos; el listado de "
-                               "comprobación dice cuáles.")
-                    .arg(parties.size() - declared.size());
+    if (leftOut.isEmpty())
+        return {ExportOutcome::Written, QStringLiteral("Los datos han sido exportados correctamente.")};
+    // Named here, not only in the check listing: the file the user holds
+    // lacks them.
+    constexpr qsizetype kNamed = 10;
+    QString done = QStringLiteral("Los datos han sido exportados, pero %1 terceros se han dejado fuera del fichero por "
+                                  "faltarles datos:\r\n\r\n")
+                       .arg(leftOut.size())
+                   + leftOut.mid(0, kNamed).join(QStringLiteral("\r\n"));
+    if (leftOut.size() > kNamed)
+        done += QStringLiteral("\r\ny %1 más; el listado de comprobación los nombra a todos.").arg(leftOut.size() - kNamed);
     return {ExportOutcome::Written, done};
 }
 

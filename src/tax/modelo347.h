@@ -50,10 +50,12 @@ struct Row347 {
     bool ispRecord = false;
 };
 
-// How a party's identity goes in the file: a Spanish NIF, or abroad its
-// country and, for an operator of another member state, the VAT number
-// with that state's code (from 2014); or why it fits no field, and then
-// the party is left out.
+// How a party's identity goes in the file: a Spanish NIF and its province,
+// or abroad its country and the NIF the agency assigned it in Spain or,
+// for an operator of another member state without one, the VAT number
+// with that state's code (from 2014); or why it fits no field (a party in
+// Spain without a postal code of a province among them), and then the
+// party is left out.
 struct Identity347 {
     QString nif;   // positions 18-26
     QString pais;  // empty for a party in Spain
@@ -79,7 +81,9 @@ QString fichero347(int year);
 
 // The third parties whose total of the calendar year, in absolute value,
 // exceeds the threshold, with what their cash-basis invoices collected or
-// paid in that year; `stopped` is set when the progress was cancelled.
+// paid in that year; one per identity the file writes, whatever the
+// subaccounts and the way their NIF was typed. `stopped` is set when the
+// progress was cancelled.
 QList<Row347> read347Rows(SqliteDataSource& db, Amount threshold, int year, Progress& progress, bool& stopped);
 
 // The type 2 records of the third parties: from 2014 on, a party's
@@ -101,7 +105,8 @@ QStringList incompleteNifs347(const Declarant347& declarant, const QList<Row347>
 
 // The whole file of the parties' records built, then written at `path`
 // once every record is made. Refused when the declarant lacks data; the
-// parties whose identity fits no field are left out.
+// parties whose identity fits no field are left out, and the outcome
+// names them.
 ExportOutcome export347(const QString& path, const Declarant347& declarant, const QList<Row347>& parties,
                         Progress& progress);
 

@@ -114,9 +114,12 @@ TEST(Modelo347, CountryAndLease)
     EXPECT_EQ(at(two, 77, 81), QStringLiteral("99FR "));
     EXPECT_EQ(at(two, 100, 100), QStringLiteral("X"));
 
+    // A postal code of no province is no province at all: the party is
+    // left out rather than declared in "80".
     r.pais = QStringLiteral("ES");
     r.cpostal = QStringLiteral("8001");
-    EXPECT_EQ(at(record347Type2(declarant(2016), r), 77, 81), QStringLiteral("80   "));
+    EXPECT_EQ(identity347(r, 2016).falta,
+              QStringLiteral("El código postal del cliente (8001) no es de una provincia: tiene cinco cifras y empieza por 01 a 52."));
 }
 
 // The records of one third party as the agency's design places them.
@@ -578,7 +581,7 @@ TEST_F(Export347, IdentitiesGoWhereTheDesignPutsThem)
         QString falta;  // then the party is left out
     } cases[] = {
         {"4300000001", "DE123456789", 2, "DE", none9, QStringLiteral("99DE "), QStringLiteral("DE123456789").leftJustified(17), {}},
-        {"4300000002", "123 456 789", 1, "DE", none9, QStringLiteral("99DE "), QStringLiteral("DE123456789").leftJustified(17), {}},
+        {"4300000002", "123 456 780", 1, "DE", none9, QStringLiteral("99DE "), QStringLiteral("DE123456780").leftJustified(17), {}},
         {"4300000003", "094567891", 2, "GR", none9, QStringLiteral("99GR "), QStringLiteral("EL094567891").leftJustified(17), {}},
         {"4300000004", "530123456", 3, "US", none9, QStringLiteral("99US "), none17, {}},
         {"4300000005", "G12345678", 4, "CN", none9, QStringLiteral("99CN "), none17, {}},
@@ -625,6 +628,83 @@ TEST_F(Export347, IdentitiesGoWhereTheDesignPutsThem)
 // A fiscal year from July (to 31 December) declares its calendar year, its
 // operations in the quarters they are dated in; a line dated outside that
 // year (as the verification finds in older files) is declared in none.
+// A party abroad with a NIF the agency assigned it in Spain is declared by
+// that NIF at 18-26, its country at 77-81, and no VAT number at 264-280.
+TEST_F(Export347, APartyAbroadKeepsItsNifAssignedInSpain)
+{
+    third("4300000101", "N0012345E", "D", 363000);
+    identity("4300000101", "N0012345E", 1, "CH");
+    third("4300000102", "N0012346C", "D", 363000);
+    identity("4300000102", "N0012346C", 1, "FR");
+    const QList<QByteArray> records = exported(2024);
+    ASSERT_EQ(records.size(), 2);
+    expectFields(records[0], {{18, 26, QStringLiteral("N0012345E")}, {77, 82, QStringLiteral("99CH B")},
+                              {83, 98, amount16(363000)}, {264, 280, QString(17, u' ')}}, "Swiss");
+    expectFields(records[1], {{18, 26, QStringLiteral("N0012346C")}, {77, 82, QStringLiteral("99FR B")},
+                              {264, 280, QString(17, u' ')}}, "French");
+}
+
+// One party, whatever the subaccounts and however its NIF was typed: the
+// file writes one id, so the sum of both decides the threshold and there
+// is one record.
+TEST_F(Export347, APartyIsGroupedByTheIdTheFileWrites)
+{
+    third("4300000201", "B28008308", "D", 242000);
+    third("4300000202", "b-28008308", "D", 242000);
+    third("4300000203", "B28008316", "D", 363000);
+    third("4300000204", "B 28008316", "D", 363000);
+    const QList<Row347> parties = rows();
+    ASSERT_EQ(parties.size(), 2);
+    EXPECT_EQ(parties[0].cuenta, QStringLiteral("4300000201"));
+    EXPECT_EQ(parties[0].importe, Amount::fromCents(484000));
+    EXPECT_EQ(parties[0].trimestre[1], Amount::fromCents(484000));
+    EXPECT_EQ(parties[1].importe, Amount::fromCents(726000));
+
+    const QList<QByteArray> records = exported(2024);
+    ASSERT_EQ(records.size(), 2);
+    expectFields(records[0], {{18, 26, QStringLiteral("B28008308")}, {82, 98, QStringLiteral("B") + amount16(484000)}}, "B28008308");
+    expectFields(records[1], {{18, 26, QStringLiteral("B28008316")}, {82, 98, QStringLiteral("B") + amount16(726000)}}, "B28008316");
+    const QByteArray file = test::readBytes(target);
+    expectFields(file, {{136, 144, QStringLiteral("000000002")}, {145, 160, amount16(1210000)}}, "declarant");
+}
+
+// A party in Spain is declared in the province of its postal code (01 to
+// 52): without one it is left out, named in the check listing and in what
+// the export says.
+TEST_F(Export347, APartyInSpainWithoutAProvinceIsNamedAndLeftOut)
+{
+    third("4300000301", "11111111H", "D", 400000);
+    third("4300000302", "22222222J", "D", 400000);
+    third("4300000303", "33333333P", "D", 400000);
+    third("4300000304", "44444444A", "D", 400000);
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET CPostal='' WHERE Codigo='4300000301'"));
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET CPostal='8001' WHERE Codigo='4300000302'"));
+    db().Execute(QStringLiteral("UPDATE Subcuentas SET CPostal='53001' WHERE Codigo='4300000303'"));
+    const QString sinCp = QStringLiteral("Falta el código postal del cliente, del que se toma su provincia.");
+    const QString cp8001 =
+        QStringLiteral("El código postal del cliente (8001) no es de una provincia: tiene cinco cifras y empieza por 01 a 52.");
+    const QString cp53 =
+        QStringLiteral("El código postal del cliente (53001) no es de una provincia: tiene cinco cifras y empieza por 01 a 52.");
+
+    ExportOutcome outcome;
+    const QList<QByteArray> records = exported(2024, &outcome);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(at(records[0], 18, 26), QStringLiteral("44444444A"));
+    EXPECT_EQ(at(records[0], 77, 81), QStringLiteral("28   "));
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Los datos han sido exportados, pero 3 terceros se han dejado fuera del fichero por faltarles "
+                             "datos:\r\n\r\n4300000301 Tercero 4300000301: ")
+                  + sinCp + QStringLiteral("\r\n4300000302 Tercero 4300000302: ") + cp8001
+                  + QStringLiteral("\r\n4300000303 Tercero 4300000303: ") + cp53);
+
+    RecordingListingSink sink;
+    TestProgressRunner runner;
+    ASSERT_TRUE(write347Listing(sink, declarant(2024), rows(), runner));
+    EXPECT_EQ(test::leftOutPage(sink, kTituloFaltan347),
+              (QStringList{QStringLiteral("Terceros que se dejarán fuera del fichero"), QStringLiteral("4300000301|") + sinCp,
+                           QStringLiteral("4300000302|") + cp8001, QStringLiteral("4300000303|") + cp53}));
+}
+
 TEST_F(Export347, AYearFromJulyDeclaresItsCalendarYear)
 {
     company->setFirstDay(QDate(2024, 7, 1));

@@ -48,13 +48,17 @@ void setUpChart(SqliteDataSource& db, int parties)
         {"6230000000", "Servicios de profesionales", "D"}, {"6290000000", "Otros servicios", "D"},
         {"6400000000", "Sueldos y salarios", "D"},      {"6420000000", "Seguridad Social a cargo de la empresa", "D"},
         {"7000000000", "Ventas de mercaderías", "H"}};
-    const QString insert = QStringLiteral("INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347) VALUES(?,?,?,?)");
+    const QString insert =
+        QStringLiteral("INSERT OR REPLACE INTO Subcuentas(Codigo,Titulo,Tipo,Ctrl347,CPostal) VALUES(?,?,?,?,?)");
     for (const auto& [code, title, nature] : fixed)
-        db.Execute(insert, {Value(code), Value(title), Value(nature), Value(QString())});
+        db.Execute(insert, {Value(code), Value(title), Value(nature), Value(QString()), Value(QString())});
     for (int i = 1; i <= parties; ++i) {
         const QString name = kNames.at((i - 1) % kNames.size()) + QStringLiteral(" %1").arg(i);
-        db.Execute(insert, {Value(customer(i)), Value(name), Value(QStringLiteral("D")), Value(QStringLiteral("S"))});
-        db.Execute(insert, {Value(supplier(i)), Value(name), Value(QStringLiteral("H")), Value(QStringLiteral("S"))});
+        // A postal code of each province in turn: the 347 declares a party
+        // in Spain in the province it begins with.
+        const Value cpostal(QString::number((i - 1) % 52 + 1).rightJustified(2, QLatin1Char('0')) + QStringLiteral("001"));
+        db.Execute(insert, {Value(customer(i)), Value(name), Value(QStringLiteral("D")), Value(QStringLiteral("S")), cpostal});
+        db.Execute(insert, {Value(supplier(i)), Value(name), Value(QStringLiteral("H")), Value(QStringLiteral("S")), cpostal});
     }
     db.Execute(QStringLiteral("UPDATE Config SET IVASopor=?,IVAReper=?,IRPF=?,Retenciones=?,EfCobrar=?,EfPagar=?"),
                {Value(kAccounts.ivaSopor), Value(kAccounts.ivaReper), Value(kAccounts.irpf),

@@ -24,7 +24,8 @@ class TaxDialogs : public test::CompanyFixture {
 protected:
     void third(const char* cuenta, const char* nif, qint64 cents)
     {
-        db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,Ctrl347) VALUES(?,'Cliente','D',?,'S')"),
+        db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,CPostal,Ctrl347) VALUES(?,'Cliente','D',?,"
+                                    "'28001','S')"),
                      {Value(QString::fromLatin1(cuenta)), Value(QString::fromLatin1(nif))});
         test::writeFixtureRows(
             db(),
@@ -91,8 +92,8 @@ TEST_F(TaxDialogs, Lst3000DeclaresTheCalendarYearOfAYearFromJuly)
     company->setLastDay(QDate(2024, 12, 31));
     db().Execute(QStringLiteral("UPDATE Config SET NIF='B12345678'"));
     company->configTable()->Refresh();
-    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,Ctrl347) VALUES('4300000001','Cliente','D',"
-                                "'12345678Z','S')"));
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF,CPostal,Ctrl347) VALUES('4300000001',"
+                                "'Cliente','D','12345678Z','28001','S')"));
     test::writeFixtureRows(db(),
                            QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Concepto,Debe,Haber,Ctrl347,"
                                           "Punteo) VALUES(?,'000002','000001','4300000001','D','Factura',7000,0,'S',' ')"),
