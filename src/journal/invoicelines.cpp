@@ -17,34 +17,25 @@ InvoiceLine line(InvoiceLine::Kind kind, const QString& cuenta, bool received, b
 
 }  // namespace
 
-bool isReverseCharge(const books::Invoice& invoice)
-{
-    return invoice.isp == QLatin1String("S") || invoice.claveOper == QLatin1String("I")
-        || (invoice.isReceived()
-            && (invoice.intracomun == QLatin1String("S") || invoice.claveRegimen == QLatin1String("09")));
-}
-
 QList<InvoiceLine> invoiceLines(const books::Invoice& invoice, const InvoiceAccounts& accounts)
 {
     using K = InvoiceLine::Kind;
+    const InvoiceReading reading = readInvoice(invoice);
+    const PostedAmounts posted = postedAmounts(invoice, reading);
     const bool received = invoice.isReceived();
     const QString& cliProv = invoice.cliProv;
-    const Amount vat = invoice.iva + invoice.recargo;
-    const Amount irpf = invoice.irpf;
-    const Amount total = invoice.totalFact + irpf;
 
     QList<InvoiceLine> lines;
-    lines << line(K::Base, invoice.ventComp, received, true, invoice.base);
-    if (!vat.isZero()) {
-        lines << line(K::Iva, received ? accounts.ivaSopor : accounts.ivaReper, received, true, vat);
-        if (isReverseCharge(invoice))
-            lines << line(K::IvaAutorepercutido, received ? accounts.ivaReper : accounts.ivaSopor, received, false,
-                          vat);
+    lines << line(K::Base, invoice.ventComp, received, true, posted.base);
+    if (!posted.vat.isZero()) {
+        lines << line(K::Iva, received ? accounts.ivaSopor : accounts.ivaReper, received, true, posted.vat);
+        if (reading.selfAssessed())
+            lines << line(K::IvaAutorepercutido, accounts.ivaReper, received, false, posted.vat);
     }
-    lines << line(K::Total, cliProv, received, false, total);
-    if (!irpf.isZero()) {
-        lines << line(K::Retencion, received ? accounts.irpf : accounts.retenciones, received, false, irpf);
-        lines << line(K::ContrapartidaRetencion, cliProv, received, true, irpf);
+    lines << line(K::Total, cliProv, received, false, posted.partyTotal);
+    if (!posted.irpf.isZero()) {
+        lines << line(K::Retencion, received ? accounts.irpf : accounts.retenciones, received, false, posted.irpf);
+        lines << line(K::ContrapartidaRetencion, cliProv, received, true, posted.irpf);
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 // own save both take their lines from here.
 
 #include "core/companysettings.h"
+#include "journal/invoicereading.h"
 #include "journal/journalline.h"
 
 #include <QList>
@@ -18,12 +19,12 @@ struct InvoiceLine {
     Amount importe;  // never negative
 };
 
-// Reverse charge: ISP, operation key "I", or a received intra-EU or regime
-// "09" invoice. Its VAT is posted twice, as input and as output VAT.
-bool isReverseCharge(const books::Invoice& invoice);
-
 // Every line takes its side from the sign of its own amount, so credit notes
-// (negative amounts) and withholding always balance.
+// (negative amounts) and withholding always balance. The amounts are what
+// the invoice changes in the books (a substitution posts the difference
+// from the invoice it replaces); a self-assessed invoice posts its VAT as
+// input and as output VAT; an issued reverse-charge invoice posts none, its
+// customer owes it.
 QList<InvoiceLine> invoiceLines(const books::Invoice& invoice, const InvoiceAccounts& accounts);
 
 // The message naming the control subaccount setting a line of the invoice

@@ -455,8 +455,15 @@ void Verifier::invoicesAgainstJournal()
     // compared in SQL with room for the doubles' error, then exactly.
     const QString debeSql = QStringLiteral("Abs(Round(Sum(D.Debe),2))");
     const QString haberSql = QStringLiteral("Abs(Round(Sum(D.Haber),2))");
-    const QString totalSql = QStringLiteral("Abs(Round(L.Base+L.IVA+L.Recargo+L.IRPF,2))");
-    const QString baseSql = QStringLiteral("Abs(Round(L.Base,2))");
+    // A substitution posted only its difference from the invoice it
+    // replaced (the withholding at its rate on the replaced base).
+    const QString replaced = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(substitutionSql(QStringLiteral("L")));
+    const QString baseOf = QStringLiteral("(L.Base-") + replaced.arg(QStringLiteral("L.BaseFacRectif")) + u')';
+    const QString vatOf = QStringLiteral("(L.IVA+L.Recargo-") + replaced.arg(QStringLiteral("L.IvaFacRectif+L.RecFacRectif")) + u')';
+    const QString irpfOf =
+        QStringLiteral("(L.IRPF-") + replaced.arg(QStringLiteral("Round(L.BaseFacRectif*L.TipoIRPF/100,2)")) + u')';
+    const QString totalSql = QStringLiteral("Abs(Round(%1+%2+%3,2))").arg(baseOf, vatOf, irpfOf);
+    const QString baseSql = QStringLiteral("Abs(Round(%1,2))").arg(baseOf);
     QStringList apart;
     for (const QString& sum : {debeSql, haberSql})
         for (const QString& expected : {totalSql, baseSql})
@@ -473,7 +480,8 @@ void Verifier::invoicesAgainstJournal()
     };
     QList<InvalidInvoice> invalid;
     rows(QStringLiteral(
-             "SELECT L.Tipo,L.Fecha,L.NumDoc,L.Base,L.IVA,L.Recargo,L.IRPF,count(D.Apunte),Sum(D.Debe),Sum(D.Haber),"
+             "SELECT L.Tipo,L.Fecha,L.NumDoc,") + baseOf + u',' + vatOf + QStringLiteral(",0,") + irpfOf + QStringLiteral(
+             ",count(D.Apunte),Sum(D.Debe),Sum(D.Haber),"
              "Max(Substr(D.Enlace,1,1)='I'),L.rowid FROM LibroIva L NOT INDEXED LEFT JOIN Diario D ON D.Fecha=L.FAsiento AND "
              "D.Asiento=L.Asiento AND D.NumDoc=L.NumDoc AND Substr(D.Enlace,1,1) IN ('I','i') AND "
              "Substr(D.Enlace,3,1)=L.Tipo WHERE ")

@@ -1,5 +1,6 @@
 #include "tax/modelo303.h"
 
+#include "journal/invoicereading.h"
 #include "journal/libroivalisting.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/workdir.h"
@@ -43,70 +44,91 @@ public:
 
     bool inRange(const QDate& d) const { return d.isValid() && d >= from_ && d <= to_; }
 
-    // Steps 2 and 3 for one rate line's amounts.
-    void regular(const TaxInvoice& t, qint64 rate, qint64 rateRec, Amount b, Amount v, Amount r)
+    // Where one rate line's amounts go, by what the invoice is.
+    void regular(const InvoiceReading& r, const books::RateLine& l)
     {
         Boxes303& x = result_.boxes;
-        const bool intra = t.invoice.intracomun == QLatin1String("S");
-        const bool inversion = t.invoice.inversion == QLatin1String("S");
-        const bool rectification = t.invoice.claveOper == QLatin1String("D") || b.cents() < 0;
-        if (!t.issued()) {
-            const int deductible = intra ? (inversion ? 38 : 36) : inversion ? 30 : rectification ? 40 : 28;
+        const Amount b = l.base;
+        const Amount v = l.iva;
+        const Amount rec = l.rec;
+        // A line of its own below zero corrects what was declared before.
+        const bool rectification = r.correction() || b.cents() < 0;
+        if (r.vatOwedByCustomer()) {
+            // The customer owes the VAT: the base is declared as an
+            // operation with reverse charge, nothing is accrued.
+            x[61] += b;
+            return;
+        }
+        if (!r.issued) {
+            const int deductible = r.intraEu ? (r.capitalGoods ? 38 : 36) : r.capitalGoods ? 30 : rectification ? 40 : 28;
             x[deductible] += b;
-            x[deductible + 1] += v + r;
+            x[deductible + 1] += v + rec;
             int accrued = 0;
-            if (t.invoice.isp == QLatin1String("S") || t.invoice.claveOper == QLatin1String("I"))
-                accrued = intra ? 10 : 12;
-            else if (intra || t.invoice.claveRegimen == QLatin1String("09"))
+            if (r.reverseCharge)
+                accrued = r.intraEu ? 10 : 12;
+            else if (r.intraEuAcquisition)
                 accrued = 10;
             if (accrued) {
                 x[accrued] += b;
-                x[accrued + 1] += v + r;
+                x[accrued + 1] += v + rec;
             }
             return;
         }
         // An issued invoice of capital goods is a sale like any other: the
         // reverse-charge boxes belong to the recipient.
-        if (intra) {
+        if (r.intraEu) {
             x[10] += b;
-            x[11] += v + r;
+            x[11] += v + rec;
         } else if (rectification) {
             x[14] += b;
             x[15] += v;
-            if (!r.isZero()) {
+            if (!rec.isZero()) {
                 x[25] += b;
-                x[26] += r;
+                x[26] += rec;
             }
         } else {
-            general_.add(rate, b, v);
-            if (!r.isZero())
-                surcharge_.add(rateRec, b, r);
+            general_.add(l.tipoIva.cents(), b, v);
+            if (!rec.isZero())
+                surcharge_.add(l.tipoRec.cents(), b, rec);
         }
     }
 
-    // The lines of a row, in full or as a share of the invoice's total.
+    // The lines the return counts: an exempt line (no VAT) is in no box,
+    // the base of an issued reverse-charge invoice is.
     template <class F>
-    void eachLine(const TaxInvoice& t, F f)
+    void eachLine(const books::Invoice& f, const InvoiceReading& r, F each)
     {
-        for (const books::RateLine& l : t.invoice.rates)
-            if (!l.base.isZero() && !l.iva.isZero())
-                f(l);
+        for (const books::RateLine& l : taxLines(f, r))
+            if (!l.base.isZero() && (!l.iva.isZero() || r.vatOwedByCustomer()))
+                each(l);
+    }
+
+    // What a payment of `part`, after `before` was paid, accrues of a
+    // line: its share of what the invoice has paid once it is made less
+    // the share of what it had paid before.
+    static books::RateLine shareOf(const books::RateLine& l, Amount before, Amount part, Amount total)
+    {
+        auto share = [&](Amount x) { return prorate(x, before + part, total) - prorate(x, before, total); };
+        return {share(l.base), l.tipoIva, l.tipoRec, share(l.iva), share(l.rec)};
     }
 
     void add(const TaxInvoice& t)
     {
-        if (t.invoice.igic == QLatin1String("S")) {
+        const InvoiceReading r = readInvoice(t.invoice);
+        if (r.igic) {
             igic_.insert(keyOf(t));
             return;
         }
-        if (!t.cashBasis()) {
+        // Nothing of an issued reverse-charge invoice accrues as it is
+        // paid: its base is declared once, as entered.
+        if (!r.cashBasis || r.vatOwedByCustomer()) {
             // Counted once, in the range it was entered in, whatever its
             // payment rows.
             const QString key = keyOf(t);
             if (!inRange(t.invoice.fAsiento) || counted_.contains(key))
                 return;
             counted_.insert(key);
-            eachLine(t, [&](const books::RateLine& l) { regular(t, l.tipoIva.cents(), l.tipoRec.cents(), l.base, l.iva, l.rec); });
+            eachLine(t.invoice, r, [&](const books::RateLine& l) { regular(r, l); });
             return;
         }
         const QString key = keyOf(t);
@@ -117,13 +139,12 @@ public:
             order_ << key;
         }
         const Amount total = t.invoice.totalFact;
-        if (inRange(t.payment.fechaPago) && !total.isZero()) {
-            cash.paidInRange += t.payment.importe;
-            eachLine(t, [&](const books::RateLine& l) {
-                regular(t, l.tipoIva.cents(), l.tipoRec.cents(), prorate(l.base, t.payment.importe, total), prorate(l.iva, t.payment.importe, total),
-                        prorate(l.rec, t.payment.importe, total));
+        if (t.payment.fechaPago.isValid() && t.payment.fechaPago <= to_)
+            cash.paidByEnd += t.payment.importe;
+        if (inRange(t.payment.fechaPago) && !total.isZero())
+            eachLine(t.invoice, r, [&](const books::RateLine& l) {
+                regular(r, shareOf(l, t.paidBefore, t.payment.importe, total));
             });
-        }
     }
 
     Result303 finish()
@@ -134,11 +155,14 @@ public:
             const TaxInvoice& t = c.invoice;
             if (!inRange(t.invoice.fAsiento) || t.invoice.totalFact.isZero())
                 continue;
-            const Amount unpaid = t.invoice.totalFact - c.paidInRange;
+            // What its payments up to the end of the range have not yet
+            // accrued, as they accrue it.
             const int box = t.issued() ? 62 : 74;
-            eachLine(t, [&](const books::RateLine& l) {
-                x[box] += prorate(l.base, unpaid, t.invoice.totalFact);
-                x[box + 1] += prorate(l.iva + l.rec, unpaid, t.invoice.totalFact);
+            const InvoiceReading r = readInvoice(t.invoice);
+            eachLine(t.invoice, r, [&](const books::RateLine& l) {
+                const books::RateLine unpaid = shareOf(l, c.paidByEnd, t.invoice.totalFact - c.paidByEnd, t.invoice.totalFact);
+                x[box] += unpaid.base;
+                x[box + 1] += unpaid.iva + unpaid.rec;
             });
         }
         result_.igicInvoices = igic_.size();
@@ -154,7 +178,7 @@ private:
     struct Cash {
         bool seen = false;
         TaxInvoice invoice;
-        Amount paidInRange;
+        Amount paidByEnd;  // by the payments dated up to the range's end
     };
 
     static QString keyOf(const TaxInvoice& t)
@@ -262,7 +286,7 @@ const QList<int>& printedBoxes303()
         QList<int> b;
         for (int n = 1; n <= 41; ++n)
             b << n;
-        b << 45 << 62 << 63 << 71 << 74 << 75;
+        b << 45 << 61 << 62 << 63 << 71 << 74 << 75;
         return b;
     }();
     return boxes;

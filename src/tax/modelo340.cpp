@@ -2,6 +2,7 @@
 
 #include "core/empresa.h"
 #include "core/pathfuncs.h"
+#include "journal/invoicereading.h"
 #include "journal/vatkeys.h"
 #include "listing/listingsink.h"
 #include "platform/inifile.h"
@@ -33,13 +34,6 @@ QString yyyymmdd(const QDate& d)
     return QString::number(d.year() * 10000 + d.month() * 100 + d.day()).rightJustified(8, u'0');
 }
 
-// A received intra-EU invoice is an ordinary acquisition of the received
-// book (key "P"); the intra-EU book holds the other intra-EU operations.
-bool intraEuAcquisition(const TaxInvoice& t)
-{
-    return !t.issued() && (t.invoice.intracomun == QLatin1String("S") || t.invoice.claveRegimen == QLatin1String("09"));
-}
-
 QString bookLetter(const TaxInvoice& t)
 {
     const bool igic = t.invoice.igic == QLatin1String("S");
@@ -48,16 +42,6 @@ QString bookLetter(const TaxInvoice& t)
     if (t.issued())
         return igic ? QStringLiteral("F") : QStringLiteral("E");
     return igic ? QStringLiteral("S") : QStringLiteral("R");
-}
-
-bool creditNote(const TaxInvoice& t)
-{
-    return t.invoice.claveOper == QLatin1String("D") || t.invoice.claveFactura.startsWith(u'R') || t.invoice.base.cents() < 0;
-}
-
-bool reverseCharge(const TaxInvoice& t)
-{
-    return t.invoice.isp == QLatin1String("S") || t.invoice.claveOper == QLatin1String("I");
 }
 
 // The key the user stored, when the design's list for the invoice's book
@@ -73,29 +57,27 @@ QString storedOperationKey(const TaxInvoice& t)
 
 // The operation key at 100: the one stored, else the cash-basis keys, then
 // a credit note, an intra-EU acquisition (its reverse charge is implied),
-// another reverse charge and several rates.
-QString operationKey(const TaxInvoice& t)
+// another reverse charge and several records.
+QString operationKey(const TaxInvoice& t, const InvoiceReading& r, int records)
 {
     if (const QString stored = storedOperationKey(t); !stored.isEmpty())
         return stored;
-    const bool several = t.lineCount() > 1;
-    if (t.cashBasis())
+    const bool several = records > 1;
+    if (r.cashBasis)
         return several ? QStringLiteral("2") : QStringLiteral("Z");
-    if (creditNote(t))
+    if (r.correction())
         return QStringLiteral("D");
-    if (intraEuAcquisition(t))
+    if (r.intraEuAcquisition)
         return QStringLiteral("P");
-    if (reverseCharge(t))
+    if (r.reverseCharge)
         return QStringLiteral("I");
     return several ? QStringLiteral("C") : QStringLiteral(" ");
 }
 
 // The number of the invoice a rectifying invoice corrects, at 326-365.
-QString rectifiedInvoice(const TaxInvoice& t)
+QString rectifiedInvoice(const TaxInvoice& t, const InvoiceReading& r)
 {
-    const bool rectifying = t.invoice.claveFactura.startsWith(u'R') || t.invoice.claveOper == QLatin1String("D")
-                            || t.invoice.claveOper == QLatin1String("3");
-    return rectifying ? VALIDSTR(t.invoice.numFacRectif) : QString();
+    return r.rectifying ? VALIDSTR(t.invoice.numFacRectif) : QString();
 }
 
 // The family of a book letter whose records share one running number.
@@ -300,14 +282,15 @@ namespace {
 
 // The fields are named without their invoice, which record340Type2 adds
 // to the one that does not fit: names are not made for every record.
-QByteArray invoiceRecord340(const Declarant340& d, const QString& year, const TaxInvoice& t, int k, qint64 number)
+QByteArray invoiceRecord340(const Declarant340& d, const QString& year, const TaxInvoice& t, const InvoiceReading& reading,
+                            const QList<books::RateLine>& lines, int k, qint64 number)
 {
-    const books::RateLine& l = t.invoice.rates[k];
-    const int n = t.lineCount();
+    const books::RateLine& l = lines[k];
+    const int n = int(lines.size());
     auto field = [](const char* name) { return QString::fromLatin1(name); };
     const bool foreign = t.tipoNif > 1;
     const QString letter = bookLetter(t);
-    const QString key = operationKey(t);
+    const QString key = operationKey(t, reading, n);
     FixedRecord r(kRecord);
     r.exact(1, 4, QStringLiteral("2340"))
         .exact(5, 4, year)
@@ -333,7 +316,7 @@ QByteArray invoiceRecord340(const Declarant340& d, const QString& year, const Ta
         r.exact(236, 8, QStringLiteral("00000001"))
             .exact(244, 2, QStringLiteral("0") + QString::number(n))
             .blanks(246, 80)
-            .text(326, 40, rectifiedInvoice(t))
+            .text(326, 40, rectifiedInvoice(t, reading))
             .exact(366, 5, NUM(l.tipoRec, 5, field("tipo de recargo")))
             .exact(371, 14, NUMSIG(l.rec, 14, field("cuota de recargo")));
         if (d.year >= 2012)
@@ -365,15 +348,35 @@ QByteArray invoiceRecord340(const Declarant340& d, const QString& year, const Ta
 
 }  // namespace
 
-QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
+namespace {
+
+// Records of lines [from, to) of the row; all when `to` is negative.
+QList<QByteArray> rowRecords(const Declarant340& d, const TaxInvoice& t, int from, int to, qint64 firstNumber)
 {
     // The declarant's year, named as such.
     const QString year = NUM(d.year, 4, 0, QStringLiteral("Ejercicio"));
+    const InvoiceReading reading = readInvoice(t.invoice);
+    const QList<books::RateLine> lines = taxLines(t.invoice, reading);
+    QList<QByteArray> out;
     try {
-        return invoiceRecord340(d, year, t, k, number);
+        for (int k = from; k < (to < 0 ? lines.size() : std::min<qsizetype>(to, lines.size())); ++k)
+            out << invoiceRecord340(d, year, t, reading, lines, k, firstNumber + k - from);
     } catch (const TaxFieldError& e) {
         throw TaxFieldError(QStringLiteral("Factura ") + t.invoice.numDoc.trimmed() + QStringLiteral(": ") + e.field());
     }
+    return out;
+}
+
+}  // namespace
+
+QByteArray record340Type2(const Declarant340& d, const TaxInvoice& t, int k, qint64 number)
+{
+    return rowRecords(d, t, k, k + 1, number).value(0);
+}
+
+QList<QByteArray> records340(const Declarant340& d, const TaxInvoice& t, qint64 firstNumber)
+{
+    return rowRecords(d, t, 0, -1, firstNumber);
 }
 
 bool walk340(SqliteDataSource& db, const QDate& from, const QDate& to, Progress& progress,
@@ -406,14 +409,13 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
                 leftOut.insert(invoiceKey(t));
                 return;
             }
-            const int n = t.lineCount();
-            for (int k = 0; k < n; ++k) {
-                record340Type2(d, t, k, 0);
+            records340(d, t, 0);
+            for (const books::RateLine& l : taxLines(t.invoice, readInvoice(t.invoice))) {
                 ++totals.records;
-                totals.base += t.invoice.rates[k].base;
-                totals.cuota += t.invoice.rates[k].iva + t.invoice.rates[k].rec;
+                totals.base += l.base;
+                totals.cuota += l.iva + l.rec;
+                totals.total += l.base + l.iva + l.rec;
             }
-            totals.total += t.invoice.base + t.invoice.iva + t.invoice.recargo;
         }, false);
         if (!complete)
             return exportCancelled();
@@ -440,9 +442,10 @@ ExportOutcome export340(SqliteDataSource& db, const QString& path, const Declara
         if (!faltan340(t).isEmpty())
             return;
         qint64& number = numbers[numberingBook(bookLetter(t))];
-        const int n = t.lineCount();
-        for (int k = 0; k < n && written; ++k)
-            written = file.write(record340Type2(d, t, k, ++number));
+        const QList<QByteArray> records = records340(d, t, number + 1);
+        number += records.size();
+        for (const QByteArray& record : records)
+            written = written && file.write(record);
     });
     if (!complete)
         return exportCancelled();

@@ -91,9 +91,13 @@ struct Totals340 {
 };
 
 QByteArray record340Type1(const Declarant340& d, const Periodo340& periodo, const Totals340& totals);
-// The record of rate line k (0-4) of an invoice row; throws TaxFieldError
+// The record of line k of an invoice row, counted among the lines the
+// returns count (taxLines: line 1, the other lines with a base, the
+// replaced invoice taken back by a substitution); throws TaxFieldError
 // naming the invoice and the field that does not fit.
 QByteArray record340Type2(const Declarant340& d, const TaxInvoice& row, int k, qint64 number);
+// All the records of the row, numbered from `firstNumber`.
+QList<QByteArray> records340(const Declarant340& d, const TaxInvoice& row, qint64 firstNumber);
 
 // Walks the rows of the period (one per invoice and payment) in the
 // return's order, or unordered for a visitor that only sums and checks

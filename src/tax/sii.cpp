@@ -1,6 +1,7 @@
 #include "tax/sii.h"
 
 #include "core/pathfuncs.h"
+#include "journal/invoicereading.h"
 #include "listing/listingsink.h"
 #include "platform/inifile.h"
 #include "platform/progress.h"
@@ -65,17 +66,6 @@ private:
     QList<const char*> open_;
 };
 
-// A summary entry: the run of invoices from its number to the last.
-bool isSummary(const QString& key)
-{
-    return key == QLatin1String("F4");
-}
-
-// An invoice that replaces tickets already declared: it groups them.
-bool groupsTickets(const QString& key)
-{
-    return key == QLatin1String("F3");
-}
 
 QString tipoFactura(const TaxInvoice& t)
 {
@@ -96,14 +86,13 @@ enum class Counterpart { None, Party, Holder };
 
 Counterpart counterpart(const TaxInvoice& t)
 {
-    const QString key = tipoFactura(t);
-    if (t.issued()) {
-        if (isSummary(key))
+    const InvoiceReading r = readInvoice(t.invoice);
+    if (r.issued) {
+        if (r.summary)
             return Counterpart::None;
-        const bool simplified = key == QLatin1String("F2") || key == QLatin1String("R5");
-        return simplified && t.nif.trimmed().isEmpty() ? Counterpart::None : Counterpart::Party;
+        return r.simplified && t.nif.trimmed().isEmpty() ? Counterpart::None : Counterpart::Party;
     }
-    return key == QLatin1String("F5") ? Counterpart::Holder : Counterpart::Party;
+    return r.import ? Counterpart::Holder : Counterpart::Party;
 }
 
 // The breakdown by kind of operation is for a customer identified abroad.
@@ -116,12 +105,12 @@ bool foreignCustomer(const TaxInvoice& t)
 // none; on a received one it goes in its own block.
 bool reverseCharge(const TaxInvoice& t)
 {
-    return t.invoice.isp == QLatin1String("S") || t.invoice.claveOper == QLatin1String("I");
+    return readInvoice(t.invoice).reverseCharge;
 }
 
 bool intraEu(const TaxInvoice& t)
 {
-    return t.invoice.intracomun == QLatin1String("S");
+    return readInvoice(t.invoice).intraEu;
 }
 
 // Received intra-EU acquisitions always carry the agency's key 09.
@@ -162,17 +151,6 @@ void idOtro(SoapLines& x, const TaxInvoice& t)
     x.element("sii:IDType", t.nif.trimmed().isEmpty() ? QStringLiteral("07") : QString::number(t.tipoNif).rightJustified(2, u'0'));
     x.element("sii:ID", foreignId(t));
     x.close();
-}
-
-// The tickets an invoice replaces, as far as the books know them: the
-// first and the last of the run.
-QStringList groupedTickets(const TaxInvoice& t)
-{
-    QStringList numeros;
-    for (const QString& n : {t.invoice.priFactura.trimmed(), t.invoice.ultFactura.trimmed()})
-        if (!n.isEmpty() && !numeros.contains(n))
-            numeros << n;
-    return numeros;
 }
 
 QString nombreContraparte(const TaxInvoice& t)
@@ -349,7 +327,7 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
         idOtro(x, t);
     x.close();
     x.element("sii:NumSerieFacturaEmisor", t.invoice.numDoc);
-    if (isSummary(tipo))
+    if (readInvoice(t.invoice).summary)
         x.element("sii:NumSerieFacturaEmisorResumenFin", t.invoice.ultFactura);
     x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fecha);
     x.close();
@@ -372,19 +350,17 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
             x.amount("sii:CuotaRecargoRectificado", t.invoice.recFacRectif);
             x.close();
         }
-    } else if (groupsTickets(tipo)) {
+    } else if (readInvoice(t.invoice).groupsTickets && !t.tickets.isEmpty()) {
         // A grouped ticket has a number and a date only: the first and the
-        // last of the run, both of the invoice's date.
-        if (const QStringList numeros = groupedTickets(t); !numeros.isEmpty()) {
-            x.open("sii:FacturasAgrupadas");
-            for (const QString& numero : numeros) {
-                x.open("sii:IDFacturaAgrupada");
-                x.element("sii:NumSerieFacturaEmisor", numero);
-                x.date("sii:FechaExpedicionFacturaEmisor", t.invoice.fecha);
-                x.close();
-            }
+        // last of the run, each of its own date.
+        x.open("sii:FacturasAgrupadas");
+        for (const TaxInvoice::Ticket& ticket : t.tickets) {
+            x.open("sii:IDFacturaAgrupada");
+            x.element("sii:NumSerieFacturaEmisor", ticket.numero);
+            x.date("sii:FechaExpedicionFacturaEmisor", ticket.fecha);
             x.close();
         }
+        x.close();
     }
     x.element("sii:ClaveRegimenEspecialOTrascendencia", claveRegimen(t));
     // The invoice's total, before the withholding the books take off it.
@@ -409,6 +385,29 @@ void registro(SoapLines& x, const SiiTitular& titular, const TaxInvoice& t)
     }
     x.close();  // Factura
     x.close();  // RegistroLR
+}
+
+// The first and the last ticket an F3 replaces, each with the date its
+// book holds for it: the latest ticket of that number issued by the date of
+// the invoice (from its supplier, for a received one).
+QList<TaxInvoice::Ticket> groupedTickets(SqliteDataSource& db, const books::Invoice& f)
+{
+    QList<TaxInvoice::Ticket> out;
+    const QString received = f.isReceived() ? QStringLiteral(" AND CliProv=?") : QString();
+    for (const QString& numero : {f.priFactura.trimmed(), f.ultFactura.trimmed()}) {
+        if (numero.isEmpty() || std::any_of(out.begin(), out.end(), [&](const auto& t) { return t.numero == numero; }))
+            continue;
+        ValueList params{Value(f.tipo), Value(numero), Value(f.fecha)};
+        if (!received.isEmpty())
+            params << Value(f.cliProv);
+        const Value fecha = db.QueryValue(QStringLiteral("SELECT Max(Fecha) FROM LibroIva WHERE Tipo=? AND NumDoc=?"
+                                                         " AND Fecha<=?")
+                                              + received,
+                                          Value(), params);
+        if (!fecha.isNil() && fecha.toDate().isValid())
+            out.append({numero, fecha.toDate()});
+    }
+    return out;
 }
 
 QString selectionWhere()
@@ -465,6 +464,9 @@ SiiData selectSii(SqliteDataSource& db, const SiiSeleccion& s, int limit)
                 params);
     while (q.step())
         data.invoices << readTaxInvoice(q, false);
+    for (TaxInvoice& t : data.invoices)
+        if (readInvoice(t.invoice).groupsTickets)
+            t.tickets = groupedTickets(db, t.invoice);
     // The oldest were taken; the file lists them by book as the books do.
     std::stable_sort(data.invoices.begin(), data.invoices.end(),
                      [](const TaxInvoice& a, const TaxInvoice& b) { return a.invoice.libro < b.invoice.libro; });
@@ -496,7 +498,7 @@ QStringList siiFaltan(const TaxInvoice& t)
         out << QStringLiteral("Falta el concepto (descripción de la operación).");
     if (tipo.startsWith(u'R') && t.invoice.tipoFacRectif != QLatin1String("S") && t.invoice.tipoFacRectif != QLatin1String("I"))
         out << QStringLiteral("Falta el tipo de rectificación (S, por sustitución, o I, por diferencias).");
-    if (isSummary(tipo) && t.invoice.ultFactura.trimmed().isEmpty())
+    if (readInvoice(t.invoice).summary && t.invoice.ultFactura.trimmed().isEmpty())
         out << QStringLiteral("Falta el número de la última factura del resumen.");
     if (isInmueble(t) && t.invoice.situInmueble.trimmed().isEmpty())
         out << QStringLiteral("Falta la situación del inmueble.");

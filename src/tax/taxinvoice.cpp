@@ -1,11 +1,14 @@
 #include "tax/taxinvoice.h"
 
 #include "books/bookcolumns.h"
+#include "journal/invoicereading.h"
 #include "listing/listingsink.h"
 #include "platform/sqlitedatasource.h"
 #include "tax/euvatnumber.h"
 
 #include <QStringList>
+
+#include <iterator>
 
 namespace lodrix {
 
@@ -27,13 +30,7 @@ int invoiceColumnPlace(const char* name)
 
 }  // namespace
 
-int TaxInvoice::lineCount() const
-{
-    int n = 1;
-    while (n < books::kRateLines && !invoice.rates[n].base.isZero())
-        ++n;
-    return n;
-}
+
 
 QString taxInvoiceColumns(bool payments)
 {
@@ -41,7 +38,10 @@ QString taxInvoiceColumns(bool payments)
     for (const char* name : kSubaccountColumns)
         c << QStringLiteral("Subcuentas.") + QLatin1String(name);
     if (payments)
-        c << books::paymentColumns().qualifiedList();
+        c << books::paymentColumns().qualifiedList()
+          << QStringLiteral("(SELECT Ifnull(Sum(P.Importe),0) FROM PagosIva P WHERE P.Tipo=PagosIva.Tipo"
+                            " AND P.Fecha=PagosIva.Fecha AND P.NumDoc=PagosIva.NumDoc AND P.Registro=PagosIva.Registro"
+                            " AND (P.FechaPago<PagosIva.FechaPago OR (P.FechaPago=PagosIva.FechaPago AND P.Linea<PagosIva.Linea)))");
     return c.join(u',');
 }
 
@@ -50,7 +50,7 @@ QString periodRowsSql(bool ordered)
     // Two parts, so the entry dates use their index; the second takes the
     // payments of invoices entered outside the range.
     const QString columns = taxInvoiceColumns(true);
-    const int columnCount = int(columns.count(u',')) + 1;
+    const qsizetype paymentDate = books::invoiceColumns().size() + qsizetype(std::size(kSubaccountColumns)) + 1;
     const QString payments = QStringLiteral(
         " PagosIva.Tipo=LibroIva.Tipo AND PagosIva.Fecha=LibroIva.Fecha AND PagosIva.NumDoc=LibroIva.NumDoc"
         " AND PagosIva.Registro=LibroIva.Registro");
@@ -60,7 +60,7 @@ QString periodRowsSql(bool ordered)
                               .arg(invoiceColumnPlace("FAsiento"))
                               .arg(invoiceColumnPlace("Registro"))
                               .arg(invoiceColumnPlace("NumDoc"))
-                              .arg(columnCount - books::paymentColumns().size() + 1);
+                              .arg(paymentDate);
     return QStringLiteral("SELECT ") + columns
            + QStringLiteral(" FROM LibroIva LEFT JOIN Subcuentas ON LibroIva.CliProv=Subcuentas.Codigo LEFT JOIN PagosIva ON")
            + payments + QStringLiteral(" WHERE LibroIva.FAsiento>=? AND LibroIva.FAsiento<=? UNION ALL SELECT ") + columns
@@ -92,9 +92,11 @@ TaxInvoice readTaxInvoice(const Statement& q, bool payments)
     t.titulo = q.value(i++).toText();
     t.razonSocial = q.value(i++).toText();
     t.pais = q.value(i++).toText();
-    if (payments)
+    if (payments) {
         for (const books::BookColumn<books::Payment>& c : books::paymentColumns().columns())
             c.set(t.payment, q.value(i++));
+        t.paidBefore = Amount::fromValue(q.value(i++));
+    }
     return t;
 }
 
@@ -200,14 +202,13 @@ void TaxCheckListing::beginBook(const QString& heading)
 void TaxCheckListing::add(const TaxInvoice& t)
 {
     const books::Invoice& f = t.invoice;
-    QList<int> printed{0};
-    for (int k = 1; k < books::kRateLines; ++k)
-        if (!f.rates[k].base.isZero())
-            printed << k;
-    const Amount total = f.base + f.iva + f.recargo;
-    for (int k : printed) {
-        const books::RateLine& l = f.rates[k];
-        const bool last = k == printed.last();
+    const QList<books::RateLine> lines = taxLines(f, readInvoice(f));
+    Amount total;
+    for (const books::RateLine& l : lines)
+        total += l.base + l.iva + l.rec;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const books::RateLine& l = lines[k];
+        const bool last = k == lines.size() - 1;
         sink_.AddRow({Value(qint64(++number_)), Value(t.titulo), Value(t.nif), Value(f.fAsiento), Value(f.fecha),
                       Value(f.numDoc), amountOrBlank(l.base), amountOrBlank(l.tipoIva), amountOrBlank(l.iva),
                       amountOrBlank(l.tipoRec), amountOrBlank(l.rec), last ? amountOrBlank(total) : Value()});

@@ -28,18 +28,29 @@ struct TaxInvoice {
     QString titulo;
     QString razonSocial;
     QString pais;
-    // The payment of this row, when the selection joins them.
+    // The payment of this row, when the selection joins them, and what the
+    // invoice's payments before it paid (earlier dates, or the same date and
+    // an earlier line): the share of the VAT a payment accrues is what the
+    // invoice paid up to it less what it had paid before, so its payments
+    // together accrue its VAT to the cent.
     books::Payment payment;
+    Amount paidBefore;
+    // The tickets an invoice replacing them (F3) groups, the first and the
+    // last, each with its own date as its book holds it; one the book does
+    // not hold is not named. Read by the immediate-supply selection.
+    struct Ticket {
+        QString numero;
+        QDate fecha;
+    };
+    QList<Ticket> tickets;
 
     bool issued() const { return invoice.tipo == QLatin1String("R"); }
     bool cashBasis() const { return invoice.criterioCaja == QLatin1String("S"); }
-    // The rate lines a return counts: line 1, then each further line up to
-    // the first whose base is 0.
-    int lineCount() const;
 };
 
 // The select list that readTaxInvoice expects (each column under its own
-// name); `payments` adds the payment's columns from "PagosIva".
+// name); `payments` adds the payment's columns from "PagosIva" and what was
+// paid before it.
 QString taxInvoiceColumns(bool payments);
 TaxInvoice readTaxInvoice(const Statement& q, bool payments);
 
@@ -90,8 +101,8 @@ class TaxCheckListing {
 public:
     explicit TaxCheckListing(ListingSink& sink);
     void beginBook(const QString& heading);
-    // A row for rate line 1 and one for each further line with a base; the
-    // invoice total on the last.
+    // A row for each line the returns count (taxLines); the invoice's total
+    // as they count it on the last.
     void add(const TaxInvoice& invoice);
     void endBook();
     void end();

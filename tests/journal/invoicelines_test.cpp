@@ -90,6 +90,64 @@ TEST(InvoiceLines, TableOfInvoices)
     }
 }
 
+// What an invoice changes in the books: the seller of a reverse-charge
+// supply posts no VAT (its customer owes it); a substitution posts its
+// difference from the invoice it replaces.
+TEST(InvoiceLines, ReverseChargeIssuedAndSubstitutions)
+{
+    books::Invoice issuedIsp = make({"", "R", 400000, 84000, 400000, 0, "", {}});
+    issuedIsp.isp = QStringLiteral("S");
+    books::Invoice sale = make({"", "R", 180000, 37800, 217800, 0, "", {}});
+    sale.claveFactura = QStringLiteral("R1");
+    sale.tipoFacRectif = QStringLiteral("S");
+    sale.baseFacRectif = Amount::fromCents(200000);
+    sale.ivaFacRectif = Amount::fromCents(42000);
+    books::Invoice purchase = make({"", "S", 90000, 18900, 108900, 0, "", {}});
+    purchase.claveFactura = QStringLiteral("R1");
+    purchase.tipoFacRectif = QStringLiteral("S");
+    purchase.baseFacRectif = Amount::fromCents(100000);
+    purchase.ivaFacRectif = Amount::fromCents(21000);
+    // With withholding at 15 %: the replaced one taken at that rate on the
+    // replaced base (300.00 replaced by 270.00).
+    books::Invoice professional = make({"", "R", 180000, 37800, 190800, 27000, "", {}});
+    professional.tipoIrpf = Amount::fromCents(1500);
+    professional.claveFactura = QStringLiteral("R1");
+    professional.tipoFacRectif = QStringLiteral("S");
+    professional.baseFacRectif = Amount::fromCents(200000);
+    professional.ivaFacRectif = Amount::fromCents(42000);
+    books::Invoice byDifferences = sale;
+    byDifferences.tipoFacRectif = QStringLiteral("I");
+    const struct {
+        const char* name;
+        books::Invoice invoice;
+        QList<Expected> lines;
+    } cases[] = {
+        {"issued with reverse charge", issuedIsp, {{K::Base, "ventcomp", false, 400000}, {K::Total, "cliprov", true, 400000}}},
+        {"issued substitution", sale,
+         {{K::Base, "ventcomp", true, 20000}, {K::Iva, "477", true, 4200}, {K::Total, "cliprov", false, 24200}}},
+        {"received substitution", purchase,
+         {{K::Base, "ventcomp", false, 10000}, {K::Iva, "472", false, 2100}, {K::Total, "cliprov", true, 12100}}},
+        {"issued substitution with withholding", professional,
+         {{K::Base, "ventcomp", true, 20000},
+          {K::Iva, "477", true, 4200},
+          {K::Total, "cliprov", false, 24200},
+          {K::Retencion, "473", false, 3000},
+          {K::ContrapartidaRetencion, "cliprov", true, 3000}}},
+        {"issued by differences", byDifferences,
+         {{K::Base, "ventcomp", false, 180000}, {K::Iva, "477", false, 37800}, {K::Total, "cliprov", true, 217800}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<InvoiceLine> lines = invoiceLines(c.invoice, kAccounts);
+        QStringList got, want;
+        for (const InvoiceLine& l : lines)
+            got << QStringLiteral("%1 %2 %3 %4").arg(int(l.kind)).arg(l.cuenta).arg(l.debe ? u'D' : u'H').arg(l.importe.cents());
+        for (const Expected& e : c.lines)
+            want << QStringLiteral("%1 %2 %3 %4").arg(int(e.kind)).arg(QLatin1String(e.cuenta)).arg(e.debe ? u'D' : u'H').arg(e.cents);
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(InvoiceLines, ReverseChargeKinds)
 {
     books::Invoice issued;

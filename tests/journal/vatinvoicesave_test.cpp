@@ -371,6 +371,43 @@ TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRe
     expectSoundBooks();
 }
 
+// Saved through the form's own save, each invoice posts what it changes
+// in the books: an issued invoice with reverse charge (4,000.00 at 21 %)
+// posts no VAT, its customer owes it; a substitution (2,000.00 + 420.00
+// replaced by 1,800.00 + 378.00) posts the difference, so the customer's
+// account and the 347 hold the sale once.
+TEST_F(VatInvoiceSaveTest, AnInvoicePostsWhatItChangesInTheBooks)
+{
+    books::Invoice isp = bookInvoice("R", "ISP-1", 400000);
+    isp.isp = QStringLiteral("S");
+    VatAmounts a = amountsOf(isp);
+    Calcular(a, {VatField::Base, 0}, Amount(), true, {});
+    putAmounts(isp, a);
+    EXPECT_EQ(isp.rates[0].iva, eur(84000));
+    EXPECT_EQ(isp.totalFact, eur(400000));
+    ASSERT_TRUE(save(isp));
+    EXPECT_EQ(entryLines(isp.asiento), (QStringList{"000002 7000000000 H 4000.00 ISP-1", "000004 4300000001 D 4000.00 ISP-1"}));
+
+    books::Invoice original = bookInvoice("R", "V-20", 200000);
+    original.fecha = original.fAsiento = QDate(2024, 2, 10);
+    ASSERT_TRUE(save(original));
+    books::Invoice replacing = bookInvoice("R", "V-21", 180000);
+    replacing.claveFactura = QStringLiteral("R1");
+    replacing.tipoFacRectif = QStringLiteral("S");
+    replacing.numFacRectif = QStringLiteral("V-20");
+    replacing.fechaFacRectif = original.fecha;
+    replacing.baseFacRectif = eur(200000);
+    replacing.ivaFacRectif = eur(42000);
+    ASSERT_TRUE(save(replacing));
+    EXPECT_EQ(entryLines(replacing.asiento),
+              (QStringList{"000002 7000000000 D 200.00 V-21", "000004 4770000000 D 42.00 V-21", "000006 4300000001 H 242.00 V-21"}));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT TotalFact FROM LibroIva WHERE NumDoc='V-21'")), QStringLiteral("2178"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Sum(Debe-Haber) FROM Diario WHERE Cuenta='4300000001' AND NumDoc LIKE 'V-2%'")),
+              QStringLiteral("2178"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Sum(Haber-Debe) FROM Diario WHERE Cuenta='4770000000'")), QStringLiteral("378"));
+    expectSoundBooks();
+}
+
 // An invoice is never paid beyond its total, in the total's own sign: the
 // save is refused naming what the payments kept as stored leave to pay.
 TEST_F(VatInvoiceSaveTest, PaymentsBeyondTheTotalAreRefused)

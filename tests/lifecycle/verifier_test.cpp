@@ -7,6 +7,7 @@
 #include "verifyfixture.h"
 
 #include "accounts/charts/pgc2008.h"
+#include "journal/vatinvoicesave.h"
 #include "listing/recordinglistingsink.h"
 #include "platform/progress.h"
 #include "yeargen.h"
@@ -525,6 +526,39 @@ TEST_F(VerifierTest, TheCalculationCorrectionRewritesTheFigures)
     test::writeFixtureRows(db(),
                            QStringLiteral("UPDATE Diario SET Haber=210.01 WHERE Asiento='000001' AND Apunte='000006'"));
     EXPECT_EQ(texts(verify(true)), QStringList());
+}
+
+// What an invoice posts is what it changes in the books: the seller of a
+// reverse-charge supply posts no VAT, a substitution the difference from
+// the invoice it replaces (F-12, 1,000.00 + 210.00, by 900.00 + 189.00).
+TEST_F(VerifierTest, ReverseChargeSalesAndSubstitutionsAgreeWithWhatTheyPosted)
+{
+    db().Execute(QStringLiteral("UPDATE Config SET IVASopor='4720000000',IVAReper='4770000000'"));
+    company->configTable()->Refresh();
+    auto issued = [](const char* numDoc, qint64 base) {
+        books::Invoice r;
+        r.tipo = QStringLiteral("R");
+        r.fecha = r.fAsiento = QDate(2024, 4, 10);
+        r.asiento = QStringLiteral("??????");
+        r.numDoc = QString::fromLatin1(numDoc);
+        r.cliProv = QStringLiteral("4300000001");
+        r.ventComp = QStringLiteral("7000000000");
+        r.concepto = QStringLiteral("Venta");
+        r.rates[0] = {Amount::fromCents(base), Amount::fromCents(2100), {}, Amount::fromCents(base).percent(21), {}};
+        return r;
+    };
+    books::Invoice isp = issued("F-30", 400000);
+    isp.isp = QStringLiteral("S");
+    books::Invoice replacing = issued("F-31", 90000);
+    replacing.claveFactura = QStringLiteral("R1");
+    replacing.tipoFacRectif = QStringLiteral("S");
+    replacing.numFacRectif = QStringLiteral("F-12");
+    replacing.fechaFacRectif = day(2, 28);
+    replacing.baseFacRectif = Amount::fromCents(100000);
+    replacing.ivaFacRectif = Amount::fromCents(21000);
+    for (books::Invoice* r : {&isp, &replacing})
+        ASSERT_TRUE(VatInvoiceSave(*company).Save(*r, {}).isDone()) << r->numDoc.toStdString();
+    EXPECT_EQ(texts(verify(false)), QStringList());
 }
 
 TEST_F(VerifierTest, LinesLinkedInLowerCaseAreNotComparedWithTheirInvoice)

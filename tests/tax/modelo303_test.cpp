@@ -47,6 +47,15 @@ TaxInvoice invoice(const char* tipo, const QDate& asiento, std::initializer_list
     return t;
 }
 
+// A rectifying invoice (R1) by substitution of one of that base and VAT.
+void substitutes(TaxInvoice& t, qint64 base, qint64 iva)
+{
+    t.invoice.claveFactura = QStringLiteral("R1");
+    t.invoice.tipoFacRectif = QStringLiteral("S");
+    t.invoice.baseFacRectif = cents(base);
+    t.invoice.ivaFacRectif = cents(iva);
+}
+
 TaxInvoice paid(TaxInvoice t, const QDate& when, qint64 amount)
 {
     t.payment.fechaPago = when;
@@ -104,6 +113,20 @@ TEST(Compute303, WhereEachKindOfInvoiceGoes)
     TaxInvoice reverse = received;
     reverse.invoice.isp = QStringLiteral("S");
     TaxInvoice surcharge = invoice("R", kQ1From, {{10000, 21, 520}});
+    // An issued invoice with reverse charge as the form computes it: the
+    // VAT shown, the total without it.
+    TaxInvoice issuedIsp = invoice("R", kQ1From, {{400000, 21, 0}});
+    issuedIsp.invoice.isp = QStringLiteral("S");
+    issuedIsp.invoice.totalFact = issuedIsp.invoice.base;
+    TaxInvoice issuedIspAtZero = invoice("R", kQ1From, {{400000, 0, 0}});
+    issuedIspAtZero.invoice.claveOper = QStringLiteral("I");
+    TaxInvoice sale = invoice("R", kQ1From, {{180000, 21, 0}});
+    substitutes(sale, 200000, 42000);
+    TaxInvoice purchase = invoice("S", kQ1From, {{90000, 21, 0}});
+    substitutes(purchase, 100000, 21000);
+    TaxInvoice byDifferences = invoice("R", kQ1From, {{10000, 21, 0}});
+    byDifferences.invoice.claveFactura = QStringLiteral("R1");
+    byDifferences.invoice.tipoFacRectif = QStringLiteral("I");
     const Case cases[] = {
         {"credit note", credit, {{14, -10000}, {15, -2100}, {25, -10000}, {26, -520}, {27, -2620}, {71, -2620}}},
         {"exempt line", invoice("R", kQ1From, {{10000, 0, 0}}), {}},
@@ -114,6 +137,11 @@ TEST(Compute303, WhereEachKindOfInvoiceGoes)
         {"reverse charge", reverse, {{28, 10000}, {29, 2100}, {12, 10000}, {13, 2100}, {27, 2100}, {45, 2100}}},
         {"surcharge", surcharge,
          {{1, 10000}, {2, 2100}, {3, 2100}, {16, 10000}, {17, 520}, {18, 520}, {27, 2620}, {71, 2620}}},
+        {"issued with reverse charge", issuedIsp, {{61, 400000}}},
+        {"issued with reverse charge at 0 %", issuedIspAtZero, {{61, 400000}}},
+        {"issued substitution", sale, {{14, -20000}, {15, -4200}, {27, -4200}, {71, -4200}}},
+        {"received substitution", purchase, {{40, -10000}, {41, -2100}, {45, -2100}, {71, 2100}}},
+        {"issued rectification by differences", byDifferences, {{14, 10000}, {15, 2100}, {27, 2100}, {71, 2100}}},
     };
     for (const Case& c : cases) {
         const Result303 r = compute303({c.invoice}, kQ1From, kQ1To);
@@ -123,6 +151,38 @@ TEST(Compute303, WhereEachKindOfInvoiceGoes)
             EXPECT_EQ(r.boxes[n].cents(), it == c.boxes.end() ? 0 : it->second) << c.name << " box " << n;
         }
     }
+}
+
+// A substitution takes the place of the invoice it replaces: the period
+// it is entered in changes by the difference, and both together count
+// what the substitution says (1,000.00/210.00 replaced by 800.00/168.00
+// counts 800.00/168.00).
+TEST(Compute303, ASubstitutionCountsByDifference)
+{
+    const TaxInvoice original = invoice("R", QDate(2024, 2, 10), {{200000, 21, 0}});
+    TaxInvoice replacing = invoice("R", QDate(2024, 5, 10), {{180000, 21, 0}});
+    substitutes(replacing, 200000, 42000);
+    const QList<TaxInvoice> year{original, replacing};
+    const Result303 q1 = compute303(year, kQ1From, kQ1To);
+    EXPECT_EQ(q1.boxes[27], cents(42000));
+    const Result303 q2 = compute303(year, kQ2From, kQ2To);
+    EXPECT_EQ(q2.boxes[14], cents(-20000));
+    EXPECT_EQ(q2.boxes[15], cents(-4200));
+    EXPECT_EQ(q2.boxes[27], cents(-4200));
+
+    const TaxInvoice bought = invoice("S", QDate(2024, 2, 10), {{100000, 21, 0}});
+    TaxInvoice boughtAgain = invoice("S", QDate(2024, 8, 10), {{90000, 21, 0}});
+    substitutes(boughtAgain, 100000, 21000);
+    const Result303 q3 = compute303({bought, boughtAgain}, QDate(2024, 7, 1), QDate(2024, 9, 30));
+    EXPECT_EQ(q3.boxes[45], cents(-2100));
+    EXPECT_EQ(q3.boxes[71], cents(2100));
+
+    const TaxInvoice example = invoice("R", kQ1From, {{100000, 21, 0}});
+    TaxInvoice exampleReplaced = invoice("R", kQ1To, {{80000, 21, 0}});
+    substitutes(exampleReplaced, 100000, 21000);
+    const Result303 both = compute303({example, exampleReplaced}, kQ1From, kQ1To);
+    EXPECT_EQ(both.boxes[1] + both.boxes[14], cents(80000));
+    EXPECT_EQ(both.boxes[27], cents(16800));
 }
 
 TEST(Compute303, CashBasisCountsThePaidShareWhenPaid)
@@ -358,7 +418,7 @@ TEST_F(Form303, BuiltInFormHasAFieldPerPrintedBoxAndSavesAsItLoads)
     QStringList fields = textItems(*body);
     fields.sort();
     EXPECT_EQ(fields, expected);
-    EXPECT_EQ(expected.size(), 47);
+    EXPECT_EQ(expected.size(), 48);
     EXPECT_TRUE(textItems(page.Fondo()).join(u'\n').contains(QStringLiteral("COPIA DE TRABAJO")));
 
     const QByteArray text = form.saveText();

@@ -303,6 +303,38 @@ TEST(Modelo340, IssuedInvoiceWithTwoRates)
     EXPECT_EQ(at(a, 466, 500), QString(35, u' '));
 }
 
+// What the 303 counts, the records say: an issued invoice with reverse
+// charge carries its base without rate or quota (its customer owes them);
+// a substitution carries its lines and takes back the invoice it replaces
+// (2,000.00 + 420.00 replaced by 1,800.00 + 378.00), both keyed "D".
+TEST(Modelo340, ReverseChargeIssuedAndSubstitution)
+{
+    TaxInvoice isp = issued({{400000, 21}});
+    isp.invoice.isp = QStringLiteral("S");
+    isp.invoice.totalFact = isp.invoice.base;
+    const QList<QByteArray> one = records340(declarant(), isp, 1);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(at(one[0], 99, 100), QStringLiteral("EI"));
+    EXPECT_EQ(at(one[0], 117, 163), QStringLiteral("00000 0000000400000 0000000000000 0000000400000"));
+
+    TaxInvoice sale = issued({{180000, 21}});
+    sale.invoice.claveFactura = QStringLiteral("R1");
+    sale.invoice.tipoFacRectif = QStringLiteral("S");
+    sale.invoice.numFacRectif = QStringLiteral("A/100");
+    sale.invoice.fechaFacRectif = QDate(2010, 2, 1);
+    sale.invoice.baseFacRectif = Amount::fromCents(200000);
+    sale.invoice.ivaFacRectif = Amount::fromCents(42000);
+    const QList<QByteArray> two = records340(declarant(), sale, 5);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(at(two[0], 99, 100), QStringLiteral("ED"));
+    EXPECT_EQ(at(two[0], 117, 163), QStringLiteral("02100 0000000180000 0000000037800 0000000217800"));
+    EXPECT_EQ(at(two[1], 99, 100), QStringLiteral("ED"));
+    EXPECT_EQ(at(two[1], 117, 163), QStringLiteral("02100N0000000200000N0000000042000N0000000242000"));
+    EXPECT_EQ(at(two[1], 218, 235), QStringLiteral("6").leftJustified(18));
+    EXPECT_EQ(at(two[1], 244, 245), QStringLiteral("02"));
+    EXPECT_EQ(at(two[1], 326, 365), QStringLiteral("A/100").leftJustified(40));
+}
+
 TEST(Modelo340, ReceivedCashBasisForeignAndSameDates)
 {
     TaxInvoice t = issued({{20000, 21}});
@@ -580,7 +612,8 @@ TEST_F(Export340, WithoutADeclarantNameTheFileIsRefused)
 // sorted (its memory does not grow with it); the unordered rows of the 303
 // come through the entry-date index; and the payments of invoices entered
 // outside the period are found among the payments, not by looking up the
-// payments of every invoice of the book.
+// payments of every invoice of the book; what an invoice paid before each
+// payment is found among its own payments.
 TEST_F(Export340, HowAPeriodIsRead)
 {
     const QString subaccount = QStringLiteral("SEARCH Subcuentas USING INDEX \\w+ \\(Codigo=\\?\\) LEFT-JOIN");
@@ -589,18 +622,23 @@ TEST_F(Export340, HowAPeriodIsRead)
     const QString paymentsOutside = QStringLiteral("SCAN PagosIva");
     const QString theirInvoice =
         QStringLiteral("SEARCH LibroIva USING INDEX \\w+ \\(Tipo=\\? AND Fecha=\\? AND NumDoc=\\?( AND Registro=\\?)?\\)");
+    // What the invoice paid before each payment: looked up among its own payments.
+    const QString paidBefore = QStringLiteral("CORRELATED SCALAR SUBQUERY \\d+");
+    const QString itsPayments =
+        QStringLiteral("SEARCH P USING INDEX \\w+ \\(Tipo=\\? AND Fecha=\\? AND NumDoc=\\? AND Registro=\\?\\)");
     const struct {
         bool ordered;
         QStringList plan;  // one pattern per line of EXPLAIN QUERY PLAN, in order
     } cases[] = {
         {true,
          {QStringLiteral("MERGE \\(UNION ALL\\)"), QStringLiteral("LEFT"), QStringLiteral("SCAN LibroIva USING INDEX LibroIva_Libro"),
-          subaccount, payments, QStringLiteral("USE TEMP B-TREE FOR LAST TERM OF ORDER BY"), QStringLiteral("RIGHT"),
-          paymentsOutside, theirInvoice, subaccount, QStringLiteral("USE TEMP B-TREE FOR ORDER BY")}},
+          subaccount, payments, paidBefore, itsPayments, QStringLiteral("USE TEMP B-TREE FOR LAST TERM OF ORDER BY"),
+          QStringLiteral("RIGHT"), paymentsOutside, theirInvoice, subaccount, paidBefore, itsPayments,
+          QStringLiteral("USE TEMP B-TREE FOR ORDER BY")}},
         {false,
          {QStringLiteral("COMPOUND QUERY"), QStringLiteral("LEFT-MOST SUBQUERY"),
           QStringLiteral("SEARCH LibroIva USING INDEX LibroIva_Asiento \\(FAsiento>\\? AND FAsiento<\\?\\)"), subaccount, payments,
-          QStringLiteral("UNION ALL"), paymentsOutside, theirInvoice, subaccount}},
+          paidBefore, itsPayments, QStringLiteral("UNION ALL"), paymentsOutside, theirInvoice, subaccount, paidBefore, itsPayments}},
     };
     for (const auto& c : cases) {
         QStringList plan;

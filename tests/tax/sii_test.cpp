@@ -349,6 +349,56 @@ TEST_F(SiiSelection, CheckListingAndExport)
     }
 }
 
+// The tickets an F3 replaces are in the same book with their own dates:
+// the request names each by its own; one the book does not hold is not
+// named, and a supplier's tickets are that supplier's.
+TEST_F(SiiSelection, GroupedTicketsGoWithTheirOwnDates)
+{
+    db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo,NIF) VALUES('4000000001','Proveedor','H',"
+                                "'B22222222'),('4000000002','Otro','H','B33333333')"));
+    invoice("R", "T-101", QDate(2024, 10, 2), "F2");
+    invoice("R", "T-140", QDate(2024, 10, 4), "F2");
+    invoice("R", "T-140", QDate(2025, 1, 4), "F2");  // a later ticket of the same number
+    invoice("R", "F-0802", QDate(2024, 10, 7), "F3");
+    invoice("R", "F-0803", QDate(2024, 10, 8), "F3");
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET PriFactura='T-101', UltFactura='T-140' WHERE NumDoc='F-0802'"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET PriFactura='T-900', UltFactura='T-101' WHERE NumDoc='F-0803'"));
+    invoice("S", "TS-1", QDate(2024, 9, 20), "F2");
+    invoice("S", "TS-1", QDate(2024, 9, 25), "F2");
+    invoice("S", "FS-1", QDate(2024, 10, 9), "F3");
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET CliProv='4000000001' WHERE NumDoc IN ('TS-1','FS-1')"));
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET CliProv='4000000002' WHERE NumDoc='TS-1' AND Fecha=?"),
+                           {Value(QDate(2024, 9, 25))});
+    test::writeFixtureRows(db(), QStringLiteral("UPDATE LibroIva SET PriFactura='TS-1', UltFactura='TS-1' WHERE NumDoc='FS-1'"));
+
+    const QDate from(2024, 10, 5), to(2024, 10, 31);
+    auto grouped = [&](SiiLibro libro) {
+        QStringList out;
+        for (const TaxInvoice& t : selectSii(db(), {libro, SiiModo::Definitivo, from, to}).invoices) {
+            QString text = t.invoice.numDoc + u':';
+            for (const TaxInvoice::Ticket& ticket : t.tickets)
+                text += u' ' + ticket.numero + u'@' + ticket.fecha.toString(Qt::ISODate);
+            out << text;
+        }
+        return out;
+    };
+    EXPECT_EQ(grouped(SiiLibro::Emitidas),
+              (QStringList{QStringLiteral("F-0802: T-101@2024-10-02 T-140@2024-10-04"), QStringLiteral("F-0803: T-101@2024-10-02")}));
+    EXPECT_EQ(grouped(SiiLibro::Recibidas), QStringList{QStringLiteral("FS-1: TS-1@2024-09-20")});
+
+    const SiiData data = selectSii(db(), {SiiLibro::Emitidas, SiiModo::Definitivo, from, to});
+    QString error;
+    const test::XmlNode root = test::parseXml(siiRequest(titular(), data.invoices, kNamespaces), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(test::SiiSchema().check(root), QStringList());
+    QList<const test::XmlNode*> agrupadas;
+    test::collect(root, QStringLiteral("FacturasAgrupadas"), agrupadas);
+    ASSERT_EQ(agrupadas.size(), 2);
+    EXPECT_EQ(test::outline(*agrupadas[0]),
+              QStringLiteral("FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-101,FechaExpedicionFacturaEmisor=02-10-2024),"
+                             "IDFacturaAgrupada(NumSerieFacturaEmisor=T-140,FechaExpedicionFacturaEmisor=04-10-2024))"));
+}
+
 // A generated year with every kind of invoice the books hold: every record
 // of both books as the schema asks, and each invoice left out for a reason
 // the check listing names.

@@ -150,10 +150,11 @@ QList<Case> cases()
         t.invoice.claveFactura = QStringLiteral("F3");
         t.invoice.priFactura = QStringLiteral("T-7");
         t.invoice.ultFactura = QStringLiteral("T-7");
+        t.tickets = {{QStringLiteral("T-7"), QDate(2024, 9, 30)}};
         totals(t);
         out << Case{"received F3 of one invoice", t,
                     {QStringLiteral("FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-7,"
-                                    "FechaExpedicionFacturaEmisor=05-10-2024))")},
+                                    "FechaExpedicionFacturaEmisor=30-09-2024))")},
                     {},
                     {}};
     }
@@ -396,10 +397,12 @@ QList<Case> cases()
         t.invoice.numDoc = QStringLiteral("F-0802");
         t.invoice.priFactura = QStringLiteral("T-101");
         t.invoice.ultFactura = QStringLiteral("T-140");
+        // Each ticket of its own date, as its book holds it.
+        t.tickets = {{QStringLiteral("T-101"), QDate(2024, 10, 2)}, {QStringLiteral("T-140"), QDate(2024, 10, 4)}};
         out << Case{"issued F3 with the replaced tickets", t,
                     {QStringLiteral("TipoFactura=F3,FacturasAgrupadas(IDFacturaAgrupada(NumSerieFacturaEmisor=T-101,"
-                                    "FechaExpedicionFacturaEmisor=05-10-2024),IDFacturaAgrupada(NumSerieFacturaEmisor=T-140,"
-                                    "FechaExpedicionFacturaEmisor=05-10-2024)),ClaveRegimenEspecialOTrascendencia=01"),
+                                    "FechaExpedicionFacturaEmisor=02-10-2024),IDFacturaAgrupada(NumSerieFacturaEmisor=T-140,"
+                                    "FechaExpedicionFacturaEmisor=04-10-2024)),ClaveRegimenEspecialOTrascendencia=01"),
                      QStringLiteral("Contraparte(NombreRazon=Parte, S.A.,NIF=A11111111)")},
                     {QStringLiteral("NumSerieFacturaEmisorResumenFin")},
                     {}};
