@@ -79,17 +79,24 @@ public:
             carryAsset(row);
     }
 
-    // An asset of the next year's own (acquired and depreciated only after
-    // the last day) is not the closing year's business.
+    // Only an asset this year deleted from its register leaves the next
+    // one: an asset of the next year's own (acquired and depreciated only
+    // after the last day), or one the user recorded there alone with an
+    // earlier date, is not the closing year's to remove. Every deletion of
+    // an asset leaves a "Del" audit row.
     void deleteAssetsNoLongerHeld()
     {
+        QSet<QString> deletedHere;
+        for (const Row& row : here_.QueryArray(QStringLiteral(
+                 "SELECT DISTINCT Registro FROM RegistroDatos WHERE Op='Del' AND Tabla='Inmovilizado'")))
+            deletedHere.insert(codeThere(row.value(0).toText().trimmed()));
         const QList<Row> belonging = there_.QueryArray(
             QStringLiteral("SELECT DISTINCT CtaInmovilizado FROM Inmovilizado I WHERE I.FechaAdquisicion<=? OR EXISTS "
                            "(SELECT 1 FROM Amortizaciones A WHERE A.CtaInmovilizado=I.CtaInmovilizado AND A.Fecha<=?)"),
             {Value(lastDay_), Value(lastDay_)});
         for (const Row& row : belonging) {
             const QString code = row.value(0).toText();
-            if (held_.contains(code))
+            if (held_.contains(code) || !deletedHere.contains(code))
                 continue;
             books_.deleteDepreciationSchedule(code);
             there_.Execute(QStringLiteral("DELETE FROM Inmovilizado WHERE CtaInmovilizado=?"), {Value(code)});

@@ -568,11 +568,9 @@ TEST_F(YearEndRunTest, TheNextYearsRegisterFollowsAssetsAddedCorrectedAndDeleted
     saveAsset(db(), "2140000003", "2814000003", 600000, 3, day(11, 1));
     saveAsset(db(), "2130000001", "2813000001", 1500000, 5, day(1, 1));
     {
-        TransactionGuard transaction(db());
-        books::NoAudit noAudit;
-        books::Books(db(), noAudit).deleteDepreciationSchedule(QStringLiteral("2130000002"));
-        db().Execute(QStringLiteral("DELETE FROM Inmovilizado WHERE CtaInmovilizado='2130000002'"));
-        transaction.commit();
+        SqliteDataset sold(db(), QStringLiteral("SELECT * FROM Inmovilizado WHERE CtaInmovilizado='2130000002'"));
+        sold.Open();
+        ASSERT_TRUE(deleteAsset(*company, sold, QStringLiteral("CtaInmovilizado")));
     }
 
     const YearEndChoices choices = presetYearEndSteps(*company);
@@ -628,6 +626,9 @@ TEST_F(YearEndRunTest, TheNextYearKeepsItsOwnAssetsPremisesAndPostings)
         StepLog log;
         ASSERT_TRUE(copyFromCompany(n, CompanyCopy{QStringLiteral("002"), QStringLiteral("001"), {}}, log).succeeded);
         saveAsset(n, "2130000009", "2813000009", 500000, 5, QDate(2025, 3, 1));
+        // Bought in the closing year but recorded only here: the closing year
+        // never deleted it, so it stays.
+        saveAsset(n, "2130000008", "2813000008", 300000, 3, QDate(2024, 12, 1));
         n.Execute(QStringLiteral("INSERT INTO Inmuebles(Codigo,Descripcion,RefCatastral) VALUES('0002','Nave','2222')"));
         // The next year closed already, 2,400.00 posted on its own entry.
         TransactionGuard transaction(n);
@@ -648,11 +649,16 @@ TEST_F(YearEndRunTest, TheNextYearKeepsItsOwnAssetsPremisesAndPostings)
         EXPECT_EQ(assetRegister(n),
                   QStringList({"2130000001|15000.00|5400.00|9600.00|2024:3000.00/3000.00 2025:2400.00/2400.00 "
                                "2026:3200.00/0.00 2027:3200.00/0.00 2028:3200.00/0.00",
+                               "2130000008|3000.00|0.00|3000.00|2024:84.70/0.00 2025:1000.00/0.00 "
+                               "2026:1000.00/0.00 2027:915.30/0.00",
                                "2130000009|5000.00|0.00|5000.00|2025:838.36/0.00 2026:1000.00/0.00 "
                                "2027:1000.00/0.00 2028:1000.00/0.00 2029:1000.00/0.00 2030:161.64/0.00"}));
         EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT Asiento FROM Amortizaciones WHERE CtaInmovilizado='2130000001' "
                                               "AND Periodo=2")).toText(),
                   QStringLiteral("000123"));
+        EXPECT_EQ(n.QueryValue(QStringLiteral("SELECT Count(*) FROM Inmovilizado WHERE CtaInmovilizado='2130000008'"))
+                      .toInt(),
+                  1);
         EXPECT_EQ(rows(n, QStringLiteral("SELECT Codigo,Descripcion FROM Inmuebles ORDER BY Codigo")),
                   QStringList({"0001|Local reformado", "0002|Nave", "0003|Oficina"}));
     });
