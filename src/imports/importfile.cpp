@@ -131,6 +131,9 @@ ImportRead readImportFile(const QString& path, QByteArray& bytes)
         bytes.clear();
         return ImportRead::TooLarge;
     }
+    // The end-of-file mark some programs still write is no part of the data.
+    if (bytes.endsWith(kEndOfFileMark))
+        bytes.chop(1);
     return bytes.isEmpty() ? ImportRead::Empty : ImportRead::Read;
 }
 

@@ -15,8 +15,12 @@ inline constexpr qint64 kMaxImportFileBytes = qint64(256) * 1024 * 1024;
 // case. Empty when there is no such file.
 QString findImportFile(const QString& name);
 
+// Ctrl-Z: left out when it is the last byte of a file an import reads.
+inline constexpr char kEndOfFileMark = 26;
+
 enum class ImportRead { Read, Empty, TooLarge };
-// The file's bytes; Empty also for a file that cannot be read.
+// The file's bytes, without an end-of-file mark in the last byte; Empty
+// also for a file that cannot be read.
 ImportRead readImportFile(const QString& path, QByteArray& bytes);
 
 // Moves the file to the user's trash, or deletes it where it cannot go

@@ -216,6 +216,30 @@ QString jsonNumberText(double d)
     return QString::fromLatin1(buffer, end.ec == std::errc() ? end.ptr - buffer : 0);
 }
 
+// A number a program printed after adding in binary floating point
+// ("3.9699999999999998" for 3 + 0.97) is within a millionth of a hundredth
+// of the value it meant: that value, with two decimals. Any other number is
+// left as it is, to be read exactly or refused ("12.505").
+QString withoutBinaryNoise(const QString& text)
+{
+    constexpr int kKept = 2;
+    constexpr int kNoise = 6;  // digits after the kept ones that must be all 0 or all 9
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0 || text.size() - point - 1 <= kKept)
+        return text;
+    const QString tail = text.mid(point + 1 + kKept).leftJustified(kNoise, QLatin1Char('0')).left(kNoise);
+    const bool down = tail == QString(kNoise, QLatin1Char('0'));
+    if (!down && tail != QString(kNoise, QLatin1Char('9')))
+        return text;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString whole = text.mid(negative ? 1 : 0, point - (negative ? 1 : 0));
+    const qint64 units = (whole + text.mid(point + 1, kKept)).toLongLong() + (down ? 0 : 1);
+    // Noise around zero is no signed zero.
+    const QString digits = QString::number(units).rightJustified(kKept + 1, QLatin1Char('0'));
+    return (negative && units != 0 ? QStringLiteral("-") : QString()) + digits.chopped(kKept) + QLatin1Char('.')
+           + digits.right(kKept);
+}
+
 // The values of one JSON element, each read exactly; the first that cannot
 // be is the element's refusal.
 class JsonReading {
@@ -304,7 +328,7 @@ private:
             note(key, text, ValueProblem::OutOfRange);
             return;
         }
-        note(key, text, readText(text, kPointOnly));
+        note(key, text, readText(withoutBinaryNoise(text), kPointOnly));
     }
 
     QString problem_;

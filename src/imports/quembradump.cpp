@@ -1,6 +1,7 @@
 #include "imports/quembradump.h"
 
 #include "core/utilfuncs.h"
+#include "imports/importfile.h"
 #include "platform/codec.h"
 
 #include <QFile>
@@ -219,8 +220,12 @@ qsizetype QuembraDumpReader::fill(qsizetype count)
         buffer_.resize(before + kChunk);
         const qint64 got = device_.read(buffer_.data() + before, kChunk);
         buffer_.resize(before + std::max<qint64>(got, 0));
-        if (got <= 0)
+        if (got <= 0) {
             eof_ = true;
+            // The file's last byte, when it is the end-of-file mark, is no part of a line.
+            if (buffer_.size() > pos_ && buffer_.back() == kEndOfFileMark)
+                buffer_.chop(1);
+        }
     }
     return std::min(count, buffer_.size() - pos_);
 }
@@ -273,7 +278,9 @@ QuembraDumpReader::Item QuembraDumpReader::next()
     record_ = {};
     bool damaged = false;
     while (true) {
-        if (fill(1) == 0)
+        // Two bytes asked for, so that a last byte that is the end-of-file
+        // mark is known as such.
+        if (fill(2) == 0)
             return damaged ? Item::Damaged : Item::End;
         const qint64 here = base_ + pos_;
         int digits = 0;

@@ -232,6 +232,10 @@ TEST(QuembraDump, EachLineIsReadByItsOwnLengthAndDamageResynchronises)
         {"only digits at the end", "4," + good + "\r\n12", {Item::Record, Item::Damaged}},
         {"no final CR LF", "4," + good, {Item::Damaged}},
         {"empty", "", {}},
+        // The end-of-file mark in the last byte is no part of a line.
+        {"Ctrl-Z at the end", "4," + good + "\r\n\x1A", {Item::Record}},
+        {"Ctrl-Z alone", "\x1A", {}},
+        {"two Ctrl-Z at the end", "4," + good + "\r\n\x1A\x1A", {Item::Record, Item::Damaged}},
     };
     for (const Case& c : cases) {
         QBuffer buffer;

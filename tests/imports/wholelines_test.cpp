@@ -214,6 +214,9 @@ TEST_F(WholeLinesTest, TextJournalFiles)
          kImportedText + QStringLiteral("\n1 concepto tenía más de 50 caracteres y se ha recortado.")},
         {"UTF-32", QByteArray("\xFF\xFE\x00\x00", 4) + QByteArray("0\0\0\0", 4), {}, {},
          QStringLiteral("El fichero está codificado en UTF-32, que no se puede importar. No se han importado datos.")},
+        // The end-of-file mark in the last byte is no part of the data.
+        {"Ctrl-Z after the last line end", toWindows1252(kGood) + '\x1A', kGoodLines, {}, kImportedText},
+        {"Ctrl-Z right after the last amount", toWindows1252(kGood.chopped(2)) + '\x1A', kGoodLines, {}, kImportedText},
     };
     for (const FileCase& c : cases)
         check(c);
@@ -332,6 +335,31 @@ TEST_F(WholeLinesTest, JsonJournalFiles)
          {"5720000000 D 10.00 Caso", "4300000001 H 10.00 Caso"}, {}, kImportedText},
         {"UTF-16 BE", utf16(QLatin1Char('[') + asRead + QLatin1Char(']'), false),
          {"5720000000 D 10.00 Caso", "4300000001 H 10.00 Caso"}, {}, kImportedText},
+        {"CR LF and Ctrl-Z after the list", (QLatin1Char('[') + asRead + QStringLiteral("]\r\n")).toUtf8() + '\x1A',
+         {"5720000000 D 10.00 Caso", "4300000001 H 10.00 Caso"}, {}, kImportedText},
+        // Numbers printed after adding in binary floating point are the
+        // cent they are within a millionth of a cent of; others are refused.
+        {"amounts printed by binary arithmetic",
+         file({QStringLiteral(R"({"Fecha":"2024-03-01","Asiento":"1","Subcuenta":"6000000000","Concepto":"Caso",)"
+                              R"("Debe":3.9699999999999998,"Factura":{"Tipo":"S","Numero":"C-3","Sujeto":"4000000001",)"
+                              R"("Lineas":[{"Base":3.9699999999999998,"TipoIva":21.000000000000004}]}})"),
+               QStringLiteral(R"({"Fecha":"2024-03-01","Asiento":"2","Subcuenta":"5720000000","Concepto":"Caso",)"
+                              R"("Debe":0.30000000000000004})"),
+               QStringLiteral(R"({"Fecha":"2024-03-01","Asiento":"2","Subcuenta":"4300000001","Concepto":"Caso",)"
+                              R"("Haber":0.30000000000000004})")}),
+         QStringList{"6000000000 D 3.97 Caso", "4720000000 D 0.83 Caso", "4000000001 H 4.80 Caso",
+                     "5720000000 D 0.30 Caso", "4300000001 H 0.30 Caso"}
+             + goodLines + QStringList{"Factura S C-3 4.80 01 "},
+         {}, kImportedText},
+        {"an amount with half a cent",
+         file({QStringLiteral(R"({"Fecha":"2024-03-01","Asiento":"1","Subcuenta":"5720000000","Concepto":"Caso",)"
+                              R"("Debe":12.505})"),
+               QStringLiteral(R"({"Fecha":"2024-03-01","Asiento":"1","Subcuenta":"4300000001","Concepto":"Caso",)"
+                              R"("Haber":12.505})")}),
+         goodLines,
+         {refused(1, QStringLiteral("Clave \"Debe\": \"12.505\" tiene más de dos decimales.")),
+          refused(2, QStringLiteral("Clave \"Haber\": \"12.505\" tiene más de dos decimales."))},
+         kImportedWithErrorsText},
     };
     for (const FileCase& c : cases)
         check(c);
@@ -393,6 +421,8 @@ TEST_F(WholeLinesTest, SubaccountFiles)
          kImportedWithErrorsText},
         {"UTF-16 LE", utf16(QStringLiteral("4300006;Compañía;B6\r\n"), true), {"4300000006 Compañía B6"}, {},
          kImportedText},
+        {"Ctrl-Z right after the last field", toWindows1252(QStringLiteral("4300009;Cliente nueve;B9")) + '\x1A',
+         {"4300000009 Cliente nueve B9"}, {}, kImportedText},
     };
     for (const FileCase& c : cases)
         check(c, true);
