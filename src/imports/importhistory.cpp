@@ -3,7 +3,6 @@
 #include "platform/sqlitedatasource.h"
 
 #include <QCryptographicHash>
-#include <QSet>
 
 namespace lodrix {
 
@@ -64,7 +63,6 @@ EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
         EarlierImport last;
     };
     QHash<QString, Recorded> recorded;
-    QSet<QString> sharingFiles;
     // Each query's text made once, not per entry.
     const QString recordedSql = QStringLiteral("SELECT a.Sha256,") + kStillPosted
                                 + QStringLiteral(",i.Fecha,i.Fichero,a.Fecha,a.Asiento FROM AsientosImportados a LEFT "
@@ -76,7 +74,6 @@ EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
         if (it == recorded.end()) {
             Recorded r;
             for (const Row& row : db_.QueryArray(recordedSql, {Value(id)})) {
-                sharingFiles.insert(row.value(0).toText());
                 if (row.value(1).toInt() == 0)
                     continue;
                 ++r.left;
@@ -91,10 +88,10 @@ EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
         if (it->last.fecha >= earlier.latestRepeat.fecha)
             earlier.latestRepeat = it->last;
     }
-    if (sharingFiles.isEmpty())
-        return earlier;
+    // An entry is the one posted before under its date and number as read,
+    // whatever else the file holds: a corrected file may share nothing else.
     const QString sameKeySql =
-        QStringLiteral("SELECT a.Sha256,a.Huella,i.Fecha,i.Fichero,a.Asiento FROM AsientosImportados a JOIN "
+        QStringLiteral("SELECT a.Huella,i.Fecha,i.Fichero,a.Asiento FROM AsientosImportados a JOIN "
                        "Importados i ON i.Sha256=a.Sha256 WHERE a.Fecha=? AND a.Leido=? AND a.Asiento<>'' AND ")
         + kStillPosted + QStringLiteral(" ORDER BY i.Fecha DESC");
     for (int i = 0; i < entries.size(); ++i) {
@@ -102,9 +99,9 @@ EarlierEntries ImportHistory::earlierEntries(const QList<ReadEntry>& entries)
         if (earlier.repeats.contains(i) || !e.fecha.isValid() || e.leido.isEmpty())
             continue;
         for (const Row& row : db_.QueryArray(sameKeySql, {Value(e.fecha), Value(e.leido)})) {
-            if (!sharingFiles.contains(row.value(0).toText()) || row.value(1).toText() == e.identity)
+            if (row.value(0).toText() == e.identity)
                 continue;
-            const EarlierImport from{row.value(2).toText(), row.value(3).toText(), {e.fecha, row.value(4).toText()}};
+            const EarlierImport from{row.value(1).toText(), row.value(2).toText(), {e.fecha, row.value(3).toText()}};
             earlier.changed.insert(i, from);
             if (from.fecha >= earlier.latestChange.fecha)
                 earlier.latestChange = from;

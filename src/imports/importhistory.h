@@ -56,9 +56,9 @@ public:
     // Some entry was recorded: else no entry of a file can be an earlier one.
     bool hasEntries();
     // The file's entries posted before from other files, and those that
-    // changed since: an entry with the date and number of one posted from a
-    // file that shares entries with this one. Only entries still in the
-    // journal count.
+    // changed since: an entry with the date and number (as read) of one
+    // posted before, with other lines. Only entries still in the journal
+    // count.
     EarlierEntries earlierEntries(const QList<ReadEntry>& entries);
     // Drops the record of a file imported before, to record it again.
     void forget(const ImportedFileIdentity& file);

@@ -203,10 +203,12 @@ protected:
             plan[1].append({&c, false});
         plan[1].append({&kGrown, false});
         QList<QByteArray> out;
+        // Numbered on from one file to the next: an entry of the second
+        // under a number of the first would be a change of it.
+        int n = 0;
         for (const auto& file : plan) {
             QString text;
             QJsonArray elements;
-            int n = 0;
             for (const auto& [c, depreciation] : file) {
                 const QString asiento = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
                 const books::Invoice r = formInvoice(*c);

@@ -212,6 +212,38 @@ TEST_F(RepeatedEntriesTest, AChangedEntryIsAskedAboutAndAddedOnlyWhenChosen)
               QStringLiteral("000001 6000000000|000003 6000000000|000004 6290000000"));
 }
 
+// A corrected file of one entry shares nothing with the first: its entry is
+// still the one posted under its date and number, and asked about.
+TEST_F(RepeatedEntriesTest, AnEntryIsKnownByItsDateAndNumberWhateverElseTheFileHolds)
+{
+    const auto file = [](const char* amount) {
+        return QStringLiteral("01/03/2024;1;6000000000;D;Compra;%1\r\n01/03/2024;1;4000000001;H;Compra;%1\r\n")
+            .arg(QString::fromLatin1(amount));
+    };
+    const QString sums = QStringLiteral("SELECT printf('%.2f %.2f',Sum(Debe),Sum(Haber)) FROM Diario");
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
+    import(file("1000,00"));
+    ASSERT_EQ(valueOf(sums), QStringLiteral("1000.00 1000.00"));
+
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 6), QTime(9, 0)); });
+    import(file("1200,00"), std::nullopt, false);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("1 asiento cambió desde la importación del 05/03/2024 de "
+                                                    "diario.txt.\r\n\r\n¿Añadirlo sin quitar el anterior?")});
+    EXPECT_EQ(valueOf(sums), QStringLiteral("1000.00 1000.00"));
+    EXPECT_EQ(errorTexts(), QStringList{QStringLiteral("1 Este asiento cambió desde la importación del 05/03/2024 de "
+                                                       "diario.txt, que lo contabilizó como el asiento 01/03/2024 "
+                                                       "000001. No se ha importado. *")});
+
+    import(file("1200,00"), std::nullopt, true);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Asiento||' '||Debe,'|') FROM Diario WHERE DH='D'")),
+              QStringLiteral("000001 1000|000002 1200"));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
+    // Another entry of that date under another number is no change.
+    import(QString(file("50,00")).replace(QStringLiteral(";1;"), QStringLiteral(";2;")));
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(valueOf(sums), QStringLiteral("2250.00 2250.00"));
+}
+
 // A file whose entries were all deleted can be imported again, as asked
 // (yes by default); the entries of one deleted count no more as posted.
 TEST_F(RepeatedEntriesTest, AFileWhoseEntriesWereDeletedCanComeBack)
