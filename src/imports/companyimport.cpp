@@ -1,8 +1,8 @@
 #include "imports/companyimport.h"
 
+#include "accounts/missingaccounts.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
-#include "lifecycle/verifier.h"
 #include "platform/databasewords.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/error.h"
@@ -50,8 +50,10 @@ CompanyImport::Outcome CompanyImport::finish(bool cancelled)
 
 void CompanyImport::createMissingChart()
 {
-    for (const VerifyFinding& f : createMissingAccounts(company_, QStringLiteral("Creada por la importación")))
-        addErrorRow(f.text, {}, {});
+    const ChartCompletion completion = createMissingAccounts(*company_.database(), company_.settings().plan,
+                                                             QStringLiteral("Creada por la importación"));
+    for (const QString& code : completion.failed)
+        addErrorRow(missingAccountText(code, MissingAccountEnd::Failed), {}, {});
 }
 
 void CompanyImport::setLine(const QString& text)

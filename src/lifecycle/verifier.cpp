@@ -24,20 +24,15 @@ constexpr int kChecksPerEvents = 25;
 // does not hold: the user sees where it came from and can name it.
 const QString kCreatedTitle = QStringLiteral("Creada por la verificación");
 
-bool isCode(const QString& digits)
-{
-    return digits.toLongLong() != 0;
-}
-
 }  // namespace
 
 const QString Verifier::kLogLine = QStringLiteral("Verificar") + QString(39, u'.');
 
 Verifier::Verifier(TEMPRESA& company, VerifyProgress& progress, bool corregir)
     : company_(company), db_(*company.database()), progress_(progress),
-      corregir_(corregir && company.ACCEDER(QStringLiteral("Verificar"))), createdTitle_(kCreatedTitle)
+      corregir_(corregir && company.ACCEDER(QStringLiteral("Verificar"))),
+      codes_(db_, company.settings().plan)
 {
-    loadChart();
 }
 
 Verifier::~Verifier()
@@ -80,6 +75,8 @@ VerifyResult Verifier::run()
                 say(QStringLiteral("Comprobando Libro de IVA...\r\n"));
                 checkVatBooks();
             }
+            if (seguir_)
+                completeChart();
         }
     } catch (const Error& e) {
         // A statement stopped by the cancel only ends the run; any other
@@ -129,8 +126,6 @@ Verifier::Mode Verifier::correct(const std::function<void()>& fix)
 {
     if (!corregir_)
         return Mode::Plain;
-    if (completing_)
-        return inRecordSavepoint(db_, fix, [](const Error&) {}) ? Mode::Corrected : Mode::Failed;
     // The cancel must not stop a correction halfway.
     sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
     Mode mode = Mode::Corrected;
@@ -154,114 +149,44 @@ void Verifier::say(const QString& text)
     progress_.append(text);
 }
 
-void Verifier::loadChart()
-{
-    chart_ = nullptr;
-    chartByCode_.clear();
-    chartFourDigitParents_.clear();
-    const QString plan = company_.settings().plan;
-    if (plan.isEmpty())
-        return;
-    chart_ = &PGC2008(plan == u"S");
-    for (const ChartRow& row : *chart_) {
-        chartByCode_.insert(row.code, &row);
-        if (row.code.size() == 4)
-            chartFourDigitParents_.insert(row.code.left(3));
-    }
-}
-
-const ChartRow* Verifier::chartRow(const QString& code) const
-{
-    return chartByCode_.value(code, nullptr);
-}
-
-QString Verifier::accountNature(const QString& code)
-{
-    const auto it = cuentas_.constFind(code);
-    if (it == cuentas_.constEnd())
-        throw Error(QStringLiteral("VERIFICAR"), QStringLiteral("No existe la cuenta ") + code);
-    return it.value();
-}
-
-void Verifier::loadCodes()
-{
-    cuentas_.clear();
-    subcuentas_.clear();
-    for (const Row& r : db_.QueryArray(QStringLiteral("SELECT Codigo,Tipo FROM Cuentas")))
-        cuentas_.insert(r.value(0).toText(), r.value(1).toText());
-    for (const Row& r : db_.QueryArray(QStringLiteral("SELECT Codigo FROM Subcuentas")))
-        subcuentas_.insert(r.value(0).toText());
-    codesLoaded_ = true;
-}
-
 void Verifier::CrearCuenta(const QString& code)
 {
     if (code.isEmpty() || code.size() > 10)
         return;
-    if (!codesLoaded_)
-        loadCodes();
-    const bool sub = code.size() == 10;
-    if (sub ? subcuentas_.contains(code) : cuentas_.contains(code))
+    if (!codes_.loaded())
+        codes_.load();
+    if (codes_.exists(code))
         return;
     // Without corrections a code still missing is reported once.
     if (reportedMissing_.contains(code))
         return;
     reportedMissing_.insert(code);
-    const QString kind = sub ? QStringLiteral("subcuenta ") : QStringLiteral("cuenta ");
-    switch (correct([&] { insertAccount(code); })) {
+    switch (correct([&] { codes_.create(code, kCreatedTitle); })) {
     case Mode::Corrected:
-        ++created_;
-        add(QStringLiteral("La ") + kind + code + QStringLiteral(" no existía y ha sido creada"),
-            (sub ? QStringLiteral("S") : QStringLiteral("C")) + code);
+        add(missingAccountText(code, MissingAccountEnd::Created),
+            (code.size() == 10 ? QStringLiteral("S") : QStringLiteral("C")) + code);
         break;
     case Mode::Failed:
-        add(QStringLiteral("No existe la ") + kind + code + QStringLiteral(" y no se ha podido crear"));
+        add(missingAccountText(code, MissingAccountEnd::Failed));
         break;
     case Mode::Plain:
-        add(QStringLiteral("No existe la ") + kind + code);
+        add(missingAccountText(code, MissingAccountEnd::Reported));
         break;
     }
 }
 
-void Verifier::insertAccount(const QString& code)
+void Verifier::completeChart()
 {
-    QString title = createdTitle_;
-    QString nature;
-    const auto natureOf4Else3 = [&] {
-        return cuentas_.contains(code.left(4)) ? accountNature(code.left(4)) : accountNature(code.left(3));
-    };
-    const ChartRow* inChart = code.size() < 10 ? chartRow(code) : nullptr;
-    if (inChart) {
-        title = inChart->title;
-        nature = inChart->nature;
-    } else if (code.size() < 6) {
-        nature = accountNature(code.chopped(1));
-    } else if (code.size() < 10) {
-        nature = natureOf4Else3();
-    } else if (code.endsWith(QStringLiteral("000000"))) {
-        const QString parent = cuentas_.contains(code.left(4)) ? code.left(4) : code.left(3);
-        const Row row = db_.QueryRow(QStringLiteral("SELECT Titulo,Tipo FROM Cuentas WHERE Codigo=?"), {Value(parent)});
-        if (row.isEmpty())
-            throw Error(QStringLiteral("VERIFICAR"), QStringLiteral("No existe la cuenta ") + parent);
-        title = row.value(0).toText();
-        nature = row.value(1).toText();
-    } else {
-        const Row row = db_.QueryRow(QStringLiteral("SELECT Tipo FROM Subcuentas WHERE Codigo=?"),
-                                     {Value(code.left(4) + QStringLiteral("000000"))});
-        if (row.isEmpty())
-            throw Error(QStringLiteral("VERIFICAR"), QStringLiteral("No existe la subcuenta ") + code.left(4)
-                                                         + QStringLiteral("000000"));
-        nature = row.value(0).toText();
-    }
-    if (code.size() == 10) {
-        db_.Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
-                    {Value(code), Value(title), Value(nature)});
-        subcuentas_.insert(code);
-    } else {
-        db_.Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES(?,?,?)"),
-                    {Value(code), Value(title), Value(nature)});
-        cuentas_.insert(code, nature);
-    }
+    if (!corregir_)
+        return;
+    ChartCompletion completion;
+    correct([&] { completion = createMissingAccounts(db_, company_.settings().plan, kCreatedTitle); });
+    for (const QString& code : std::as_const(completion.created))
+        add(missingAccountText(code, MissingAccountEnd::Created),
+            (code.size() == 10 ? QStringLiteral("S") : QStringLiteral("C")) + code);
+    for (const QString& code : std::as_const(completion.failed))
+        if (!reportedMissing_.contains(code))
+            add(missingAccountText(code, MissingAccountEnd::Failed));
 }
 
 void Verifier::checkChart()
@@ -269,19 +194,18 @@ void Verifier::checkChart()
     QList<AccountRow> accounts;
     rows(QStringLiteral("SELECT Codigo,Tipo FROM Cuentas ORDER BY Codigo"),
          [&](const Statement& s) { accounts << AccountRow{s.value(0).toText(), s.value(1).toText()}; });
-    loadCodes();
-    cuentasAtStart_ = QSet<QString>(cuentas_.keyBegin(), cuentas_.keyEnd());
+    codes_.load();
 
     for (qsizetype i = 0; i < accounts.size() && go(); ++i) {
         const AccountRow& account = accounts.at(i);
         const QString& code = account.code;
-        if (const ChartRow* row = chartRow(code); row && row->nature != account.tipo && !completing_) {
+        if (const ChartRow* row = codes_.chartRow(code); row && row->nature != account.tipo) {
             const QString head = QStringLiteral("La cuenta ") + code;
             const QString change = account.tipo + QStringLiteral(" en vez de ") + row->nature;
             const QString nature = row->nature;
             switch (correct([&] {
                 db_.Execute(QStringLiteral("UPDATE Cuentas SET Tipo=? WHERE Codigo=?"), {Value(nature), Value(code)});
-                cuentas_.insert(code, nature);
+                codes_.noteNature(code, nature);
             })) {
             case Mode::Corrected:
                 add(head + QStringLiteral(" tenía el tipo cambiado, ") + change + QStringLiteral(", y ha sido corregida"),
@@ -297,22 +221,9 @@ void Verifier::checkChart()
                 break;
             }
         }
-        if (i == 0)
-            continue;
-        const QString previous = accounts.at(i - 1).code;
-        const qsizetype p = previous.size();
-        const qsizetype c = code.size();
-        // The reference chart's own accounts follow its own hierarchy, which
-        // leaves out many of the zero accounts this check asks for ("14" is
-        // followed by "141" with no "140").
-        if (c <= p || !code.startsWith(previous) || (chartRow(code) && chartRow(previous)))
-            continue;
-        if (c == 6 && p < 4)
-            CrearCuenta(previous.leftJustified(4, u'0'));
-        else if (c != 6 && c - p > 1)
-            CrearCuenta(previous.leftJustified(p + 1, u'0'));
-        if (isCode(code.mid(p)))
-            CrearCuenta(previous + QString(c - p, u'0'));
+        if (i > 0)
+            for (const QString& asked : codes_.askedByAccount(accounts.at(i - 1).code, code))
+                CrearCuenta(asked);
     }
 }
 
@@ -324,10 +235,10 @@ void Verifier::checkSubaccounts()
     for (qsizetype i = 0; i < subaccounts.size() && go(); ++i) {
         const AccountRow& sub = subaccounts.at(i);
         const QString& code = sub.code;
-        const ChartRow* row = chartRow(code.left(4));
+        const ChartRow* row = codes_.chartRow(code.left(4));
         if (!row)
-            row = chartRow(code.left(3));
-        if (row && row->nature != sub.tipo && !completing_) {
+            row = codes_.chartRow(code.left(3));
+        if (row && row->nature != sub.tipo) {
             const QString head = QStringLiteral("La subcuenta ") + code;
             const QString change = sub.tipo + QStringLiteral(" en vez de ") + row->nature;
             const QString nature = row->nature;
@@ -350,11 +261,9 @@ void Verifier::checkSubaccounts()
             }
         }
         if (code.startsWith(QStringLiteral("EUR"))) {
-            if (completing_)
-                continue;
             switch (correct([&] {
                 db_.Execute(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo=?"), {Value(code)});
-                subcuentas_.remove(code);
+                codes_.noteRemoved(code);
             })) {
             case Mode::Corrected:
                 add(QStringLiteral("La subcuenta ") + code + QStringLiteral(" era incorrecta y ha sido eliminada"));
@@ -377,61 +286,9 @@ void Verifier::checkSubaccounts()
                 QStringLiteral("S") + code);
             continue;
         }
-        if (i == 0)
-            continue;
-        const QString& previous = subaccounts.at(i - 1).code;
-        const QString first3 = code.left(3);
-        const QString first4 = code.left(4);
-        if (first3 != previous.left(3) && !cuentasAtStart_.contains(first3)) {
-            CrearCuenta(first3);
-        } else if (first4 != previous.left(4)) {
-            if (!code.endsWith(QStringLiteral("000000")))
-                CrearCuenta(first4 + QStringLiteral("000000"));
-            if (!cuentasAtStart_.contains(first4) && chartFourDigitParents_.contains(first3))
-                CrearCuenta(first4);
-        } else if (code.left(6) != previous.left(6) && cuentasAtStart_.contains(previous.left(6))
-                   && !code.endsWith(QStringLiteral("0000"))) {
-            CrearCuenta(code.left(6) + QStringLiteral("0000"));
-        }
+        for (const QString& asked : codes_.askedBySubaccount(i > 0 ? subaccounts.at(i - 1).code : QString(), code))
+            CrearCuenta(asked);
     }
-}
-
-QList<VerifyFinding> Verifier::createMissingAccounts(const QString& title)
-{
-    completing_ = true;
-    corregir_ = true;
-    seguir_ = true;
-    createdTitle_ = title;
-    // Each round only adds rows, so it ends; the bound is a guard.
-    constexpr int kRounds = 8;
-    QList<VerifyFinding> failed;
-    for (int round = 0; round < kRounds; ++round) {
-        const int createdBefore = created_;
-        aError_.clear();
-        reportedMissing_.clear();
-        checkChart();
-        checkSubaccounts();
-        journalSubaccounts();
-        invoiceSubaccounts();
-        failed.clear();
-        // A created code is named with its reference, a failed one without.
-        for (const VerifyFinding& f : std::as_const(aError_))
-            if (f.reference.isEmpty())
-                failed << f;
-        if (created_ == createdBefore)
-            break;
-    }
-    return failed;
-}
-
-QList<VerifyFinding> createMissingAccounts(TEMPRESA& company, const QString& title)
-{
-    class Quiet : public VerifyProgress {
-    public:
-        void append(const QString&) override {}
-        bool cancelled() override { return false; }
-    } quiet;
-    return Verifier(company, quiet, false).createMissingAccounts(title);
 }
 
 }  // namespace lodrix

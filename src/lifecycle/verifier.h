@@ -5,6 +5,7 @@
 // is one, the record to open. Corrections are made only when asked and
 // when the company grants "Verificar"; the run never asks anything.
 
+#include "accounts/missingaccounts.h"
 #include "platform/error.h"
 #include "platform/value.h"
 
@@ -22,7 +23,6 @@ class Progress;
 class SqliteDataSource;
 class Statement;
 class TEMPRESA;
-struct ChartRow;
 
 // A reference is "C" + account, "S" + subaccount, "D" + yyyymmdd + entry
 // number, "I" + book type + invoice date as yyyymmdd + document number;
@@ -85,13 +85,6 @@ public:
     // shorter than 10) or subaccount (10); longer codes are never reported.
     void CrearCuenta(const QString& code);
 
-    // Inside the caller's open write transaction, each in a savepoint:
-    // creates every account and subaccount that a run would name as missing,
-    // titled `title` where the reference chart has none, and changes nothing
-    // else. A creation can ask for another, so it goes on until a round
-    // creates nothing. The answer: the findings of those it could not create.
-    QList<VerifyFinding> createMissingAccounts(const QString& title);
-
     static const QString kLogLine;
 
 private:
@@ -115,11 +108,6 @@ private:
     void rows(const QString& sql, const ValueList& params, const std::function<void(const Statement&)>& each);
     static int interruptCheck(void* self);
 
-    void loadChart();
-    void loadCodes();
-    const ChartRow* chartRow(const QString& code) const;
-    QString accountNature(const QString& code);
-    void insertAccount(const QString& code);
 
     void checkSettings();
     void restoreChartAccounts();
@@ -128,6 +116,11 @@ private:
     void checkJournal();
     void checkVatBooks();
     void missingSubaccounts(const QString& sql);
+    // What the corrections made may ask for in turn (the account of a
+    // subaccount made for a journal line, the subaccount of a balancing
+    // line): made too, so that a run with corrections leaves nothing for
+    // the next run to find.
+    void completeChart();
     // The subaccounts the journal's lines and the invoices name that do not exist.
     void journalSubaccounts();
     void invoiceSubaccounts();
@@ -151,26 +144,12 @@ private:
     qint64 checks_ = 0;
     qint64 ticks_ = 0;
     QList<VerifyFinding> aError_;
-    const QList<ChartRow>* chart_ = nullptr;
-    QHash<QString, const ChartRow*> chartByCode_;
-    QSet<QString> chartFourDigitParents_;
-    QHash<QString, QString> cuentas_;     // code -> nature, kept current
-    QSet<QString> cuentasAtStart_;        // as read when the chart's check began
-    QSet<QString> subcuentas_;
+    // The codes as read when the chart's check began, kept current.
+    MissingAccounts codes_;
     QSet<QString> reportedMissing_;
-    bool codesLoaded_ = false;
     bool restoreChart_ = false;
-    // Creating what is missing for an import: no other check, no other change.
-    bool completing_ = false;
-    int created_ = 0;  // accounts and subaccounts created, for the rounds of createMissingAccounts
-    QString createdTitle_;
     QString missingName_;
 };
-
-// Creates, inside the caller's write transaction, every account and
-// subaccount a verification of the company would name as missing (see
-// Verifier::createMissingAccounts): what an import needs of what it wrote.
-QList<VerifyFinding> createMissingAccounts(TEMPRESA& company, const QString& title);
 
 // "Nº" and "Descripción", one row per finding with its position, inside the
 // progress window's periodic check (every 100 rows); false when cancelled.

@@ -112,16 +112,12 @@ void Verifier::checkJournal()
 
 void Verifier::journalSubaccounts()
 {
-    missingSubaccounts(QStringLiteral("SELECT Cuenta FROM (SELECT DISTINCT Cuenta FROM Diario) WHERE Cuenta<>'' AND "
-                                      "Cuenta NOT IN (SELECT Codigo FROM Subcuentas) ORDER BY Cuenta"));
+    missingSubaccounts(missingJournalSubaccountsQuery());
 }
 
 void Verifier::invoiceSubaccounts()
 {
-    missingSubaccounts(QStringLiteral(
-        "SELECT Codigo FROM (SELECT CliProv AS Codigo FROM LibroIva WHERE Tipo IN ('S','R') UNION "
-        "SELECT VentComp FROM LibroIva WHERE Tipo IN ('S','R')) "
-        "WHERE Codigo<>'' AND Codigo NOT IN (SELECT Codigo FROM Subcuentas) ORDER BY Codigo"));
+    missingSubaccounts(missingInvoiceSubaccountsQuery());
 }
 
 void Verifier::missingSubaccounts(const QString& sql)
@@ -131,13 +127,11 @@ void Verifier::missingSubaccounts(const QString& sql)
     for (const QString& code : codes) {
         if (!go())
             return;
-        // Creating what is missing, a subaccount takes its nature from its
-        // account and title subaccount: they come first.
-        if (completing_ && code.size() == 10) {
-            CrearCuenta(code.left(3));
-            if (!code.endsWith(QStringLiteral("000000")))
-                CrearCuenta(code.left(4) + QStringLiteral("000000"));
-        }
+        // Made with corrections, a subaccount takes its nature from its
+        // account and heading subaccount: they come first.
+        if (corrections())
+            for (const QString& parent : MissingAccounts::parentsOf(code))
+                CrearCuenta(parent);
         CrearCuenta(code);
     }
 }
@@ -164,7 +158,7 @@ void Verifier::unbalancedEntries()
             return;
         const QString head = QStringLiteral("El asiento ") + dateToText(e.fecha) + u' ' + e.asiento;
         switch (correct([&] {
-            if (partPend.isEmpty() || !subcuentas_.contains(partPend))
+            if (partPend.isEmpty() || !codes_.exists(partPend))
                 throw Error(QStringLiteral("VERIFICAR"), QStringLiteral("No existe la subcuenta de partidas pendientes"));
             // The balancing line is numbered after the entry's last, as the
             // line number is part of the journal's key.

@@ -77,15 +77,14 @@ void Verifier::checkSettings()
 
 void Verifier::restoreChartAccounts()
 {
-    if (!chart_)
+    if (!codes_.chart())
         return;
-    if (!codesLoaded_)
-        loadCodes();
-    for (const ChartRow& row : *chart_) {
+    if (!codes_.loaded())
+        codes_.load();
+    for (const ChartRow& row : *codes_.chart()) {
         if (!go())
             return;
-        if (!cuentas_.contains(row.code))
-            CrearCuenta(row.code);
+        CrearCuenta(row.code);
     }
 }
 

@@ -221,7 +221,8 @@ TEST_F(PelvadoroTest, ImportsEveryTableWithItsFiltersAndConversions)
         accounts << r[0].toText() + u' ' + r[1].toText() + u' ' + r[2].toText();
     // The file's accounts, and those a verification asks for under the
     // subaccounts, the journal and the invoices.
-    EXPECT_EQ(accounts, QStringList({u"1210 Resultados D"_s, u"390 Provisiones H"_s, u"400 Proveedores H"_s,
+    EXPECT_EQ(accounts, QStringList({u"121 Resultados negativos de ejercicios anteriores D"_s, u"1210 Resultados D"_s,
+                                     u"390 Provisiones H"_s, u"400 Proveedores H"_s,
                                      u"4000 Proveedores (euros) H"_s, u"430 Clientes España H"_s,
                                      u"4300 Clientes (euros) D"_s,
                                      u"572 Bancos e instituciones de crédito c/c vista, euros D"_s,
@@ -306,10 +307,12 @@ TEST_F(PelvadoroTest, AccountsTheCompanyHoldsAreKeptAndADifferentOneIsSaid)
     QStringList accounts;
     for (const Row& r : db().QueryArray(QStringLiteral("SELECT Codigo,Titulo,Tipo FROM Cuentas ORDER BY Codigo")))
         accounts << r[0].toText() + u' ' + r[1].toText() + u' ' + r[2].toText();
-    EXPECT_EQ(accounts, QStringList({u"400 Proveedores H"_s, u"430 Clientes D"_s, u"572 Bancos D"_s}));
+    // With those a verification asks for under the lowest subaccount.
+    EXPECT_EQ(accounts, QStringList({u"400 Proveedores H"_s, u"430 Clientes D"_s, u"4300 Clientes (euros) D"_s,
+                                     u"572 Bancos D"_s}));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Codigo||' '||Titulo,'|') FROM (SELECT * FROM Subcuentas "
                                      "ORDER BY Codigo)")),
-              QStringLiteral("4300000001 Cliente|5720000000 Bancos"));
+              QStringLiteral("4300000000 Clientes|4300000001 Cliente|5720000000 Bancos"));
 }
 
 TEST_F(PelvadoroTest, ConfigWithoutContactOrDateAndTablesOfAnyCase)

@@ -432,7 +432,8 @@ TEST_F(QuembraImportTest, ImportsEveryStepIntoTheNewCompany)
                            u"472|D"_s, u"477|H"_s, u"570|D"_s, u"600|D"_s, u"700|H"_s}));
     EXPECT_EQ(rows(u"SELECT Codigo,Titulo,TipoNIF,NIF,Pais,Observaciones,Tipo,Ctrl347 FROM Subcuentas "
                    "ORDER BY Codigo"_s),
-              QStringList({u"4000000002|Proveedor|2|B1|||H|S"_s, u"4300000000|Clientes|1||||D|"_s,
+              QStringList({u"4000000000|Proveedores euros|1||||H|"_s, u"4000000002|Proveedor|2|B1|||H|S"_s,
+                           u"4300000000|Clientes|1||||D|"_s,
                            u"4300000001|Cliente Peña|1|12345678Z|ES|Buen cliente|D|S"_s,
                            u"4310000000|Clientes, efectos comerciales a cobrar|1||||D|"_s,
                            u"4310000003|Efectos|6||||D|S"_s, u"4720000000|Hacienda Pública, IVA soportado|1||||D|"_s,

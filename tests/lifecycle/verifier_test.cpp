@@ -55,11 +55,13 @@ const AnomalyCase kCases[] = {
     {"SubaccountNature",
      [](VerifyFixture& f) {
          f.useSmallCompanyChart();
-         f.sql(QStringLiteral("DELETE FROM Cuentas"));
-         f.sql(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo<>'4300000001'"));
+         // Only the subaccount, with its account and heading, and the
+         // nature the chart disagrees with.
+         f.sql(QStringLiteral("DELETE FROM Cuentas WHERE Codigo NOT IN ('430','4300')"));
+         f.sql(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo NOT IN ('4300000000','4300000001')"));
          f.sql(QStringLiteral("DELETE FROM Diario"));
          f.sql(QStringLiteral("DELETE FROM LibroIva"));
-         f.sql(QStringLiteral("UPDATE Subcuentas SET Tipo='H'"));
+         f.sql(QStringLiteral("UPDATE Subcuentas SET Tipo='H' WHERE Codigo='4300000001'"));
      },
      {"La subcuenta 4300000001 tiene el tipo cambiado, H en vez de D", "S4300000001"},
      {"La subcuenta 4300000001 tenía el tipo cambiado, H en vez de D, y ha sido corregida", "S4300000001"},
@@ -300,6 +302,8 @@ TEST_F(VerifierTest, MissingSettingsAreNamedAndCorrectedWithTheNameGivenAndTheJo
 TEST_F(VerifierTest, AfterARecoveryTheMissingAccountsOfTheCompanysChartAreRestored)
 {
     useSmallCompanyChart();
+    // The account the chart divides 400 in, which its lowest subaccount asks for.
+    db().Execute(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('4000','Proveedores (euros)','H')"));
     const QList<ChartRow>& chart = PGC2008(true);
     const auto inCuentas = [&] {
         qint64 found = 0;
@@ -391,6 +395,66 @@ TEST_F(VerifierTest, ANewFourDigitGroupOfSubaccountsGetsItsHeadingSubaccount)
     EXPECT_EQ(r.value(1).toText(), QStringLiteral("D"));
 }
 
+// The lowest subaccount begins its account's group like any other: its
+// account and its heading are looked for too.
+TEST_F(VerifierTest, TheLowestSubaccountsAccountAndHeadingAreLookedFor)
+{
+    const struct {
+        const char* fault;
+        const char* plain;
+        const char* corrected;
+        const char* stored;  // what the correction made: "Titulo Tipo"
+        const char* table;
+        const char* code;
+    } cases[] = {
+        {"DELETE FROM Subcuentas WHERE Codigo='4000000000'", "No existe la subcuenta 4000000000",
+         "La subcuenta 4000000000 no existía y ha sido creada", "Cuenta 400 H", "Subcuentas", "4000000000"},
+        {"DELETE FROM Cuentas WHERE Codigo='400'", "No existe la cuenta 400", "La cuenta 400 no existía y ha sido creada",
+         "Creada por la verificación H", "Cuentas", "400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        sql(QString::fromLatin1(c.fault));
+        EXPECT_EQ(texts(verify(false)), QStringList{QString::fromUtf8(c.plain)});
+        EXPECT_EQ(texts(verify(true)), QStringList{QString::fromUtf8(c.corrected)});
+        EXPECT_EQ(valueOf(QStringLiteral("SELECT Titulo||' '||Tipo FROM ") + QString::fromLatin1(c.table)
+                          + QStringLiteral(" WHERE Codigo='") + QString::fromLatin1(c.code) + QLatin1Char('\'')),
+                  QString::fromUtf8(c.stored));
+        EXPECT_EQ(texts(verify(false)), QStringList());
+    }
+}
+
+// What a correction makes may ask for more (the account and heading of a
+// subaccount made for a journal line or an invoice): a run with
+// corrections makes that too, and the next run finds nothing.
+TEST_F(VerifierTest, ARunWithCorrectionsLeavesNothingForTheNextRun)
+{
+    sql(QStringLiteral("DELETE FROM Cuentas WHERE Codigo='400'"));
+    line(day(4, 2), "000004", "000002", "4310000005", 5000, 0);  // no 431 nor 4310000000
+    line(day(4, 2), "000004", "000004", "5720000000", 0, 4000);  // unbalanced
+    invoice("S", day(4, 3), "C-8", day(4, 2), "000004", "000002", "000001");
+    sql(QStringLiteral("UPDATE LibroIva SET CliProv='4100000003',VentComp='6290000001' WHERE NumDoc='C-8'"));
+    sql(QStringLiteral("INSERT INTO Cuentas(Codigo,Titulo,Tipo) VALUES('41','Acreedores','H'),('62','Servicios','D')"));
+    const QStringList corrected = texts(verify(true));
+    for (const char* made : {"400", "431", "4310000000", "4310000005", "410", "4100000000", "4100000003", "629",
+                             "6290000000", "6290000001"})
+        EXPECT_TRUE(corrected.contains(missingAccountText(QString::fromLatin1(made), MissingAccountEnd::Created)))
+            << made;
+    // Only what has no correction is found again.
+    const QStringList again = texts(verify(false));
+    for (const QString& text : again)
+        EXPECT_TRUE(text.contains(u"no aparece en el diario") || text.contains(u"no coincide con el diario"))
+            << text.toStdString();
+    // The journal balances and its subaccounts, and the invoice's, exist.
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT printf('%.2f %.2f',Sum(Debe),Sum(Haber)) FROM Diario WHERE "
+                                     "Asiento='000004'")),
+              QStringLiteral("50.00 50.00"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT count(*) FROM LibroIva L WHERE NumDoc='C-8' AND EXISTS(SELECT 1 FROM "
+                                     "Subcuentas WHERE Codigo=L.CliProv) AND EXISTS(SELECT 1 FROM Subcuentas WHERE "
+                                     "Codigo=L.VentComp)")),
+              QStringLiteral("1"));
+}
+
 // What an import asks of the verification: inside its own transaction,
 // every account and subaccount a run would name as missing is created, and
 // nothing else changes: the other findings stay for the user.
@@ -412,8 +476,9 @@ TEST_F(VerifierTest, CreatingWhatIsMissingChangesNothingElse)
 
     TransactionGuard transaction(db());
     QStringList failed;
-    for (const VerifyFinding& f : createMissingAccounts(*company, QStringLiteral("Creada al importar")))
-        failed << f.text;
+    for (const QString& code :
+         createMissingAccounts(db(), company->settings().plan, QStringLiteral("Creada al importar")).failed)
+        failed << missingAccountText(code, MissingAccountEnd::Failed);
     // Without a nature to take, a code cannot be made; the transaction goes on.
     EXPECT_EQ(failed, QStringList({QStringLiteral("No existe la cuenta 629 y no se ha podido crear"),
                                    QStringLiteral("No existe la subcuenta 6290000000 y no se ha podido crear"),
