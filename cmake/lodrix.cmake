@@ -144,6 +144,13 @@ endfunction()
 # At the end of the configuration, when every target is known.
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lodrix_check_engine_graphs)
 
+# A library that must never reach another, however deep (the imports of
+# other products' files sit beside the lifecycle, not above it): checked
+# with the layers.
+function(lodrix_never_links library)
+  set_property(GLOBAL APPEND PROPERTY LODRIX_NEVER_LINKS_${library} ${ARGN})
+endfunction()
+
 # The layers hold: a library's files include the headers of its own folder's
 # library and of the libraries it links, however deep, and no other: a
 # library's layer is where it links.
@@ -161,6 +168,12 @@ function(lodrix_check_layers)
         endif()
       endforeach()
     endwhile()
+    get_property(forbidden GLOBAL PROPERTY LODRIX_NEVER_LINKS_${library})
+    foreach(other ${forbidden})
+      if(other IN_LIST reached)
+        message(FATAL_ERROR "${library} reaches ${other}, which it must never link")
+      endif()
+    endforeach()
     get_target_property(sources ${library} SOURCES)
     foreach(file ${sources})
       # Its own .cpp and .h files (lodrix_library's glob), not what Qt generates into the build.
