@@ -710,6 +710,10 @@ void Books::unpostDepreciation(const EntryKey& key)
 void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
 {
     requireInFiscalYear(key);
+    // The number another file gave the line is held to the limit too; the
+    // entry is named, as the user is not looking at it.
+    if (!isValidLineNumber(line.apunte))
+        throw Error(kSubsystem, lineNumberRefusal(line.apunte, key));
     const ColumnMap<Line>& map = lineColumns();
     static const qsizetype dh = map.indexOf(QStringLiteral("DH"));
     static const qsizetype punteo = map.indexOf(QStringLiteral("Punteo"));

@@ -22,6 +22,17 @@ QString checkedLineNumber(qint64 number, const EntryKey* named)
     return sixDigits(number);
 }
 
+QString lineNumberRefusal(const QString& apunte, const EntryKey& key)
+{
+    bool digits = !apunte.isEmpty();
+    for (QChar c : apunte)
+        digits = digits && c >= u'0' && c <= u'9';
+    if (digits && apunte.size() > 6)
+        return lineLimitText(&key);
+    return QStringLiteral("El apunte \"") + apunte + QStringLiteral("\" del asiento ") + dateToText(key.fecha)
+           + QLatin1Char(' ') + key.asiento + QStringLiteral(" no tiene un número de seis cifras.");
+}
+
 QString checkedEntryNumber(qint64 number, const QDate& fecha)
 {
     if (number > kMaxLineNumber)

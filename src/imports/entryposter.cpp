@@ -508,7 +508,7 @@ void ImportedEntryPoster::writeLine(const EntryRef& entry, qint64 apunte, const 
 {
     books::Line line;
     line.rowId = rowId;
-    line.apunte = books::checkedLineNumber(apunte, &entry);
+    line.apunte = sixDigits(apunte);
     line.cuenta = cuenta;
     line.concepto = concepto.left(50);
     line.debe = debe;

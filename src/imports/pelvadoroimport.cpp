@@ -7,6 +7,7 @@
 #include "core/utilfuncs.h"
 #include "imports/textfields.h"
 #include "books/books.h"
+#include "books/entryrun.h"
 #include "platform/codec.h"
 #include "platform/databasewords.h"
 #include "platform/error.h"
@@ -508,6 +509,7 @@ void PelvadoroImport::diario(Table& t)
     const QString notImported = QStringLiteral(" No se ha importado este asiento.");
     books::NoAudit audit;
     books::Books books(*company_.database(), audit);
+    books::EntryRun entries(books, books::BalancePolicy::AsRead);
     while (lSeguir && t.reader.next()) {
         tick(t);
         if (!read(r))
@@ -531,12 +533,12 @@ void PelvadoroImport::diario(Table& t)
         const books::LineCodes codes{
             t.plain("D_H"), t.stored("PUNTEO"),
             t.plain("CTRL500") == QLatin1String("5") ? QStringLiteral("S") : QStringLiteral(" ")};
-        LODRIX_RECORD_GUARD(t, {
-            books::EntryEdit entry = books.editEntry({r.fecha, t.plain("ASIENTO")}, books::BalancePolicy::AsRead);
-            entry.add(line, codes);
-            entry.commit();
-        })
+        // The entry's edit lies outside each record's savepoint, so that a
+        // record refused leaves the others of its entry in it.
+        books::EntryEdit& entry = entries.of({r.fecha, t.plain("ASIENTO")});
+        LODRIX_RECORD_GUARD(t, { entry.add(line, codes); })
     }
+    entries.finish();
 }
 
 void PelvadoroImport::libroIva(Table& t)

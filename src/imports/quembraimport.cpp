@@ -1,6 +1,7 @@
 #include "imports/quembraimport.h"
 
 #include "books/books.h"
+#include "books/entryrun.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/transactionguard.h"
@@ -287,6 +288,7 @@ void QuembraImporter::diario()
 {
     books::NoAudit audit;
     books::Books books(*company_.database(), audit);
+    books::EntryRun entries(books, books::BalancePolicy::AsRead);
     readDump(QuembraTable::Apunte, [&](QByteArrayView record, QString& why) {
         const auto a = decodeQuembraApunte(record, convert_, &why);
         if (!a)
@@ -301,13 +303,13 @@ void QuembraImporter::diario()
         line.enlace.clear();
         // The side and tick as the dump holds them.
         const books::LineCodes codes{a->dh, a->punteo, a->ctrl347 ? QStringLiteral("S") : QStringLiteral(" ")};
-        LODRIX_RECORD_GUARD({
-            books::EntryEdit entry = books.editEntry({a->fecha, sixDigits(a->asiento)}, books::BalancePolicy::AsRead);
-            entry.add(line, codes);
-            entry.commit();
-        })
+        // The entry's edit lies outside each line's savepoint, so that a line
+        // refused leaves the others of its entry in it.
+        books::EntryEdit& entry = entries.of({a->fecha, sixDigits(a->asiento)});
+        LODRIX_RECORD_GUARD({ entry.add(line, codes); })
         return true;
     });
+    entries.finish();
 }
 
 void QuembraImporter::libroIva()

@@ -2,6 +2,7 @@
 
 #include "accounts/charts/pgc2008.h"
 #include "books/books.h"
+#include "books/entryrun.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
@@ -471,12 +472,15 @@ struct CompanyCopier::Run {
         bool entryOpen = false;
         bool entryFailed = false;
         QString lastInvoice;
+        // Each entry's lines go through one edit, inside the entry's savepoint.
+        books::EntryRun edits(books, books::BalancePolicy::AsRead);
         auto closeEntry = [&] {
             if (!entryOpen)
                 return;
             entryOpen = false;
             if (entryFailed)
                 return;
+            edits.finish();
             dst.Execute(QStringLiteral("RELEASE CopyEntry"));
         };
         // The row names the entry left out and why, never the statement.
@@ -486,12 +490,14 @@ struct CompanyCopier::Run {
                          + QStringLiteral(" no se ha importado: ") + reason + QLatin1Char('.'));
             entryFailed = true;
             if (!dst.inTransaction()) {
+                edits.abandon();
                 failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
                 seguir = false;
                 return;
             }
             dst.Execute(QStringLiteral("ROLLBACK TO CopyEntry"));
             dst.Execute(QStringLiteral("RELEASE CopyEntry"));
+            edits.abandon();
         };
         qint64 position = 0;
         while (seguir && rows.step()) {
@@ -534,9 +540,7 @@ struct CompanyCopier::Run {
                     copied.enlace = link;
                     copied.numDoc = numDoc;
                     // Its 347 mark as stored there (blank, empty or "S").
-                    books::EntryEdit edit = books.editEntry({date, entryTarget}, books::BalancePolicy::AsRead);
-                    edit.add(copied, {sideCode(copied.side), copied.tick, line[10].toText()});
-                    edit.commit();
+                    edits.of({date, entryTarget}).add(copied, {sideCode(copied.side), copied.tick, line[10].toText()});
                     if (enlace.startsWith(QLatin1Char('I'), Qt::CaseInsensitive) && !numDoc.trimmed().isEmpty()) {
                         const QString key = QString::number(date.toJulianDay()) + QLatin1Char('|') + entry + QLatin1Char('|')
                                             + charAt(enlace, 2) + QLatin1Char('|') + numDoc;
@@ -556,6 +560,8 @@ struct CompanyCopier::Run {
         // A cancelled copy rolls back as a whole; the entry's savepoint goes with it.
         if (entryOpen && !entryFailed && seguir)
             closeEntry();
+        else
+            edits.finish();
         end();
     }
 

@@ -5,10 +5,12 @@
 #include "core/transactionguard.h"
 #include "books/books.h"
 #include "books/booktables.h"
+#include "books/entryrun.h"
 #include "platform/ownedtables.h"
 #include "platform/error.h"
 
 #include <functional>
+#include <tuple>
 
 namespace lodrix::test {
 namespace {
@@ -626,6 +628,67 @@ TEST_F(BooksTest, ImportedLinesKeepTheirCodesAndTheirPointers)
     EXPECT_THROW(edit.rewrite(gone, {QStringLiteral("H"), QStringLiteral(" "), QString()}), Error);
     edit.commit();
     books().requireBalanced(key);
+}
+
+// Lines written as another file numbers them are held to the same limit as
+// any other: refused, naming the entry, before anything of them is stored.
+TEST_F(BooksTest, LinesAsReadAreHeldToTheLineLimit)
+{
+    const EntryKey key{day(3, 1), QStringLiteral("000007")};
+    const QString limit =
+        QStringLiteral("El asiento 01/03/2024 000007 no admite más apuntes: su numeración pasaría de 999999.");
+    const struct {
+        const char* apunte;
+        QString refusal;
+    } cases[] = {
+        {"1000000", limit},
+        {"12345678", limit},
+        {"00002", QStringLiteral("El apunte \"00002\" del asiento 01/03/2024 000007 no tiene un número de seis cifras.")},
+        {"", QStringLiteral("El apunte \"\" del asiento 01/03/2024 000007 no tiene un número de seis cifras.")},
+        {"0000A2", QStringLiteral("El apunte \"0000A2\" del asiento 01/03/2024 000007 no tiene un número de seis cifras.")},
+    };
+    Line stored = line("6000000000", Side::Debit, 100, "000002");
+    EntryEdit edit = books().editEntry(key, BalancePolicy::AsRead);
+    edit.add(stored, {QStringLiteral("D"), QStringLiteral(" "), QString()});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.apunte);
+        Line added = line("5720000000", Side::Credit, 100, c.apunte);
+        try {
+            edit.add(added, {QStringLiteral("H"), QStringLiteral(" "), QString()});
+            ADD_FAILURE() << "stored";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), c.refusal);
+        }
+        Line rewritten = stored;
+        rewritten.apunte = QString::fromLatin1(c.apunte);
+        EXPECT_THROW(edit.rewrite(rewritten, {QStringLiteral("D"), QStringLiteral(" "), QString()}), Error);
+    }
+    edit.commit();
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Apunte) FROM Diario WHERE Asiento='000007'")),
+              QStringLiteral("000002"));
+}
+
+// A run of lines read in entry order writes each entry through one edit,
+// settled once its lines are all in: the first line of another entry, or
+// the end of the run, commits it.
+TEST_F(BooksTest, AnEntryRunSettlesEachEntryOnceItsLinesAreIn)
+{
+    const EntryKey first{day(3, 1), QStringLiteral("000001")};
+    const EntryKey second{day(3, 1), QStringLiteral("000002")};
+    EntryRun run(books(), BalancePolicy::Balanced);
+    for (const auto& [key, cuenta, side, apunte] :
+         {std::tuple{first, "6000000000", Side::Debit, "000002"}, std::tuple{first, "5720000000", Side::Credit, "000004"},
+          std::tuple{second, "6000000000", Side::Debit, "000002"}, std::tuple{second, "5720000000", Side::Credit, "000004"}}) {
+        Line l = line(cuenta, side, 100, apunte);
+        run.of(key).add(l, LineNumbering::AsNumbered);
+    }
+    run.finish();
+    EXPECT_EQ(count(QStringLiteral("Diario")), 4);
+
+    // An entry left unbalanced is refused when the next one begins.
+    Line alone = line("6000000000", Side::Debit, 100, "000002");
+    run.of({day(3, 2), QStringLiteral("000001")}).add(alone, LineNumbering::AsNumbered);
+    EXPECT_THROW(run.of({day(3, 2), QStringLiteral("000002")}), Error);
 }
 
 // --- For the year-end, the company copy, the 347 marks and the depreciation schedule
