@@ -416,12 +416,17 @@ struct CompanyCopier::Run {
                 continue;
             books::Invoice copied = *read;
             const bool issued = copied.tipo.toUpper() == QLatin1String("R");
-            // An issued invoice has no register number to tell two apart.
-            if (issued
-                && dst.QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=?"), {},
-                                  {Value(copied.tipo), Value(copied.fecha), Value(copied.numDoc)})
-                           .toInt()
-                       > 0)
+            copied.cliProv = convertOrThrow(copied.cliProv);
+            // An issued invoice is known by its date and number; a received
+            // one by its supplier's too: either, already in the book, would
+            // count twice in the VAT returns.
+            if (dst.QueryValue(QStringLiteral("SELECT count(*) FROM LibroIva WHERE Tipo=? AND Fecha=? AND NumDoc=? AND "
+                                              "(? OR CliProv=?)"),
+                               {},
+                               {Value(copied.tipo), Value(copied.fecha), Value(copied.numDoc), Value(issued),
+                                Value(copied.cliProv)})
+                    .toInt()
+                > 0)
                 throw Error(QStringLiteral("IMPORTAREMPRESA"),
                             QStringLiteral("la factura ") + copied.tipo + QLatin1Char(' ') + dateToText(copied.fecha)
                                 + QLatin1Char(' ') + copied.numDoc + QStringLiteral(" ya existe en esta empresa"));
@@ -432,7 +437,6 @@ struct CompanyCopier::Run {
                 copied.registro = sixDigits(highest.toText().trimmed().toLongLong() + 1);
             }
             copied.rowId = 0;
-            copied.cliProv = convertOrThrow(copied.cliProv);
             copied.ventComp = convertOrThrow(copied.ventComp);
             copied.asiento = newEntry;
             books.insertCopiedInvoice(copied, stored[1].toDate());
@@ -714,22 +718,71 @@ QString CompanyCopier::sourceStamp() const
     return source_.database()->QueryValue(QStringLiteral("SELECT Sello FROM Config")).toText().trimmed();
 }
 
+// The source's entries spread over its journal, one from each stretch of
+// its dates: a copy that took the journal left them all, and a company that
+// only began as a copy on disk of the source holds few of them. A journal
+// without entries tells nothing: the stamp decides.
+bool CompanyCopier::sourceEntriesCopied() const
+{
+    constexpr int kSampled = 12;
+    SqliteDataSource& src = *source_.database();
+    SqliteDataSource& dst = *destination_.database();
+    const Row range = src.QueryRow(QStringLiteral("SELECT Min(Fecha),Max(Fecha) FROM Diario"));
+    if (range.value(0).isNil())
+        return true;
+    const qint64 first = range.value(0).toInt();
+    const qint64 days = range.value(1).toInt() - first + 1;
+    // What a copy keeps of each line, in the entry's line order (the account
+    // may have been converted to the 2008 plan).
+    const QString lineText = QStringLiteral("IfNull(Apunte,'')||'|'||IfNull(DH,'')||'|'||IfNull(Concepto,'')||'|'||%1||'|'||%2||'|'||"
+                                                "IfNull(NumDoc,'')")
+                                 .arg(journalSumsCentsExpression(QStringLiteral("Debe")),
+                                      journalSumsCentsExpression(QStringLiteral("Haber")));
+    const QString signature = QStringLiteral("SELECT group_concat(t,'/') FROM (SELECT ") + lineText
+                              + QStringLiteral(" AS t FROM Diario WHERE Fecha=? AND Asiento=? ORDER BY Apunte)");
+    for (int k = 0; k < kSampled; ++k) {
+        const Row entry = src.QueryRow(QStringLiteral("SELECT Fecha,Asiento FROM Diario WHERE Fecha>=? ORDER BY "
+                                                      "Fecha,Asiento,Apunte LIMIT 1"),
+                                       {Value(first + k * days / kSampled)});
+        const Row firstLine = src.QueryRow(QStringLiteral("SELECT ") + lineText + QStringLiteral(" FROM Diario WHERE "
+                                                                                              "Fecha=? AND Asiento=? "
+                                                                                              "ORDER BY Apunte LIMIT 1"),
+                                           {entry.value(0), entry.value(1)});
+        const QString wanted = src.QueryValue(signature, {}, {entry.value(0), entry.value(1)}).toText();
+        // Only the entries of that date whose first line is the same are read whole.
+        for (const Row& there : dst.QueryArray(QStringLiteral("SELECT DISTINCT Asiento FROM Diario WHERE Fecha=? AND ")
+                                                   + lineText + QStringLiteral("=?"),
+                                               {entry.value(0), firstLine.value(0)}))
+            if (dst.QueryValue(signature, {}, {entry.value(0), there.value(0)}).toText() == wanted)
+                return true;
+    }
+    return false;
+}
+
 QString CompanyCopier::repeatQuestion(const CopyRequest& request) const
 {
     const QList<int> items = itemsToRun(request);
-    // The source is known by the stamp its data carries, so the same data
-    // under another file code is still asked about. A company file copied
-    // on disk keeps the stamp of the one it was copied from: the stamp
-    // counts only with the same first day and name. A copy recorded before
-    // the stamps is known by the source's code or name and fiscal year.
+    // The source is known by the stamp its data carries and its first day,
+    // so the same data under another file code or company name is still
+    // asked about. A company file copied on disk keeps the stamp of the one
+    // it was copied from: when the earlier copy took the journal, the
+    // source's entries tell whether it is the same company. A copy recorded
+    // before the stamps is known by the source's code or name.
     const QString stamp = sourceStamp();
     const QList<Row> earlier = destination_.database()->QueryArray(
-        QStringLiteral("SELECT Fecha,Tablas FROM ImportEmpresa WHERE Desde=? AND ((Sello<>'' AND Sello=? AND Nombre=?) OR "
-                       "(IfNull(Sello,'')='' AND (Upper(Empresa)=Upper(?) OR Nombre=?))) "
+        QStringLiteral("SELECT Fecha,Tablas,IfNull(Sello,'')<>'' FROM ImportEmpresa WHERE Desde=? AND ((Sello<>'' AND "
+                       "Sello=?) OR (IfNull(Sello,'')='' AND (Upper(Empresa)=Upper(?) OR Nombre=?))) "
                        "ORDER BY Fecha DESC,rowid DESC"),
-        {Value(source_.firstDay()), Value(stamp), Value(source_.name().trimmed()), Value(source_.code().trimmed()),
-         Value(source_.name().trimmed())});
+        {Value(source_.firstDay()), Value(stamp), Value(source_.code().trimmed()), Value(source_.name().trimmed())});
+    std::optional<bool> entriesCopied;  // read once, when asked
     for (const Row& r : earlier) {
+        const bool tookJournal = r.value(1).toText().contains(QChar(u'1' + int(CopyItem::Diario)));
+        if (r.value(2).toBool() && tookJournal) {
+            if (!entriesCopied)
+                entriesCopied = sourceEntriesCopied();
+            if (!*entriesCopied)
+                continue;
+        }
         QStringList repeated;
         for (int item : items)
             if (r.value(1).toText().contains(QChar(u'1' + item)))

@@ -82,8 +82,10 @@ public:
     // source is of the 1990 plan and the destination of the 2008 one.
     bool conversionApplies(const CopyRequest& request) const;
     // The question when the destination recorded an earlier copy of any
-    // chosen item from the same data (the stamp the source's settings
-    // carry, whatever its file is called); empty otherwise.
+    // chosen item from the same data (the stamp the source's settings carry
+    // and its first day, whatever its file or company is called, and, when
+    // that copy took the journal, the source's entries found here as
+    // copied); empty otherwise.
     QString repeatQuestion(const CopyRequest& request) const;
 
     CopyOutcome run(const CopyRequest& request);
@@ -91,6 +93,10 @@ public:
 private:
     struct Run;
     QString sourceStamp() const;
+    // Some entries of the source's journal, taken across it, stand in the
+    // destination as a copy writes them: the same date, and line for line
+    // the same numbers, sides, texts, amounts and documents.
+    bool sourceEntriesCopied() const;
     TEMPRESA& destination_;
     TEMPRESA& source_;
     Progress& progress_;

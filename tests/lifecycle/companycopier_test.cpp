@@ -108,6 +108,32 @@ protected:
         return out;
     }
 
+    // The source's journal: an issued and a received invoice with their
+    // entries, and a plain entry.
+    void fillSourceBooks()
+    {
+        line(source, sday(2, 10), "000001", "000002", "4300000001", 12100, 0);
+        line(source, sday(2, 10), "000001", "000004", "7000000000", 0, 10000);
+        line(source, sday(2, 10), "000001", "000006", "4770000000", 0, 2100);
+        line(source, sday(2, 12), "000001", "000002", "6000000000", 5000, 0);
+        line(source, sday(2, 12), "000001", "000004", "4720000000", 1050, 0);
+        line(source, sday(2, 12), "000001", "000006", "4000000001", 0, 6050);
+        line(source, sday(2, 14), "000001", "000002", "6290000000", 700, 0);
+        line(source, sday(2, 14), "000001", "000004", "5720000000", 0, 700);
+        test::writeFixtureRows(
+            source,
+            QStringLiteral("UPDATE Diario SET Enlace=CASE WHEN Fecha=? THEN 'I R ' ELSE 'I S ' END,NumDoc=CASE WHEN Fecha=? "
+                           "THEN 'V-1' ELSE 'C-1' END WHERE Fecha IN (?,?)"),
+            {Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 12))});
+        test::writeFixtureRows(
+            source,
+            QStringLiteral("INSERT INTO LibroIva(Tipo,Fecha,NumDoc,Registro,CliProv,VentComp,FAsiento,Asiento,Apunte,Base,"
+                           "IVA,TotalFact,Base1,TipoIva1,Iva1) VALUES('R',?,'V-1','','4300000001','7000000000',?,'000001',"
+                           "'000002',100,21,121,100,21,21),('S',?,'C-1','000001','4000000001','6000000000',?,'000001',"
+                           "'000002',50,10.5,60.5,50,21,10.5)"),
+            {Value(sday(2, 10)), Value(sday(2, 10)), Value(sday(2, 12)), Value(sday(2, 12))});
+    }
+
     TSQLITEDATASOURCE source;
 };
 
@@ -424,6 +450,9 @@ TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
 
     const qint64 issued = source.QueryValue(u"SELECT count(*) FROM LibroIva WHERE Tipo='R'"_s).toInt();
     ASSERT_GT(issued, 0);
+    const qint64 withInvoices =
+        source.QueryValue(u"SELECT count(*) FROM (SELECT DISTINCT FAsiento,Asiento FROM LibroIva)"_s).toInt();
+    ASSERT_GT(withInvoices, issued);
     // Copied again: asked first, with nothing written.
     const QStringList once = snapshot();
     const CopyOutcome asked = copy(only({CopyItem::Diario}));
@@ -438,16 +467,17 @@ TEST_F(CopierTest, GeneratedCompanyCopiedTwice)
     // Other items of the same source are no repeat.
     EXPECT_TRUE(copy(only({CopyItem::Conceptos})).question.isEmpty());
 
-    // Confirmed: the entries whose issued invoices exist are left out, each
-    // named in Spanish, never with the database's text.
+    // Confirmed: the entries whose invoices exist, issued or received, are
+    // left out, each named in Spanish, never with the database's text.
     CopyRequest again = only({CopyItem::Diario});
     again.repeatConfirmed = true;
     const CopyOutcome second = copy(again);
     EXPECT_TRUE(second.committed);
-    EXPECT_EQ(second.errors.size(), issued);
+    EXPECT_EQ(second.errors.size(), withInvoices);
+    EXPECT_EQ(column(invoices), column(invoices, &source));
     for (const QString& error : second.errors) {
         EXPECT_TRUE(error.contains(QRegularExpression(
-            u"^Diario\\(\\d+\\) El asiento \\d\\d/\\d\\d/2024 \\d{6} no se ha importado: la factura R "
+            u"^Diario\\(\\d+\\) El asiento \\d\\d/\\d\\d/2024 \\d{6} no se ha importado: la factura [RS] "
             "\\d\\d/\\d\\d/2024 \\S+ ya existe en esta empresa\\.$"_s)))
             << error.toStdString();
         EXPECT_FALSE(error.contains(u"INSERT"_s) || error.contains(u"UNIQUE"_s)) << error.toStdString();
@@ -545,10 +575,50 @@ TEST_F(CopierTest, TheSameDataUnderAnotherCodeAsksBeforeCopyingAgain)
     EXPECT_TRUE(other.committed);
 }
 
+// The source's name corrected between two copies: the same data, asked
+// about before anything is written; copied again all the same, each
+// invoice already in the books, issued or received, leaves its entry out.
+TEST_F(CopierTest, ACopyOfTheSameDataAfterItsNameChangedAsksFirst)
+{
+    makeSource();
+    fillSourceBooks();
+    ASSERT_TRUE(copy(only({CopyItem::Diario})).committed);
+    const QString journal = QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,Debe,Haber,Enlace,NumDoc FROM Diario "
+                                           "ORDER BY 1,2,3");
+    const QString vatBook = QStringLiteral("SELECT Tipo,NumDoc,Registro,CliProv,Base,IVA,TotalFact FROM LibroIva "
+                                           "ORDER BY 1,2");
+    ASSERT_EQ(column(journal).size(), 8);
+    ASSERT_THAT(column(vatBook), ElementsAre(u"R V-1  4300000001 100 21 121"_s,
+                                             u"S C-1 000001 4000000001 50 10.5 60.5"_s));
+    const QStringList once = snapshot();
+
+    source.Execute(u"UPDATE Config SET Nombre='Origen, S.L.'"_s);
+    const CopyOutcome asked = copy(only({CopyItem::Diario}));
+    EXPECT_TRUE(asked.question.startsWith(u"Los datos de la empresa 002 del ejercicio 2024 ya se importaron en esta "
+                                          "empresa el "_s))
+        << asked.question.toStdString();
+    EXPECT_FALSE(asked.committed);
+    EXPECT_EQ(snapshot(), once);
+
+    CopyRequest again = only({CopyItem::Diario});
+    again.repeatConfirmed = true;
+    const CopyOutcome second = copy(again);
+    EXPECT_TRUE(second.committed);
+    EXPECT_EQ(second.errors,
+              QStringList({u"Diario(1) El asiento 10/02/2024 000001 no se ha importado: la factura R 10/02/2024 V-1 ya "
+                           "existe en esta empresa."_s,
+                           u"Diario(4) El asiento 12/02/2024 000001 no se ha importado: la factura S 12/02/2024 C-1 ya "
+                           "existe en esta empresa."_s}));
+    EXPECT_THAT(column(vatBook), ElementsAre(u"R V-1  4300000001 100 21 121"_s,
+                                             u"S C-1 000001 4000000001 50 10.5 60.5"_s));
+    EXPECT_EQ(column(journal).size(), 10);  // the plain entry, as asked
+}
+
 // A company file copied on disk keeps the stamp of the one it was copied
-// from: under another name or fiscal year it is another company, and
-// copying it is no repeat; with the same name and year it still asks.
-TEST_F(CopierTest, ACompanyCopiedOnDiskIsAnotherCompanyUnlessItsNameAndYearMatch)
+// from. Without a journal copied to tell them apart, the stamp and the
+// fiscal year decide, whatever the name; when the earlier copy took the
+// journal, a disk copy whose entries are others is another company.
+TEST_F(CopierTest, ACompanyCopiedOnDiskIsKnownByItsYearAndEntries)
 {
     makeSource();
     source.Execute(u"INSERT INTO Conceptos(Codigo,Descri) VALUES('01','Uno')"_s);
@@ -558,7 +628,7 @@ TEST_F(CopierTest, ACompanyCopiedOnDiskIsAnotherCompanyUnlessItsNameAndYearMatch
         const char* change;
         bool asks;
     } cases[] = {
-        {"UPDATE Config SET Nombre='Otra'", false},
+        {"UPDATE Config SET Nombre='Otra'", true},
         {"UPDATE Config SET Fecha=Fecha+366", false},  // 2025
         {"UPDATE Config SET Telefono='900000000'", true},
     };
@@ -573,6 +643,23 @@ TEST_F(CopierTest, ACompanyCopiedOnDiskIsAnotherCompanyUnlessItsNameAndYearMatch
         EXPECT_EQ(!outcome.question.isEmpty(), c.asks) << outcome.question.toStdString();
         EXPECT_EQ(outcome.committed, !c.asks);
     }
+
+    // The journal copied: the disk copy whose entries are others is another
+    // company; the one it was copied from is still asked about.
+    ASSERT_TRUE(source.CONNECT(companyFile(u"002"_s)));
+    fillSourceBooks();
+    source.Disconnect();
+    ASSERT_TRUE(copy(only({CopyItem::Diario})).committed);
+    QFile::remove(companyFile(u"003"_s));
+    ASSERT_TRUE(QFile::copy(companyFile(u"002"_s), companyFile(u"003"_s)));
+    ASSERT_TRUE(source.CONNECT(companyFile(u"003"_s)));
+    test::writeFixtureRows(source, u"UPDATE Diario SET Concepto='Otro' WHERE Apunte='000002'"_s);
+    source.Execute(u"UPDATE Config SET Nombre='Otra'"_s);
+    source.Disconnect();
+    const CopyOutcome other = copy(only({CopyItem::Diario}), 0, u"003"_s);
+    EXPECT_TRUE(other.question.isEmpty()) << other.question.toStdString();
+    EXPECT_TRUE(other.committed);
+    EXPECT_FALSE(copy(only({CopyItem::Diario})).question.isEmpty());
 }
 
 }  // namespace
