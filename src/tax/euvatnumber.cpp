@@ -9,9 +9,6 @@
 
 namespace lodrix {
 
-namespace {
-
-// Letters and digits of an id, upper case.
 QString idCharacters(const QString& id)
 {
     QString out;
@@ -20,6 +17,8 @@ QString idCharacters(const QString& id)
             out += c;
     return out;
 }
+
+namespace {
 
 // The VAT code of each member state on that date, by country: Greece's
 // VAT numbers begin with "EL". Kept by day: a file asks for every record

@@ -8,6 +8,9 @@ class QDate;
 
 namespace lodrix {
 
+// The letters and digits of an id as typed, upper case.
+QString idCharacters(const QString& id);
+
 struct MemberStateVat {
     // The state's VAT code ("EL" for Greece) and the number; empty when the
     // country is no member state on that date or there is no number.

@@ -181,16 +181,6 @@ QString provinceFalta(const Row347& row)
     return {};
 }
 
-// The letters and digits of an id as typed, upper case.
-QString typedId(const QString& id)
-{
-    QString out;
-    for (QChar c : id.toUpper())
-        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            out += c;
-    return out;
-}
-
 // One party per identity the file writes: "B28008308" and "b-28008308"
 // on two subaccounts are one party. A party the file names by no id (or
 // leaves out) is one per id as typed, or per subaccount without one.
@@ -199,7 +189,7 @@ QString partyKey(const Row347& row, int year)
     const Identity347 id = partyIdentity(row, year);
     QString written = id.nif.trimmed() + u'|' + id.vat;
     if (!id.falta.isEmpty() || written.size() == 1)
-        written = typedId(row.nif);
+        written = idCharacters(row.nif);
     if (written.isEmpty())
         return row.clave + QStringLiteral("|subcuenta|") + row.cuenta;
     return row.clave + u'|' + id.pais + u'|' + written;
