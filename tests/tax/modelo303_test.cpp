@@ -356,7 +356,9 @@ TEST(Compute303, SampleQuarterPrinted)
     intra.invoice.intracomun = QStringLiteral("S");
     TaxInvoice cash = invoice("S", day, {{150000, 21, 0}});
     cash.invoice.criterioCaja = QStringLiteral("S");
-    rows << intra << cash;
+    TaxInvoice reverse = invoice("R", day, {{380000, 21, 0}});
+    reverse.invoice.isp = QStringLiteral("S");
+    rows << intra << cash << reverse;
     QVImpreso form;
     load303Form(form, compute303(rows, kQ2From, kQ2To).boxes);
     EXPECT_TRUE(form.printToPdf(target));
