@@ -4,7 +4,9 @@
 #include "core/passwordhash.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
+#include "platform/sqlitedatasource.h"
 
 namespace lodrix {
 
@@ -25,14 +27,22 @@ QString changeLine(const QString& field, const QString& before, const QString& a
 
 UserTable::UserTable(TEMPRESA& company) : company_(company) {}
 
+namespace {
+
+QList<Row> storedUsers(SqliteDataSource& db)
+{
+    return db.QueryArray(QStringLiteral("SELECT Usuario, Nivel, Clave, CambiarClave FROM Usuarios ORDER BY Usuario"));
+}
+
+}  // namespace
+
 void UserTable::load()
 {
     rows_.clear();
     deleted_.clear();
     stored_.clear();
-    const auto stored = company_.database()->QueryArray(
-        QStringLiteral("SELECT Usuario, Nivel, Clave, CambiarClave FROM Usuarios ORDER BY Usuario"));
-    for (const Row& r : stored) {
+    read_ = storedUsers(*company_.database());
+    for (const Row& r : std::as_const(read_)) {
         UserEntry row{false, r.value(0).toText(), r.value(1).toText().trimmed(), r.value(2).toText(),
                       r.value(3).toText().trimmed()};
         stored_.insert(row.usuario, {row.nivel, row.cambiarClave});
@@ -117,6 +127,8 @@ Outcome UserTable::ACEPTAR()
     try {
         write();
     } catch (const Error& e) {
+        if (isRefusalInUsersWords(e))
+            return Outcome::refused(e.description());
         // The statement's values hold password hashes, which must not reach
         // the error window, the error logs or an error report.
         reportSqlError(Error(e.subsystem(), e.description(), {Value(e.statement())}, e.code()));
@@ -137,7 +149,11 @@ Outcome UserTable::ACEPTAR()
 // transaction is rolled back and the dialog still holds what it had.
 void UserTable::write()
 {
+    QList<Row> written;
     inWriteTransaction(*company_.database(), [&] {
+        if (storedUsers(*company_.database()) != read_)
+            throw Error(QStringLiteral("USUARIOS"), changedElsewhereText(QStringLiteral("los usuarios de la empresa")),
+                        {}, kChangedElsewhereCode);
         company_.SAVELOG(QStringLiteral("Configuración de usuarios"));
         for (const QString& name : std::as_const(deleted_)) {
             auditDeletion(name);
@@ -148,7 +164,9 @@ void UserTable::write()
                 auditChanges(row);
                 writeRow(row);
             }
+        written = storedUsers(*company_.database());
     });
+    read_ = written;
 }
 
 void UserTable::writeRow(const UserEntry& row)

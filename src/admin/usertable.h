@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "platform/outcome.h"
+#include "platform/value.h"
 
 namespace lodrix {
 
@@ -88,6 +89,9 @@ private:
     QStringList deleted_;
     // The marks as saved, by name, for the audit rows.
     QHash<QString, Stored> stored_;
+    // The table as load() read it (or the last save wrote it): the save
+    // refuses when another workstation changed it since.
+    QList<Row> read_;
     bool dirty_ = false;
 };
 

@@ -3,10 +3,16 @@
 #include "core/empresa.h"
 #include "core/fiscalyear.h"
 #include "core/schema.h"
+#include "platform/databasewords.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/ownedtables.h"
 #include "platform/sqlitedatasource.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <exception>
 
 namespace lodrix::books {
 
@@ -53,6 +59,12 @@ template <class Source, class Record>
 Row requireDeletedRow(Source& db, const ColumnMap<Record>& map, qint64 rowId)
 {
     return requireRow(db, map.table(), map.deletionNames(), rowId, RowWork::Delete);
+}
+
+// The save is given up whole; what the user typed stays in the window.
+[[noreturn]] void changedElsewhere(const QString& what)
+{
+    throw Error(kSubsystem, changedElsewhereText(what), {}, kChangedElsewhereCode);
 }
 
 Error unbalanced(const EntryKey& key)
@@ -188,6 +200,50 @@ Books::~Books() = default;
 void Books::audit(const QString& operation, const QString& table, const QString& key, const QString& info)
 {
     audit_.record(operation, table + auditMark_, key, info);
+}
+
+// --- What a window read
+
+void Books::requireEntryAsRead(const EntryKey& key, const ReadVersion& read) const
+{
+    if (entryVersion(db_.source(), key) != read)
+        changedElsewhere(QStringLiteral("el asiento ") + dateToText(key.fecha) + QLatin1Char(' ') + key.asiento);
+}
+
+// "la factura F-1 del 01/03/2024", or the record alone when its number is unknown.
+static QString documentName(const QString& record, const QString& number, const QDate& fecha)
+{
+    if (number.trimmed().isEmpty())
+        return record;
+    return record + QLatin1Char(' ') + number.trimmed() + QStringLiteral(" del ") + dateToText(fecha);
+}
+
+void Books::requireInvoiceAsRead(const Invoice& invoice, const ReadVersion& read) const
+{
+    if (invoiceVersion(db_.source(), invoice.rowId) != read)
+        changedElsewhere(documentName(QStringLiteral("la factura"), invoice.numDoc, invoice.fecha));
+}
+
+void Books::requireBillAsRead(const Bill& bill, const ReadVersion& read) const
+{
+    if (billVersion(db_.source(), bill.rowId) != read)
+        changedElsewhere(documentName(QStringLiteral("el efecto"),
+                                      bill.numDoc.trimmed().isEmpty()
+                                          ? QString()
+                                          : bill.numDoc.trimmed() + QLatin1Char('/') + bill.nEfecto.trimmed(),
+                                      bill.fecha));
+}
+
+void Books::requireLineAsShown(const EntryKey& key, const Line& shown) const
+{
+    const Row r = db_.QueryRow(QStringLiteral("SELECT Fecha,Asiento,Apunte,Cuenta,Concepto,Debe,Haber FROM Diario "
+                                              "WHERE rowid=?"),
+                               {Value(shown.rowId)});
+    if (r.isEmpty() || r.value(0).toDate() != key.fecha || r.value(1).toText() != key.asiento
+        || r.value(2).toText() != shown.apunte || r.value(3).toText() != shown.cuenta
+        || r.value(4).toText() != shown.concepto || Amount::fromValue(r.value(5)) != shown.debe
+        || Amount::fromValue(r.value(6)) != shown.haber)
+        changedElsewhere(QStringLiteral("el asiento ") + dateToText(key.fecha) + QLatin1Char(' ') + key.asiento);
 }
 
 // --- Entries and lines
@@ -915,19 +971,144 @@ void Books::insertGeneratedYearInvoice(Invoice& invoice, const EntryKey& key, co
 
 // --- An entry's edit
 
+namespace {
+
+struct EditSavepoint {
+    qint64 id;
+    bool committed;
+};
+
+// The savepoints of the edits open on each connection, outermost first:
+// several Books may write through one connection.
+QHash<const SqliteDataSource*, QList<EditSavepoint>>& openEdits()
+{
+    static thread_local QHash<const SqliteDataSource*, QList<EditSavepoint>> edits;
+    return edits;
+}
+
+QString editSavepointName(qint64 id)
+{
+    return QStringLiteral("EntryEdit") + QString::number(id);
+}
+
+qsizetype editIndex(const QList<EditSavepoint>& edits, qint64 id)
+{
+    for (qsizetype i = 0; i < edits.size(); ++i)
+        if (edits.at(i).id == id)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+qint64 Books::openEditSavepoint()
+{
+    static std::atomic<qint64> last{0};
+    const qint64 id = ++last;
+    db_.Execute(QStringLiteral("SAVEPOINT ") + editSavepointName(id));
+    openEdits()[&db_.source()] << EditSavepoint{id, false};
+    return id;
+}
+
+void Books::releaseEditSavepoint(qint64 id)
+{
+    QList<EditSavepoint>& edits = openEdits()[&db_.source()];
+    const qsizetype i = editIndex(edits, id);
+    if (i < 0)
+        throw Error(kSubsystem, QStringLiteral("Los cambios del asiento se han deshecho con los de otro asiento que "
+                                               "no se había confirmado."));
+    edits[i].committed = true;
+    // An edit opened after this one still writes inside its savepoint.
+    while (!edits.isEmpty() && edits.last().committed) {
+        const qint64 innermost = edits.takeLast().id;
+        db_.Execute(QStringLiteral("RELEASE ") + editSavepointName(innermost));
+    }
+}
+
+bool Books::rollBackEditSavepoint(qint64 id) noexcept
+{
+    QList<EditSavepoint>& edits = openEdits()[&db_.source()];
+    const qsizetype i = editIndex(edits, id);
+    if (i < 0)
+        return false;
+    edits.resize(i);
+    try {
+        const QString name = editSavepointName(id);
+        db_.Execute(QStringLiteral("ROLLBACK TO ") + name);
+        db_.Execute(QStringLiteral("RELEASE ") + name);
+        return true;
+    } catch (const Error&) {
+        // The caller's transaction, or a savepoint of its own, ended
+        // already: what the edit wrote went with it.
+        return false;
+    }
+}
+
 EntryEdit::EntryEdit(Books& books, const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,
                      EntryStart start)
     : books_(&books),
       key_(key),
       policy_(policy),
       balancingAccount_(balancingAccount),
-      summed_(start == EntryStart::Empty)
+      summed_(start == EntryStart::Empty),
+      savepoint_(books.openEditSavepoint()),
+      exceptionsAtStart_(std::uncaught_exceptions())
 {
 }
 
-EntryEdit::EntryEdit(EntryEdit&&) noexcept = default;
-EntryEdit& EntryEdit::operator=(EntryEdit&&) noexcept = default;
-EntryEdit::~EntryEdit() = default;
+EntryEdit::EntryEdit(EntryEdit&& other) noexcept
+    : books_(std::exchange(other.books_, nullptr)),
+      key_(std::move(other.key_)),
+      policy_(other.policy_),
+      balancingAccount_(std::move(other.balancingAccount_)),
+      added_(other.added_),
+      summed_(other.summed_),
+      audits_(std::move(other.audits_)),
+      committed_(other.committed_),
+      commitTried_(other.commitTried_),
+      savepoint_(other.savepoint_),
+      exceptionsAtStart_(other.exceptionsAtStart_)
+{
+}
+
+EntryEdit& EntryEdit::operator=(EntryEdit&& other) noexcept
+{
+    if (this != &other) {
+        drop();
+        books_ = std::exchange(other.books_, nullptr);
+        key_ = std::move(other.key_);
+        policy_ = other.policy_;
+        balancingAccount_ = std::move(other.balancingAccount_);
+        added_ = other.added_;
+        summed_ = other.summed_;
+        audits_ = std::move(other.audits_);
+        committed_ = other.committed_;
+        commitTried_ = other.commitTried_;
+        savepoint_ = other.savepoint_;
+        exceptionsAtStart_ = other.exceptionsAtStart_;
+    }
+    return *this;
+}
+
+EntryEdit::~EntryEdit()
+{
+    drop();
+}
+
+void EntryEdit::drop() noexcept
+{
+    if (!books_ || committed_)
+        return;
+    // Dropped while an error is on its way, or after its commit failed, the
+    // edit goes with the caller's work; otherwise its writer forgot the
+    // commit. What the caller undid already was no one's fault.
+    const bool forgotten = !commitTried_ && std::uncaught_exceptions() <= exceptionsAtStart_;
+    if (books_->rollBackEditSavepoint(savepoint_) && forgotten)
+        reportOwnedTablesFault(QStringLiteral("Diario"),
+                               QStringLiteral("Edición del asiento ") + dateToText(key_.fecha) + QLatin1Char(' ')
+                                   + key_.asiento + QStringLiteral(" abandonada sin confirmar: se ha deshecho."));
+    books_ = nullptr;
+}
 
 void EntryEdit::add(Line& line, LineNumbering numbering)
 {
@@ -1000,10 +1181,12 @@ std::optional<Line> EntryEdit::commit()
     if (committed_)
         throw Error(kSubsystem, QStringLiteral("Los cambios del asiento ") + key_.asiento
                                                   + QStringLiteral(" ya se habían confirmado."));
+    commitTried_ = true;
     std::optional<Line> balancing =
         books_->settleEntry(key_, policy_, balancingAccount_, summed_ ? &added_ : nullptr);
     for (const AuditRow& row : std::as_const(audits_))
         books_->auditEntry(row.operation, row.key, row.info);
+    books_->releaseEditSavepoint(savepoint_);
     committed_ = true;
     return balancing;
 }

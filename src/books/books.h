@@ -12,6 +12,7 @@
 
 #include "books/bookcolumns.h"
 #include "books/entryrules.h"
+#include "books/readversion.h"
 
 #include <memory>
 #include <optional>
@@ -102,12 +103,15 @@ class Books;
 // its commit settles the entry once: the balance policy its writer named,
 // then the entry's audit rows. Each line is numbered, checked against the
 // line limit and the fiscal year as it is written, since the entry's key
-// must stay unique after every statement. An edit dropped without a commit
-// writes nothing more: its caller's transaction rolls back what it wrote.
+// must stay unique after every statement. An edit is opened inside its
+// caller's transaction; one dropped without its commit leaves nothing of
+// what it wrote (an entry never stays unsettled), and when no error is on
+// its way that is a fault of its writer, reported as the guard of the book
+// tables reports a stray write (a debug build stops there).
 class EntryEdit {
 public:
-    EntryEdit(EntryEdit&&) noexcept;
-    EntryEdit& operator=(EntryEdit&&) noexcept;
+    EntryEdit(EntryEdit&& other) noexcept;
+    EntryEdit& operator=(EntryEdit&& other) noexcept;
     ~EntryEdit();
 
     const EntryKey& key() const { return key_; }
@@ -161,6 +165,8 @@ private:
               EntryStart start);
     // A change other than an added line: the commit reads the entry back.
     void changed() { summed_ = false; }
+    // Undoes what the edit wrote when it was dropped without its commit.
+    void drop() noexcept;
 
     struct AuditRow {
         QString operation;
@@ -176,6 +182,9 @@ private:
     bool summed_;
     QList<AuditRow> audits_;
     bool committed_ = false;
+    bool commitTried_ = false;  // a commit that failed is no forgotten one
+    qint64 savepoint_ = 0;  // what the edit wrote is undone back to it
+    int exceptionsAtStart_ = 0;
 };
 
 class Books {
@@ -220,6 +229,16 @@ public:
     void setTick(qint64 lineRowId, const QString& tick);
     void set347Mark(qint64 lineRowId, bool counts);
     void setLink(const EntryKey& key, const QString& apunte, const QString& enlace, const QString& numDoc);
+
+    // --- What a window read, checked in its save's transaction before it writes
+    // Each throws, with the words for the user (code kChangedElsewhereCode),
+    // when the books no longer hold what the window read.
+    void requireEntryAsRead(const EntryKey& key, const ReadVersion& read) const;
+    void requireInvoiceAsRead(const Invoice& invoice, const ReadVersion& read) const;
+    void requireBillAsRead(const Bill& bill, const ReadVersion& read) const;
+    // A line shown by a listing (the statement's marks): still stored at its
+    // row id in its entry, under its number, account, text and amounts.
+    void requireLineAsShown(const EntryKey& key, const Line& shown) const;
 
     // The audit row of a whole entry ("New", "Upd", "Del") under its key
     // "dd/mm/aaaa,nnnnnn"; its lines are audited only through it.
@@ -350,6 +369,13 @@ private:
     void renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to);
     BlockNumbers makeRoomForBlock(const EntryKey& key, qint64 before, const QList<qint64>& block, qint64 first,
                                   qsizetype count, const QList<NumberedLine>& after);
+    // Each edit writes inside a savepoint of its own, released once it and
+    // every edit opened after it have committed; a dropped one rolls back
+    // to it, and the edits opened after it go with it.
+    qint64 openEditSavepoint();
+    void releaseEditSavepoint(qint64 id);
+    // Whether there was something of the edit's to roll back.
+    bool rollBackEditSavepoint(qint64 id) noexcept;
     // `written`, when given, holds every line written into an entry that
     // held none before, which spares reading them.
     std::optional<Line> settleEntry(const EntryKey& key, BalancePolicy policy, const QString& balancingAccount,

@@ -16,6 +16,7 @@
 #include "core/vacuumworker.h"
 #include "core/passwordhash.h"
 #include "platform/clock.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/filereadahead.h"
 #include "platform/pagekey.h"
@@ -83,12 +84,6 @@ const Workstation& workstation()
         return ws;
     }();
     return w;
-}
-
-bool isBusyError(const Error& e)
-{
-    const int primary = e.code() & 0xFF;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // The file could not take a write: the disk is full or failing, or the
@@ -351,17 +346,20 @@ bool TEMPRESA::openOnce(const QString& requestedCode, bool force)
             LLOGENABLED = false;
         try {
             // Written once the check lets writes through, never waited for.
-            if (ODATABASE->writesHeld())
-                openingLineDue_ = true;
-            else
+            openingLineDue_ = true;
+            if (!ODATABASE->writesHeld())
                 writeOpeningLine();
         } catch (const Error& e) {
-            // A disk that takes no more writes (full, or failing) still
-            // lets the books be read, as a read-only folder does.
-            if (!isWriteFailure(e))
-                throw;
-            readOnlyFile_ = true;
-            LLOGENABLED = false;
+            // Another program holding the file now: the line goes with the
+            // company's next write, when the file is free. A disk that takes
+            // no more writes (full, or failing) still lets the books be
+            // read, as a read-only folder does.
+            if (!isBusyError(e)) {
+                if (!isWriteFailure(e))
+                    throw;
+                readOnlyFile_ = true;
+                LLOGENABLED = false;
+            }
         }
         LOPENED = logIn(decisions_ ? *decisions_ : OpenDecisions{});
         if (!LOPENED)
@@ -470,7 +468,11 @@ QString TEMPRESA::waitForCheckToWrite()
 
 void TEMPRESA::writeOpeningLine()
 {
-    SAVELOG(QStringLiteral("Apertura de la empresa"));
+    if (!ODATABASE || !ODATABASE->lConnected() || !LLOGENABLED)
+        return;
+    ODATABASE->Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),?)"),
+                       {Value(QStringLiteral("Apertura de la empresa"))});
+    openingLineDue_ = false;
     trimLog(ODATABASE->LastInsertRowId());
 }
 
@@ -492,12 +494,13 @@ void TEMPRESA::checkEnded(const FileCheckFinding& finding)
     if (!finding.damaged && !finding.unchecked) {
         fileSound_ = true;
         noteSound(ODATABASE->CDATABASE());
-        if (std::exchange(openingLineDue_, false)) {
+        if (openingLineDue_) {
             try {
                 writeOpeningLine();
             } catch (const Error&) {
-                // A line that cannot be written now is not worth a word: the
-                // saves that follow say what is wrong.
+                // A line that cannot be written now is not worth a word: it
+                // goes with the next write, and the saves that follow say
+                // what is wrong.
             }
         }
         return;
@@ -1083,6 +1086,9 @@ void TEMPRESA::SAVELOG(const QString& text)
 {
     if (!ODATABASE || !ODATABASE->lConnected() || !LLOGENABLED)
         return;
+    // The opening's line, when the file was held elsewhere at the opening.
+    if (openingLineDue_ && !ODATABASE->writesHeld())
+        writeOpeningLine();
     ODATABASE->Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),?)"), {Value(text)});
 }
 

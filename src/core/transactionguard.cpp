@@ -1,14 +1,110 @@
 #include "core/transactionguard.h"
 
 #include "core/sqlerrorhook.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
+#include "platform/fileholder.h"
+#include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace lodrix {
 
+namespace {
+
+int& writeWaitLimit()
+{
+    static int limit = 30000;
+    return limit;
+}
+
+QString holderText(const QString& holder)
+{
+    return holder.isEmpty() ? QStringLiteral("otro programa") : QStringLiteral("otro programa (") + holder + u')';
+}
+
+// Tried again and again in short waits, so that a program that commits in a
+// steady stream is met in one of its gaps; the window says who holds the
+// file and lets the user stop waiting.
+void beginWaitingForOthers(SqliteDataSource& db)
+{
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        db.BeginImmediate();
+        return;
+    } catch (const Error& e) {
+        if (!isBusyError(e))
+            throw;
+    }
+    QString holder = otherProgramHolding(db.connectionText());
+    const auto waitingText = [&] {
+        return QStringLiteral("El fichero de la empresa está ocupado por ") + holderText(holder)
+               + QStringLiteral(".\r\nEsperando a que lo deje libre para guardar...");
+    };
+    bool begun = false;
+    bool cancelled = false;
+    std::optional<Error> failed;
+    // Each attempt waits a little, so that the window answers its button.
+    const int ownWait = db.busyTimeout();
+    db.setBusyTimeout(100);
+    const auto restored = qScopeGuard([&] { db.setBusyTimeout(ownWait); });
+    progressRunner().run(QStringLiteral("Empresa ocupada"), waitingText(), [&](Progress& progress) {
+        progress.setMaximum(writeWaitLimit());
+        while (waited.elapsed() < writeWaitLimit()) {
+            try {
+                db.BeginImmediate();
+                begun = true;
+                return;
+            } catch (const Error& e) {
+                if (!isBusyError(e)) {
+                    failed = e;
+                    return;
+                }
+            }
+            if (const QString now = otherProgramHolding(db.connectionText()); !now.isEmpty() && now != holder) {
+                holder = now;
+                progress.setText(waitingText());
+            }
+            if (!progress.step(waited.elapsed())) {
+                cancelled = true;
+                return;
+            }
+        }
+    });
+    if (begun)
+        return;
+    if (failed)
+        throw *failed;
+    const QString words =
+        cancelled ? QStringLiteral("No se ha guardado nada: se ha dejado de esperar a que ") + holderText(holder)
+                        + QStringLiteral(" deje libre el fichero de la empresa.")
+                  : QStringLiteral("No se ha guardado nada: el fichero de la empresa está ocupado por ")
+                        + holderText(holder) + QStringLiteral(", que no lo ha dejado libre en ")
+                        + QString::number((writeWaitLimit() + 999) / 1000)
+                        + QStringLiteral(" segundos. Vuelva a intentarlo cuando termine.");
+    throw Error(QStringLiteral("SQLITE"), words, {Value(QStringLiteral("BEGIN IMMEDIATE"))}, kBusyGivenUpCode);
+}
+
+}  // namespace
+
+int writeWaitLimitMs()
+{
+    return writeWaitLimit();
+}
+
+void setWriteWaitLimitMs(int ms)
+{
+    writeWaitLimit() = ms;
+}
+
 TransactionGuard::TransactionGuard(SqliteDataSource& db) : db_(db)
 {
-    db_.BeginImmediate();
+    beginWaitingForOthers(db_);
     writing_.emplace();
 }
 
@@ -79,6 +175,19 @@ bool inRecordSavepoint(SqliteDataSource& db, const std::function<void()>& write,
     db.Execute(QStringLiteral("ROLLBACK TO RecordWrite"));
     db.Execute(QStringLiteral("RELEASE RecordWrite"));
     return false;
+}
+
+Outcome saveTransaction(SqliteDataSource& db, const std::function<void()>& work, const QString& failed)
+{
+    try {
+        inWriteTransaction(db, work);
+        return Outcome::done();
+    } catch (const Error& e) {
+        if (isRefusalInUsersWords(e))
+            return Outcome::refused(e.description());
+        reportSqlError(e);
+        return Outcome::refused(failed);
+    }
 }
 
 bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work)

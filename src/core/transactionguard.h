@@ -4,6 +4,7 @@
 // would fail half-way when another workstation writes first), it rolls back
 // unless committed, and no question may be asked while it is open.
 
+#include "platform/outcome.h"
 #include "platform/prompter.h"
 
 #include <functional>
@@ -16,6 +17,10 @@ class SqliteDataSource;
 
 class TransactionGuard {
 public:
+    // While another program keeps the file busy, waits for it: silently for
+    // a moment (the connection's own wait), then in the progress window,
+    // until it lets go, the wait is cancelled or writeWaitLimit() passes;
+    // giving up throws kBusyGivenUpCode with words that name the program.
     explicit TransactionGuard(SqliteDataSource& db);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
@@ -28,6 +33,11 @@ private:
     bool committed_ = false;
     std::optional<OpenWriteTransaction> writing_;
 };
+
+// How long a write transaction waits in all for another program that keeps
+// the company file busy (30 seconds); tests shorten it.
+int writeWaitLimitMs();
+void setWriteWaitLimitMs(int ms);
 
 // A read snapshot: every read between its start and its end sees the file
 // as one state, whatever another workstation commits meanwhile. It writes
@@ -58,6 +68,11 @@ bool inWriteTransactionOrRollBack(SqliteDataSource& db, const std::function<Writ
 // after the rollback (so its window never holds the file), and the answer
 // is false.
 bool writeTransaction(SqliteDataSource& db, const std::function<void()>& work);
+
+// The same, for a save a window shows: done; refused with the error's own
+// words when they are the user's (isRefusalInUsersWords), nothing reported;
+// else the SQL error is reported once and the save refused with `failed`.
+Outcome saveTransaction(SqliteDataSource& db, const std::function<void()>& work, const QString& failed);
 
 // One record of a long run (an import, a copy) inside the run's open write
 // transaction: written in a savepoint, whole, or, when `write` throws an

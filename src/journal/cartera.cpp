@@ -118,21 +118,22 @@ bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, c
                 .isNil();
 }
 
-bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId)
+bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId, const books::ReadVersion& read)
 {
     LODRIX_PROCEDURE();
     SqliteDataSource& db = *company.database();
     return writeTransaction(db, [&] {
         const books::Bill bill = loadBill(db, rowId);
-        company.SAVELOG(QStringLiteral("Borrar cartera ") + billLogText(bill));
         books::Books gate(company);
+        gate.requireBillAsRead(bill, read);
+        company.SAVELOG(QStringLiteral("Borrar cartera ") + billLogText(bill));
         if (bill.rowId != 0)
             unmarkJournalLine(gate, bill);
         gate.deleteBill(rowId);
     });
 }
 
-bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
+bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId, const std::optional<books::ReadVersion>& read)
 {
     LODRIX_PROCEDURE();
     if (!company.ACCEDER(QStringLiteral("Cartera")))
@@ -142,6 +143,8 @@ bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId)
         const books::Bill bill = loadBill(db, rowId);
         if (bill.rowId == 0)
             throw Error(QStringLiteral("CARTERA"), QStringLiteral("El efecto ya no existe."));
+        if (read)
+            books::Books(company).requireBillAsRead(bill, *read);
         company.SAVELOG(QStringLiteral("Quitar marca de pagado ") + billLogText(bill));
         books::Books(company).setBillPaid(rowId, false);
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Cartera"), billKeyText(bill),

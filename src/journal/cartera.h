@@ -5,9 +5,12 @@
 
 #include "accounts/listsearch.h"
 #include "books/bookrecords.h"
+#include "books/readversion.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace lodrix {
 
@@ -44,11 +47,13 @@ bool billExists(SqliteDataSource& db, const QString& tipo, const QDate& fecha, c
 
 // Deletes the bill in one transaction with its log line and "Del" audit row;
 // the journal line it hangs on loses its bill mark when it really carries
-// this bill. False, nothing changed, after an error (reported).
-bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId);
+// this bill. False, nothing changed, after an error (reported), or when
+// another workstation changed the bill since `read` (said).
+bool deleteBillFromPortfolio(TEMPRESA& company, qint64 rowId, const books::ReadVersion& read);
 
 // Leaves a paid bill pending again in one transaction with its log line and
-// audit row; needs the right "Cartera". False when nothing was changed.
-bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId);
+// audit row; needs the right "Cartera". False when nothing was changed (a
+// bill another workstation changed since `read`, when given, included).
+bool quitarMarcaPagado(TEMPRESA& company, qint64 rowId, const std::optional<books::ReadVersion>& read);
 
 }  // namespace lodrix

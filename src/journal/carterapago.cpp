@@ -37,9 +37,14 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago, O
     SqliteDataSource& db = *company.database();
     QString refusal;
     std::optional<BillLink> link;
-    const bool written = writeTransaction(db, [&] {
+    const Outcome written = saveTransaction(db, [&] {
         // Read inside the transaction: another workstation may have paid it meanwhile.
         const books::Bill bill = loadBill(db, pago.billRowId);
+        if (pago.read) {
+            books::Bill shown = bill;
+            shown.rowId = pago.billRowId;
+            books::Books(company).requireBillAsRead(shown, *pago.read);
+        }
         refusal = paymentRefusal(company, bill, pago);
         if (refusal.isEmpty()) {
             company.SAVELOG(QStringLiteral("Cobrar/pagar efecto"));
@@ -48,9 +53,9 @@ std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago, O
             books::Books(company).setBillPaid(pago.billRowId, true);
             link = posted;
         }
-    });
-    if (!written) {
-        paid = Outcome::refused(QStringLiteral("El cobro o pago del efecto no se ha registrado."));
+    }, QStringLiteral("El cobro o pago del efecto no se ha registrado."));
+    if (!written.isDone()) {
+        paid = written;
         return std::nullopt;
     }
     if (!refusal.isEmpty())

@@ -3,6 +3,7 @@
 // between the subject and a bank or cash subaccount, and the paid mark,
 // in one transaction.
 
+#include "books/readversion.h"
 #include "journal/carteraposting.h"
 #include "platform/outcome.h"
 
@@ -15,6 +16,9 @@ struct PagoEfecto {
     QDate fecha;
     QString asiento = QStringLiteral("??????");
     QString cuenta;  // bank or cash subaccount
+    // The bill as the window read it: refused when another workstation
+    // changed or removed it since.
+    std::optional<books::ReadVersion> read = {};
 };
 
 // The date the payment proposes: the due date (today when the bill has
@@ -26,7 +30,7 @@ QString paymentRefusal(TEMPRESA& company, const books::Bill& bill, const PagoEfe
 
 // Posts the payment and marks the bill paid; none when not done, `paid`
 // then refused with the text to show (a database error is reported and
-// nothing is kept).
+// nothing is kept; a bill changed elsewhere is said).
 std::optional<BillLink> PagarEfecto(TEMPRESA& company, const PagoEfecto& pago, Outcome& paid);
 
 }  // namespace lodrix

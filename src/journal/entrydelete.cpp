@@ -5,6 +5,7 @@
 #include "journal/entrymodel.h"
 #include "journal/yearendrefs.h"
 #include "platform/clock.h"
+#include "platform/databasewords.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 
@@ -30,12 +31,14 @@ QString storedLinesText(SqliteDataSource& db, const QDate& fecha, const QString&
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, bool deleteBills)
+void deleteEntry(TEMPRESA& company, const QDate& fecha, const QString& asiento, const books::ReadVersion& read,
+                 bool deleteBills)
 {
     SqliteDataSource& db = *company.database();
     inWriteTransaction(db, [&] {
-        company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
         books::Books books(company);
+        books.requireEntryAsRead({fecha, asiento}, read);
+        company.SAVELOG(QStringLiteral("Borrar asiento ") + dateToText(fecha) + QLatin1Char(' ') + asiento);
         books.auditEntry(QStringLiteral("Del"), {fecha, asiento}, storedLinesText(db, fecha, asiento));
         books.deleteEntry({fecha, asiento}, deleteBills ? books::EntryBills::Delete : books::EntryBills::Unlink);
         clearYearEndReference(company, fecha, asiento);
@@ -66,9 +69,13 @@ Outcome EntryModel::Borrar(const Answers& answers)
         if (hasBills && !answers.of(kAskBills))
             return Outcome::confirm(kAskBills, false);
         const bool deleteBills = hasBills && *answers.of(kAskBills);
-        deleteEntry(company_, s_.fecha, s_.asiento, deleteBills);
+        deleteEntry(company_, s_.fecha, s_.asiento, s_.leido, deleteBills);
         deleted = true;
     } catch (const Error& e) {
+        // Another workstation changed the entry since it was shown: the
+        // window keeps it, and says so.
+        if (e.code() == kChangedElsewhereCode)
+            return Outcome::refused(e.description());
         reportSqlError(e);
     }
     if (company_.configTable())

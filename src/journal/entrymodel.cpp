@@ -4,6 +4,7 @@
 #include "books/books.h"
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
+#include "core/transactionguard.h"
 #include "journal/invoicelines.h"
 #include "platform/error.h"
 
@@ -53,6 +54,11 @@ void EntryModel::Load(const QDate& fecha, const QString& asiento)
     s_.aBorrados.clear();
     SqliteDataSource& db = *company_.database();
     try {
+        // The lines shown and the version the save checks are one state of the file.
+        std::optional<ReadTransaction> snapshot;
+        if (!db.inTransaction())
+            snapshot.emplace(db);
+        s_.leido = books::entryVersion(db, {fecha, asiento});
         const QList<Row> rows = db.QueryArray(
             QStringLiteral("SELECT Cuenta,DH,Concepto,Debe,Haber,CASE Diario.Ctrl347 WHEN 'S' THEN 1 ELSE 0 END,"
                            "Punteo,Enlace,NumDoc,Apunte,Diario.rowid,Titulo FROM Diario LEFT JOIN Subcuentas ON "

@@ -3,6 +3,7 @@
 // invoices and bills, the removed lines, the snapshot for the audit text and
 // the totals. The journal window shows it; the save writes it whole.
 
+#include "books/readversion.h"
 #include "journal/journalline.h"
 #include "journal/entrysearch.h"
 #include "journal/journalforms.h"
@@ -31,6 +32,9 @@ struct EntryState {
     QString cAsiento;
     qint64 nRegistroDatos = 0;  // the audit row written since the load
     bool lModificado = false;
+    // The stored entry (fecha, asiento) as this window last read or wrote
+    // it: its save refuses when another workstation changed it since.
+    books::ReadVersion leido;
 };
 
 // The cells of a row the grid hands over.

@@ -7,6 +7,7 @@
 #include "journal/audittext.h"
 #include "journal/paymentyear.h"
 #include "journal/yearendrefs.h"
+#include "platform/databasewords.h"
 #include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
@@ -40,6 +41,10 @@ void EntrySave::run()
 
 void EntrySave::write()
 {
+    // A new entry is numbered here, under the write lock: nothing was read of it.
+    const bool stored = !s_.asiento.trimmed().isEmpty() && !s_.asiento.startsWith(QLatin1Char('?'));
+    if (stored)
+        books_->requireEntryAsRead({s_.fecha, s_.asiento}, s_.leido);
     number();
     company_.SAVELOG(QStringLiteral("Guardar asiento ") + dateToText(s_.fecha) + QLatin1Char(' ') + s_.asiento);
     writeLines();
@@ -47,6 +52,7 @@ void EntrySave::write()
     writeBills();
     if (s_.aApuntes.isEmpty())
         clearYearEndReference(company_, s_.fecha, s_.asiento);
+    s_.leido = books::entryVersion(db_, {s_.fecha, s_.asiento});
 }
 
 void EntrySave::settle()
@@ -178,9 +184,10 @@ Outcome EntryModel::BtnSaveClick(bool reload)
     try {
         EntrySave(company_, work).run();
     } catch (const Error& e) {
-        // Refused by the file's check (damage found, its wait cancelled):
-        // said as a refusal, in its own words.
-        if (e.code() == kWritesRefusedCode)
+        // Refused by the file's check (damage found, its wait cancelled), or
+        // because another workstation changed the entry: said as a refusal,
+        // in its own words.
+        if (isRefusalInUsersWords(e))
             return Outcome::refused(e.description());
         reportSqlError(e);
         return Outcome::refused(QStringLiteral("El asiento no ha sido guardado."));

@@ -76,19 +76,21 @@ SqlCondition libroIvaSearchCondition(const LibroIvaSearchFields& f)
     return {parts.join(QStringLiteral(" AND ")), params};
 }
 
-BorrarResult Borrar(TEMPRESA& company, qint64 rowId)
+BorrarResult Borrar(TEMPRESA& company, const books::Invoice& shown, const books::ReadVersion& read)
 {
     LODRIX_PROCEDURE();
     if (!company.ACCEDER(QStringLiteral("LibroIva")))
         return BorrarResult::NoRight;
     SqliteDataSource& db = *company.database();
+    const qint64 rowId = shown.rowId;
     const bool done = writeTransaction(db, [&] {
+        books::Books gate(company);
+        gate.requireInvoiceAsRead(shown, read);
         const Row r = db.QueryRow(
             QStringLiteral("SELECT Tipo, FAsiento, Asiento, NumDoc FROM LibroIva WHERE rowid=?"), {Value(rowId)});
         if (r.isEmpty())
             throw Error(QStringLiteral("LIBROIVA"), QStringLiteral("La factura ya no existe."));
         company.SAVELOG(QStringLiteral("Borrar apunte libroiva"));
-        books::Books gate(company);
         // The entry's other lines stay as they are, their numbers too.
         books::EntryEdit entry =
             gate.editEntry({r.value(1).toDate(), r.value(2).toText()}, books::BalancePolicy::AsLeft);

@@ -3,6 +3,7 @@
 // which order, the search, and deleting an invoice with its journal lines.
 
 #include "accounts/listsearch.h"
+#include "books/readversion.h"
 
 #include <QDate>
 #include <QString>
@@ -36,9 +37,11 @@ SqlCondition libroIvaSearchCondition(const LibroIvaSearchFields& fields);
 
 enum class BorrarResult { Done, NoRight, Failed };
 
-// Deletes the invoice in one transaction: its "I"/"i" lines of its entry
-// (the entry's other lines stay as numbered), its payments, the log line,
-// the "Del" audit row and the row. Nothing changes after an error (reported).
-BorrarResult Borrar(TEMPRESA& company, qint64 rowId);
+// Deletes the invoice shown (`read` as it was read) in one transaction: its
+// "I"/"i" lines of its entry (the entry's other lines stay as numbered),
+// its payments, the log line, the "Del" audit row and the row. Nothing
+// changes after an error (reported), nor when another workstation changed
+// or removed the invoice since it was read (said).
+BorrarResult Borrar(TEMPRESA& company, const books::Invoice& shown, const books::ReadVersion& read);
 
 }  // namespace lodrix

@@ -21,6 +21,7 @@ namespace lodrix {
 namespace {
 
 const QString kSubsystem = QStringLiteral("LIBROIVA");
+const QString kNotSaved = QStringLiteral("La factura no ha sido guardada.");
 
 InvoiceAccounts controlAccounts(const TEMPRESA& company)
 {
@@ -67,7 +68,26 @@ bool isNewEntryNumber(const QString& asiento)
     return asiento.trimmed().toLongLong() == 0;
 }
 
-VatInvoiceSave::VatInvoiceSave(TEMPRESA& company) : company_(company) {}
+VatInvoiceSave::VatInvoiceSave(TEMPRESA& company, std::optional<books::ReadVersion> read)
+    : company_(company), read_(std::move(read))
+{
+}
+
+Outcome VatInvoiceSave::inSaveTransaction(const books::Invoice& invoice,
+                                          const std::function<void(books::Books&)>& write) const
+{
+    return saveTransaction(
+        *company_.database(),
+        [&] {
+            books::Books books(company_);
+            if (invoice.rowId != 0 && read_)
+                books.requireInvoiceAsRead(invoice, *read_);
+            company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
+                             + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc);
+            write(books);
+        },
+        kNotSaved);
+}
 
 Outcome VatInvoiceSave::checkControlAccounts(const books::Invoice& invoice) const
 {
@@ -114,16 +134,10 @@ Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::In
                                 + QStringLiteral(": en este ejercicio solo se pueden cambiar sus pagos."));
     books::Invoice kept = stored;
     kept.payments = invoice.payments;
-    SqliteDataSource& db = *company_.database();
-    const bool saved = writeTransaction(db, [&] {
-        company_.SAVELOG(QStringLiteral("Save libroiva ") + kept.tipo + QLatin1Char(' ') + dateToText(kept.fecha)
-                         + QLatin1Char(' ') + kept.numDoc);
-        books::Books(company_).writeInvoice(kept);
-    });
-    if (!saved)
-        return Outcome::refused(QStringLiteral("La factura no ha sido guardada."));
-    invoice = kept;
-    return Outcome::done();
+    const Outcome saved = inSaveTransaction(kept, [&](books::Books& books) { books.writeInvoice(kept); });
+    if (saved.isDone())
+        invoice = kept;
+    return saved;
 }
 
 Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts)
@@ -146,15 +160,7 @@ Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, Ac
         return placed;
     if (const QString why = EntrySave::refusal(entry.state()); !why.isEmpty())
         return Outcome::refused(why);
-    SqliteDataSource& db = *company_.database();
-    const bool saved = writeTransaction(db, [&] {
-        company_.SAVELOG(QStringLiteral("Save libroiva ") + invoice.tipo + QLatin1Char(' ')
-                         + dateToText(invoice.fecha) + QLatin1Char(' ') + invoice.numDoc);
-        SaveDiario(invoice, entry);
-    });
-    if (!saved)
-        return Outcome::refused(QStringLiteral("La factura no ha sido guardada."));
-    return Outcome::done();
+    return inSaveTransaction(invoice, [&](books::Books&) { SaveDiario(invoice, entry); });
 }
 
 void VatInvoiceSave::SaveDiario(books::Invoice& invoice, EntryModel& entry)

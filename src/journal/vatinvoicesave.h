@@ -5,20 +5,27 @@
 // one transaction.
 
 #include "books/bookrecords.h"
+#include "books/readversion.h"
 #include "platform/outcome.h"
 
 #include <QDate>
 
+#include <functional>
 #include <optional>
 
 namespace lodrix {
 
 class EntryModel;
 class TEMPRESA;
+namespace books {
+class Books;
+}
 
 class VatInvoiceSave {
 public:
-    explicit VatInvoiceSave(TEMPRESA& company);
+    // `read`: the stored invoice as its form read it; the save refuses it
+    // when another workstation changed or removed it since.
+    explicit VatInvoiceSave(TEMPRESA& company, std::optional<books::ReadVersion> read = {});
 
     // Refused, with the text to show, when a control subaccount the invoice
     // needs is empty in the settings.
@@ -47,8 +54,12 @@ private:
     // The invoice as stored, with its payments; none for a new one.
     std::optional<books::Invoice> stored(const books::Invoice& invoice) const;
     Outcome saveCarriedOver(books::Invoice& invoice, const books::Invoice& stored);
+    // The save's one transaction: the stored invoice checked as its form
+    // read it, the log line, then `write`.
+    Outcome inSaveTransaction(const books::Invoice& invoice, const std::function<void(books::Books&)>& write) const;
 
     TEMPRESA& company_;
+    std::optional<books::ReadVersion> read_;
 };
 
 // The entry date first proposed for an invoice: its own date inside the

@@ -7,6 +7,9 @@
 
 namespace lodrix {
 
+static_assert((kChangedElsewhereCode & 0xFF) == SQLITE_ABORT);
+static_assert((kBusyGivenUpCode & 0xFF) == SQLITE_BUSY);
+
 namespace {
 
 const QString kRecovery = QStringLiteral(" Puede reconstruirla en modo de recuperación desde \"Verificar\".");
@@ -25,11 +28,10 @@ QString readOnlyWords(int code)
 
 QString databaseErrorWords(const Error& error)
 {
+    if (isRefusalInUsersWords(error))
+        return error.description();
     if (error.subsystem() != QLatin1String("SQLITE"))
         return {};
-    // The data source's refusal already says why, in the user's words.
-    if (error.code() == kWritesRefusedCode)
-        return error.description();
     switch (error.code() & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
@@ -52,6 +54,53 @@ QString databaseErrorWords(const Error& error)
     default:
         return {};
     }
+}
+
+QString changedElsewhereText(const QString& what)
+{
+    return QStringLiteral("No se ha guardado nada: otro usuario ha modificado ") + what
+           + QStringLiteral(" desde que se leyó. Lo escrito se conserva para que pueda copiarlo o rehacerlo tras "
+                            "volver a leerlo.");
+}
+
+QString rowOfTable(const QString& table)
+{
+    static const struct {
+        const char* table;
+        const char* row;
+    } kRows[] = {
+        {"Subcuentas", "la subcuenta"},      {"Cuentas", "la cuenta"},
+        {"Conceptos", "el concepto"},        {"Estados", "el estado de efectos"},
+        {"Inmuebles", "el inmueble"},        {"Inmovilizado", "el elemento de inmovilizado"},
+        {"Amortizaciones", "la amortización"}, {"Config", "la configuración de la empresa"},
+        {"Usuarios", "el usuario"},          {"Cartera", "el efecto"},
+        {"LibroIva", "la factura"},          {"Diario", "el asiento"},
+    };
+    for (const auto& r : kRows)
+        if (table.compare(QLatin1String(r.table), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(r.row);
+    return QStringLiteral("el registro de ") + table;
+}
+
+QString plainErrorTitle(const Error& error)
+{
+    if (error.code() == kChangedElsewhereCode)
+        return QStringLiteral("Modificado por otro usuario");
+    if (error.subsystem() == QLatin1String("SQLITE") && isBusyError(error))
+        return QStringLiteral("Empresa ocupada");
+    return {};
+}
+
+bool isBusyError(const Error& error)
+{
+    const int primary = error.code() & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool isRefusalInUsersWords(const Error& error)
+{
+    return error.code() == kWritesRefusedCode || error.code() == kChangedElsewhereCode
+           || error.code() == kBusyGivenUpCode;
 }
 
 QString databaseErrorText(const Error& error)

@@ -30,6 +30,10 @@ struct OwnedTables {
 // against the guard in place (or none, when none was set at their connection).
 OwnedTables guardOwnedTables(OwnedTables guard);
 
+// Reports a fault of an owner's own writes (an edit dropped without its
+// commit) as a stray write is reported; nothing without a guard.
+void reportOwnedTablesFault(const QString& table, const QString& what);
+
 // Opened by an owner of the tables around its own statements on a connection.
 class OwnerScope {
 public:

@@ -1,6 +1,7 @@
 #include "platform/sqldataset.h"
 
 #include "platform/codec.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 
@@ -268,26 +269,79 @@ bool SqliteDataset::FastUpdate()
         for (const QString& f : fields)
             sets << f + QStringLiteral("=?");
         params << Value(rowIds_[row]);
-        source_.Execute(QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
-                            + QStringLiteral(" WHERE rowid=?"),
-                        params);
+        writeOverRowAsRead(rowIds_[row], saved_,
+                           QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                               + QStringLiteral(" WHERE rowid=?"),
+                           params);
+        // As stored: the column's type may have changed what was written.
+        rereadCurrent();
     }
     pending_ = Pending::None;
     changed_.fill(false, names_.size());
     return true;
 }
 
+QStringList SqliteDataset::writableFields(QList<int>& indexes) const
+{
+    QStringList fields;
+    for (int i = 0; i < names_.size(); ++i)
+        if (writable_[i]) {
+            fields << names_[i];
+            indexes << i;
+        }
+    return fields;
+}
+
+void SqliteDataset::requireAsRead(qint64 rowId, const Row& asRead)
+{
+    QList<int> idx;
+    const QStringList cols = writableFields(idx);
+    const Row stored = source_.QueryRow(QStringLiteral("SELECT 1,") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                            + table_ + QStringLiteral(" WHERE rowid=?"),
+                                        {Value(rowId)});
+    bool same = !stored.isEmpty();
+    for (int k = 0; same && k < idx.size(); ++k)
+        same = stored.value(k + 1) == asRead.value(idx[k]);
+    if (!same)
+        throw Error(QStringLiteral("DATASET"), changedElsewhereText(rowOfTable(table_)), {Value(statement_)},
+                    kChangedElsewhereCode);
+}
+
+void SqliteDataset::requireCurrentAsRead()
+{
+    requireCurrent("requireCurrentAsRead");
+    const int row = currentIndex();
+    const Row asRead = rows_.row(row);
+    requireAsRead(rowIds_[row], asRead);
+}
+
+void SqliteDataset::writeOverRowAsRead(qint64 rowId, const Row& asRead, const QString& sql, const ValueList& params)
+{
+    if (source_.inTransaction()) {
+        requireAsRead(rowId, asRead);
+        source_.Execute(sql, params);
+        return;
+    }
+    source_.BeginImmediate();
+    try {
+        requireAsRead(rowId, asRead);
+        source_.Execute(sql, params);
+        source_.CommitTrans();
+    } catch (const Error&) {
+        try {
+            source_.RollBackTrans();
+        } catch (const Error&) {
+        }
+        throw;
+    }
+}
+
 // After an insert the row takes the table's defaults.
 void SqliteDataset::rereadCurrent()
 {
     const int row = currentIndex();
-    QStringList cols;
     QList<int> idx;
-    for (int i = 0; i < names_.size(); ++i)
-        if (writable_[i]) {
-            cols << names_[i];
-            idx << i;
-        }
+    const QStringList cols = writableFields(idx);
     if (cols.isEmpty())
         return;
     const Row fresh = source_.QueryRow(QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
@@ -334,7 +388,9 @@ void SqliteDataset::Delete()
         throw Error(QStringLiteral("DATASET"), QStringLiteral("El conjunto de datos no se puede modificar"),
                     {Value(statement_)});
     const int row = currentIndex();
-    source_.Execute(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid=?"), {Value(rowIds_[row])});
+    const Row asRead = rows_.row(row);
+    writeOverRowAsRead(rowIds_[row], asRead, QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid=?"),
+                       {Value(rowIds_[row])});
     rows_.removeAt(row);
     rowIds_.removeAt(row);
     pending_ = Pending::None;

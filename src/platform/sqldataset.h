@@ -46,7 +46,10 @@ public:
     void FastAddNew();
     // Starts changing the current row; FastUpdate writes the changed fields.
     void FastEdit();
-    // Writes the pending insert or changes; false when there is nothing to write.
+    // Writes the pending insert or changes; false when there is nothing to
+    // write. Changes, and Delete, are written only over the row as it was
+    // read: one that another workstation changed or removed since throws
+    // (code kChangedElsewhereCode, the user's words), and nothing is written.
     bool FastUpdate();
     // Drops a pending insert or restores the row being edited.
     void Cancel();
@@ -56,6 +59,9 @@ public:
     Value FieldOldValue(int index) const;
     // Deletes the current row from its table and from the dataset.
     void Delete();
+    // Throws, as a write over it would, when the current row is no longer
+    // stored as it was read (a window about to act on it).
+    void requireCurrentAsRead();
 
     // The table written by FastUpdate and Delete ("" when the rows do not
     // come from one table).
@@ -76,7 +82,13 @@ private:
     int currentIndex() const;
     void requireCurrent(const char* operation) const;
     QStringList changedWritableFields(QList<int>& indexes) const;
+    // The columns of the table the rows hold, and where.
+    QStringList writableFields(QList<int>& indexes) const;
     void rereadCurrent();
+    // Throws when the stored row is no longer `asRead`.
+    void requireAsRead(qint64 rowId, const Row& asRead);
+    // A check and the write it guards in one transaction: the caller's, or one of their own.
+    void writeOverRowAsRead(qint64 rowId, const Row& asRead, const QString& sql, const ValueList& params);
 
     SqliteDataSource& source_;
     QString statement_;

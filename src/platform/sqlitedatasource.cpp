@@ -34,8 +34,10 @@ std::atomic<int> programStatementCount{0};
 
 // The waits between the attempts of a connection that finds the file busy,
 // in microseconds, the last one repeated: short at first, since a reader
-// that steps aside does so within one page read.
-constexpr int kBusyWaitsUs[] = {100, 200, 500, 1000, 2000, 5000, 10000, 15000, 20000, 25000, 25000, 25000, 50000, 50000, 100000};
+// that steps aside does so within one page read, and short throughout,
+// since a program that commits in a steady stream leaves the file free only
+// for the few milliseconds between its commits.
+constexpr int kBusyWaitsUs[] = {100, 200, 500, 1000, 2000};
 constexpr int kBusyWaitSteps = int(sizeof kBusyWaitsUs / sizeof kBusyWaitsUs[0]);
 
 qint64 busyWaitedUs(int attempts)
@@ -176,6 +178,12 @@ OwnedTables guardOwnedTables(OwnedTables guard)
 {
     std::swap(ownedTables(), guard);
     return guard;
+}
+
+void reportOwnedTablesFault(const QString& table, const QString& what)
+{
+    if (guarded() && ownedTables().report)
+        ownedTables().report(table, what);
 }
 
 OwnerScope::OwnerScope(const SqliteDataSource& db) : db_(db), counted_(guarded())

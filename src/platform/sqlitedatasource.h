@@ -56,9 +56,9 @@ public:
     // The page key given to every connection of this source; empty: none.
     void setKey(const QByteArray& key) { key_ = key; }
     const QByteArray& key() const { return key_; }
-    // How long a statement waits for a file another connection holds; taken
-    // at Connect.
+    // How long a statement waits for a file another connection holds.
     void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+    int busyTimeout() const { return busyTimeoutMs_; }
     // The most memory each connection keeps of the file's pages, in MB; taken
     // at Connect.
     void setPageCacheMB(int mb) { pageCacheMB_ = mb; }

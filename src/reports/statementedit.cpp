@@ -15,6 +15,20 @@ bool mayEdit(const TEMPRESA& company)
     return company.database() && company.ACCEDER(QStringLiteral("Extractos"));
 }
 
+// The statement may have been read long ago: its marks go only on the line
+// it shows, never on another that took its row id.
+void requireShown(books::Books& books, const StatementLine& line)
+{
+    books::Line shown;
+    shown.rowId = line.rowId;
+    shown.apunte = line.apunte;
+    shown.cuenta = line.cuenta;
+    shown.concepto = line.concepto;
+    shown.debe = line.debe;
+    shown.haber = line.haber;
+    books.requireLineAsShown({line.fecha, line.asiento}, shown);
+}
+
 
 }  // namespace
 
@@ -32,6 +46,7 @@ bool saveStatementLine(TEMPRESA& company, StatementLine& line, const QString& ct
     const QString tick = punteo.isEmpty() ? QStringLiteral(" ") : punteo.left(1);
     inWriteTransaction(*company.database(), [&] {
         books::Books books(company);
+        requireShown(books, line);
         books.set347Mark(line.rowId, marked);
         books.setTick(line.rowId, tick);
     });
@@ -44,7 +59,11 @@ bool toggleCtrl347(TEMPRESA& company, StatementLine& line)
 {
     if (!mayEdit(company))
         return false;
-    inWriteTransaction(*company.database(), [&] { books::Books(company).set347Mark(line.rowId, !line.ctrl347); });
+    inWriteTransaction(*company.database(), [&] {
+        books::Books books(company);
+        requireShown(books, line);
+        books.set347Mark(line.rowId, !line.ctrl347);
+    });
     line.ctrl347 = !line.ctrl347;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/passwordhash.h"
 #include "askingopener.h"
 #include "core/schema.h"
+#include "core/transactionguard.h"
 #include "fastpasswords.h"
 #include "fifowatch.h"
 #include "recordingprompter.h"
@@ -260,6 +261,28 @@ TEST_F(CompanyTest, ABusyFileIsNotTakenForAnOldOne)
     const qint64 rebuilt =
         other.QueryValue(QStringLiteral("SELECT count(*) FROM Log WHERE Info='BD reconstruida.'")).toInt();
     EXPECT_EQ(rebuilt, 0);
+}
+
+// Another program holds the file for writing at the opening: the company
+// opens all the same, and its opening's line goes with its next write, once
+// the file is free, before that write's own line.
+TEST_F(CompanyTest, TheOpeningLineOfAFileHeldElsewhereIsWrittenWhenTheFileIsFree)
+{
+    makeCompany("B04", QStringLiteral("Retenida"));
+    TSQLITEDATASOURCE other;
+    ASSERT_TRUE(other.CONNECT(companyFile("B04")));
+    const qint64 before = other.QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+    other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, "B04"));
+    EXPECT_FALSE(company.readOnly());
+    other.RollBackTrans();
+    EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT count(*) FROM Log")).toInt(), before);
+
+    inWriteTransaction(*company.database(), [&] { company.SAVELOG(QStringLiteral("Guardar asiento")); });
+    const auto lines = other.QueryArray(QStringLiteral("SELECT Info FROM Log WHERE N>? ORDER BY N"), {Value(before)});
+    EXPECT_EQ(lines, (QList<Row>{{Value(QStringLiteral("Apertura de la empresa"))},
+                                 {Value(QStringLiteral("Guardar asiento"))}}));
 }
 
 TEST_F(CompanyTest, LinksToMissingYearsAreClearedExceptInTemplates)

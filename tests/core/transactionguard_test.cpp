@@ -1,7 +1,10 @@
+#include "childprocess.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
+#include "platform/progress.h"
 #include "promptrule.h"
 #include "recordingprompter.h"
 #include "testfolder.h"
@@ -105,4 +108,59 @@ TEST(TransactionGuard, AWriteRolledBackByItsWorkLeavesNothingAndReportsNothing)
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(a) FROM x")).toText(), QStringLiteral("2"));
     EXPECT_FALSE(db.inTransaction());
+}
+
+// Another program holds the company file for writing: a write transaction
+// waits for it in the progress window, and gives up when the wait passes its
+// limit or is cancelled, naming the program, with nothing written. Once the
+// program lets go, the next one begins at once.
+TEST(TransactionGuard, AFileHeldByAnotherProgramIsWaitedForAndGivenUpNamingIt)
+{
+    test::TestFolder folder;
+    const QString file = folder.file(QStringLiteral("Conta001.db"));
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(file));
+    db.Execute(QStringLiteral("CREATE TABLE Relleno(b TEXT)"));
+    test::ChildProcess holder(QStringLiteral(CORE_CHILD), {QStringLiteral("hold"), file});
+    ASSERT_EQ(holder.readLine(), QStringLiteral("ready"));
+    holder.go();
+    ASSERT_EQ(holder.readLine(), QStringLiteral("holding"));
+    const QString program = QStringLiteral("otro programa (core_child, proceso ")
+                            + QString::number(holder.process().processId()) + QLatin1Char(')');
+    const int limit = writeWaitLimitMs();
+    setWriteWaitLimitMs(1500);
+    const struct {
+        const char* name;
+        int cancelAtCheck;
+        QString words;
+    } cases[] = {
+        {"given up", 0,
+         QStringLiteral("No se ha guardado nada: el fichero de la empresa está ocupado por ") + program
+             + QStringLiteral(", que no lo ha dejado libre en 2 segundos. Vuelva a intentarlo cuando termine.")},
+        {"cancelled", 1,
+         QStringLiteral("No se ha guardado nada: se ha dejado de esperar a que ") + program
+             + QStringLiteral(" deje libre el fichero de la empresa.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgressRunner progress;
+        progress.cancelAtCheck = c.cancelAtCheck;
+        try {
+            TransactionGuard writing(db);
+            ADD_FAILURE() << "began while the file was held";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kBusyGivenUpCode);
+            EXPECT_EQ(e.description(), c.words);
+            EXPECT_TRUE(isRefusalInUsersWords(e));
+        }
+        EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Empresa ocupada")});
+        EXPECT_TRUE(progress.texts.value(0).contains(program)) << progress.texts.value(0).toStdString();
+        EXPECT_FALSE(db.inTransaction());
+    }
+    setWriteWaitLimitMs(limit);
+    EXPECT_EQ(holder.finish(), QStringLiteral("done"));
+    TestProgressRunner progress;
+    inWriteTransaction(db, [&] { db.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('propia')")); });
+    EXPECT_EQ(progress.runs, 0);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(b) FROM Relleno")).toText(), QStringLiteral("propia"));
 }

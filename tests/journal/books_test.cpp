@@ -512,25 +512,41 @@ TEST_F(BooksTest, AnEntryIsSettledByThePolicyItsWriterNames)
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
 }
 
-// An edit dropped without its commit settles nothing and writes no audit
-// row: what it wrote waits for its caller's transaction to roll back. A
-// commit is made once.
+// An edit dropped without its commit settles nothing, writes no audit row
+// and leaves nothing of what it wrote, and its writer's fault is reported;
+// one dropped by an error on its way is only undone. A commit is made once.
 TEST_F(BooksTest, AnEditSettlesOnlyAtItsCommit)
 {
     RecordingAudit recorded;
     Books audited(db(), recorded);
     const EntryKey key{day(3, 1), QStringLiteral("000001")};
+    QStringList faults;
+    const OwnedTables guard = guardOwnedTables(
+        {bookTables(), [&](const QString& table, const QString& what) { faults << table + QStringLiteral(": ") + what; }});
     {
         EntryEdit edit = audited.editEntry(key, BalancePolicy::Balanced);
         Line unbalanced = line("6000000000", Side::Debit, 100);
         edit.add(unbalanced);
         edit.audit(QStringLiteral("New"));
     }
-    EXPECT_EQ(count(QStringLiteral("Diario")), 1);
+    EXPECT_THROW(
+        {
+            EntryEdit edit = audited.editEntry(key, BalancePolicy::Balanced);
+            Line unbalanced = line("6000000000", Side::Debit, 100);
+            edit.add(unbalanced);
+            throw Error(QStringLiteral("TEST"), QStringLiteral("un error en camino"));
+        },
+        Error);
+    guardOwnedTables(guard);
+    EXPECT_EQ(faults, QStringList{QStringLiteral(
+                          "Diario: Edición del asiento 01/03/2024 000001 abandonada sin confirmar: se ha deshecho.")});
+    EXPECT_EQ(count(QStringLiteral("Diario")), 0);
     EXPECT_TRUE(recorded.rows.isEmpty());
 
     EntryEdit edit = audited.editEntry(key, BalancePolicy::Balanced);
+    Line opening = line("6000000000", Side::Debit, 100);
     Line closing = line("5720000000", Side::Credit, 100);
+    edit.add(opening);
     edit.add(closing);
     edit.audit(QStringLiteral("Upd"), QStringLiteral("cambios"), EntryKey{day(2, 1), QStringLiteral("000007")});
     edit.audit(QStringLiteral("New"));

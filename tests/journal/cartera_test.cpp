@@ -244,13 +244,13 @@ TEST_F(CarteraTest, APostedBillIsSettledAgainstTheBillsSubaccountItWentTo)
         expectSoundBooks();
 
         // Paid again after the paid mark went, it still settles the bills subaccount.
-        ASSERT_TRUE(quitarMarcaPagado(*company, rowId));
+        ASSERT_TRUE(quitarMarcaPagado(*company, rowId, books::billVersion(db(), rowId)));
         ASSERT_TRUE(pay(*company, {rowId, day(month, 4), QStringLiteral("??????"), QStringLiteral("5720000000")}));
         EXPECT_EQ(balance(c.subject), Amount()) << c.tipo;
         EXPECT_EQ(balance(c.bills), receivable ? -eur(c.cents) : eur(c.cents)) << c.tipo;
 
         // Deleted, its line loses the mark; a bill of the same key is no longer the posted one.
-        ASSERT_TRUE(deleteBillFromPortfolio(*company, rowId));
+        ASSERT_TRUE(deleteBillFromPortfolio(*company, rowId, books::billVersion(db(), rowId)));
         const qint64 again = addBill(c.tipo, "L-1", c.cents, {}, "", c.subject);
         test::writeFixtureRows(
             db(), QStringLiteral("UPDATE Cartera SET FAsiento=?,Asiento='000001',Apunte='000002' WHERE rowid=?"),
@@ -329,7 +329,7 @@ TEST_F(CarteraTest, DeletingABillClearsOnlyItsOwnMarkAndAuditsTheFullKey)
 {
     const qint64 rowId = postNewBill("P", "F-7", 1000, day(8, 1));
     test::writeFixtureRows(db(), QStringLiteral("UPDATE Diario SET Enlace='ICSP' WHERE Apunte='000002'"));
-    ASSERT_TRUE(deleteBillFromPortfolio(*company, rowId));
+    ASSERT_TRUE(deleteBillFromPortfolio(*company, rowId, books::billVersion(db(), rowId)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Enlace FROM Diario WHERE Apunte='000002'")), QStringLiteral("I S "));
     EXPECT_EQ(count(QStringLiteral("Cartera")), 0);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Registro FROM RegistroDatos WHERE Tabla='Cartera' AND Op='Del'")),
@@ -339,7 +339,7 @@ TEST_F(CarteraTest, DeletingABillClearsOnlyItsOwnMarkAndAuditsTheFullKey)
     // A line that now carries a bill of the other kind keeps its mark.
     const qint64 second = postNewBill("C", "F-8", 1000, day(8, 2));
     test::writeFixtureRows(db(), QStringLiteral("UPDATE Cartera SET Tipo='P' WHERE rowid=?"), {Value(second)});
-    ASSERT_TRUE(deleteBillFromPortfolio(*company, second));
+    ASSERT_TRUE(deleteBillFromPortfolio(*company, second, books::billVersion(db(), second)));
     EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Enlace FROM Diario WHERE Fecha=? AND Apunte='000002'"), {},
                               {Value(day(8, 2))})
                   .toText(),
@@ -350,10 +350,10 @@ TEST_F(CarteraTest, DeletingABillClearsOnlyItsOwnMarkAndAuditsTheFullKey)
 TEST_F(CarteraTest, RemovingThePaidMarkNeedsTheRightAndIsAudited)
 {
     const qint64 rowId = addBill("C", "F-10", 100, {}, "S");
-    ASSERT_TRUE(quitarMarcaPagado(*company, rowId));
+    ASSERT_TRUE(quitarMarcaPagado(*company, rowId, books::billVersion(db(), rowId)));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Pagado FROM Cartera")), QString());
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Tabla='Cartera' AND Op='Upd'")), 1);
-    EXPECT_FALSE(quitarMarcaPagado(*company, rowId + 100));
+    EXPECT_FALSE(quitarMarcaPagado(*company, rowId + 100, std::nullopt));
 }
 
 class CarteraListingTest : public CarteraTest {

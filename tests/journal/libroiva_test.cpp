@@ -101,7 +101,7 @@ TEST_F(LibroIvaTest, BorrarRemovesItsLinesPaymentsAndRowWithOneAudit)
     // Hand-edited lines go too; the entry's own lines keep their numbers.
     test::writeFixtureRows(
         db(), QStringLiteral("UPDATE Diario SET Enlace='i S ' WHERE NumDoc='F-1' AND Cuenta='4720000000'"));
-    ASSERT_EQ(Borrar(*company, r.rowId), BorrarResult::Done);
+    ASSERT_EQ(Borrar(*company, r, books::invoiceVersion(db(), r.rowId)), BorrarResult::Done);
     EXPECT_EQ(diarioLines(), before);
     EXPECT_EQ(storedNumbers(day(3, 1), asiento), own);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 0);
@@ -119,13 +119,15 @@ TEST_F(LibroIvaTest, AFailedBorrarLeavesEverythingInPlace)
     const int lines = diarioLines();
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE DELETE ON LibroIva BEGIN "
                                 "SELECT RAISE(ABORT, 'disco lleno'); END"));
-    EXPECT_EQ(Borrar(*company, r.rowId), BorrarResult::Failed);
+    EXPECT_EQ(Borrar(*company, r, books::invoiceVersion(db(), r.rowId)), BorrarResult::Failed);
     db().Execute(QStringLiteral("DROP TRIGGER temp.injected"));
     EXPECT_EQ(diarioLines(), lines);
     EXPECT_EQ(count(QStringLiteral("PagosIva")), 1);
     EXPECT_EQ(count(QStringLiteral("LibroIva")), 1);
     EXPECT_EQ(count(QStringLiteral("RegistroDatos"), QStringLiteral("Op='Del'")), 0);
-    EXPECT_EQ(Borrar(*company, r.rowId + 100), BorrarResult::Failed);
+    books::Invoice gone = r;
+    gone.rowId += 100;
+    EXPECT_EQ(Borrar(*company, gone, books::invoiceVersion(db(), gone.rowId)), BorrarResult::Failed);
     expectSoundBooks();
 }
 

@@ -1,3 +1,4 @@
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/sqldataset.h"
 #include "platform/sqlitedatasource.h"
@@ -170,6 +171,69 @@ TEST_F(DataSourceTest, DatasetWalksRowsAndWritesBack)
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(Codigo) FROM (SELECT Codigo FROM t ORDER BY Codigo)"))
                   .toText(),
               QStringLiteral("B,C,D"));
+}
+
+// A row read by one workstation is written over, or deleted, only while it
+// is still the row read: another connection that changed it, removed it, or
+// removed it and inserted another under its row id makes the write fail
+// with the user's words, and nothing is written. A row written keeps
+// taking writes: the dataset holds it as stored.
+TEST_F(DataSourceTest, ADatasetWritesOnlyOverTheRowItRead)
+{
+    SqliteDataSource other;
+    ASSERT_TRUE(other.Connect(folder.file(QStringLiteral("t.db")), false));
+    const struct {
+        const char* name;
+        const char* meanwhile;
+    } cases[] = {
+        {"unchanged", ""},
+        {"changed", "UPDATE t SET Nombre='Otro' WHERE Codigo='A'"},
+        {"deleted", "DELETE FROM t WHERE Codigo='A'"},
+        {"deleted and another row on its row id",
+         "DELETE FROM t WHERE Codigo='A'; INSERT INTO t (Codigo, Importe) VALUES ('B', 9)"},
+    };
+    for (const bool deleting : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (deleting ? " (delete)" : " (edit)"));
+            db.Execute(QStringLiteral("DELETE FROM t"));
+            db.Execute(QStringLiteral("INSERT INTO t (Codigo, Importe) VALUES ('A', '1')"));
+            auto ds = db.Table(QStringLiteral("t"));
+            if (c.meanwhile[0])
+                other.ExecuteScript(QString::fromLatin1(c.meanwhile));
+            const QString before = db.QueryValue(QStringLiteral("SELECT group_concat(Codigo||Nombre||Importe) FROM t"))
+                                       .toText();
+            const bool unchanged = !c.meanwhile[0];
+            try {
+                if (deleting) {
+                    ds->Delete();
+                } else {
+                    ds->FieldPut(QStringLiteral("Nombre"), Value(QStringLiteral("Mío")));
+                    ds->FieldPut(QStringLiteral("Importe"), Value(QStringLiteral("3")));
+                    ds->FastUpdate();
+                }
+                EXPECT_TRUE(unchanged) << "written";
+            } catch (const Error& e) {
+                EXPECT_FALSE(unchanged) << e.what();
+                EXPECT_EQ(e.code(), kChangedElsewhereCode);
+                EXPECT_EQ(e.description(),
+                          QStringLiteral("No se ha guardado nada: otro usuario ha modificado el registro de t desde "
+                                         "que se leyó. Lo escrito se conserva para que pueda copiarlo o rehacerlo "
+                                         "tras volver a leerlo."));
+                ds->Cancel();
+                EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(Codigo||Nombre||Importe) FROM t")).toText(),
+                          before);
+                EXPECT_FALSE(db.inTransaction());
+                continue;
+            }
+            if (!deleting) {
+                EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Nombre FROM t")).toText(), QStringLiteral("Mío"));
+                // The text "3" was stored as the number 3, and is held so.
+                EXPECT_EQ(ds->FieldGet(QStringLiteral("Importe")), Value(3));
+                ds->FieldPut(QStringLiteral("Nombre"), Value(QStringLiteral("Mío otra vez")));
+                EXPECT_TRUE(ds->FastUpdate());
+            }
+        }
+    }
 }
 
 TEST_F(DataSourceTest, CancelRestoresTheRowAndDropsANewOne)

@@ -5,6 +5,8 @@
 #include "reports/statementedit.h"
 #include "reports/statementlisting.h"
 #include "reports/tickfilter.h"
+#include "platform/databasewords.h"
+#include "platform/error.h"
 
 namespace lodrix::test {
 namespace {
@@ -178,6 +180,42 @@ TEST_F(AccountStatementTest, WithoutWriteAccessNoMarkChanges)
     company->setReadOnly(false);
     EXPECT_FALSE(l.ctrl347);
     EXPECT_EQ(count(QStringLiteral("Diario"), QStringLiteral("Ctrl347='S' OR Punteo NOT IN (' ','A','B')")), 0);
+}
+
+// The statement was read before another workstation changed its line, or
+// deleted it and wrote another line on its row id: neither mark reaches the
+// stored line, and the save says why.
+TEST_F(AccountStatementTest, AMarkOfALineChangedSinceItWasListedIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* meanwhile;
+    } cases[] = {
+        {"changed", "UPDATE Diario SET Concepto='Cambiado' WHERE rowid=?"},
+        {"deleted and another line on its row id",
+         "UPDATE Diario SET Asiento='000009',Cuenta='4300000002' WHERE rowid=?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountStatement s = load("4300000001");
+        StatementLine& l = s.lines[1];
+        test::writeFixtureRows(db(), QString::fromLatin1(c.meanwhile), {Value(l.rowId)});
+        const QString before = valueOf(QStringLiteral("SELECT group_concat(Ctrl347||Punteo) FROM Diario"));
+        for (const bool toggling : {true, false}) {
+            try {
+                if (toggling)
+                    toggleCtrl347(*company, l);
+                else
+                    saveStatementLine(*company, l, QStringLiteral("S"), QStringLiteral("Z"));
+                ADD_FAILURE() << "written";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.code(), kChangedElsewhereCode);
+                EXPECT_TRUE(e.description().contains(QStringLiteral("otro usuario ha modificado el asiento")));
+            }
+        }
+        EXPECT_EQ(valueOf(QStringLiteral("SELECT group_concat(Ctrl347||Punteo) FROM Diario")), before);
+        EXPECT_FALSE(l.ctrl347);
+    }
 }
 
 TEST(Statement347EntryTest, AcceptsOnlyTheKnownMarks)

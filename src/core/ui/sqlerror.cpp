@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/databasewords.h"
 #include "platform/error.h"
+#include "platform/prompter.h"
 
 namespace lodrix {
 
@@ -67,8 +68,13 @@ void SQLERROR()
         return;
     }
     const QString caller = currentProcedureStack().value(0);
-    showSqlErrorWindow(sqlErrorWindowText(*error, caller));
     appendToErrorLog(sqlErrorLogPath(), sqlErrorLogBlock(sqlErrorMessage(*error, caller), currentDateTime()));
+    // A file busy with another program, or what another workstation
+    // changed, is no failed statement: said in its words, under its title.
+    if (const QString title = plainErrorTitle(*error); !title.isEmpty())
+        MsgStop(databaseErrorText(*error), title);
+    else
+        showSqlErrorWindow(sqlErrorWindowText(*error, caller));
 }
 
 }  // namespace lodrix

@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/features.h"
 #include "core/pictures.h"
+#include "core/sqlerrorhook.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/recordforms.h"
 #include "core/ui/tcontrols.h"
@@ -13,6 +14,7 @@
 #include "journal/ui/tfichacartera.h"
 #include "journal/ui/tpagarefecto.h"
 #include "listwindow/mainfolder.h"
+#include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
@@ -209,7 +211,15 @@ Value TCartera::Borrar(XEditBrowse* grid)
     if (!MsgNoYes(QStringLiteral("¿Desea eliminar este registro?")))
         return {};
     const int recNo = oTable->RecNo();
-    const bool deleted = deleteBillFromPortfolio(*oEmpresa, oTable->RowId());
+    // The list may have been read long ago: only the bill it shows goes.
+    bool deleted = false;
+    try {
+        oTable->requireCurrentAsRead();
+        const qint64 rowId = oTable->RowId();
+        deleted = deleteBillFromPortfolio(*oEmpresa, rowId, books::billVersion(*oEmpresa->database(), rowId));
+    } catch (const Error& e) {
+        reportSqlError(e);
+    }
     refreshAt(recNo);
     return deleted ? Value(true) : Value();
 }

@@ -4,6 +4,7 @@
 #include "accounts/ui/lookups.h"
 #include "books/books.h"
 #include "core/empresa.h"
+#include "core/transactionguard.h"
 #include "core/pictures.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/tbtnbmp.h"
@@ -200,11 +201,24 @@ void TFichaCartera::Nuevo(const ValueList& v)
 
 void TFichaCartera::Load()
 {
-    LoadMem(loadBill(*oEmpresa()->database(), oTable()->RowId()));
+    SqliteDataSource& db = *oEmpresa()->database();
+    books::Bill bill;
+    books::ReadVersion read;
+    {
+        // What is shown and what the save checks are one state of the file.
+        std::optional<ReadTransaction> snapshot;
+        if (!db.inTransaction())
+            snapshot.emplace(db);
+        bill = loadBill(db, oTable()->RowId());
+        read = books::billVersion(db, bill.rowId);
+    }
+    LoadMem(bill);
+    read_ = std::move(read);
 }
 
 void TFichaCartera::LoadMem(const books::Bill& bill)
 {
+    read_.reset();
     fill(bill);
     lockKey();
     applyRights();
@@ -279,9 +293,15 @@ books::Bill TFichaCartera::SaveMem() const
 bool TFichaCartera::Save()
 {
     TEMPRESA& company = *oEmpresa();
+    books::Bill bill = SaveMem();
+    books::NoAudit none;
+    books::CompanyAudit kept(company);
+    const bool audited = oCaller() && oCaller()->lRegistrarCambios;
+    books::Books books(*company.database(), audited ? static_cast<books::AuditSink&>(kept) : none);
+    if (bill.rowId != 0 && read_)
+        books.requireBillAsRead(bill, *read_);
     company.SAVELOG(QStringLiteral("Save cartera ") + cTipo_ + QLatin1Char(' ') + dateToText(oFecha->GetDate())
                     + QLatin1Char(' ') + textOf(oNumDoc));
-    books::Bill bill = SaveMem();
     if (lGenAsiento)
         SaveDiario(company, bill, dFAsiento, cNAsiento);
     // Remittance data and the paid mark stay as stored; the form does not edit them.
@@ -293,11 +313,7 @@ bool TFichaCartera::Save()
     // The list's audit: keyed by kind, date and bill number, and only when its window keeps one.
     const QString auditKey = bill.tipo + QLatin1Char(',') + Value(bill.fecha).toDisplayText() + QLatin1Char(',')
                              + bill.nEfecto;
-    books::NoAudit none;
-    books::CompanyAudit kept(company);
-    const bool audited = oCaller() && oCaller()->lRegistrarCambios;
-    books::Books(*company.database(), audited ? static_cast<books::AuditSink&>(kept) : none)
-        .writeBillColumns(bill, kEdited, auditKey);
+    books.writeBillColumns(bill, kEdited, auditKey);
     setOwnRowId(bill.rowId);
     return true;
 }
@@ -394,7 +410,7 @@ void TFichaCartera::QuitarPagado()
 {
     if (!lPagado_ || lReadonly() || !MsgNoYes(kQuitarPagado))
         return;
-    if (nRowId != 0 && !quitarMarcaPagado(*oEmpresa(), nRowId))
+    if (nRowId != 0 && !quitarMarcaPagado(*oEmpresa(), nRowId, read_))
         return;
     lPagado_ = false;
     oPagado->hide();

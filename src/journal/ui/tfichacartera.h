@@ -4,6 +4,7 @@
 // hands the bill back, and the journal writes it with the entry.
 
 #include "books/bookrecords.h"
+#include "books/readversion.h"
 #include "core/ui/tstdform.h"
 #include "journal/journalforms.h"
 
@@ -89,6 +90,9 @@ private:
     QString pRemesa_;
     QString ctaEfectos_;
     bool lPagado_ = false;  // the stamp shows
+    // The stored bill as Load() read it: its save refuses when another
+    // workstation changed or removed it since.
+    std::optional<books::ReadVersion> read_;
 };
 
 // The bill form over a journal line, for the journal window.

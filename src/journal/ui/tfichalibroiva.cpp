@@ -6,6 +6,7 @@
 #include "accounts/validcta.h"
 #include "books/books.h"
 #include "core/empresa.h"
+#include "core/transactionguard.h"
 #include "core/ui/displayscale.h"
 #include "core/ui/tcontrols.h"
 #include "journal/carriedover.h"
@@ -603,6 +604,7 @@ void TFichaLibroIva::Load(const books::Invoice& invoice)
 {
     filling_ = true;
     record_ = invoice;
+    read_.reset();
     nRowId = invoice.rowId;
     cTipo_ = QString();
     setCTipo(invoice.tipo);
@@ -642,7 +644,17 @@ void TFichaLibroIva::Load(const books::Invoice& invoice)
 
 bool TFichaLibroIva::Load(qint64 rowId, const QDate& fAsiento, const QString& asiento, const QString& apunte)
 {
-    std::optional<books::Invoice> stored = books::readInvoice(*company_.database(), rowId);
+    std::optional<books::Invoice> stored;
+    books::ReadVersion read;
+    {
+        // What is shown and what the save checks are one state of the file.
+        SqliteDataSource& db = *company_.database();
+        std::optional<ReadTransaction> snapshot;
+        if (!db.inTransaction())
+            snapshot.emplace(db);
+        stored = books::readInvoice(db, rowId);
+        read = books::invoiceVersion(db, rowId);
+    }
     if (!stored)
         return false;
     if (fAsiento.isValid()) {
@@ -651,6 +663,7 @@ bool TFichaLibroIva::Load(qint64 rowId, const QDate& fAsiento, const QString& as
         stored->apunte = apunte;
     }
     Load(*stored);
+    read_ = std::move(read);
     return true;
 }
 
@@ -964,7 +977,7 @@ bool TFichaLibroIva::AcceptChecks()
     if (!Validar())
         return false;
     books::Invoice r = SaveMem();
-    VatInvoiceSave save(company_);
+    VatInvoiceSave save(company_, read_);
     if (!showOutcome(save.checkControlAccounts(r)))
         return false;
     if (!lSaveOnAccept)

@@ -6,6 +6,7 @@
 // and to confirm a deletion.
 
 #include "books/bookcolumns.h"
+#include "books/readversion.h"
 #include "core/ui/tstdform.h"
 #include "journal/vatinvoicecalc.h"
 
@@ -49,6 +50,10 @@ public:
     // The stored invoice with that row id and its payments; a given entry
     // date, number and line replace the row's. False when it is gone.
     bool Load(qint64 rowId, const QDate& fAsiento = {}, const QString& asiento = {}, const QString& apunte = {});
+    // The invoice as Load(rowId) read it, checked by its save or deletion
+    // (none for a new one or one the journal handed over).
+    const books::Invoice& loaded() const { return record_; }
+    const std::optional<books::ReadVersion>& readVersion() const { return read_; }
     books::Invoice SaveMem() const;
     // Recomputes after the user left `left`; false keeps the focus in a
     // rate field whose rate the company does not allow.
@@ -165,6 +170,7 @@ private:
     };
     QList<BoundColumn> fields_;
     books::Invoice record_;
+    std::optional<books::ReadVersion> read_;
     VatAmounts shown_;  // as last computed: the "before" of an edited field
     QString inmuebleShown_;  // the premises whose situation and reference are shown
     bool registroProvisional_ = false;

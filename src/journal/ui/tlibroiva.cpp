@@ -217,14 +217,18 @@ Value TLibroIva::Borrar(XEditBrowse* grid)
     if (!currentRowExists() || !oEmpresa->ACCEDER(QStringLiteral("LibroIva")))
         return {};
     const qint64 rowId = oTable->RowId();
+    books::Invoice shown;
+    books::ReadVersion read;
     {
         TFichaLibroIva form(*oEmpresa, window(), false);
         form.lBorrar = true;
         if (!form.Load(rowId) || form.confirmDeletion() != TFichaLibroIva::resBorrar)
             return {};
+        shown = form.loaded();
+        read = *form.readVersion();
     }
     const int recNo = oTable->RecNo();
-    const bool deleted = lodrix::Borrar(*oEmpresa, rowId) == BorrarResult::Done;
+    const bool deleted = lodrix::Borrar(*oEmpresa, shown, read) == BorrarResult::Done;
     refreshAt(recNo);
     return deleted ? Value(true) : Value();
 }

@@ -10,6 +10,8 @@
 #include "journal/carterapago.h"
 #include "journal/ui/subaccountfield.h"
 #include "journal/ui/tcartera.h"
+#include "platform/databasewords.h"
+#include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/sqldataset.h"
 
@@ -57,8 +59,18 @@ TPagarEfecto::TPagarEfecto(TCartera& caller) : TForm(&caller), caller_(caller)
     installExitCheck(oCuenta, [this] { return SubcuentaExit(); }, exempt);
 
     // FormInitialize: the bill's due date moved into the year, its bank.
-    const SqliteDataset& list = *caller.oTable;
+    SqliteDataset& list = *caller.oTable;
     rowId_ = list.RowId();
+    // The list may have been read long ago: a bill another workstation
+    // changed since is not the one shown, and its payment is refused.
+    try {
+        list.requireCurrentAsRead();
+        read_ = books::billVersion(*company.database(), rowId_);
+    } catch (const Error& e) {
+        if (e.code() != kChangedElsewhereCode)
+            throw;
+        read_ = books::ReadVersion();
+    }
     oFecha->SetDate(proposedPaymentDate(company, list.FieldGet(QStringLiteral("Vto")).toDate()));
     oCuenta->SetValue(list.FieldGet(QStringLiteral("Banco")));
     SubcuentaExit();
@@ -86,7 +98,7 @@ void TPagarEfecto::BtnOkClick()
     if (!SubcuentaExit())
         return;
     const PagoEfecto pago{rowId_, oFecha->GetDate(), oAsiento->GetValue().toText(),
-                          oCuenta->GetValue().toText().trimmed()};
+                          oCuenta->GetValue().toText().trimmed(), read_};
     Outcome paid;
     const auto link = PagarEfecto(*caller_.oEmpresa, pago, paid);
     showOutcome(paid);

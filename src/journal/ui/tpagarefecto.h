@@ -2,7 +2,10 @@
 // The dialog that pays a payable bill or collects a receivable one of the
 // portfolio: the date, the entry and the bank or cash subaccount.
 
+#include "books/readversion.h"
 #include "core/ui/tform.h"
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -36,6 +39,8 @@ public:
 private:
     TCartera& caller_;
     qint64 rowId_ = 0;
+    // The bill as the list showed it, which the payment checks.
+    std::optional<books::ReadVersion> read_;
     bool paid_ = false;
 };
 

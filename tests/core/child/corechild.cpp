@@ -6,6 +6,9 @@
 //   write FILE      holds the company as an open program does and commits
 //                   one row at a time into Relleno until its input closes,
 //                   then says how many rows it committed;
+//   hold FILE       begins a write transaction, adds a row into Relleno
+//                   and says "holding"; keeps the file so until its input
+//                   closes, then rolls back ("done");
 //   die FILE        begins a write transaction, adds rows into Relleno and
 //                   writes them into the file before committing: says
 //                   "pending" when a reader first kept it waiting, "written"
@@ -105,6 +108,27 @@ int write(const QString& file)
     return 0;
 }
 
+int hold(const QString& file)
+{
+    TSQLITEDATASOURCE db;
+    if (!db.CONNECT(file) || !waitForGo())
+        return 2;
+    try {
+        db.BeginImmediate();
+        db.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('fila retenida')"));
+    } catch (const Error& e) {
+        std::printf("error %s\n", e.what());
+        return 3;
+    }
+    say("holding");
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    db.RollBackTrans();
+    say("done");
+    return 0;
+}
+
 int die(const QString& file)
 {
     TSQLITEDATASOURCE db;
@@ -161,6 +185,8 @@ int main(int argc, char** argv)
         return recover(args.value(1));
     if (mode == QLatin1String("write"))
         return write(args.value(1));
+    if (mode == QLatin1String("hold"))
+        return hold(args.value(1));
     if (mode == QLatin1String("die"))
         return die(args.value(1));
     if (mode == QLatin1String("scribble"))
