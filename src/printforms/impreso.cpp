@@ -111,8 +111,10 @@ QVImpreso& QVImpreso::Load(const QString& name)
     Reset();
     cFile = name;
     bool refused = false;
-    const QByteArray bytes = EXTRACTEXT(name).isEmpty() ? builtInForm(cFileExt, name)
-                                                        : readFormFile(MERGEPATH(cDir_, name), &refused);
+    const bool builtIn = EXTRACTEXT(name).isEmpty();
+    const QByteArray bytes = builtIn ? builtInForm(cFileExt, name) : readFormFile(MERGEPATH(cDir_, name), &refused);
+    readPath_ = builtIn ? QString() : MERGEPATH(cDir_, name);
+    readBytes_ = bytes;
     if (!refused)
         loadText(bytes);
     Campos[QStringLiteral("Página")] = 0;
@@ -145,12 +147,27 @@ bool QVImpreso::Save(const QString& fileName)
         cFile = fileName;
     if (cFile.isEmpty())
         return SaveAs();
+    saveRefusal_.clear();
     const QByteArray text = saveText();
     if (!QFileInfo(cDir_).isDir() && !RECURSEMAKEDIR(cDir_))
         return false;
     if (EXTRACTEXT(cFile).isEmpty())
         cFile = MERGEPATH(cDir_, cFile + u'.' + cFileExt);
-    return replaceKeepingBackup(MERGEPATH(cDir_, cFile), text);
+    const QString path = MERGEPATH(cDir_, cFile);
+    // The working folder may be an office's: a form another workstation
+    // saved since this one was read is not written over.
+    if (path == readPath_ && readFormFile(path) != readBytes_) {
+        saveRefusal_ = QStringLiteral("No se ha guardado nada: otro usuario ha modificado el formato de impresión ")
+                       + cFile
+                       + QStringLiteral(" desde que se leyó. Lo diseñado se conserva para que pueda guardarlo con "
+                                        "otro nombre.");
+        return false;
+    }
+    if (!replaceKeepingBackup(path, text))
+        return false;
+    readPath_ = path;
+    readBytes_ = text;
+    return true;
 }
 
 std::function<std::optional<QString>(QVImpreso&)>& QVImpreso::saveAsChooser()

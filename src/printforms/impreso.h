@@ -96,8 +96,12 @@ public:
     // Loads a form from its file text, as Load does after reading it.
     void loadText(const QByteArray& bytes);
     // Writes the form; the file is replaced only when the whole text was
-    // written, and its previous version is kept with ".bak" appended.
+    // written, and its previous version is kept with ".bak" appended. A
+    // form file another workstation changed since Load read it (or since
+    // the last save) is not replaced: false, and saveRefusal() says so.
     bool Save(const QString& fileName = {});
+    // Why the last Save wrote nothing when it was refused; "" otherwise.
+    const QString& saveRefusal() const { return saveRefusal_; }
     bool SaveAs();
     // The forms of the family: files in cDir(), then in the working
     // folder's "Lst", then the built-in forms.
@@ -166,6 +170,10 @@ private:
 
     QString cDir_;
     std::vector<std::unique_ptr<QVImpresoPagina>> pages_;
+    // The form file as Load read it, or as the last save wrote it.
+    QString readPath_;
+    QByteArray readBytes_;
+    QString saveRefusal_;
 };
 
 }  // namespace lodrix

@@ -141,6 +141,37 @@ TEST(ImpresoTest, SavingOverAFileKeepsItsPreviousVersionAsBak)
     EXPECT_EQ(readBytes(builtIn.cFile), builtIn.saveText());
 }
 
+// Two workstations design one form of a shared folder: the second save of
+// a form read before the first one's is refused and writes nothing; read
+// again, it is saved.
+TEST(ImpresoTest, AFormSavedElsewhereSinceItWasReadIsNotWrittenOver)
+{
+    test::WorkingFolder work;
+    QVImpreso first;
+    first.AddPagina();
+    ASSERT_TRUE(first.Save(QStringLiteral("F_0002.qvfto")));
+    QVImpreso here;
+    here.Load(QStringLiteral("F_0002.qvfto"));
+    QVImpreso there;
+    there.Load(QStringLiteral("F_0002.qvfto"));
+    there.Descripcion = QStringLiteral("del otro puesto");
+    ASSERT_TRUE(there.Save());
+    const QByteArray theirs = readBytes(work.file(QStringLiteral("F_0002.qvfto")));
+
+    here.Descripcion = QStringLiteral("de este puesto");
+    EXPECT_FALSE(here.Save());
+    EXPECT_EQ(here.saveRefusal(), QStringLiteral("No se ha guardado nada: otro usuario ha modificado el formato de "
+                                                 "impresión F_0002.qvfto desde que se leyó. Lo diseñado se conserva "
+                                                 "para que pueda guardarlo con otro nombre."));
+    EXPECT_EQ(readBytes(work.file(QStringLiteral("F_0002.qvfto"))), theirs);
+    EXPECT_EQ(here.Descripcion, QStringLiteral("de este puesto"));
+
+    here.Load(QStringLiteral("F_0002.qvfto"));
+    here.Descripcion = QStringLiteral("de este puesto");
+    EXPECT_TRUE(here.Save());
+    EXPECT_TRUE(here.saveRefusal().isEmpty());
+}
+
 TEST(ImpresoTest, AFolderThatCannotBeWrittenAnswersFalse)
 {
     QVImpreso form;

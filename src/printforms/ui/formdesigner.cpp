@@ -245,6 +245,8 @@ bool QVImpresoEdit::saved(bool ok, bool writeFailed)
     if (ok) {
         modified_ = false;
         updateSaveButton();
+    } else if (!oImpreso.saveRefusal().isEmpty()) {
+        MsgStop(oImpreso.saveRefusal(), QStringLiteral("Modificado por otro usuario"));
     } else if (writeFailed) {
         MsgStop(QStringLiteral("No se ha podido guardar el formato de impresión ") + oImpreso.cFile + u'.');
     }
