@@ -240,7 +240,7 @@ std::pair<QDate, QDate> defaultPeriod303(const QDate& today, const QDate& firstD
 QList<TaxInvoice> select303(SqliteDataSource& db, const QDate& from, const QDate& to)
 {
     QList<TaxInvoice> rows;
-    Statement q(db, periodRowsSql(false), periodRowsParams(from, to));
+    Statement q(db, periodRowsSql(false, true), periodRowsParams(from, to));
     while (q.step())
         rows << readTaxInvoice(q, true);
     return rows;
@@ -258,7 +258,7 @@ Result303 compute303(SqliteDataSource& db, const QDate& from, const QDate& to)
 {
     // Summed as the rows come: a quarter's rows are never held together.
     Compute303 c(from, to);
-    Statement q(db, periodRowsSql(false), periodRowsParams(from, to));
+    Statement q(db, periodRowsSql(false, true), periodRowsParams(from, to));
     while (q.step())
         c.add(readTaxInvoice(q, true));
     return c.finish();

@@ -38,18 +38,22 @@ QString taxInvoiceColumns(bool payments)
     for (const char* name : kSubaccountColumns)
         c << QStringLiteral("Subcuentas.") + QLatin1String(name);
     if (payments)
-        c << books::paymentColumns().qualifiedList()
-          << QStringLiteral("(SELECT Ifnull(Sum(P.Importe),0) FROM PagosIva P WHERE P.Tipo=PagosIva.Tipo"
-                            " AND P.Fecha=PagosIva.Fecha AND P.NumDoc=PagosIva.NumDoc AND P.Registro=PagosIva.Registro"
-                            " AND (P.FechaPago<PagosIva.FechaPago OR (P.FechaPago=PagosIva.FechaPago AND P.Linea<PagosIva.Linea)))");
+        c << books::paymentColumns().qualifiedList();
     return c.join(u',');
 }
 
-QString periodRowsSql(bool ordered)
+QString periodRowsSql(bool ordered, bool paidBefore)
 {
     // Two parts, so the entry dates use their index; the second takes the
-    // payments of invoices entered outside the range.
-    const QString columns = taxInvoiceColumns(true);
+    // payments of invoices entered outside the range. What was paid before
+    // a payment is looked up among the invoice's own payments.
+    const QString columns = taxInvoiceColumns(true)
+                            + (paidBefore ? QStringLiteral(
+                                   ",(SELECT Ifnull(Sum(P.Importe),0) FROM PagosIva P WHERE P.Tipo=PagosIva.Tipo"
+                                   " AND P.Fecha=PagosIva.Fecha AND P.NumDoc=PagosIva.NumDoc AND P.Registro=PagosIva.Registro"
+                                   " AND (P.FechaPago<PagosIva.FechaPago OR (P.FechaPago=PagosIva.FechaPago AND"
+                                   " P.Linea<PagosIva.Linea)))")
+                                          : QString());
     const qsizetype paymentDate = books::invoiceColumns().size() + qsizetype(std::size(kSubaccountColumns)) + 1;
     const QString payments = QStringLiteral(
         " PagosIva.Tipo=LibroIva.Tipo AND PagosIva.Fecha=LibroIva.Fecha AND PagosIva.NumDoc=LibroIva.NumDoc"
@@ -95,7 +99,8 @@ TaxInvoice readTaxInvoice(const Statement& q, bool payments)
     if (payments) {
         for (const books::BookColumn<books::Payment>& c : books::paymentColumns().columns())
             c.set(t.payment, q.value(i++));
-        t.paidBefore = Amount::fromValue(q.value(i++));
+        if (i < q.columnCount())
+            t.paidBefore = Amount::fromValue(q.value(i++));
     }
     return t;
 }

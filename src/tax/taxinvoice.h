@@ -49,16 +49,18 @@ struct TaxInvoice {
 };
 
 // The select list that readTaxInvoice expects (each column under its own
-// name); `payments` adds the payment's columns from "PagosIva" and what was
-// paid before it.
+// name); `payments` adds the payment's columns from "PagosIva". A period's
+// rows may add what was paid before the payment (periodRowsSql).
 QString taxInvoiceColumns(bool payments);
 TaxInvoice readTaxInvoice(const Statement& q, bool payments);
 
 // The rows of the invoices entered in a range and of the payments dated in
 // it (one per invoice and payment), by book, entry date and register; its
 // six parameters are the range three times (periodRowsParams). Unordered
-// for a reader that sums them, which spares sorting the whole period.
-QString periodRowsSql(bool ordered = true);
+// for a reader that sums them, which spares sorting the whole period;
+// `paidBefore` adds what each payment's invoice paid before it, for a
+// reader that accrues the payments' shares.
+QString periodRowsSql(bool ordered = true, bool paidBefore = false);
 ValueList periodRowsParams(const QDate& from, const QDate& to);
 
 // A party identified by a document other than a Spanish NIF (a type

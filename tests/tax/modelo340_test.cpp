@@ -613,7 +613,7 @@ TEST_F(Export340, WithoutADeclarantNameTheFileIsRefused)
 // come through the entry-date index; and the payments of invoices entered
 // outside the period are found among the payments, not by looking up the
 // payments of every invoice of the book; what an invoice paid before each
-// payment is found among its own payments.
+// payment (the 303's) is found among its own payments.
 TEST_F(Export340, HowAPeriodIsRead)
 {
     const QString subaccount = QStringLiteral("SEARCH Subcuentas USING INDEX \\w+ \\(Codigo=\\?\\) LEFT-JOIN");
@@ -632,9 +632,8 @@ TEST_F(Export340, HowAPeriodIsRead)
     } cases[] = {
         {true,
          {QStringLiteral("MERGE \\(UNION ALL\\)"), QStringLiteral("LEFT"), QStringLiteral("SCAN LibroIva USING INDEX LibroIva_Libro"),
-          subaccount, payments, paidBefore, itsPayments, QStringLiteral("USE TEMP B-TREE FOR LAST TERM OF ORDER BY"),
-          QStringLiteral("RIGHT"), paymentsOutside, theirInvoice, subaccount, paidBefore, itsPayments,
-          QStringLiteral("USE TEMP B-TREE FOR ORDER BY")}},
+          subaccount, payments, QStringLiteral("USE TEMP B-TREE FOR LAST TERM OF ORDER BY"), QStringLiteral("RIGHT"),
+          paymentsOutside, theirInvoice, subaccount, QStringLiteral("USE TEMP B-TREE FOR ORDER BY")}},
         {false,
          {QStringLiteral("COMPOUND QUERY"), QStringLiteral("LEFT-MOST SUBQUERY"),
           QStringLiteral("SEARCH LibroIva USING INDEX LibroIva_Asiento \\(FAsiento>\\? AND FAsiento<\\?\\)"), subaccount, payments,
@@ -642,7 +641,7 @@ TEST_F(Export340, HowAPeriodIsRead)
     };
     for (const auto& c : cases) {
         QStringList plan;
-        for (const Row& row : db().QueryArray(QStringLiteral("EXPLAIN QUERY PLAN ") + periodRowsSql(c.ordered),
+        for (const Row& row : db().QueryArray(QStringLiteral("EXPLAIN QUERY PLAN ") + periodRowsSql(c.ordered, !c.ordered),
                                               periodRowsParams(QDate(2024, 4, 1), QDate(2024, 6, 30))))
             plan << row.value(3).toText();
         const std::string lines = plan.join(QStringLiteral(" | ")).toStdString();
