@@ -3,13 +3,14 @@
 # make test   set up, build and run every test
 # make bench  set up, build and run the benchmarks
 # make fuzz   build the fuzz targets with clang and sanitizers and run them
+# make fuzz-ci  the same, each target for a few seconds (what CI runs)
 # make sanitize  build and run every test under AddressSanitizer and UBSan
 # make vatbook-check  list the VAT books of a generated million-line year
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean fuzz sanitize vatbook-check
+.PHONY: all setup configure build run test bench clean fuzz fuzz-ci sanitize vatbook-check
 
 all: build
 
@@ -51,9 +52,10 @@ vatbook-check: configure
 # Fuzz targets: built with clang and sanitizers in their own folder. Each
 # runs once over every seed (fuzz/seeds/<name>/ and the large ones that
 # fuzz/large_seeds.py writes), then for FUZZ_RUNS mutated inputs of at most
-# FUZZ_MAX_LEN bytes. Not part of `make test`.
+# FUZZ_MAX_LEN bytes (or as FUZZ_LIMIT says). Not part of `make test`.
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
+FUZZ_LIMIT ?= -runs=$(FUZZ_RUNS)
 FUZZ_MAX_LEN ?= 131072
 # The system libraries' own leaks at exit (fonts, for the mini-markup
 # target) are those `make sanitize` forgives too.
@@ -68,10 +70,17 @@ fuzz:
 	  mkdir -p $$corpus $$large $(FUZZ_DIR)/artifacts; python3 fuzz/large_seeds.py $$name $$large; \
 	  echo "== $$name"; start=$$(date +%s); \
 	  $(FUZZ_ENV) $$b $$(find fuzz/seeds/$$name $$large -type f); \
-	  $(FUZZ_ENV) $$b -runs=$(FUZZ_RUNS) -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
+	  $(FUZZ_ENV) $$b $(FUZZ_LIMIT) -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
 	    $$corpus fuzz/seeds/$$name; \
-	  echo "== $$name: seeds and $(FUZZ_RUNS) runs in $$(( $$(date +%s) - start )) s"; \
+	  echo "== $$name: seeds and $(FUZZ_LIMIT) in $$(( $$(date +%s) - start )) s"; \
 	done
+
+# What CI runs after the tests, so that the fuzz build cannot break unseen:
+# every target built, run over its seeds, then for FUZZ_SECONDS of inputs.
+FUZZ_SECONDS ?= 5
+
+fuzz-ci:
+	@$(MAKE) --no-print-directory fuzz FUZZ_LIMIT=-max_total_time=$(FUZZ_SECONDS)
 
 # Every test under AddressSanitizer and UBSan, in its own build folder; a
 # report stops the test that made it, which fails. Leaks are reported too,

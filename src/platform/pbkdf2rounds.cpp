@@ -1,6 +1,7 @@
 #include "platform/pbkdf2rounds.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define LODRIX_SHA_EXTENSIONS 1
 #endif
@@ -81,9 +82,20 @@ LODRIX_SHA_TARGET void storeWords(unsigned char* p, __m128i words)
 
 }  // namespace
 
+// Asked of the processor itself: not every compiler's built-in check knows
+// the SHA extensions by name.
 bool hasShaExtensions()
 {
-    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d))
+            return false;
+        const bool ssse3 = c & bit_SSSE3;
+        const bool sse41 = c & bit_SSE4_1;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+            return false;
+        return ssse3 && sse41 && (b & bit_SHA);
+    }();
     return has;
 }
 
