@@ -15,12 +15,22 @@
 // one saved after it ended (the medians at most 5 ms apart); and the check
 // from the opening to its end, idle, under a save every 100 ms and under a
 // report every second (no save refused, nothing found, ended within 30 s).
+//
+// An office: a company opened twice, unchanged between, each time in a fresh
+// process with its file out of the cache (the second opening writes under 1 %
+// of the file's size: nothing is copied again; the bytes written and read and
+// the first report's time are printed for both); and a company opened while
+// another program commits every 2 s, the check's reads slowed to a 100 Mbit/s
+// link's pace, for 15 minutes (LODRIX_BENCH_OFFICE_MINUTES): a save every 30
+// s, none refused, the company never read-only, and the bytes read printed.
 #include "core/companycheck.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
+#include "core/soundfiles.h"
 #include "core/tsqlitedatasource.h"
 #include "journal/entrymodel.h"
 #include "platform/error.h"
+#include "platform/fileimage.h"
 #include "platform/pagecheck.h"
 #include "platform/sqldataset.h"
 #include "support/benchcompany.h"
@@ -29,7 +39,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -40,6 +53,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace lodrix;
 using namespace lodrix::bench;
@@ -126,10 +142,91 @@ QString copyOf(bool enciphered, const QString& code)
     return code;
 }
 
+// What this process has read and written through its system calls so far.
+struct ProcessIo {
+    std::int64_t read = 0;
+    std::int64_t written = 0;
+};
+
+ProcessIo processIo()
+{
+    ProcessIo io;
+    QFile file(QStringLiteral("/proc/self/io"));
+    if (!file.open(QIODevice::ReadOnly))
+        return io;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            io.read = line.mid(7).toLongLong();
+        else if (line.startsWith("wchar: "))
+            io.written = line.mid(7).toLongLong();
+    }
+    return io;
+}
+
+// The opening of an office's workstation in a fresh process: the file out of
+// the cache, the company opened, the first report (the sums the trial
+// balance is made of), then the file's check waited for; prints the bytes
+// read and written from before the opening to the check's end and the
+// report's seconds.
+int officeOpeningCase(const QString& code)
+{
+    bench::dropFromCache(companyFile(code));
+    const ProcessIo before = processIo();
+    const auto start = std::chrono::steady_clock::now();
+    TEMPRESA company;
+    if (!openCompany(company, code))
+        return 3;
+    company.database()->QueryArray(kSums);
+    const double report = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    while (company.checkRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    company.waitForCheck();
+    const bool readOnly = company.readOnly();
+    company.CLOSE();
+    const ProcessIo after = processIo();
+    std::printf("%lld %lld %.6f %d\n", static_cast<long long>(after.read - before.read),
+                static_cast<long long>(after.written - before.written), report, readOnly ? 1 : 0);
+    return 0;
+}
+
+// Another workstation: commits a line into the company's log every `period`
+// milliseconds until its input closes.
+int committerCase(const QString& code, int period)
+{
+    TSQLITEDATASOURCE db;
+    db.setBusyTimeout(30000);
+    if (!db.CONNECT(companyFile(code)))
+        return 3;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    char c;
+    for (int n = 0; ::read(0, &c, 1) != 0; ++n) {
+        db.Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),?)"),
+                   {Value(QStringLiteral("Otro puesto %1").arg(n))});
+        std::this_thread::sleep_for(std::chrono::milliseconds(period));
+    }
+    return 0;
+}
+
+// A new copy of the company that no run has checked: its record of a check
+// found sound goes with the old one.
+QString freshCopyOf(bool enciphered, const QString& code)
+{
+    const QString file = companyFile(code, bench::benchFolder());
+    QFile::remove(file);
+    QFile::remove(soundRecordFile(file));
+    return copyOf(enciphered, code);
+}
+
 // One case in a fresh process: the company of the code opened with its file
 // out of the cache; prints the seconds.
 int openingCase(const QStringList& arguments)
 {
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("office"))
+        return officeOpeningCase(arguments[1]);
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("committer"))
+        return committerCase(arguments[1], arguments[2].toInt());
     if (arguments.size() != 1)
         return 2;
     bench::dropFromCache(companyFile(arguments[0]));
@@ -360,6 +457,114 @@ void firstSaveWithFreePages(benchmark::State& state, bool enciphered)
     bench::bounds().atMost(name + ", seconds", save, 30, " s");
 }
 
+// A company opened twice in fresh processes, unchanged between: the second
+// opening finds it known sound and copies nothing.
+void openTwice(benchmark::State& state, bool enciphered)
+{
+    const QString code = enciphered ? QStringLiteral("131") : QStringLiteral("OTW");
+    const QString file = companyFile(code, bench::benchFolder());
+    const std::string name = std::string("an unchanged company opened again, ") + (enciphered ? "enciphered" : "plain");
+    QStringList first;
+    QStringList second;
+    for (auto _ : state) {
+        if (freshCopyOf(enciphered, code).isEmpty()) {
+            state.SkipWithError("the company could not be built");
+            return;
+        }
+        first = bench::runFreshCase({QStringLiteral("office"), code}).split(u' ');
+        second = bench::runFreshCase({QStringLiteral("office"), code}).split(u' ');
+    }
+    if (first.size() != 4 || second.size() != 4) {
+        state.SkipWithError("a case failed");
+        bench::bounds().missing(name);
+        return;
+    }
+    const double size = double(QFileInfo(file).size());
+    for (const auto& [which, figures] : {std::pair{"first", first}, std::pair{"second", second}})
+        std::printf("%s, %s opening: %.1f MB read, %.1f MB written (%.2f %% of the file), first report %.3f s%s\n",
+                    name.c_str(), which, figures[0].toDouble() / 1048576, figures[1].toDouble() / 1048576,
+                    figures[1].toDouble() * 100 / size, figures[2].toDouble(),
+                    figures[3] == QLatin1String("1") ? ", READ-ONLY" : "");
+    state.counters["second_written_pct"] = second[1].toDouble() * 100 / size;
+    bench::bounds().atMost(name + ", bytes written by the second opening, % of the file",
+                           second[1].toDouble() * 100 / size, 1, " %");
+    bench::bounds().atMost(name + ", read-only after an opening", first[3].toInt() + second[3].toInt(), 0);
+    QFile::remove(file);
+}
+
+// A company opened while another workstation commits every 2 s and the
+// check's reads come at a 100 Mbit/s link's pace: it keeps taking saves.
+void officeUnderCommits(benchmark::State& state)
+{
+    const QString code = QStringLiteral("OFC");
+    const QString file = companyFile(code, bench::benchFolder());
+    const int minutes = qEnvironmentVariableIsSet("LODRIX_BENCH_OFFICE_MINUTES")
+                            ? qEnvironmentVariableIntValue("LODRIX_BENCH_OFFICE_MINUTES")
+                            : 15;
+    const std::string name = "a company opened while another program commits every 2 s";
+    using Clock = std::chrono::steady_clock;
+    int saves = 0;
+    int refused = 0;
+    int readOnlySeconds = 0;
+    ProcessIo io;
+    QString said;
+    for (auto _ : state) {
+        if (freshCopyOf(false, code).isEmpty()) {
+            state.SkipWithError("the company could not be built");
+            return;
+        }
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(bench::kFreshCaseFolder), bench::benchFolder());
+        other.setProcessEnvironment(environment);
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(bench::kFreshCase), QStringLiteral("committer"), code, QStringLiteral("2000")});
+        if (!other.waitForReadyRead(60000)) {
+            state.SkipWithError("the other program did not start");
+            return;
+        }
+        FileImage::setReadRateForBenchmarks(11 << 20);
+        const ProcessIo before = processIo();
+        TEMPRESA company;
+        if (!openCompany(company, code)) {
+            state.SkipWithError("the company did not open");
+            return;
+        }
+        const auto start = Clock::now();
+        auto nextSave = start;
+        while (Clock::now() - start < std::chrono::minutes(minutes)) {
+            if (Clock::now() >= nextSave) {
+                ++saves;
+                if (saveEntry(company, saves) < 0)
+                    ++refused;
+                nextSave += std::chrono::seconds(30);
+            }
+            readOnlySeconds += company.readOnly() ? 1 : 0;
+            for (int i = 0; i < 100; ++i) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        said = company.unchecked();
+        company.CLOSE();
+        const ProcessIo after = processIo();
+        io = {after.read - before.read, after.written - before.written};
+        FileImage::setReadRateForBenchmarks(0);
+        other.closeWriteChannel();
+        other.waitForFinished(60000);
+        QFile::remove(file);
+    }
+    const double size = double(QFileInfo(benchCompanyFile(kShape, false)).size());
+    std::printf("%s: %d minutes, %d saves, %d refused, read-only for %d s; %.1f MB read (%.2f times the file), "
+                "%.1f MB written; %s\n",
+                name.c_str(), minutes, saves, refused, readOnlySeconds, double(io.read) / 1048576, io.read / size,
+                double(io.written) / 1048576,
+                said.isEmpty() ? "checked" : qPrintable(QStringLiteral("not checked: ") + said));
+    state.counters["read_MB"] = double(io.read) / 1048576;
+    bench::bounds().atMost(name + ", saves refused", refused, 0);
+    bench::bounds().atMost(name + ", seconds read-only", readOnlySeconds, 0, " s");
+}
+
 void everyLine(benchmark::State& state, bool enciphered)
 {
     measure(state, "dataset of every line", enciphered, [&](const QString&) {
@@ -387,6 +592,8 @@ void BM_CheckWhileWorking(benchmark::State& state)
                       enciphered ? QStringLiteral("11%1").arg(n) : QStringLiteral("OW%1").arg(QChar(u'A' + n)));
 }
 void BM_FirstSaveWithFreePages(benchmark::State& state) { firstSaveWithFreePages(state, state.range(0) == 1); }
+void BM_OpenTwiceUnchanged(benchmark::State& state) { openTwice(state, state.range(0) == 1); }
+void BM_OfficeUnderCommits(benchmark::State& state) { officeUnderCommits(state); }
 void BM_SumsPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums per subaccount", kSums); }
 void BM_SumsEnciphered(benchmark::State& state) { sumsPerSubaccount(state, true, "sums per subaccount", kSums); }
 void BM_SumsScanPlain(benchmark::State& state) { sumsPerSubaccount(state, false, "sums, table scan", kSumsScan); }
@@ -408,6 +615,8 @@ BENCHMARK(BM_CheckWhileWorking)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_FirstSaveWithFreePages)->Arg(0)->Arg(1)->ArgName("enciphered")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenTwiceUnchanged)->Arg(0)->Arg(1)->ArgName("enciphered")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OfficeUnderCommits)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SumsPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsEnciphered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SumsScanPlain)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,22 +2,30 @@
 
 #include "core/databasedamage.h"
 #include "core/exclusivelock.h"
+#include "core/soundfiles.h"
 #include "platform/error.h"
 #include "platform/fileimage.h"
+#include "platform/folderroom.h"
 #include "platform/pagecheck.h"
+#include "platform/sqlitebytes.h"
 #include "platform/sqlitedatasource.h"
+#include "platform/workdir.h"
 #include "platform/writtenpages.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QList>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -49,30 +57,37 @@ constexpr auto kQuiet = std::chrono::milliseconds(25);
 // that nobody rolls back) before the check says it could not check it.
 constexpr std::chrono::milliseconds kDefaultHeldLimit = std::chrono::seconds(60);
 // Another program that keeps writing (an import at another workstation)
-// leaves the file sound: the check waits for a gap in its writes that
-// long before it says it could not check the file.
+// leaves the file sound: after this long without a copy that fits between
+// its writes the check says it could not check the file, and tries later.
 constexpr auto kRewrittenFor = std::chrono::minutes(10);
 // After each copy started over, a slice may hold the file twice as long,
 // five times at most (256 ms: a writer of another program waits within its
-// busy timeout), so that a small file is copied between two of its commits;
-// and the next copy starts a little later, so that the check does not race
-// a writer.
+// busy timeout), so that a small file is copied between two of its commits.
 constexpr int kMostSliceDoublings = 5;
-constexpr auto kLongestRestartPause = std::chrono::seconds(2);
+// A copy started over waits until the file has been still this long, twice
+// as long after each time, up to what a whole copy took (as far as the
+// copies so far tell) or two minutes: every copy cut short by the next
+// write is read for nothing.
+constexpr auto kFirstStill = std::chrono::seconds(1);
+constexpr auto kLongestStill = std::chrono::minutes(2);
+// How often the check looks whether another program wrote, while it waits.
+constexpr auto kStillLook = std::chrono::milliseconds(250);
+// A check that could not check tries again after this, twice as long after
+// each time, up to an hour.
+constexpr std::chrono::milliseconds kDefaultRetryPause = std::chrono::minutes(5);
+constexpr auto kLongestRetryPause = std::chrono::minutes(60);
+// What an image leaves free on its disk: the company's own saves, and
+// whatever else the user does meanwhile, still find room.
+constexpr qint64 kImageReserve = 64LL << 20;
 
 std::atomic<int> wholeCheckLimit{kDefaultWholeCheckAtOpeningPages};
 std::atomic<std::chrono::milliseconds::rep> heldLimitMs{kDefaultHeldLimit.count()};
+std::atomic<std::chrono::milliseconds::rep> retryPauseMs{kDefaultRetryPause.count()};
 std::atomic<bool> checking{true};
 std::atomic<bool> holding{false};
 std::atomic<int> heldChecks{0};
-
-std::mutex soundMutex;
-
-QSet<QString>& soundFiles()
-{
-    static QSet<QString> files;
-    return files;
-}
+std::atomic<bool> pausing{false};
+std::atomic<int> pausedChecks{0};
 
 // The check yields the processor and the disk to the user's own work.
 void lowerPriority()
@@ -84,10 +99,6 @@ void lowerPriority()
     ::syscall(SYS_ioprio_set, kWhoThread, thread, kBestEffortLowest);
 }
 
-}  // namespace
-
-namespace {
-
 // A read-only connection for checking, not connected yet.
 std::unique_ptr<SqliteDataSource> checkConnection(const QByteArray& key)
 {
@@ -97,6 +108,29 @@ std::unique_ptr<SqliteDataSource> checkConnection(const QByteArray& key)
     connection->setPageCacheMB(kCheckCacheMB);
     connection->setBackground(true);
     return connection;
+}
+
+// Where a check's image may be made: beside the file, where it is removed
+// as its images are, and the system's temporary folder.
+struct ImageFolder {
+    QString folder;
+    QString prefix;
+    bool mustBeLocal;
+};
+
+QList<ImageFolder> imageFolders(const QString& fileName)
+{
+    return {{QFileInfo(fileName).absolutePath(), QStringLiteral(".comprobacion-"), true},
+            {QDir::tempPath(), QStringLiteral("lodrix-comprobacion-"), false}};
+}
+
+// Why an image could not be made or written, for the user.
+QString noImageText(int error, const QString& folder)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG || error == 0)
+        return QStringLiteral("no hay espacio en disco para la copia con la que se comprueba");
+    return QStringLiteral("no se puede escribir la copia con la que se comprueba en ") + QDir::toNativeSeparators(folder)
+           + QStringLiteral(" (") + fileErrorText(error) + u')';
 }
 
 }  // namespace
@@ -130,21 +164,6 @@ void setFileChecks(bool on)
     checking.store(on);
 }
 
-bool knownSound(const QString& fileName)
-{
-    const QString state = fileStamp(fileName);
-    const std::lock_guard lock(soundMutex);
-    return !state.isEmpty() && soundFiles().contains(state);
-}
-
-void noteSound(const QString& fileName)
-{
-    const QString state = fileStamp(fileName);
-    const std::lock_guard lock(soundMutex);
-    if (!state.isEmpty())
-        soundFiles().insert(state);
-}
-
 FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPending)
 {
     wholeCheckPending = false;
@@ -167,9 +186,10 @@ FileCheckFinding checkAtOpening(SqliteDataSource& connection, bool& wholeCheckPe
     // one needs only naming.
     const DatabaseDamage damage = checkDatabase(connection, pages <= wholeCheckAtOpeningPages());
     finding.damaged = damage.damaged;
+    finding.freePagesSafe = !damage.damaged;
     finding.reason = damage.reason();
     if (!finding.damaged)
-        noteSound(connection.connectionText());
+        noteSound(connection);
     return finding;
 }
 
@@ -193,33 +213,50 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     std::mutex connectionMutex;
     SqliteDataSource* company = nullptr;
     std::function<QString(const QString&)> refusal;
-    std::function<void(const FileCheckFinding&)> done;
+    std::function<void(const FileCheckFinding&)> told;
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<bool> ended{false};
+    std::atomic<bool> hurried{false};
     std::atomic<bool> rollbackAsked{false};
-    std::atomic<double> copied{0};  // the share of the file copied so far
-    bool delivered = false;  // on the owner's thread only
-    FileCheckFinding finding;
+    std::atomic<double> copied{-1};  // the share of the file copied so far; below 0: none to tell
+    std::atomic<std::int64_t> bytesRead{0};
+    // Trying now (not waiting to try again), and the findings not yet told:
+    // guarded by the mutex, which the waits below sleep on.
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool trying = true;
+    QList<FileCheckFinding> untold;
+    // How long a copy started over waits for the file to be still, kept
+    // from one try to the next; and the copies' pace so far.
+    Clock::duration stillNeeded{};
+    double bytesPerSecond = 0;
 
     void run();
-    void check();
-    bool connect();
-    bool copy(FileImage& copier);
+    FileCheckFinding attempt();
+    bool connect(FileCheckFinding& finding);
+    enum class Copy { Done, Stopped, Unchecked, ImageFailed, Rewritten };
+    Copy copy(FileImage& copier, FileCheckFinding& finding);
+    Copy waitUntilStill(FileImage& copier, Clock::time_point started, FileCheckFinding& finding);
     bool holdWhileAsked(std::uint64_t waits);
-    void checkImage(const QString& imageName);
+    FileCheckFinding checkImage(const QString& imageName, const QString& stamp);
+    FileCheckFinding checkDirectly(bool whole);
+    FileCheckFinding withoutImage(const FileCheckFinding& unchecked);
     void askForRollback();
-    void unchecked(const QString& why);
-    bool heldTooLong(Clock::time_point since);
+    FileCheckFinding unchecked(const QString& why) const;
+    bool heldTooLong(Clock::time_point since, FileCheckFinding& finding) const;
+    void say(const FileCheckFinding& finding);
+    void pauseBeforeRetry(int tries);
     void deliver();
     // Until the program's own statements have been still for kQuiet: the
     // user's first report after the opening reads the file alone; from then
-    // on the check goes on beside what the user does.
+    // on the check goes on beside what the user does. A write waiting for
+    // the check does not wait for it: its own statement may be under way.
     void waitForQuiet() const
     {
         std::uint64_t steps = programSteps();
         auto quietSince = Clock::now();
-        while (!stopping.load() && Clock::now() - quietSince < kQuiet) {
+        while (!stopping.load() && !hurried.load() && Clock::now() - quietSince < kQuiet) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (const std::uint64_t now = programSteps(); now != steps || programStatements() > 0) {
                 steps = now;
@@ -240,25 +277,26 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     }
 };
 
-void BackgroundCheck::State::unchecked(const QString& why)
+FileCheckFinding BackgroundCheck::State::unchecked(const QString& why) const
 {
-    finding = {};
+    FileCheckFinding finding;
     finding.unchecked = true;
     finding.reason = why;
+    return finding;
 }
 
 // Held since then for longer than the check waits: said unchecked.
-bool BackgroundCheck::State::heldTooLong(Clock::time_point since)
+bool BackgroundCheck::State::heldTooLong(Clock::time_point since, FileCheckFinding& finding) const
 {
     if (Clock::now() - since <= std::chrono::milliseconds(heldLimitMs.load()))
         return false;
-    unchecked(QStringLiteral("otro programa la tiene ocupada"));
+    finding = unchecked(QStringLiteral("otro programa la tiene ocupada"));
     return true;
 }
 
 // The check's connection, tried again while the file is held (a writer of
 // another program, a hot journal it left); false when it could not be made.
-bool BackgroundCheck::State::connect()
+bool BackgroundCheck::State::connect(FileCheckFinding& finding)
 {
     const auto heldSince = Clock::now();
     auto backOff = std::chrono::milliseconds(5);
@@ -274,12 +312,12 @@ bool BackgroundCheck::State::connect()
         const int code = made->lastConnectCode();
         const bool hotJournal = made->lastConnectExtendedCode() == SQLITE_READONLY_ROLLBACK;
         if (code != SQLITE_BUSY && code != SQLITE_LOCKED && !hotJournal) {
-            unchecked(damageReason(code));
+            finding = unchecked(damageReason(code));
             return false;
         }
         if (hotJournal)
             askForRollback();
-        if (stopping.load() || heldTooLong(heldSince))
+        if (stopping.load() || heldTooLong(heldSince, finding))
             return false;
         pause(backOff);
         backOff = std::min(backOff * 2, std::chrono::milliseconds(500));
@@ -322,37 +360,98 @@ bool BackgroundCheck::State::holdWhileAsked(std::uint64_t waits)
     return false;
 }
 
-// The image made in slices; false when stopped or it could not be made
-// (the finding then says why).
-bool BackgroundCheck::State::copy(FileImage& copier)
+// Another program wrote while the file was copied: the next copy waits
+// until the file has been still long enough to hold one, as far as the
+// check can tell, and a write waiting for the answer does not wait for it.
+BackgroundCheck::State::Copy BackgroundCheck::State::waitUntilStill(FileImage& copier, Clock::time_point started,
+                                                                    FileCheckFinding& finding)
+{
+    Clock::duration longest = kLongestStill;
+    if (bytesPerSecond > 0)
+        longest = std::min(longest, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                        double(QFileInfo(fileName).size()) / bytesPerSecond)));
+    longest = std::max<Clock::duration>(longest, kFirstStill);
+    stillNeeded = stillNeeded == Clock::duration{} ? Clock::duration(kFirstStill) : std::min(stillNeeded * 2, longest);
+    int restarts = copier.restarts();
+    auto stillSince = Clock::now();
+    auto heldSince = Clock::now();
+    while (Clock::now() - stillSince < stillNeeded) {
+        if (stopping.load())
+            return Copy::Stopped;
+        if (hurried.load())
+            return Copy::Rewritten;
+        if (Clock::now() - started > kRewrittenFor) {
+            finding = unchecked(QStringLiteral("otro programa la modifica sin cesar"));
+            return Copy::Unchecked;
+        }
+        pause(kStillLook);
+        switch (copier.look()) {
+        case FileImage::Step::Held:
+            if (copier.lastCode() == SQLITE_READONLY_ROLLBACK)
+                askForRollback();
+            if (heldTooLong(heldSince, finding))
+                return Copy::Unchecked;
+            break;
+        case FileImage::Step::Failed:
+            finding = unchecked(damageReason(copier.lastCode() & 0xFF));
+            return copier.lastCode() == 0 ? Copy::ImageFailed : Copy::Unchecked;
+        default:
+            heldSince = Clock::now();
+            break;
+        }
+        if (copier.restarts() != restarts) {
+            restarts = copier.restarts();
+            stillSince = Clock::now();
+        }
+    }
+    return Copy::Done;
+}
+
+// The image made in slices; Done when it holds the file (the finding then
+// says nothing), else why not.
+BackgroundCheck::State::Copy BackgroundCheck::State::copy(FileImage& copier, FileCheckFinding& finding)
 {
     auto backOff = std::chrono::microseconds(500);
     auto heldSince = Clock::now();
     const auto started = Clock::now();
-    int restarts = 0;
+    Clock::duration copying{};
+    int restarts = copier.restarts();
+    int longer = 0;  // the slices' doublings
     for (;;) {
-        if (stopping.load())
-            return false;
-        if (copier.restarts() != restarts) {
-            // Another program wrote: give it room before copying again.
-            restarts = copier.restarts();
-            if (Clock::now() - started > kRewrittenFor) {
-                unchecked(QStringLiteral("otro programa la modifica sin cesar"));
-                return false;
-            }
-            pause(std::min<std::chrono::microseconds>(std::chrono::milliseconds(50) * restarts, kLongestRestartPause));
+        if (pausing.load()) {
+            pausedChecks.fetch_add(1);
+            while (pausing.load() && !stopping.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            pausedChecks.fetch_sub(1);
         }
-        const auto until = Clock::now() + kSlice * (1 << std::min(restarts, kMostSliceDoublings));
+        if (stopping.load())
+            return Copy::Stopped;
+        if (copier.restarts() != restarts) {
+            restarts = copier.restarts();
+            if (hurried.load())
+                return Copy::Rewritten;
+            if (const Copy still = waitUntilStill(copier, started, finding); still != Copy::Done)
+                return still;
+            restarts = copier.restarts();
+            ++longer;
+        }
+        const auto sliceStart = Clock::now();
+        const auto until = sliceStart + kSlice * (1 << std::min(longer, kMostSliceDoublings));
         const std::uint64_t waits = busyWaits();
+        const std::int64_t before = copier.bytesRead();
         const FileImage::Step step = copier.slice([&] {
             if (stopping.load() || busyWaits() != waits || !holdWhileAsked(waits))
                 return false;
             return Clock::now() < until;
         });
+        bytesRead.fetch_add(copier.bytesRead() - before);
+        copying += Clock::now() - sliceStart;
+        if (copier.bytesRead() > 0 && copying > Clock::duration{})
+            bytesPerSecond = double(copier.bytesRead()) / std::chrono::duration<double>(copying).count();
         copied.store(copier.copiedShare());
         switch (step) {
         case FileImage::Step::Copied:
-            return true;
+            return Copy::Done;
         case FileImage::Step::Going:
             heldSince = Clock::now();
             backOff = std::chrono::microseconds(500);
@@ -363,15 +462,16 @@ bool BackgroundCheck::State::copy(FileImage& copier)
         case FileImage::Step::Held:
             if (copier.lastCode() == SQLITE_READONLY_ROLLBACK)
                 askForRollback();
-            if (heldTooLong(heldSince))
-                return false;
+            if (heldTooLong(heldSince, finding))
+                return Copy::Unchecked;
             pause(backOff);
             backOff = std::min<std::chrono::microseconds>(backOff * 2, std::chrono::milliseconds(64));
             break;
         case FileImage::Step::Failed:
-            unchecked(copier.lastCode() == 0 ? QStringLiteral("no hay espacio para comprobarla")
-                                             : damageReason(copier.lastCode() & 0xFF));
-            return false;
+            if (copier.lastCode() == 0)
+                return Copy::ImageFailed;
+            finding = unchecked(damageReason(copier.lastCode() & 0xFF));
+            return Copy::Unchecked;
         }
     }
 }
@@ -380,8 +480,9 @@ bool BackgroundCheck::State::copy(FileImage& copier)
 // does: its quick check, and every index against its table's rows (a page
 // of an index in another's place is sound by itself). It holds nothing of
 // the company's file.
-void BackgroundCheck::State::checkImage(const QString& imageName)
+FileCheckFinding BackgroundCheck::State::checkImage(const QString& imageName, const QString& stamp)
 {
+    FileCheckFinding finding;
     auto made = checkConnection(key);
     // Every row looks its index entries up: the indexes' upper levels fit.
     made->setPageCacheMB(kImageCacheMB);
@@ -392,92 +493,220 @@ void BackgroundCheck::State::checkImage(const QString& imageName)
         if (isDamageCode(made->lastConnectCode())) {
             finding.damaged = true;
             finding.reason = damageReason(made->lastConnectCode());
-        } else {
-            unchecked(damageReason(made->lastConnectCode()));
+            return finding;
         }
-        return;
+        return unchecked(damageReason(made->lastConnectCode()));
     }
     setConnection(image, std::move(made));
     try {
         const DatabaseDamage damage = checkDatabase(*image, true);
         finding.damaged = damage.damaged;
+        finding.freePagesSafe = !damage.damaged;
         finding.reason = damage.reason();
+        if (!damage.damaged)
+            noteSound(fileName, stamp);
     } catch (const Error& e) {
-        if (!stopping.load())
-            unchecked(damageReason(e.code() & 0xFF));
+        finding = unchecked(damageReason(e.code() & 0xFF));
     }
     setConnection(image, nullptr);
+    // What SQLite may have made beside the image goes with it.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(imageName + QLatin1String(suffix));
+    return finding;
 }
 
-void BackgroundCheck::State::check()
+// SQLite's check of the file itself, in one read transaction of the check's
+// connection: of a file in WAL mode, whose writers never wait for a reader,
+// the whole check; else the quick check, enough to tell that the free list
+// hands out no page in use, which other programs' commits wait for.
+FileCheckFinding BackgroundCheck::State::checkDirectly(bool whole)
 {
-    if (!connect())
-        return;
-    // Beside the file, where the room it needs is; else the system's
-    // temporary folder. The images of checks whose program died go first.
-    const QString besideFile = QFileInfo(fileName).absolutePath();
-    removeAbandonedScratchFiles(besideFile, QStringLiteral(".comprobacion-*"));
-    removeAbandonedScratchFiles(QDir::tempPath(), QStringLiteral("lodrix-comprobacion-*"));
-    QTemporaryFile imageFile(besideFile + QStringLiteral("/.comprobacion-XXXXXX"));
-    if (!imageFile.open()) {
-        imageFile.setFileTemplate(QDir::tempPath() + QStringLiteral("/lodrix-comprobacion-XXXXXX"));
-        if (!imageFile.open()) {
-            unchecked(QStringLiteral("no hay espacio para comprobarla"));
-            return;
+    copied.store(-1);
+    FileCheckFinding finding;
+    const auto heldSince = Clock::now();
+    // Another program's writer lets readers in only between its commits:
+    // tried often, so that one of those moments is met.
+    auto backOff = std::chrono::microseconds(500);
+    for (;;) {
+        try {
+            const qint64 bytes = connection->QueryValue(QStringLiteral("PRAGMA page_count")).toInt()
+                                 * connection->QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
+            const DatabaseDamage damage = checkDatabase(*connection, whole);
+            bytesRead.fetch_add(bytes);
+            finding.damaged = damage.damaged;
+            finding.freePagesSafe = !damage.damaged;
+            finding.reason = damage.reason();
+            if (!damage.damaged && whole)
+                noteSound(*connection);
+            return finding;
+        } catch (const Error& e) {
+            const int primary = e.code() & 0xFF;
+            if (stopping.load())
+                return finding;
+            if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+                return unchecked(damageReason(primary));
         }
+        if (heldTooLong(heldSince, finding))
+            return finding;
+        pause(backOff);
+        backOff = std::min<std::chrono::microseconds>(backOff * 2, std::chrono::milliseconds(8));
     }
-    // Held until the image is removed; its descriptor stays open until
-    // SQLite has let the image go, whose locks a close would drop.
-    holdScratchFile(imageFile.handle());
-    FileImage copier(connection->handle(), imageFile.handle());
-    if (!copy(copier))
-        return;
-    setConnection(connection, nullptr);
-    // The image is named only now; where its folder no longer takes it, no
-    // name leads to it, and an empty one would check an empty file.
-    const QString imageName = imageFile.fileName();
-    if (imageName.isEmpty()) {
-        unchecked(damageReason(SQLITE_CANTOPEN));
-        return;
+}
+
+// The image could not be had: a write waiting for the answer gets the free
+// list checked on the file itself; otherwise the check says why and tries
+// again later.
+FileCheckFinding BackgroundCheck::State::withoutImage(const FileCheckFinding& unchecked)
+{
+    if (!hurried.load() || stopping.load() || !connection)
+        return unchecked;
+    FileCheckFinding finding = checkDirectly(false);
+    if (finding.damaged || !finding.freePagesSafe)
+        return finding;
+    finding.unchecked = true;
+    finding.reason = unchecked.reason;
+    return finding;
+}
+
+// One try: the file copied into an image, wherever there is room for one,
+// and the image checked.
+FileCheckFinding BackgroundCheck::State::attempt()
+{
+    copied.store(-1);
+    FileCheckFinding finding;
+    if (!connect(finding))
+        return finding;
+    const auto closeConnection = qScopeGuard([this] { setConnection(connection, nullptr); });
+    int rc = SQLITE_OK;
+    if (queryInt(connection->handle(), "SELECT substr(data, 19, 1) = x'02' FROM sqlite_dbpage WHERE pgno=1", rc) != 0)
+        return checkDirectly(true);
+    const qint64 bytes = QFileInfo(fileName).size();
+    FileCheckFinding noImage = unchecked(noImageText(ENOSPC, QDir::tempPath()));
+    for (const ImageFolder& place : imageFolders(fileName)) {
+        if (stopping.load())
+            return {};
+        // The images of checks whose program died go first.
+        removeAbandonedScratchFiles(place.folder, place.prefix + u'*');
+        const FolderRoom room = folderRoom(place.folder);
+        if (!room.reached || (place.mustBeLocal && !room.local))
+            continue;
+        if (room.freeBytes < bytes + kImageReserve) {
+            noImage = unchecked(noImageText(ENOSPC, place.folder));
+            continue;
+        }
+        QTemporaryFile imageFile(place.folder + u'/' + place.prefix + QStringLiteral("XXXXXX"));
+        if (!imageFile.open()) {
+            noImage = unchecked(noImageText(errno, place.folder));
+            continue;
+        }
+        // Held until the image is removed; its descriptor stays open until
+        // SQLite has let the image go, whose locks a close would drop.
+        holdScratchFile(imageFile.handle());
+        FileImage copier(connection->handle(), imageFile.handle());
+        switch (copy(copier, finding)) {
+        case Copy::Done:
+            break;
+        case Copy::ImageFailed:
+            noImage = unchecked(noImageText(copier.imageError(), place.folder));
+            continue;
+        case Copy::Rewritten:
+            return withoutImage(unchecked(QStringLiteral("otro programa la modifica sin cesar")));
+        case Copy::Unchecked:
+            return withoutImage(finding);
+        case Copy::Stopped:
+            return {};
+        }
+        // Switched to WAL mode while it was copied: the file itself is checked.
+        if (copier.wal())
+            return checkDirectly(true);
+        // The image is named only now; where its folder no longer takes it, no
+        // name leads to it, and an empty one would check an empty file.
+        const QString imageName = imageFile.fileName();
+        if (imageName.isEmpty())
+            return unchecked(damageReason(SQLITE_CANTOPEN));
+        copied.store(-1);
+        return checkImage(imageName, copier.stamp());
     }
-    checkImage(imageName);
-    if (finding.damaged && !stopping.load())
+    return withoutImage(noImage);
+}
+
+// Said on the thread that made the check, in the order found.
+void BackgroundCheck::State::say(const FileCheckFinding& finding)
+{
+    if (finding.damaged)
         company->refuseWrites(refusal(finding.reason));
+    {
+        const std::lock_guard lock(mutex);
+        untold << finding;
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [self = shared_from_this()] { self->deliver(); }, Qt::QueuedConnection);
+}
+
+// Until the next try, unless stopped or a write waits for the answer.
+void BackgroundCheck::State::pauseBeforeRetry(int tries)
+{
+    auto time = Clock::duration(std::chrono::milliseconds(retryPauseMs.load()));
+    for (int i = 1; i < tries && time < kLongestRetryPause; ++i)
+        time *= 2;
+    time = std::min<Clock::duration>(time, kLongestRetryPause);
+    std::unique_lock lock(mutex);
+    if (stopping.load() || hurried.load())
+        return;
+    trying = false;
+    wake.notify_all();
+    wake.wait_for(lock, time, [this] { return stopping.load() || hurried.load(); });
+    trying = true;
 }
 
 void BackgroundCheck::State::run()
 {
     lowerPriority();
-    waitForQuiet();
-    try {
-        check();
-    } catch (const std::exception& e) {
-        unchecked(QStringLiteral("error interno: ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        unchecked(QStringLiteral("error interno"));
+    for (int tries = 1; !stopping.load(); ++tries) {
+        waitForQuiet();
+        FileCheckFinding finding;
+        try {
+            finding = attempt();
+        } catch (const std::exception& e) {
+            finding = unchecked(QStringLiteral("error interno: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            finding = unchecked(QStringLiteral("error interno"));
+        }
+        setConnection(image, nullptr);
+        setConnection(connection, nullptr);
+        if (stopping.load())
+            break;
+        hurried.store(false);
+        say(finding);
+        if (!finding.unchecked)
+            break;
+        pauseBeforeRetry(tries);
     }
-    setConnection(image, nullptr);
-    setConnection(connection, nullptr);
-    if (stopping.load())
-        return;
+    const std::lock_guard lock(mutex);
     ended.store(true);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [self = shared_from_this()] { self->deliver(); }, Qt::QueuedConnection);
+    trying = false;
+    wake.notify_all();
 }
 
 void BackgroundCheck::State::deliver()
 {
-    if (delivered || !ended.load() || !done)
-        return;
-    delivered = true;
-    const auto answer = std::move(done);
-    done = nullptr;
-    answer(finding);
+    for (;;) {
+        FileCheckFinding finding;
+        {
+            const std::lock_guard lock(mutex);
+            if (untold.isEmpty() || !told)
+                return;
+            finding = untold.takeFirst();
+        }
+        // A copy: what it does may stop the check.
+        const auto answer = told;
+        answer(finding);
+    }
 }
 
 BackgroundCheck::BackgroundCheck(const QString& fileName, const QByteArray& key, bool enciphered,
                                  SqliteDataSource& company, std::function<QString(const QString& reason)> refusal,
-                                 std::function<void(const FileCheckFinding&)> done)
+                                 std::function<void(const FileCheckFinding&)> told)
     : state_(std::make_shared<State>())
 {
     state_->fileName = fileName;
@@ -485,7 +714,7 @@ BackgroundCheck::BackgroundCheck(const QString& fileName, const QByteArray& key,
     state_->enciphered = enciphered;
     state_->company = &company;
     state_->refusal = std::move(refusal);
-    state_->done = std::move(done);
+    state_->told = std::move(told);
     state_->thread = std::thread([state = state_.get()] { state->run(); });
 }
 
@@ -496,8 +725,12 @@ BackgroundCheck::~BackgroundCheck()
 
 void BackgroundCheck::stop()
 {
-    state_->done = nullptr;
-    state_->stopping.store(true);
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->told = nullptr;
+        state_->stopping.store(true);
+        state_->wake.notify_all();
+    }
     {
         const std::lock_guard lock(state_->connectionMutex);
         for (const auto* connection : {&state_->connection, &state_->image})
@@ -510,19 +743,37 @@ void BackgroundCheck::stop()
 
 void BackgroundCheck::wait()
 {
-    if (state_->thread.joinable())
-        state_->thread.join();
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->wake.wait(lock, [this] { return !state_->trying || state_->stopping.load(); });
+    }
     state_->deliver();
 }
 
 bool BackgroundCheck::running() const
 {
-    return state_->thread.joinable() && !state_->ended.load() && !state_->stopping.load();
+    const std::lock_guard lock(state_->mutex);
+    return state_->trying && !state_->stopping.load();
 }
 
 double BackgroundCheck::progress() const
 {
     return state_->copied.load();
+}
+
+void BackgroundCheck::hurry()
+{
+    const std::lock_guard lock(state_->mutex);
+    if (state_->ended.load())
+        return;
+    state_->hurried.store(true);
+    state_->trying = true;
+    state_->wake.notify_all();
+}
+
+std::int64_t BackgroundCheck::bytesRead() const
+{
+    return state_->bytesRead.load();
 }
 
 void BackgroundCheck::holdForTests(bool held)
@@ -535,6 +786,16 @@ int BackgroundCheck::heldForTests()
     return heldChecks.load();
 }
 
+void BackgroundCheck::pauseForTests(bool paused)
+{
+    pausing.store(paused);
+}
+
+int BackgroundCheck::pausedForTests()
+{
+    return pausedChecks.load();
+}
+
 void BackgroundCheck::setHeldLimitForTests(std::chrono::milliseconds limit)
 {
     heldLimitMs.store(limit.count());
@@ -543,6 +804,16 @@ void BackgroundCheck::setHeldLimitForTests(std::chrono::milliseconds limit)
 std::chrono::milliseconds BackgroundCheck::heldLimit()
 {
     return std::chrono::milliseconds(heldLimitMs.load());
+}
+
+std::chrono::milliseconds BackgroundCheck::retryPause()
+{
+    return std::chrono::milliseconds(retryPauseMs.load());
+}
+
+void BackgroundCheck::setRetryPauseForTests(std::chrono::milliseconds pause)
+{
+    retryPauseMs.store(pause.count());
 }
 
 }  // namespace lodrix

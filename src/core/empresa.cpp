@@ -11,6 +11,7 @@
 #include "core/programstate.h"
 #include "core/ratelists.h"
 #include "core/schema.h"
+#include "core/soundfiles.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
 #include "core/vacuumworker.h"
@@ -153,13 +154,21 @@ QString damagedReadOnlyText(const QString& code, const QString& reason)
                             "\"Verificar\".");
 }
 
-// What the user is told when the file's check could not run to its end, and
-// what every write is refused with from then on: nothing is written into a
-// file not known sound.
-QString uncheckedReadOnlyText(const QString& code, const QString& why)
+// What the user is told, once, when the file's check could not run to its
+// end: nothing is known against the file, so it keeps taking writes.
+QString uncheckedText(const QString& code, const QString& why)
 {
     return QStringLiteral("No se ha podido comprobar la empresa ") + code + QStringLiteral(": ") + why
-           + QStringLiteral(".\r\nSe abre solo para consulta. Ciérrela y vuelva a abrirla para comprobarla de nuevo.");
+           + QStringLiteral(".\r\nSe puede seguir trabajando con ella; se volverá a comprobar más tarde.");
+}
+
+// What refuses the first write into a file whose free pages could still be
+// a row's, when the check that would tell could not: that write alone.
+QString uncheckedFirstWriteText(const QString& code, const QString& why)
+{
+    return QStringLiteral("No se ha guardado: la empresa ") + code
+           + QStringLiteral(" debe comprobarse antes del primer cambio y no se ha podido (") + why
+           + QStringLiteral("). Vuelva a guardar para intentarlo de nuevo.");
 }
 
 void setWhenEmpty(SqliteDataset& ds, const QString& field, const Value& value)
@@ -406,10 +415,9 @@ QString TEMPRESA::checkOnOpening()
 {
     fileSound_ = false;
     checkPending_ = false;
-    const QString file = ODATABASE->CDATABASE();
     if (!fileChecks())
         return {};
-    if (knownSound(file)) {
+    if (knownSound(*ODATABASE)) {
         fileSound_ = true;
         return {};
     }
@@ -441,16 +449,21 @@ QString TEMPRESA::waitForCheckToWrite()
     // Asked before the opening ended (the login's line): the check begins now.
     startCheck();
     if (!check_)
-        return uncheckedReadOnlyText(CCODIGO, QStringLiteral("su comprobación no ha empezado"));
+        return uncheckedFirstWriteText(CCODIGO, QStringLiteral("su comprobación no ha empezado"));
+    check_->hurry();
     bool cancelled = false;
     if (check_->running())
         progressRunner().run(QStringLiteral("Comprobando la empresa"),
                              QStringLiteral("Comprobando la empresa ") + CCODIGO
                                  + QStringLiteral(" antes de guardar el primer cambio..."),
                              [&](Progress& progress) {
-                                 progress.setMaximum(100);
+                                 // The share copied while there is one; busy otherwise.
+                                 qint64 maximum = -1;
                                  while (check_->running()) {
-                                     if (!progress.step(qint64(check_->progress() * 100))) {
+                                     const double share = check_->progress();
+                                     if (const qint64 wanted = share < 0 ? 0 : 100; wanted != maximum)
+                                         progress.setMaximum(maximum = wanted);
+                                     if (!progress.step(share < 0 ? 0 : qint64(share * 100))) {
                                          cancelled = true;
                                          return;
                                      }
@@ -461,9 +474,15 @@ QString TEMPRESA::waitForCheckToWrite()
         return QStringLiteral("No se ha guardado: la comprobación de la empresa ") + CCODIGO
                + QStringLiteral(" debe terminar antes del primer cambio y se ha dejado de esperar. Vuelva a guardar "
                                 "para esperarla de nuevo.");
-    // Its answer, given now: a sound file lets the writes go.
+    // Its answer, given now: a sound file, or free pages known free, let
+    // the writes go.
     waitForCheck();
-    return writeRefusal();
+    if (ODATABASE->writesRefused())
+        return writeRefusal();
+    if (ODATABASE->writesHeld())
+        return uncheckedFirstWriteText(CCODIGO, unchecked_.isEmpty() ? QStringLiteral("su comprobación no ha terminado")
+                                                                      : unchecked_);
+    return {};
 }
 
 void TEMPRESA::writeOpeningLine()
@@ -484,43 +503,56 @@ void TEMPRESA::startCheck()
     check_ = std::make_unique<BackgroundCheck>(
         ODATABASE->CDATABASE(), ODATABASE->key(), ODATABASE->LENCRYPTED, *ODATABASE,
         [code = CCODIGO](const QString& reason) { return damagedReadOnlyText(code, reason); },
-        [this](const FileCheckFinding& finding) { checkEnded(finding); });
+        [this](const FileCheckFinding& finding) { checkSaid(finding); });
 }
 
-void TEMPRESA::checkEnded(const FileCheckFinding& finding)
+void TEMPRESA::letWritesThrough()
 {
     // From now on a write goes through or is refused at once.
     ODATABASE->holdWrites(nullptr);
-    if (!finding.damaged && !finding.unchecked) {
-        fileSound_ = true;
-        noteSound(ODATABASE->CDATABASE());
-        if (openingLineDue_) {
-            try {
-                writeOpeningLine();
-            } catch (const Error&) {
-                // A line that cannot be written now is not worth a word: it
-                // goes with the next write, and the saves that follow say
-                // what is wrong.
-            }
+    if (openingLineDue_) {
+        try {
+            writeOpeningLine();
+        } catch (const Error&) {
+            // A line that cannot be written now is not worth a word: it
+            // goes with the next write, and the saves that follow say
+            // what is wrong.
         }
+    }
+}
+
+void TEMPRESA::checkSaid(const FileCheckFinding& finding)
+{
+    if (finding.damaged) {
+        ODATABASE->holdWrites(nullptr);
+        openingLineDue_ = false;
+        // Nothing more is written, not even the log's lines.
+        LSOLOLECTURA = true;
+        LLOGENABLED = false;
+        readOnlyFile_ = true;
+        unchecked_.clear();
+        damageOnOpening_ = finding.reason;
+        notify(MsgKind::Stop, damagedReadOnlyText(CCODIGO, finding.reason), true);
+        // The caption says it takes no writes from now on.
+        companyUi().companiesChanged();
         return;
     }
-    // Nothing more is written, not even the log's lines.
-    LSOLOLECTURA = true;
-    LLOGENABLED = false;
-    readOnlyFile_ = true;
-    QString text;
-    if (finding.damaged) {
-        damageOnOpening_ = finding.reason;
-        text = damagedReadOnlyText(CCODIGO, finding.reason);
-    } else {
-        unchecked_ = finding.reason;
-        text = uncheckedReadOnlyText(CCODIGO, finding.reason);
-        ODATABASE->refuseWrites(text);
+    if (finding.freePagesSafe)
+        letWritesThrough();
+    if (!finding.unchecked) {
+        fileSound_ = true;
+        if (!std::exchange(unchecked_, QString()).isEmpty())
+            companyUi().companiesChanged();
+        return;
     }
-    notify(MsgKind::Stop, text, true);
-    // The caption says it takes no writes from now on.
-    companyUi().companiesChanged();
+    // Told once: the check tries again by itself, and the caption says
+    // meanwhile that the file is not checked.
+    const bool first = unchecked_.isEmpty();
+    unchecked_ = finding.reason;
+    if (first) {
+        notify(MsgKind::Info, uncheckedText(CCODIGO, finding.reason), true);
+        companyUi().companiesChanged();
+    }
 }
 
 void TEMPRESA::followOwnWrites()
@@ -543,6 +575,27 @@ bool TEMPRESA::changedElsewhere() const
         return ODATABASE->QueryValue(QStringLiteral("PRAGMA data_version")).toInt() != dataVersionAtOpening_;
     } catch (const Error&) {
         return true;
+    }
+}
+
+void TEMPRESA::noteSoundIfOnlyOwnWrites()
+{
+    if (!fileSound_)
+        return;
+    // In one read transaction: nobody commits between the question and the
+    // stamp noted.
+    try {
+        ODATABASE->BeginTrans();
+        ODATABASE->QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!changedElsewhere())
+            noteSound(*ODATABASE);
+        ODATABASE->CommitTrans();
+    } catch (const Error&) {
+        // Held or unreadable now: it is checked again at its next opening.
+        try {
+            ODATABASE->RollBackTrans();
+        } catch (const Error&) {
+        }
     }
 }
 
@@ -672,10 +725,9 @@ bool TEMPRESA::CLOSE()
                 SAVELOG(QStringLiteral("Cierre de la empresa"));
         } catch (const Error&) {
         }
-        // Its own writes leave a file found sound as sound for this run;
-        // another program's, or damage a statement met, do not.
-        if (fileSound_ && !changedElsewhere())
-            noteSound(ODATABASE->CDATABASE());
+        // Its own writes leave a file found sound as sound; another
+        // program's, or damage a statement met, do not.
+        noteSoundIfOnlyOwnWrites();
         releaseConnection();
         LOPENED = false;
     }
@@ -1053,8 +1105,6 @@ QString TEMPRESA::readOnlyText() const
     QString why;
     if (!damageOnOpening_.isEmpty())
         why = QStringLiteral("está dañada");
-    else if (!unchecked_.isEmpty())
-        why = QStringLiteral("no se ha podido comprobar");
     else if (readOnlyFile_)
         why = QStringLiteral("está en una carpeta o fichero de solo lectura");
     else if (isTemplateCode(CCODIGO))

@@ -99,10 +99,13 @@ public:
     // Why every write is refused since the file's check found damage in it
     // (what the user was told); "" while it is not.
     QString writeRefusal() const;
-    // The file's whole check, after the opening: whether it still runs, and
-    // waiting for its answer (told as it would be when it ends).
+    // The file's whole check, after the opening: whether it is trying now,
+    // and waiting for its answer (told as it would be when it ends).
     bool checkRunning() const;
     void waitForCheck();
+    // The check could not run to its end (it tries again later): why, in
+    // Spanish; "" once it did, or while it has not said.
+    const QString& unchecked() const { return unchecked_; }
 
     // Opens the company of the code (empty: the one this object had), with
     // the user's decisions given; it shows nothing: what the user must be
@@ -193,15 +196,20 @@ private:
     void startCheck();
     // The file's free list may hand out a page that is still a row's: the
     // first write waits for the whole check (waitForCheckToWrite), with the
-    // progress window; "" once it found the file sound, else why the write
-    // is refused (damage, a file it could not check, the wait cancelled).
+    // progress window; "" once it found the file sound or its free pages
+    // free, else why the write is refused (damage, the free pages that
+    // could not be checked, the wait cancelled).
     void holdWritesForCheck();
     QString waitForCheckToWrite();
     void writeOpeningLine();
-    void checkEnded(const FileCheckFinding& finding);
+    void letWritesThrough();
+    void checkSaid(const FileCheckFinding& finding);
     void followOwnWrites();
     // Written by another program (or met damage) since followOwnWrites.
     bool changedElsewhere() const;
+    // The closing remembers the file sound as it leaves it, when it was
+    // found so and only this program wrote it since.
+    void noteSoundIfOnlyOwnWrites();
     // Says what is wrong with a file that cannot be read as a company and
     // offers the recovery rebuild; true when it was rebuilt and is open.
     bool recoverDamaged(const QString& reason);
@@ -223,7 +231,7 @@ private:
     bool openingLineDue_ = false;
     // The file was found sound (or known so) at this opening.
     bool fileSound_ = false;
-    // The file's check could not run to its end: why, in Spanish.
+    // The file's check could not run to its end (said once): why, in Spanish.
     QString unchecked_;
     // What this process writes into the file while it is open, and the
     // file's data version once its checks began: the closing notes the file

@@ -115,7 +115,9 @@ void noteDamage(const QString& fileName, int sqliteCode)
 
 QString readOnlyMark(const TEMPRESA& company)
 {
-    return company.readOnly() ? QStringLiteral(" (solo consulta)") : QString();
+    if (company.readOnly())
+        return QStringLiteral(" (solo consulta)");
+    return company.unchecked().isEmpty() ? QString() : QStringLiteral(" (sin comprobar)");
 }
 
 void setRecoveryQuestion(RecoveryQuestion question)

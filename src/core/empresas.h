@@ -19,8 +19,9 @@ namespace lodrix {
 class SqliteDataSource;
 
 // What follows a company's name wherever it is shown while the company takes
-// no writes (" (solo consulta)"), else nothing; read each time it is shown,
-// since a company can turn read-only after it opened.
+// no writes (" (solo consulta)"), or while its file's check could not run
+// to its end (" (sin comprobar)"), else nothing; read each time it is shown,
+// since either can change after the company opened.
 QString readOnlyMark(const TEMPRESA& company);
 
 TEMPRESA* OEMPRE(int position = 1);

@@ -2,6 +2,8 @@
 
 #include "core/errorlogs.h"
 #include "platform/clock.h"
+#include "platform/prompter.h"
+#include "platform/sqlitedatasource.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -19,6 +21,11 @@ ErrorHandler& installedHandler()
 bool isZeroDivision(const Error& error)
 {
     return error.subsystem() == kZeroDivisorSubsystem && error.code() == kZeroDivisorCode;
+}
+
+bool isRefusedWrite(const Error& error)
+{
+    return error.subsystem() == QLatin1String("SQLITE") && error.code() == kWritesRefusedCode;
 }
 
 QString logText(const Error& error)
@@ -40,6 +47,14 @@ ErrorChoice defaultErrorHandler(const Error& error, bool showWindow)
 {
     if (isZeroDivision(error))
         return ErrorChoice::Cero;
+    // A write the company refused (damage found in its file, the wait for
+    // its check cancelled) is no fault of the program: said in its own
+    // words, as a save says it, and nothing is logged.
+    if (isRefusedWrite(error)) {
+        if (showWindow)
+            prompter().message(MsgKind::Stop, error.description(), {});
+        return ErrorChoice::Salir;
+    }
     rewriteErrorLog(errorLogPath(), logText(error));
     return showWindow && installedWindow() ? installedWindow()(error) : ErrorChoice::Salir;
 }

@@ -41,10 +41,10 @@ LockFile::Refusal holderOf(int fd, LockMode wanted)
     return LockFile::Refusal::HeldShared;
 }
 
-// A live holder's lock tells a scratch file in use; the age covers only
-// the instant between its making and its lock, and a filesystem whose locks
-// other machines do not see.
-constexpr qint64 kAbandonedAfterSeconds = 3600;
+// A live holder's lock tells a scratch file in use (they are made only on
+// this machine's disks, where every lock is seen); the age covers only the
+// instant between its making and its lock.
+constexpr qint64 kAbandonedAfterSeconds = 10;
 
 bool abandoned(const QByteArray& path)
 {

@@ -55,8 +55,8 @@ QString buildLockFileName(const QString& code);
 // for as long as the descriptor stays open.
 void holdScratchFile(int fd);
 // Removes the scratch files of the folder whose names match the pattern when
-// no live process holds them and nobody wrote them for an hour: left by a
-// program that died while it used them. Answers how many went.
+// no live process holds them (and nobody wrote them in the last seconds):
+// left by a program that died while it used them. Answers how many went.
 int removeAbandonedScratchFiles(const QString& folder, const QString& pattern);
 
 // Said when a company cannot be had because another process uses it.

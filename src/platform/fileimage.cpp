@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <unistd.h>
 
@@ -15,6 +19,15 @@ namespace {
 // Pages read and written at a time: few enough that a waiting writer is
 // noticed within a fraction of a millisecond.
 constexpr std::uint32_t kRun = 32;
+
+std::atomic<std::int64_t> readRate{0};
+
+// As the file would come over a link of the rate set for benchmarks.
+void throttle(std::size_t bytes)
+{
+    if (const std::int64_t rate = readRate.load(); rate > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(std::int64_t(bytes) * 1000000 / rate));
+}
 
 bool isHeld(int rc)
 {
@@ -41,12 +54,13 @@ FileImage::Step FileImage::begin()
     int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
     // Read through SQLite, deciphered; the first read takes the file's
     // shared lock, which makes every later read of this transaction one view.
-    std::uint8_t header[4] = {};
+    // From the header's write version (byte 18) to its change counter.
+    std::uint8_t header[10] = {};
     if (rc == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db_, "SELECT substr(data, 25, 4) FROM sqlite_dbpage WHERE pgno=1", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_bytes(stmt, 0) == 4)
-            std::copy_n(static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, 0)), 4, header);
+        rc = sqlite3_prepare_v2(db_, "SELECT substr(data, 19, 10) FROM sqlite_dbpage WHERE pgno=1", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_bytes(stmt, 0) == 10)
+            std::copy_n(static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, 0)), 10, header);
         else
             rc = sqlite3_extended_errcode(db_) == SQLITE_OK ? SQLITE_CORRUPT : sqlite3_extended_errcode(db_);
         sqlite3_finalize(stmt);
@@ -57,7 +71,8 @@ FileImage::Step FileImage::begin()
         lastCode_ = rc;
         return isHeld(rc) ? Step::Held : Step::Failed;
     }
-    const std::int64_t now = get4(header);
+    const std::int64_t now = get4(header + 6);
+    wal_ = header[0] == 2;
     const WrittenPages::Since since = written_.take(std::uint32_t(pageSize));
     const bool ours = counter_ >= 0 && std::uint32_t(now - counter_) == std::uint32_t(since.transactions)
                       && std::uint32_t(pageSize) == pageSize_;
@@ -92,8 +107,11 @@ bool FileImage::copy(std::uint32_t first, std::uint32_t count)
         lastCode_ = SQLITE_IOERR_READ;
         return false;
     }
-    if (::pwrite(imageFd_, buffer_.data(), bytes, offset) != ssize_t(bytes)) {
+    throttle(bytes);
+    const ssize_t written = ::pwrite(imageFd_, buffer_.data(), bytes, offset);
+    if (written != ssize_t(bytes)) {
         lastCode_ = 0;
+        imageError_ = written < 0 ? errno : ENOSPC;
         return false;
     }
     pagesCopied_ += count;
@@ -116,9 +134,22 @@ FileImage::Step FileImage::slice(const std::function<bool()>& keepGoing)
     // Every page is as it is in this transaction: the image is the file.
     if (::ftruncate(imageFd_, off_t(pageCount_) * pageSize_) != 0) {
         lastCode_ = 0;
+        imageError_ = errno;
         return end(Step::Failed);
     }
+    stamp_ = contentStamp(db_);
     return end(Step::Copied);
+}
+
+FileImage::Step FileImage::look()
+{
+    const Step begun = begin();
+    return end(begun == Step::Going ? Step::Going : begun);
+}
+
+void FileImage::setReadRateForBenchmarks(std::int64_t bytesPerSecond)
+{
+    readRate.store(bytesPerSecond);
 }
 
 }  // namespace lodrix

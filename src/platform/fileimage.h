@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -41,15 +42,31 @@ public:
     // one, then new pages while keepGoing() answers true (asked after each
     // run of pages).
     Step slice(const std::function<bool()>& keepGoing);
+    // A read transaction that copies only what this process wrote since the
+    // last one: whether someone else wrote the file meanwhile shows in
+    // restarts().
+    Step look();
 
     // SQLite's extended result code of the last Held or Failed step (0 when
-    // the image could not be written).
+    // the image could not be written, imageError() says why).
     int lastCode() const { return lastCode_; }
+    int imageError() const { return imageError_; }
     // Copies started over because someone else wrote the file.
     int restarts() const { return restarts_; }
     std::int64_t pagesCopied() const { return pagesCopied_; }
+    std::int64_t bytesRead() const { return pagesCopied_ * pageSize_; }
     // The share of the file's pages the image holds now, from 0 to 1.
-    double copiedShare() const { return next_ > pageCount_ ? 1.0 : double(next_ - 1) / pageCount_; }
+    double copiedShare() const { return pageCount_ == 0 ? 0.0 : std::min(1.0, double(next_ - 1) / pageCount_); }
+    // Once Copied: the file's content stamp in that last transaction
+    // (contentStamp), what the image's check answers for.
+    const QString& stamp() const { return stamp_; }
+    // The file is in WAL mode: its commits go into its "-wal" file, which
+    // no copy of the file itself holds.
+    bool wal() const { return wal_; }
+
+    // For benchmarks: the file read no faster than this many bytes a
+    // second, as over a slow link (0: as fast as it comes).
+    static void setReadRateForBenchmarks(std::int64_t bytesPerSecond);
 
 private:
     Step begin();
@@ -65,7 +82,10 @@ private:
     std::int64_t counter_ = -1;
     std::vector<std::uint8_t> buffer_;
     int lastCode_ = 0;
+    int imageError_ = 0;
     int restarts_ = 0;
+    bool wal_ = false;
+    QString stamp_;
     std::int64_t pagesCopied_ = 0;
 };
 

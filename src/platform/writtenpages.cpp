@@ -1,5 +1,8 @@
 #include "platform/writtenpages.h"
 
+#include "platform/sqlitebytes.h"
+
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -11,7 +14,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 extern "C" int sqlite3mc_vfs_create(const char* zVfsReal, int makeDefault);
@@ -81,10 +86,21 @@ std::multimap<std::string, WrittenPages::Follower*>& followers()
 
 std::atomic<int> followerCount{0};
 
+// The files whose rollback journal a connection of this process read since
+// it last let go of them: only a rollback reads it back (a commit deletes,
+// truncates or zeroes it unread), so the writes of that lock, restored from
+// it, leave the file as it was and end no transaction.
+std::set<std::string>& playedBack()
+{
+    static auto* files = new std::set<std::string>;
+    return *files;
+}
+
 struct WatchedFile {
     sqlite3_file base;
     sqlite3_file* real;   // right after this struct, in the same allocation
     std::string* name;    // a main database file's name; null for the others
+    std::string* journalOf;  // a rollback journal's database file; null for the others
     bool wrote;           // since the last lock released
 };
 
@@ -119,12 +135,19 @@ int watchClose(sqlite3_file* file)
     const int rc = w->real->pMethods ? w->real->pMethods->xClose(w->real) : SQLITE_OK;
     delete w->name;
     w->name = nullptr;
+    delete w->journalOf;
+    w->journalOf = nullptr;
     return rc;
 }
 
 int watchRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
-    return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
+    WatchedFile* w = watched(file);
+    if (w->journalOf && followerCount.load(std::memory_order_acquire) > 0) {
+        const std::lock_guard lock(registryMutex());
+        playedBack().insert(*w->journalOf);
+    }
+    return w->real->pMethods->xRead(w->real, buffer, amount, offset);
 }
 
 int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
@@ -172,19 +195,26 @@ int watchLock(sqlite3_file* file, int level)
 }
 
 // A write transaction ends when its writer lets go of the file: counted
-// before the lock goes, so a reader that gets the file next sees it.
+// before the lock goes, so a reader that gets the file next sees it. Only a
+// commit moves the file's change counter: a rollback that restored pages
+// written before it (a large transaction spills them) is no transaction.
 int watchUnlock(sqlite3_file* file, int level)
 {
     WatchedFile* w = watched(file);
-    if (w->name && w->wrote && level <= SQLITE_LOCK_SHARED) {
-        w->wrote = false;
-        if (followerCount.load(std::memory_order_acquire) > 0) {
-            const Stamp stamp = stampOf(w->name->c_str());
-            forEachFollower(*w->name, [&](WrittenPages::Follower& f) {
-                ++f.transactions;
-                f.stamp = stamp;
-            });
+    if (w->name && level <= SQLITE_LOCK_SHARED && followerCount.load(std::memory_order_acquire) > 0) {
+        const bool wrote = std::exchange(w->wrote, false);
+        const Stamp stamp = wrote ? stampOf(w->name->c_str()) : Stamp();
+        const std::lock_guard lock(registryMutex());
+        const bool rolledBack = playedBack().erase(*w->name) > 0;
+        if (wrote) {
+            const auto [from, to] = followers().equal_range(*w->name);
+            for (auto it = from; it != to; ++it) {
+                it->second->transactions += rolledBack ? 0 : 1;
+                it->second->stamp = stamp;
+            }
         }
+    } else if (w->name && level <= SQLITE_LOCK_SHARED) {
+        w->wrote = false;
     }
     return w->real->pMethods->xUnlock(w->real, level);
 }
@@ -271,6 +301,7 @@ int watchOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int
     w->base.pMethods = nullptr;
     w->real = reinterpret_cast<sqlite3_file*>(w + 1);
     w->name = nullptr;
+    w->journalOf = nullptr;
     w->wrote = false;
     const int rc = realVfs()->xOpen(realVfs(), name, w->real, flags, outFlags);
     if (rc != SQLITE_OK) {
@@ -282,6 +313,13 @@ int watchOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int
     }
     if ((flags & SQLITE_OPEN_MAIN_DB) && name)
         w->name = new std::string(name);
+    // SQLite names a rollback journal after its file, "-journal" added.
+    static constexpr std::string_view kJournal = "-journal";
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name) {
+        const std::string_view journal(name);
+        if (journal.size() > kJournal.size() && journal.substr(journal.size() - kJournal.size()) == kJournal)
+            w->journalOf = new std::string(journal.substr(0, journal.size() - kJournal.size()));
+    }
     w->base.pMethods = &kWatchMethods;
     return SQLITE_OK;
 }
@@ -373,6 +411,33 @@ QString fileStamp(const QString& fileName)
         .arg(st.modified.tv_nsec)
         .arg(st.changed.tv_sec)
         .arg(st.changed.tv_nsec);
+}
+
+QString contentStamp(sqlite3* db)
+{
+    const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+    if (ownTransaction && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {};
+    QString stamp;
+    int rc = SQLITE_OK;
+    // The first statement takes the file's shared lock: no commit from here
+    // on. A file in WAL mode says so in its header's version bytes.
+    const bool wal = queryInt(db, "SELECT substr(data, 19, 1) = x'02' FROM sqlite_dbpage WHERE pgno=1", rc) != 0;
+    const std::int64_t pageSize = rc == SQLITE_OK ? queryInt(db, "PRAGMA page_size", rc) : 0;
+    const char* name = sqlite3_db_filename(db, "main");
+    const Stamp st = name ? stampOf(name) : Stamp();
+    QByteArray first(int(std::clamp<std::int64_t>(std::min<std::int64_t>(pageSize, st.size), 0, 65536)), '\0');
+    if (rc == SQLITE_OK && !wal && st.reached && !first.isEmpty()
+        && readStoredBytes(db, 0, first.data(), int(first.size()))) {
+        stamp = QStringLiteral("%1:%2.%3:%4")
+                    .arg(st.size)
+                    .arg(st.modified.tv_sec)
+                    .arg(st.modified.tv_nsec)
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex()));
+    }
+    if (ownTransaction)
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return stamp;
 }
 
 bool readStoredBytes(sqlite3* db, std::int64_t offset, void* buffer, int bytes)

@@ -60,6 +60,14 @@ private:
 // file cannot be reached.
 QString fileStamp(const QString& fileName);
 
+// What identifies a file's content for as long as nobody writes it, across
+// programs and workstations: its size, its modification time and its first
+// page as stored, where every commit moves the change counter. Taken
+// through `db` inside one read transaction (its own when none is open), so
+// that no commit falls between its parts; "" when it cannot be taken, or
+// for a file in WAL mode, whose commits leave the first page as it was.
+QString contentStamp(sqlite3* db);
+
 // Reads `bytes` bytes at `offset` of the main file of `db` as they are on
 // disk (enciphered pages as they are stored), beneath the connection's cache
 // and cipher. The caller holds a read transaction on `db`. False when the

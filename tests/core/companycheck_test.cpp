@@ -1,14 +1,21 @@
 // The file's check after the opening, beside other programs: a hot journal
 // one of them left while the check copies the file, the check's connection
-// refused for a while, and the closing that notes a file sound only when
-// nobody else wrote it and no statement met damage; the images of checks
-// whose program died are removed.
+// refused for a while, a file held longer than the check waits, a folder
+// without room for the image, and the closing that notes a file sound only
+// when nobody else wrote it and no statement met damage; what is remembered
+// of a sound file across runs; the images of checks whose program died are
+// removed.
 #include "askingopener.h"
 #include "childprocess.h"
 #include "core/companycheck.h"
 #include "core/companycodes.h"
 #include "core/empresa.h"
+#include "core/empresas.h"
+#include "core/soundfiles.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/folderroom.h"
+#include "platform/progress.h"
+#include "platform/sqlitedatasource.h"
 #include "recordingprompter.h"
 #include "testcompany.h"
 #include "testfolder.h"
@@ -20,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
@@ -39,7 +48,10 @@ protected:
     void TearDown() override
     {
         BackgroundCheck::holdForTests(false);
+        BackgroundCheck::pauseForTests(false);
         BackgroundCheck::setHeldLimitForTests(heldLimit_);
+        BackgroundCheck::setRetryPauseForTests(retryPause_);
+        setFolderRoomForTests(nullptr);
         setWholeCheckAtOpeningPages(limit_);
     }
 
@@ -74,10 +86,57 @@ protected:
         company.waitForCheck();
     }
 
+    // Free pages in the file: its first write waits for the check.
+    static void freeSomePages(const QString& file)
+    {
+        TSQLITEDATASOURCE db;
+        ASSERT_TRUE(db.CONNECT(file));
+        db.Execute(QStringLiteral("CREATE TABLE Suelta AS SELECT * FROM Relleno"));
+        db.Execute(QStringLiteral("DROP TABLE Suelta"));
+        ASSERT_GT(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+    }
+
+    // Eight bytes written into the middle of the file past SQLite, as a
+    // failing program or disk would.
+    static void scribble(const QString& file)
+    {
+        ChildProcess scribbler(QStringLiteral(CORE_CHILD), {QStringLiteral("scribble"), file});
+        ASSERT_EQ(scribbler.readLine(), QStringLiteral("ready"));
+        scribbler.go();
+        ASSERT_EQ(scribbler.readLine(), QStringLiteral("done"));
+    }
+
+    static int rows(TEMPRESA& company)
+    {
+        return company.database()->QueryValue(QStringLiteral("SELECT count(*) FROM Relleno")).toInt();
+    }
+
+    static void save(TEMPRESA& company)
+    {
+        company.database()->Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('propia')"));
+    }
+
     WorkingFolder folder;
     RecordingPrompter prompts;
     const int limit_ = wholeCheckAtOpeningPages();
     const std::chrono::milliseconds heldLimit_ = BackgroundCheck::heldLimit();
+    const std::chrono::milliseconds retryPause_ = BackgroundCheck::retryPause();
+};
+
+// A connection of another program: SQLite's own file layer, which tells
+// this process nothing of what it writes.
+struct OtherProgram {
+    explicit OtherProgram(const QString& file)
+    {
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+    }
+    ~OtherProgram() { sqlite3_close(db); }
+    void run(const char* sql)
+    {
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    sqlite3* db = nullptr;
 };
 
 TEST_F(CompanyCheckTest, AHotJournalAnotherProgramLeftWhileTheFileIsCopiedIsNotDamage)
@@ -114,7 +173,8 @@ TEST_F(CompanyCheckTest, AnImageLeftByAProgramThatDiedGoesWithTheNextCheck)
     const QDir companies = QFileInfo(file).dir();
     QFile left(companies.filePath(QStringLiteral(".comprobacion-abandonada")));
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(left.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    // Its program died a minute ago: nobody holds it any more.
+    ASSERT_TRUE(left.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     left.close();
 
     setWholeCheckAtOpeningPages(0);
@@ -149,12 +209,15 @@ TEST_F(CompanyCheckTest, TheChecksConnectionRefusedForThreeSecondsIsTriedAgain)
 }
 
 // Held past the check's limit (a minute, shortened here), the file is said
-// unchecked and the company takes no more writes.
-TEST_F(CompanyCheckTest, AFileHeldLongerThanTheCheckWaitsIsSaidUncheckedAndTurnsReadOnly)
+// unchecked, once: the company keeps taking writes, its caption says it is
+// not checked, and once the file is free the check tries again and finds
+// it sound.
+TEST_F(CompanyCheckTest, AFileHeldLongerThanTheCheckWaitsKeepsTakingSavesAndIsCheckedOnceFree)
 {
     const QString file = makeCompany(QStringLiteral("C03"));
     setWholeCheckAtOpeningPages(0);
     BackgroundCheck::setHeldLimitForTests(std::chrono::milliseconds(300));
+    BackgroundCheck::setRetryPauseForTests(std::chrono::milliseconds(300));
     BackgroundCheck::holdForTests(true);
     const AskingOpener opener;  // what the company says reaches the prompter
     TEMPRESA company;
@@ -168,20 +231,30 @@ TEST_F(CompanyCheckTest, AFileHeldLongerThanTheCheckWaitsIsSaidUncheckedAndTurns
     other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
     BackgroundCheck::holdForTests(false);
     company.waitForCheck();
-    other.RollBackTrans();
 
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(prompts.messages[0], QStringLiteral("No se ha podido comprobar la empresa C03: otro programa la tiene "
-                                                  "ocupada.\r\nSe abre solo para consulta. Ciérrela y vuelva a abrirla "
-                                                  "para comprobarla de nuevo."));
-    EXPECT_TRUE(company.readOnly());
-    EXPECT_EQ(company.writeRefusal(), prompts.messages[0]);
-    EXPECT_FALSE(knownSound(file));
+                                                  "ocupada.\r\nSe puede seguir trabajando con ella; se volverá a "
+                                                  "comprobar más tarde."));
+    EXPECT_FALSE(company.readOnly());
+    EXPECT_EQ(readOnlyMark(company), QStringLiteral(" (sin comprobar)"));
+    other.RollBackTrans();
+    save(company);
+    EXPECT_EQ(rows(company), kRows + 1);
+
+    for (int i = 0; i < 30000 && !company.unchecked().isEmpty(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(company.unchecked().isEmpty()) << "tried again and found sound";
+    EXPECT_EQ(readOnlyMark(company), QString());
+    EXPECT_EQ(prompts.messages.size(), 1) << "told once";
+    EXPECT_TRUE(knownSound(file));
 }
 
 // The image is named only once copied: a folder closed to writes
 // meanwhile leaves it no name, and the check says it could not check the
-// file instead of checking an empty one.
+// file instead of checking an empty one (and is not taken as sound).
 TEST_F(CompanyCheckTest, AnImageThatCannotBeNamedLeavesTheFileUncheckedNeverSound)
 {
     if (::geteuid() == 0)
@@ -207,7 +280,7 @@ TEST_F(CompanyCheckTest, AnImageThatCannotBeNamedLeavesTheFileUncheckedNeverSoun
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("No se ha podido comprobar la empresa C05: ")))
         << prompts.messages[0].toStdString();
-    EXPECT_TRUE(company.readOnly());
+    EXPECT_FALSE(company.readOnly()) << "nothing is known against it";
     EXPECT_FALSE(knownSound(file));
 }
 
@@ -243,6 +316,228 @@ TEST_F(CompanyCheckTest, AnotherProgramCommittingWithoutPauseDoesNotStopTheCheck
     company.database()->Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('propia')"));
 }
 
+// A folder with room for the company's saves but not for a copy of it, or
+// on another machine: the image goes into the system's temporary folder;
+// with no room there either the file is said unchecked, once, and the
+// company keeps taking saves.
+TEST_F(CompanyCheckTest, TheImageGoesWhereThereIsRoomAndWithoutRoomTheCompanyKeepsTakingSaves)
+{
+    struct Case {
+        const char* code;
+        FolderRoom besideFile;
+        FolderRoom temporary;
+        bool checked;
+    };
+    constexpr qint64 kSavesRoom = 10 << 20;  // enough for saves, not for a copy and its margin
+    constexpr qint64 kPlenty = qint64(80) << 30;
+    const Case cases[] = {
+        {"R01", {true, kSavesRoom, true}, {true, kPlenty, true}, true},
+        {"R02", {true, kPlenty, false}, {true, kPlenty, true}, true},
+        {"R03", {true, kSavesRoom, true}, {true, kSavesRoom, true}, false},
+        {"R04", {false, 0, false}, {false, 0, false}, false},
+    };
+    setWholeCheckAtOpeningPages(0);
+    const AskingOpener opener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const QString file = makeCompany(code);
+        const QString besideFile = QFileInfo(file).absolutePath();
+        setFolderRoomForTests([&](const QString& f) { return f == besideFile ? c.besideFile : c.temporary; });
+        prompts.messages.clear();
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        finishCheck(company);
+        if (c.checked) {
+            EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+            EXPECT_TRUE(knownSound(file));
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1);
+            EXPECT_EQ(prompts.messages[0], QStringLiteral("No se ha podido comprobar la empresa ") + code
+                                               + QStringLiteral(": no hay espacio en disco para la copia con la que "
+                                                                "se comprueba.\r\nSe puede seguir trabajando con "
+                                                                "ella; se volverá a comprobar más tarde."));
+            EXPECT_EQ(readOnlyMark(company), QStringLiteral(" (sin comprobar)"));
+            EXPECT_FALSE(knownSound(file));
+        }
+        EXPECT_FALSE(company.readOnly());
+        save(company);
+        EXPECT_EQ(rows(company), kRows + 1);
+        company.CLOSE();
+        EXPECT_EQ(QDir(besideFile).entryList({QStringLiteral(".comprobacion-*")}, QDir::Files | QDir::Hidden),
+                  QStringList{});
+    }
+}
+
+// A transaction of this program that wrote pages into the file before it
+// was rolled back (its cache could not hold them) has moved no change
+// counter: another program's commit after it is another program's, and the
+// copy starts over instead of trusting what it copied before.
+TEST_F(CompanyCheckTest, ARolledBackTransactionThenAnotherProgramsCommitIsNoDamage)
+{
+    const QString file = makeCompany(QStringLiteral("C21"));
+    setWholeCheckAtOpeningPages(0);
+    BackgroundCheck::holdForTests(true);
+    const AskingOpener opener;
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, QStringLiteral("C21")));
+    ASSERT_FALSE(company.database()->writesHeld());
+    ASSERT_TRUE(checkHeld());
+    // The copy has begun; nothing more is copied until both are done.
+    BackgroundCheck::pauseForTests(true);
+    BackgroundCheck::holdForTests(false);
+    for (int i = 0; i < 10000 && BackgroundCheck::pausedForTests() == 0; ++i)
+        QThread::msleep(1);
+    ASSERT_EQ(BackgroundCheck::pausedForTests(), 1);
+
+    SqliteDataSource& db = *company.database();
+    db.Execute(QStringLiteral("PRAGMA cache_size = 10"));
+    db.BeginTrans();
+    db.Execute(QStringLiteral("INSERT INTO Relleno(b) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c "
+                              "WHERE n < 20000) SELECT printf('Importación cancelada, fila %d', n) FROM c"));
+    db.RollBackTrans();
+    // An index among the pages copied before: its pages go to the free list.
+    const QString index =
+        db.QueryValue(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND "
+                                     "rootpage BETWEEN 2 AND 32 ORDER BY rootpage LIMIT 1"))
+            .toText();
+    ASSERT_FALSE(index.isEmpty());
+    OtherProgram(file).run(QByteArray("DROP INDEX " + index.toLatin1()).constData());
+
+    BackgroundCheck::pauseForTests(false);
+    finishCheck(company);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(company.readOnly());
+    EXPECT_TRUE(knownSound(file));
+}
+
+// The first write into a file with free pages waits for the check, which
+// must not wait for the program to be still: a statement of its own may be
+// under way, as a window's list is read while the user saves.
+TEST_F(CompanyCheckTest, TheFirstWriteWithAStatementOpenDoesNotWaitForever)
+{
+    const QString file = makeCompany(QStringLiteral("C22"));
+    freeSomePages(file);
+    setWholeCheckAtOpeningPages(0);
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, QStringLiteral("C22")));
+    ASSERT_TRUE(company.database()->writesHeld());
+    Statement reading(*company.database(), QStringLiteral("SELECT b FROM Relleno"), {});
+    ASSERT_TRUE(reading.step());
+    TestProgressRunner runner;
+    runner.cancelAtCheck = 3000;  // a minute of waiting: the old wait had no end
+    save(company);
+    EXPECT_FALSE(company.database()->writesHeld());
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+}
+
+// When the image cannot be had, the first write into a file with free
+// pages gets SQLite's quick check of the file itself, which tells that no
+// free page is still in use: the save goes through, and the user is told
+// once that the file could not be checked whole.
+TEST_F(CompanyCheckTest, TheFirstWriteIntoAFileWithFreePagesGoesThroughWithoutAnImage)
+{
+    struct Case {
+        const char* code;
+        bool anotherProgramWriting;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"C23", false, "no hay espacio en disco para la copia con la que se comprueba"},
+        {"C24", true, "otro programa la modifica sin cesar"},
+    };
+    setWholeCheckAtOpeningPages(0);
+    const AskingOpener opener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const QString file = makeCompany(code);
+        {
+            // Copied in many slices, which the other program commits between.
+            TSQLITEDATASOURCE db;
+            ASSERT_TRUE(db.CONNECT(file));
+            db.Execute(QStringLiteral("INSERT INTO Relleno(b) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 "
+                                      "FROM c WHERE n < 20000) SELECT hex(randomblob(500)) FROM c"));
+        }
+        freeSomePages(file);
+        setFolderRoomForTests(
+            [&](const QString&) { return FolderRoom{true, c.anotherProgramWriting ? qint64(80) << 30 : 0, true}; });
+        std::optional<ChildProcess> writer;
+        if (c.anotherProgramWriting) {
+            // A commit every 20 ms: more often than the copy could fit
+            // between two, seldom enough that the save finds its moment.
+            writer.emplace(QStringLiteral(CORE_CHILD), QStringList{QStringLiteral("write"), file, QStringLiteral("20")});
+            ASSERT_EQ(writer->readLine(), QStringLiteral("ready"));
+        }
+        prompts.messages.clear();
+        // The copy has begun when the other program begins to write.
+        BackgroundCheck::holdForTests(c.anotherProgramWriting);
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        ASSERT_TRUE(company.database()->writesHeld());
+        if (writer) {
+            ASSERT_TRUE(checkHeld());
+            writer->go();
+        }
+        BackgroundCheck::holdForTests(false);
+        save(company);
+        EXPECT_FALSE(company.database()->writesHeld());
+        writer.reset();
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0], QStringLiteral("No se ha podido comprobar la empresa ") + code
+                                           + QStringLiteral(": ") + QString::fromUtf8(c.why)
+                                           + QStringLiteral(".\r\nSe puede seguir trabajando con ella; se volverá a "
+                                                            "comprobar más tarde."));
+        EXPECT_FALSE(company.readOnly());
+        EXPECT_FALSE(knownSound(file));
+        company.CLOSE();
+    }
+}
+
+// A file found sound is remembered beside it, for every later run and
+// every other program that opens it, until anyone changes it.
+TEST_F(CompanyCheckTest, AFileFoundSoundIsNotCheckedAgainUntilSomebodyChangesIt)
+{
+    struct Case {
+        const char* code;
+        const char* change;
+        std::function<void(const QString& file)> meanwhile;
+        bool checkedAgain;
+    };
+    const Case cases[] = {
+        {"C31", "nobody", [](const QString&) {}, false},
+        {"C32", "another program committed",
+         [](const QString& file) { OtherProgram(file).run("DELETE FROM Relleno WHERE rowid = 7"); }, true},
+        {"C33", "written past SQLite", scribble, true},
+    };
+    setWholeCheckAtOpeningPages(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const QString code = QString::fromLatin1(c.code);
+        const QString file = makeCompany(code);
+        {
+            TEMPRESA company;
+            ASSERT_TRUE(openCompany(company, code));
+            ASSERT_TRUE(company.checkRunning());
+            finishCheck(company);
+            ASSERT_TRUE(company.CLOSE());
+        }
+        ASSERT_TRUE(QFile::exists(soundRecordFile(file)));
+        c.meanwhile(file);
+        ChildProcess other(QStringLiteral(CORE_CHILD), {QStringLiteral("known"), file});
+        ASSERT_EQ(other.readLine(), QStringLiteral("ready"));
+        other.go();
+        EXPECT_EQ(other.readLine(), c.checkedAgain ? QStringLiteral("unknown") : QStringLiteral("sound"));
+        if (c.checkedAgain)
+            continue;
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        EXPECT_FALSE(company.checkRunning()) << "no copy made";
+        EXPECT_FALSE(company.database()->writesHeld());
+        company.CLOSE();
+    }
+}
+
 struct ClosingCase {
     const char* name;
     const char* code;
@@ -265,14 +560,7 @@ TEST_F(CompanyCheckTest, TheClosingNotesTheFileSoundOnlyWhenNobodyElseWroteItAnd
              other.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('ajena')"));
          },
          false},
-        {"another program wrote past SQLite", "C13",
-         [](TEMPRESA&, const QString& file) {
-             ChildProcess scribbler(QStringLiteral(CORE_CHILD), {QStringLiteral("scribble"), file});
-             ASSERT_EQ(scribbler.readLine(), QStringLiteral("ready"));
-             scribbler.go();
-             ASSERT_EQ(scribbler.readLine(), QStringLiteral("done"));
-         },
-         false},
+        {"another program wrote past SQLite", "C13", [](TEMPRESA&, const QString& file) { scribble(file); }, false},
         {"a statement met damage", "C14", [](TEMPRESA& company, const QString&) { company.setDamageMet(true); }, false},
     };
     for (const ClosingCase& c : cases) {

@@ -49,7 +49,9 @@ TEST(CompanyLock, AFolderThatCannotHoldTheFileSaysWhy)
     EXPECT_FALSE(lock.heldElsewhere());
 }
 
-TEST(ScratchFiles, OnlyThoseNobodyHoldsAndNobodyWroteForAnHourGo)
+// A minute after a program died while it used one, its file goes; one just
+// made, which its maker locks an instant later, stays.
+TEST(ScratchFiles, OnlyThoseNobodyHoldsGoOnceTheirMakingIsOver)
 {
     test::TestFolder folder;
     struct Case {
@@ -59,10 +61,10 @@ TEST(ScratchFiles, OnlyThoseNobodyHoldsAndNobodyWroteForAnHourGo)
         bool removed;
     };
     const Case cases[] = {
-        {".comprobacion-muerta", 7200, false, true},
-        {".comprobacion-viva", 7200, true, false},
-        {".comprobacion-reciente", 60, false, false},
-        {"Conta001.db", 7200, false, false},  // not of the pattern
+        {".comprobacion-muerta", 60, false, true},
+        {".comprobacion-viva", 60, true, false},
+        {".comprobacion-reciente", 0, false, false},
+        {"Conta001.db", 60, false, false},  // not of the pattern
     };
     std::vector<int> holders;
     for (const Case& c : cases) {

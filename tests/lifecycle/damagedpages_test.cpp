@@ -13,11 +13,13 @@
 #include "core/crearficheros.h"
 #include "core/empresa.h"
 #include "core/empresas.h"
+#include "core/soundfiles.h"
 #include "core/tsqlitedatasource.h"
 #include "journal/entrymodel.h"
 #include "journal/invariants.h"
 #include "lifecycle/verifier.h"
 #include "platform/error.h"
+#include "platform/folderroom.h"
 #include "platform/progress.h"
 #include "platform/workdir.h"
 
@@ -425,6 +427,7 @@ protected:
     void TearDown() override
     {
         BackgroundCheck::holdForTests(false);
+        setFolderRoomForTests(nullptr);
         setWholeCheckAtOpeningPages(defaultLimit_);
         DamagedPagesTest::TearDown();
     }
@@ -654,66 +657,76 @@ TEST_F(BackgroundCheckTest, ASoundCompanySavesWhileItsCheckHoldsTheFile)
 
 // Of a large file the opening reads no leaf, so it cannot tell a free page
 // from a row's overflow page (only the row's leaf points at it): the first
-// write into a file with free pages waits for the whole check.
+// write into a file with free pages waits for the whole check; where the
+// check has no room for its image, SQLite's quick check of the file itself
+// finds the page used twice.
 TEST_F(BackgroundCheckTest, AFreeListListingALiveOverflowPageRefusesTheFirstSaveAndTheRowStaysWhole)
 {
-    const QString code = QStringLiteral("P20");
-    const QString file = fileOf(code, *base_);
     const QString text = QStringLiteral("Texto largo de la prueba, línea %1. ");
     QString longText;
     for (int i = 0; longText.size() < 20000; ++i)
         longText += text.arg(i);
-    {
+    for (const bool roomForImage : {true, false}) {
+        SCOPED_TRACE(roomForImage ? "checked on its image" : "no room for an image");
+        const QString code = roomForImage ? QStringLiteral("P20") : QStringLiteral("P22");
+        const QString file = fileOf(code, *base_);
+        {
+            TSQLITEDATASOURCE db;
+            ASSERT_TRUE(db.CONNECT(file));
+            db.Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),?)"), {Value(longText)});
+            ASSERT_GT(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        }
+        // The row's overflow pages: its text after a next-page number, where a
+        // tree page has its kind.
+        QByteArray bytes = readBytes(file);
+        ASSERT_GT(bytes.size(), 4 << 20);
+        const QByteArray marker = text.arg(100).toLatin1().left(20);
+        QList<quint32> overflow;
+        for (qint64 page = 1; page * pageSize_ <= bytes.size(); ++page)
+            if (bytes.at((page - 1) * pageSize_) == 0 && bytes.mid((page - 1) * pageSize_, pageSize_).contains(marker))
+                overflow << quint32(page);
+        ASSERT_FALSE(overflow.isEmpty());
+        const PageReader pages(bytes, pageSize_);
+        const qint64 trunk = (qint64(pages.u32(32)) - 1) * pageSize_;
+        ASSERT_GE(pages.u32(trunk + 4), quint32(overflow.size()));
+        for (int i = 0; i < overflow.size(); ++i)
+            putU32(bytes, trunk + 8 + 4 * i, overflow.at(i));
+        ASSERT_TRUE(writeBytes(file, bytes));
+
+        // The check is held until the save is seen waiting for it.
+        if (!roomForImage)
+            setFolderRoomForTests([](const QString&) { return FolderRoom{true, 0, true}; });
+        BackgroundCheck::holdForTests(roomForImage);
+        prompts.messages.clear();
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        if (roomForImage)
+            ASSERT_TRUE(checkHeld());
+        EXPECT_TRUE(prompts.messages.isEmpty()) << "the opening cannot see it";
+        EntryModel entry(company);
+        typeEntry(entry);
+        struct ReleasingRunner : TestProgressRunner {
+            void processEvents() override
+            {
+                BackgroundCheck::holdForTests(false);
+                TestProgressRunner::processEvents();
+            }
+        } runner;
+        const Outcome saved = entry.BtnSaveClick(false);
+        setFolderRoomForTests(nullptr);
+        EXPECT_EQ(runner.captions, QStringList{QStringLiteral("Comprobando la empresa")});
+        EXPECT_TRUE(saved.isRefused());
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ")))
+            << prompts.messages[0].toStdString();
+        EXPECT_EQ(saved.text(), prompts.messages[0]);
+        EXPECT_TRUE(entry.lModificado()) << "what was typed stays";
+        EXPECT_TRUE(company.CLOSE());
+        EXPECT_TRUE(readBytes(file) == bytes) << "not a byte written, not even the log's lines";
         TSQLITEDATASOURCE db;
         ASSERT_TRUE(db.CONNECT(file));
-        db.Execute(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(local_timestamp(),?)"), {Value(longText)});
-        ASSERT_GT(db.QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Info FROM Log WHERE Info LIKE 'Texto largo%'")).toText(), longText);
     }
-    // The row's overflow pages: its text after a next-page number, where a
-    // tree page has its kind.
-    QByteArray bytes = readBytes(file);
-    ASSERT_GT(bytes.size(), 4 << 20);
-    const QByteArray marker = text.arg(100).toLatin1().left(20);
-    QList<quint32> overflow;
-    for (qint64 page = 1; page * pageSize_ <= bytes.size(); ++page)
-        if (bytes.at((page - 1) * pageSize_) == 0 && bytes.mid((page - 1) * pageSize_, pageSize_).contains(marker))
-            overflow << quint32(page);
-    ASSERT_FALSE(overflow.isEmpty());
-    const PageReader pages(bytes, pageSize_);
-    const qint64 trunk = (qint64(pages.u32(32)) - 1) * pageSize_;
-    ASSERT_GE(pages.u32(trunk + 4), quint32(overflow.size()));
-    for (int i = 0; i < overflow.size(); ++i)
-        putU32(bytes, trunk + 8 + 4 * i, overflow.at(i));
-    ASSERT_TRUE(writeBytes(file, bytes));
-
-    // The check is held until the save is seen waiting for it.
-    BackgroundCheck::holdForTests(true);
-    TEMPRESA company;
-    ASSERT_TRUE(openCompany(company, code));
-    ASSERT_TRUE(checkHeld());
-    EXPECT_TRUE(prompts.messages.isEmpty()) << "the opening cannot see it";
-    EntryModel entry(company);
-    typeEntry(entry);
-    struct ReleasingRunner : TestProgressRunner {
-        void processEvents() override
-        {
-            BackgroundCheck::holdForTests(false);
-            TestProgressRunner::processEvents();
-        }
-    } runner;
-    const Outcome saved = entry.BtnSaveClick(false);
-    EXPECT_EQ(runner.captions, QStringList{QStringLiteral("Comprobando la empresa")});
-    EXPECT_TRUE(saved.isRefused());
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("La empresa ") + code + QStringLiteral(" está dañada: ")))
-        << prompts.messages[0].toStdString();
-    EXPECT_EQ(saved.text(), prompts.messages[0]);
-    EXPECT_TRUE(entry.lModificado()) << "what was typed stays";
-    EXPECT_TRUE(company.CLOSE());
-    EXPECT_TRUE(readBytes(file) == bytes) << "not a byte written, not even the log's lines";
-    TSQLITEDATASOURCE db;
-    ASSERT_TRUE(db.CONNECT(file));
-    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Info FROM Log WHERE Info LIKE 'Texto largo%'")).toText(), longText);
 }
 
 // The wait is the program's long work: shown, and cancelled, which refuses

@@ -3,9 +3,10 @@
 //   encipher FILE   enciphers a plain file in place ("done");
 //   create CODE     creates a company in the working folder ("done");
 //   recover CODE    rebuilds the company in recovery mode ("done");
-//   write FILE      holds the company as an open program does and commits
-//                   one row at a time into Relleno until its input closes,
-//                   then says how many rows it committed;
+//   write FILE [MS] holds the company as an open program does and commits
+//                   one row at a time into Relleno (MS milliseconds apart)
+//                   until its input closes, then says how many rows it
+//                   committed;
 //   hold FILE       begins a write transaction, adds a row into Relleno
 //                   and says "holding"; keeps the file so until its input
 //                   closes, then rolls back ("done");
@@ -19,6 +20,7 @@
 
 #include "core/companyui.h"
 #include "core/crearficheros.h"
+#include "core/soundfiles.h"
 #include "core/empresas.h"
 #include "core/exclusivelock.h"
 #include "core/schema.h"
@@ -84,7 +86,7 @@ int recover(const QString& code)
     return 0;
 }
 
-int write(const QString& file)
+int write(const QString& file, int pauseMs)
 {
     LockFile lock(companyLockFile(file), LockMode::Shared);
     TSQLITEDATASOURCE db;
@@ -98,6 +100,8 @@ int write(const QString& file)
         try {
             db.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES(?)"), {Value(QStringLiteral("fila"))});
             ++committed;
+            if (pauseMs > 0)
+                ::usleep(useconds_t(pauseMs) * 1000);
         } catch (const Error& e) {
             std::printf("error %s\n", e.what());
             return 3;
@@ -170,6 +174,14 @@ int scribble(const QString& file)
     return 0;
 }
 
+int known(const QString& file)
+{
+    if (!waitForGo())
+        return 2;
+    say(knownSound(file) ? "sound" : "unknown");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -184,12 +196,14 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("recover"))
         return recover(args.value(1));
     if (mode == QLatin1String("write"))
-        return write(args.value(1));
+        return write(args.value(1), args.value(2).toInt());
     if (mode == QLatin1String("hold"))
         return hold(args.value(1));
     if (mode == QLatin1String("die"))
         return die(args.value(1));
     if (mode == QLatin1String("scribble"))
         return scribble(args.value(1));
+    if (mode == QLatin1String("known"))
+        return known(args.value(1));
     return 1;
 }
