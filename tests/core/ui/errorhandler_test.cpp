@@ -5,6 +5,7 @@
 #include "owneronly.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/sqlitedatasource.h"
 #include "recordingprompter.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,25 @@ TEST(ErrorHandler, ADivisionByZeroGoesOnWithZeroUnasked)
     EXPECT_EQ(handleError(Error(kZeroDivisorSubsystem, QStringLiteral("Zero divisor"), {}, kZeroDivisorCode)),
               ErrorChoice::Cero);
     EXPECT_TRUE(prompter.questions.isEmpty());
+}
+
+// A write the company refused (its check's wait cancelled, damage found),
+// met by a command that does not say it itself, is said as a save says it:
+// a plain message, no choice of the error window, nothing logged.
+TEST(ErrorHandler, ARefusedWriteIsSaidPlainlyWithoutTheErrorWindow)
+{
+    setClockForTesting([] { return QDateTime(QDate(2024, 7, 2), QTime(9, 0, 0)); });
+    test::RecordingPrompter prompter;
+    const QString why = QStringLiteral("No se ha guardado: la comprobación de la empresa 001 debe terminar antes del "
+                                       "primer cambio y se ha dejado de esperar.");
+    EXPECT_FALSE(runGuarded([&] {
+        throw Error(QStringLiteral("SQLITE"), why, {Value(QStringLiteral("INSERT INTO Log(Fecha,Info) VALUES(?,?)"))},
+                    kWritesRefusedCode);
+    }));
+    setClockForTesting({});
+    EXPECT_EQ(prompter.messages, QStringList{why});
+    EXPECT_TRUE(prompter.questions.isEmpty());
+    EXPECT_FALSE(fromWindows1252(readErrorLog(errorLogPath())).contains(QStringLiteral("02/07/2024 09:00:00")));
 }
 
 TEST(ErrorHandler, AWrappingHandlerSeesEveryErrorAndCanBeRemoved)
