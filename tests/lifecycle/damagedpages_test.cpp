@@ -700,8 +700,9 @@ TEST_F(BackgroundCheckTest, AFreeListListingALiveOverflowPageRefusesTheFirstSave
         prompts.messages.clear();
         TEMPRESA company;
         ASSERT_TRUE(openCompany(company, code));
-        if (roomForImage)
+        if (roomForImage) {
             ASSERT_TRUE(checkHeld());
+        }
         EXPECT_TRUE(prompts.messages.isEmpty()) << "the opening cannot see it";
         EntryModel entry(company);
         typeEntry(entry);

@@ -680,8 +680,9 @@ TEST_F(CrossReturns, EveryReturnReadsEachInvoiceAsTheBooksHoldIt)
                 EXPECT_EQ(a->children.value(1).text, ticketDates_.value(ticket).toString(QStringLiteral("dd-MM-yyyy")))
                     << "ticket " << ticket.toStdString() << " of " << name;
             }
-            if (s->kind == Kind::ReplacesTickets)
+            if (s->kind == Kind::ReplacesTickets) {
                 EXPECT_EQ(agrupadas.size(), 2) << name;
+            }
         }
         declared += registros.size();
     }
