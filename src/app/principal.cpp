@@ -337,8 +337,9 @@ void TPrincipal::FolderChange(int newIndex, int)
     page->UpdateTasks();
     // The keys reach the page even when none of its controls has the focus;
     // a control it gave the focus to (its list, its first field, the one
-    // the user left it on) keeps it.
-    QWidget* focus = QApplication::focusWidget();
+    // the user left it on) keeps it, also while a message has the window
+    // inactive (the cell being typed when the company turns read-only).
+    QWidget* focus = focusWidget();
     if (!focus || !page->isAncestorOf(focus))
         page->setFocus();
 }

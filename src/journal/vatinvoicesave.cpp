@@ -142,6 +142,9 @@ Outcome VatInvoiceSave::saveCarriedOver(books::Invoice& invoice, const books::In
 
 Outcome VatInvoiceSave::Save(books::Invoice& invoice, const Answers& answers, AccountsCheck accounts)
 {
+    // Damage found in the file says so, as the journal's save does.
+    if (!company_.ACCEDER(QStringLiteral("LibroIva")))
+        return Outcome::refused(company_.writeRefusal());
     deriveInvoiceColumns(invoice);
     const std::optional<books::Invoice> before = stored(invoice);
     if (const QString why = paymentsRefusal(company_, invoice, before ? before->payments : QList<books::Payment>());

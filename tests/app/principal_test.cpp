@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using namespace lodrix;
 
@@ -108,6 +109,32 @@ TEST_F(PrincipalTest, ACompanyThatTakesNoWritesSaysSoWhereverItsNameIsShown)
     EXPECT_EQ(band->text(), QStringLiteral("V01  -  Prueba (solo consulta)"));
     ASSERT_EQ(window->oMenu1.empresas->actions().size(), 1);
     EXPECT_EQ(window->oMenu1.empresas->actions()[0]->text(), QStringLiteral("V01 - Prueba (solo consulta)"));
+}
+
+// The notice that the company turned read-only leaves the main window
+// inactive a moment: the cell being typed in keeps the focus, so that the
+// next keys do not land elsewhere.
+TEST_F(PrincipalTest, TheControlBeingTypedInKeepsTheFocusWhenTheCompanyTurnsReadOnly)
+{
+    ASSERT_TRUE(lodrix::test::createTestCompany("V02", QStringLiteral("Prueba"), 2024, QStringLiteral("S")));
+    EMPABRIR("V02");
+    auto* page = new TFormFolder(window->oPages, OEMPRE(), QStringLiteral("TPrueba"));
+    page->New();
+    auto* cell = new QLineEdit(page);
+    page->pageLayout()->addWidget(cell);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    cell->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), cell);
+
+    QWidget notice;
+    notice.show();
+    QApplication::setActiveWindow(&notice);
+    OEMPRE()->setReadOnly(true);
+    window->companiesChanged();
+    notice.hide();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(QApplication::focusWidget(), cell);
 }
 
 TEST_F(PrincipalTest, CompanyMenusStayDisabledWhenTheSplashEnablesTheWindow)

@@ -365,28 +365,63 @@ void TDiario::SetModificado()
 void TDiario::FechaExit()
 {
     const QDate d = oFecha->GetDate();
+    if (!d.isValid()) {
+        oFechaTexto->setText(QStringLiteral("La fecha no es válida"));
+        return;
+    }
     const bool inYear = oEmpresa->inFiscalYear(d);
     oFechaTexto->setText(inYear ? DIASEMANA(d).trimmed() + QStringLiteral(", ") + QString::number(d.day()) + QStringLiteral(" de ") +
                                       CMES(d).trimmed() + QStringLiteral(" de ") + QString::number(d.year())
                                 : QStringLiteral("La fecha no corresponde al ejercicio"));
 }
 
-bool TDiario::AsientoExit()
+std::optional<QString> TDiario::headerNumber() const
 {
     QString number = oAsiento->GetValue().toText().trimmed();
-    if (number.isEmpty())
-        number = QStringLiteral("??????");
-    if (number != QLatin1String("??????")) {
-        bool numeric = false;
-        const int value = number.toInt(&numeric);
-        if (!numeric || value < 0)
-            return false;
-        if (value == 0 && oFecha->GetDate() != oEmpresa->firstDay())
-            return false;
-        number = CEROS(value, 6);
-    }
+    if (number.isEmpty() || number == QLatin1String("??????"))
+        return QStringLiteral("??????");
+    bool numeric = false;
+    const int value = number.toInt(&numeric);
+    if (!numeric || value < 0)
+        return std::nullopt;
+    if (value == 0 && oFecha->GetDate() != oEmpresa->firstDay())
+        return std::nullopt;
+    return CEROS(value, 6);
+}
+
+bool TDiario::AsientoExit()
+{
+    const std::optional<QString> number = headerNumber();
+    if (!number)
+        return false;
+    // An entry with changes the save could not write (a company that
+    // turned read-only) is kept when the header still names it.
+    if (model_->lModificado() && oFecha->GetDate() == model_->state().fecha && *number == model_->state().asiento)
+        return true;
     // The focus goes on where the user sent it.
-    loadEntry(oFecha->GetDate(), number);
+    loadEntry(oFecha->GetDate(), *number);
+    return true;
+}
+
+// A date or number typed into the header is the entry every task works on,
+// however the field was left (or not left at all): the entry shown is
+// loaded first when the header names another. A header that names no entry
+// keeps the focus, as leaving it would.
+bool TDiario::takeHeader()
+{
+    const QDate fecha = oFecha->GetDate();
+    if (!fecha.isValid()) {
+        FechaExit();
+        oFecha->setFocus();
+        return false;
+    }
+    const std::optional<QString> number = headerNumber();
+    if (!number) {
+        oAsiento->setFocus();
+        return false;
+    }
+    if (fecha != model_->state().fecha || *number != model_->state().asiento)
+        loadEntry(fecha, *number);
     return true;
 }
 
@@ -394,7 +429,7 @@ bool TDiario::AsientoExit()
 
 bool TDiario::Siguiente(bool last)
 {
-    if (!model_->Siguiente(last))
+    if (!takeHeader() || !model_->Siguiente(last))
         return false;
     showLines();
     return true;
@@ -402,7 +437,7 @@ bool TDiario::Siguiente(bool last)
 
 bool TDiario::Anterior(bool first)
 {
-    if (!model_->Anterior(first))
+    if (!takeHeader() || !model_->Anterior(first))
         return false;
     showLines();
     return true;
@@ -432,7 +467,7 @@ void TDiario::BtnSaveClick(bool reload)
 
 void TDiario::Borrar()
 {
-    if (!oEmpresa->allowsWriting(QStringLiteral("Diario")))
+    if (!oEmpresa->allowsWriting(QStringLiteral("Diario")) || !takeHeader())
         return;
     if (runAsking([this](const Answers& answers) { return model_->Borrar(answers); }).isDone())
         showLines();
@@ -440,7 +475,7 @@ void TDiario::Borrar()
 
 void TDiario::Copiar()
 {
-    if (model_->lines().isEmpty() || !model_->isBalanced() || !oEmpresa->allowsWriting(QStringLiteral("Diario")))
+    if (!takeHeader() || model_->lines().isEmpty() || !model_->isBalanced() || !oEmpresa->allowsWriting(QStringLiteral("Diario")))
         return;
     const std::optional<QDate> target = askCopyTarget(oEmpresa->firstDay(), oEmpresa->lastDay(), this);
     if (!target)
@@ -453,6 +488,8 @@ void TDiario::Copiar()
 
 void TDiario::Iva()
 {
+    if (!takeHeader())
+        return;
     const int line = qMax(0, currentLine());
     if (runAsking([&](const Answers& answers) { return model_->Iva(line, 0, *forms_, answers); }).isDone()) {
         showLines({}, line + 1);
@@ -474,6 +511,8 @@ void TDiario::newInvoice()
 
 void TDiario::Cartera()
 {
+    if (!takeHeader())
+        return;
     const int line = currentLine();
     if (line >= 0 && model_->Cartera(line, *forms_)) {
         showLines({}, line + 1);
@@ -483,6 +522,8 @@ void TDiario::Cartera()
 
 void TDiario::Extracto()
 {
+    if (!takeHeader())
+        return;
     const int line = currentLine();
     openStatement(*oEmpresa, line >= 0 ? model_->lines().at(line).Cuenta : QString(), model_->state().fecha);
 }
@@ -566,6 +607,10 @@ void TDiario::focusChanged(QWidget* previous, QWidget* now)
 {
     if (inGrid(previous) && now && !inGrid(now) && isAncestorOf(now))
         LineasExit();
+    // Entering the lines from the header (by a click too) works on the
+    // entry the header names.
+    else if (inGrid(now) && previous && !inGrid(previous) && isAncestorOf(previous))
+        takeHeader();
 }
 
 // Leaving the grid saves a balanced entry; an unbalanced one keeps the focus.
@@ -649,13 +694,16 @@ bool TDiario::GridChar(QChar c)
 
 bool TDiario::eventFilter(QObject* watched, QEvent* event)
 {
+    // A date left by a click spells out as one left by a key.
+    if (watched == oFecha && event->type() == QEvent::FocusOut)
+        FechaExit();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Typing into the lines of a company that takes no writes says why.
-        const bool writing = (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->key() == Qt::Key_Insert
-                             || key->key() == Qt::Key_Delete;
-        if (watched == oLineas && writing)
-            oEmpresa->allowsWriting(QStringLiteral("Diario"));
+        // Typing into the lines of a company that takes no writes says why
+        // (the grid's own commands, Insert and Delete, say it themselves).
+        const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (watched == oLineas && typing)
+            oEmpresa->allowsTyping(QStringLiteral("Diario"));
         const bool leaving = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
                              key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (watched == oAsiento && leaving && !AsientoExit())

@@ -8,6 +8,7 @@
 #include "listwindow/tformfolder.h"
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -113,7 +114,10 @@ private:
     void SetModificado();
     void newInvoice();
     void FechaExit();
+    // The number typed in the header, zero-filled; none when it names no entry.
+    std::optional<QString> headerNumber() const;
     bool AsientoExit();
+    bool takeHeader();
     void focusChanged(QWidget* previous, QWidget* now);
     void LineasExit();
     bool inGrid(const QWidget* widget) const;

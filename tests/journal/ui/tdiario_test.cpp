@@ -1,6 +1,7 @@
 #include "bookguard.h"
 #include "core/features.h"
 #include "journal/ui/copydialog.h"
+#include "journal/ui/statementopener.h"
 #include "journal/ui/journalfeatures.h"
 #include "journal/ui/tdiario.h"
 #include "journal/ui/tfichalibroiva.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace lodrix;
@@ -97,6 +99,20 @@ protected:
         }
         key(Qt::Key_Tab);  // 347
         key(Qt::Key_Tab);  // P: the row is saved
+    }
+
+    // Damage found while the second line's subaccount is being typed, its
+    // notice shown through the prompter; returns what the company says.
+    QString damageWhileTypingTheSecondLine(TDiario& w)
+    {
+        const QString why = QStringLiteral("La empresa ") + company->code()
+                            + QStringLiteral(" está dañada: su contenido está dañado.\r\nSe abre solo para consulta.");
+        setOpenNoticeWindow([](const OpenNotice& notice) { showOutcome(Outcome::done(notice.text, notice.box)); });
+        enterGrid(w);
+        typeLine("6000000000", "D", "Compra", "100");
+        type(QStringLiteral("5720000000"));
+        db().refuseWrites(why);
+        return why;
     }
 
     TNewFolder* tabs = new TNewFolder;
@@ -347,7 +363,9 @@ TEST_F(TDiarioTest, AReadOnlyUserMovesAndLooksButChangesNothing)
     EXPECT_EQ(w->oFecha->GetDate(), day(3, 1));
 }
 
-TEST_F(TDiarioTest, OnACompanyThatTakesNoWritesTypingAndNuevoAsientoSayWhyOnce)
+// Keys typed into the lines say why once; every command tried says it
+// again.
+TEST_F(TDiarioTest, OnACompanyThatTakesNoWritesTypingSaysWhyOnceAndEachCommandEveryTime)
 {
     saveSimpleEntry(day(3, 1), 1000);
     company->setReadOnly(true);
@@ -359,11 +377,19 @@ TEST_F(TDiarioTest, OnACompanyThatTakesNoWritesTypingAndNuevoAsientoSayWhyOnce)
     w->oLineas->setFocus();
     settle();
     type(QStringLiteral("57"));
-    key(Qt::Key_Insert);
-    w->Nuevo();
-    settle();
+    type(QStringLiteral("57"));
+    EXPECT_EQ(prompts.messages.size(), 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        w->oLineas->setFocus();
+        key(Qt::Key_Insert);
+        key(Qt::Key_Delete);
+        key(Qt::Key_F5);
+        w->Nuevo();
+        settle();
+    }
     setOpenNoticeWindow({});
-    ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join(u'\n').toStdString();
+    ASSERT_EQ(prompts.messages.size(), 9) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_EQ(prompts.messages.count(prompts.messages[0]), 9);
     EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("La empresa ") + company->code()
                                                + QStringLiteral(" está abierta solo para consulta")))
         << prompts.messages[0].toStdString();
@@ -374,14 +400,8 @@ TEST_F(TDiarioTest, OnACompanyThatTakesNoWritesTypingAndNuevoAsientoSayWhyOnce)
 // screen, the row being typed included, and saving it says why it cannot be.
 TEST_F(TDiarioTest, AnEntryTypedWhenTheCompanyTurnsReadOnlyStaysOnScreenAndItsSaveSaysWhy)
 {
-    const QString why = QStringLiteral("La empresa ") + company->code()
-                        + QStringLiteral(" está dañada: su contenido está dañado.\r\nSe abre solo para consulta.");
-    setOpenNoticeWindow([](const OpenNotice& notice) { showOutcome(Outcome::done(notice.text, notice.box)); });
     TDiario* w = open();
-    enterGrid(*w);
-    typeLine("6000000000", "D", "Compra", "100");
-    type(QStringLiteral("5720000000"));
-    db().refuseWrites(why);
+    const QString why = damageWhileTypingTheSecondLine(*w);
     for (int cell = 0; cell < 6; ++cell)  // past the subaccount, the proposed side, concept and amount, 347, P
         key(Qt::Key_Tab);
     EXPECT_EQ(w->model().lineCount(), 2);
@@ -407,6 +427,33 @@ TEST_F(TDiarioTest, AnEntryTypedWhenTheCompanyTurnsReadOnlyStaysOnScreenAndItsSa
     EXPECT_TRUE(w->model().lModificado());
     EXPECT_EQ(count("Diario"), 0);
     setOpenNoticeWindow({});
+    db().allowWrites();
+    w->model().setModificado(false);
+}
+
+// The row being typed when the company turns read-only is finished with
+// Enter as with Tab, and going through the header that still names the
+// entry keeps what was typed; the first command tried says why.
+TEST_F(TDiarioTest, ARowFinishedWithEnterAfterTheCompanyTurnsReadOnlyStaysAndTheHeaderKeepsIt)
+{
+    const auto noNotice = qScopeGuard([] { setOpenNoticeWindow({}); });
+    TDiario* w = open();
+    const QString why = damageWhileTypingTheSecondLine(*w);
+    for (int cell = 0; cell < 6; ++cell)  // past the subaccount, the proposed side, concept and amount, 347, P
+        key(Qt::Key_Return);
+    ASSERT_EQ(w->model().lineCount(), 2);
+    EXPECT_EQ(w->oLineas->cellDisplayText(2, 1), "5720000000");
+    EXPECT_TRUE(w->model().isBalanced());
+    EXPECT_TRUE(prompts.messages.contains(why)) << "the next row is refused and says why";
+
+    w->oFecha->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->model().lineCount(), 2) << "the number field still names the entry typed";
+    EXPECT_EQ(w->oLineas->nLen(), 2);
+    EXPECT_TRUE(w->model().lModificado());
+    EXPECT_EQ(count("Diario"), 0);
     db().allowWrites();
     w->model().setModificado(false);
 }
@@ -593,6 +640,72 @@ TEST_F(TDiarioTest, EnterLeavesTheHeaderFieldsAndAnEntryLoadedByNumberShowsItsOw
     EXPECT_EQ(w->model().lines().at(0).Cuenta, QStringLiteral("5720000000"));
     EXPECT_EQ(w->oTitulo->text(), w->model().lines().at(0).Titulo);
     EXPECT_NE(w->oTitulo->text(), firstTitle);
+}
+
+// A date typed into the header is the entry's date for every task that
+// reads the header, whether it was left by Return, by Tab or by a click on
+// the number field, and whether the task is clicked or pressed at once.
+TEST_F(TDiarioTest, EveryTaskThatReadsTheHeaderTakesTheDateTypedThereHoweverItWasLeft)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    saveSimpleEntry(day(3, 10), 2000);
+    QDate statementFrom;
+    setStatementOpener([&](TEMPRESA&, const QString&, const QDate& from) { statementFrom = from; });
+    const auto noOpener = qScopeGuard([] { setStatementOpener({}); });
+    test::ScriptedForms forms;
+    TDiario* w = open();
+    w->setForms(&forms);
+    // Each task answers the date of the entry it worked on.
+    const std::pair<const char*, std::function<QDate()>> tasks[] = {
+        {"Asiento de IVA",
+         [&] {
+             w->Iva();
+             const books::Invoice& shown = forms.invoiceRequests.value(0).record;
+             return shown.fecha == shown.fAsiento ? shown.fAsiento : QDate();
+         }},
+        {"Apunte en cartera",
+         [&] {
+             w->Cartera();
+             return forms.billRequests.value(0).record.fAsiento;
+         }},
+        {"Extracto",
+         [&] {
+             w->Extracto();
+             return statementFrom;
+         }},
+        {"Copiar asiento",
+         [&] {
+             QTimer::singleShot(0, [] {
+                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                     dialog->findChild<TDateEdit*>()->SetDate(QDate(2024, 5, 2));
+                     dialog->accept();
+                 }
+             });
+             w->Copiar();
+             // The copy shown is of the entry whose amounts it carries.
+             return w->model().nDebe() == eur(2000) ? day(3, 10) : w->model().nDebe() == eur(1000) ? day(3, 1) : QDate();
+         }},
+    };
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        {"Return", [] { key(Qt::Key_Return); }},
+        {"Tab", [] { key(Qt::Key_Tab); }},
+        {"a click", [&] { QTest::mouseClick(w->oAsiento, Qt::LeftButton); settle(); }},
+    };
+    for (const auto& [task, run] : tasks)
+        for (const auto& [leave, how] : leaves) {
+            SCOPED_TRACE(std::string(task) + ", the date left by " + leave);
+            QApplication::setActiveWindow(tabs);  // the copy's dialog took it
+            w->Load(day(3, 1), QStringLiteral("000001"));
+            settle();
+            forms = test::ScriptedForms();
+            statementFrom = {};
+            w->oFecha->selectAll();
+            type(QStringLiteral("10032024"));
+            how();
+            ASSERT_EQ(QApplication::focusWidget(), w->oAsiento);
+            EXPECT_EQ(w->oFechaTexto->text(), "Domingo, 10 de Marzo de 2024");
+            EXPECT_EQ(run(), day(3, 10));
+        }
 }
 
 TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)

@@ -164,6 +164,46 @@ TEST_F(TFichaLibroIvaTest, FromTheVatBooksAcceptSavesABalancedEntryWithWithholdi
     expectSoundBooks();
 }
 
+// A payment being typed when the company turns read-only stays in the
+// grid, with what was typed in it; Aceptar says why nothing is saved and
+// the form stays.
+TEST_F(TFichaLibroIvaTest, APaymentBeingTypedWhenTheCompanyTurnsReadOnlyStaysAndAceptarSaysWhy)
+{
+    const QString why = QStringLiteral("La empresa ") + company->code()
+                        + QStringLiteral(" está dañada: su contenido está dañado.\r\nSe abre solo para consulta.");
+    auto form = std::make_unique<TFichaLibroIva>(*company, nullptr, true);
+    form->lSaveOnAccept = true;
+    form->setCTipo(QStringLiteral("S"));
+    form->Nuevo(day(3, 1), QStringLiteral("??????"));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    typeAndLeave(form->oNumDoc, QStringLiteral("CC-1"));
+    typeAndLeave(form->oCliProv, QStringLiteral("4000000001"));
+    typeAndLeave(form->oVentComp, QStringLiteral("6000000000"));
+    typeAndLeave(form->oLines[0].base, QStringLiteral("100"));
+    typeAndLeave(form->oLines[0].tipoIva, QStringLiteral("21"));
+    form->oClaveRegimen->setCurrentIndex(6);  // "07": cash basis
+    form->oFolder->setCurrentIndex(TFichaLibroIva::pagePagos);
+    for (QPushButton* b : form->oFolder->widget(TFichaLibroIva::pagePagos)->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Añadir un pago"))
+            b->click();
+    QApplication::processEvents();
+    ASSERT_EQ(form->oPagos->rowCount(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // from the date to the amount
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    db().refuseWrites(why);
+    QTest::mouseClick(form->oOk(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.messages.contains(why)) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(form->oPagos->rowCount(), 1);
+    EXPECT_EQ(form->oPagos->item(0, 1)->text(), QStringLiteral("50"));
+    EXPECT_EQ(form->SaveMem().payments.value(0).importe, eur(5000));
+    EXPECT_EQ(count(QStringLiteral("LibroIva")), 0);
+    db().allowWrites();
+}
+
 TEST_F(TFichaLibroIvaTest, AStoredInvoiceIsShownWithItsKeyLockedAndHandedBack)
 {
     books::Invoice r = invoice("S", "A-3", 10000, 2100, 12100);
