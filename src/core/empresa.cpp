@@ -1088,12 +1088,15 @@ bool TEMPRESA::allowsWriting(const QString& permission) const
 {
     if (ACCEDER(permission))
         return true;
-    if (readOnlySaid_)
-        return false;
     readOnlySaid_ = true;
     if (const OpenNoticeWindow& window = openNoticeWindow())
         window(OpenNotice{MsgKind::Info, readOnlyText(), false});
     return false;
+}
+
+bool TEMPRESA::allowsTyping(const QString& permission) const
+{
+    return ACCEDER(permission) || (!readOnlySaid_ && allowsWriting(permission));
 }
 
 QString TEMPRESA::readOnlyText() const

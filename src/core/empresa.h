@@ -136,10 +136,14 @@ public:
     // Asks the login through the company windows again (the users changed).
     bool PEDIRUSUARIO();
     bool ACCEDER(const QString& permission = {}, const Value& other = {}, bool message = false) const;
-    // As ACCEDER, for a write the user just tried: refused, it says why
-    // (damaged, read-only folder, read-only user) once per opening, through
-    // the notice window.
+    // As ACCEDER, for a command the user just tried (a row added, inserted
+    // or deleted, an entry started, deleted or copied): refused, it says why
+    // (damaged, read-only folder, read-only user) through the notice window,
+    // at every attempt.
     bool allowsWriting(const QString& permission = {}) const;
+    // The same for a key typed into a cell: said once per opening, so that
+    // the notice does not come back with every key of a word.
+    bool allowsTyping(const QString& permission = {}) const;
     // Why the company takes no writes, as the user is told.
     QString readOnlyText() const;
     ListingHeading LSTCABECERA() const;

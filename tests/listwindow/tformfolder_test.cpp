@@ -421,8 +421,8 @@ TEST_F(ListWindowTest, ComingBackToATabRunsGetFocusAndRestoresItsControl)
 }
 
 // New, insert and delete in a company that takes no writes say why, by key
-// and by command alike, whether it took none from its opening or stopped
-// when damage was found with the window open.
+// and by command alike, at every attempt, whether it took none from its
+// opening or stopped when damage was found with the window open.
 TEST_F(ListWindowTest, NewInsertAndDeleteInACompanyThatTakesNoWritesSayWhy)
 {
     const QString damaged = QStringLiteral("La empresa 001 está dañada: su contenido está dañado.");
@@ -455,7 +455,9 @@ TEST_F(ListWindowTest, NewInsertAndDeleteInACompanyThatTakesNoWritesSayWhy)
                 db().refuseWrites(damaged);
             notices.clear();
             a.run(*w);
-            EXPECT_EQ(notices, QStringList{sinceOpening ? readOnly : damaged});
+            a.run(*w);
+            const QString why = sinceOpening ? readOnly : damaged;
+            EXPECT_EQ(notices, (QStringList{why, why}));
             EXPECT_EQ(w->oFicha, nullptr);
             EXPECT_TRUE(prompts.questions.isEmpty());
             EXPECT_EQ(count("Subcuentas"), 2);

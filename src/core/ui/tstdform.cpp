@@ -148,10 +148,11 @@ void TStdForm::Load()
     showBoundFields();
 }
 
+// Cancelar stays: it is the plain way out of a form that only shows.
 void TStdForm::Readonly()
 {
     readonly_ = true;
-    makeReadOnly(client());
+    makeReadOnly(client(), cancel_);
 }
 
 bool TStdForm::askBeforeSave()

@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <sqlite3.h>
+#include <functional>
 
 using namespace lodrix;
 
@@ -324,7 +326,14 @@ TEST_F(StdFormTest, ReadonlyMakesEditsReadOnlyAndDisablesEveryOtherControl)
     EXPECT_TRUE(label->isEnabled());
     EXPECT_TRUE(tabs->isEnabled());
     EXPECT_FALSE(form->oOk()->isEnabled());
-    EXPECT_FALSE(form->oCancel()->isEnabled());
+    ASSERT_TRUE(form->oCancel()->isEnabled()) << "Cancelar closes a form that only shows";
+    for (const auto& close : {std::function<void()>([&] { form->oCancel()->click(); }),
+                              std::function<void()>([&] { QTest::keyClick(form.get(), Qt::Key_Escape); })}) {
+        form->show();
+        close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+    }
 }
 
 TEST_F(StdFormTest, ASessionOpensTheRegisteredFormAndSavesOnOk)
