@@ -43,8 +43,12 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
     if (!databaseKeyProblem().isEmpty() && (isEncipheredCode(code) || TSQLITEDATASOURCE::isEnciphered(fileName)))
         return damaged(QStringLiteral("la clave de la base de datos (\"Config/ClaveBaseDatos\") no tiene 16 caracteres"));
     TSQLITEDATASOURCE db;
-    if (!db.CONNECT(fileName))
-        return db.lastConnectCode() == SQLITE_BUSY ? info : damaged(damageReason(db.lastConnectCode()));
+    if (!db.CONNECT(fileName)) {
+        if (db.lastConnectCode() != SQLITE_BUSY)
+            return damaged(damageReason(db.lastConnectCode()));
+        info.busy = true;
+        return info;
+    }
     try {
         const Row row = db.QueryRow(QStringLiteral("SELECT Nombre, Fecha, Version, VersionDB, PGC2008 FROM Config"));
         if (row.isEmpty() || !row.value(3).isNumber())
@@ -59,8 +63,16 @@ CompanyFileInfo GETEMPRE(const QString& fileName, int fiscalYear)
         // Held by another workstation is not damage.
         if ((e.code() & 0xFF) != SQLITE_BUSY && (e.code() & 0xFF) != SQLITE_LOCKED)
             return damaged(damageReason(e.code() & 0xFF));
+        info.busy = true;
     }
     return info;
+}
+
+QString entryWithYear(const CompanyFileInfo& info)
+{
+    if (info.damaged || info.fiscalYear <= 0)
+        return info.entry;
+    return info.entry + QStringLiteral(" (") + QString::number(info.fiscalYear) + u')';
 }
 
 QString companyFileFinding(const QString& fileName)
@@ -108,6 +120,10 @@ QList<CompanyFileInfo> listedCompanies(int fiscalYear)
     QList<CompanyFileInfo> listed;
     for (const QString& file : std::as_const(files)) {
         CompanyFileInfo info = GETEMPRE(file, fiscalYear);
+        // Whoever holds it now may let it go before the user chooses it;
+        // the opening says so if not.
+        if (info.busy && fiscalYear == 0)
+            info.entry = companyCodeOfFile(file) + kCompanySeparator + kBusyCompanyName;
         if (!info.entry.isEmpty())
             listed << std::move(info);
     }
@@ -117,14 +133,12 @@ QList<CompanyFileInfo> listedCompanies(int fiscalYear)
 }
 
 // The list the user chooses from: a list of every year shows each
-// company's year, so that two years of one company can be told apart.
+// company's year.
 QStringList companyChoices(int fiscalYear)
 {
     QStringList entries;
-    for (const CompanyFileInfo& info : listedCompanies(fiscalYear)) {
-        const bool showYear = fiscalYear == 0 && !info.damaged && info.fiscalYear > 0;
-        entries << (showYear ? info.entry + QStringLiteral(" (") + QString::number(info.fiscalYear) + u')' : info.entry);
-    }
+    for (const CompanyFileInfo& info : listedCompanies(fiscalYear))
+        entries << (fiscalYear == 0 ? entryWithYear(info) : info.entry);
     return entries;
 }
 

@@ -84,8 +84,9 @@ QList<SourceCompany> sourceCompanies(const QString& newCode, bool smallCompany, 
             continue;
         if (!info.planMarker.isEmpty() && info.planMarker != chosenPlan)
             continue;
-        byEntry.insert(info.entry, SourceCompany{code, info.entry, info.planMarker});
-        entries << info.entry;
+        const QString entry = entryWithYear(info);
+        byEntry.insert(entry, SourceCompany{code, entry, info.planMarker});
+        entries << entry;
     }
     ORDENAREMPRESAS(entries);
     QList<SourceCompany> sources;

@@ -24,7 +24,7 @@ QList<Outcome> ensureModelCompanies(const QString& folder = {});
 
 struct SourceCompany {
     QString code;
-    QString entry;       // code + separator + name
+    QString entry;       // code + separator + name + the year in brackets
     QString planMarker;  // "S", "G", or "" for the 1990 plan
 };
 

@@ -285,6 +285,32 @@ TEST_F(CompanyTest, TheOpeningLineOfAFileHeldElsewhereIsWrittenWhenTheFileIsFree
                                  {Value(QStringLiteral("Guardar asiento"))}}));
 }
 
+// A company another program holds while the list is read stays in it,
+// marked as in use; choosing it says so, and it lists as ever once let go.
+TEST_F(CompanyTest, ACompanyHeldByAnotherProgramIsListedAsInUseAndChoosingItSaysSo)
+{
+    makeCompany("B04", QStringLiteral("Libre"));
+    makeCompany("B05", QStringLiteral("Ocupada"));
+    TSQLITEDATASOURCE other;
+    ASSERT_TRUE(other.CONNECT(companyFile("B05")));
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    const QString held = "B05 - " + kBusyCompanyName;
+    ui.chosen = held;
+    EXPECT_EQ(SELEMPRESA(QStringLiteral("Abrir empresa")), QStringLiteral("B05"));
+    EXPECT_EQ(ui.listed, (QStringList{"B04 - Libre (2024)", held}));
+    EXPECT_TRUE(GETEMPRE(companyFile("B05")).busy);
+    EXPECT_FALSE(GETEMPRE(companyFile("B05")).damaged);
+    EXPECT_EQ(companyList(2024), QStringList{"B04 - Libre"}) << "a year's list cannot know its year";
+
+    TEMPRESA company;
+    EXPECT_FALSE(openCompany(company, "B05"));
+    EXPECT_TRUE(prompts.messages.join(u'\n').contains(companyInUseText("B05"))) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing to recover";
+
+    other.RollBackTrans();
+    EXPECT_EQ(companyList(), (QStringList{"B04 - Libre", "B05 - Ocupada"}));
+}
+
 TEST_F(CompanyTest, LinksToMissingYearsAreClearedExceptInTemplates)
 {
     makeCompany("C01", QStringLiteral("Enlaces"));

@@ -283,7 +283,7 @@ TEST_F(NewCompanyFile, TheSourceListShowsCompaniesOfThisSchemaAndOfThePlanOrThe1
     EXPECT_EQ(codes(sourceCompanies(QStringLiteral("005"), false)), (QStringList{"PGC/G", "001/", "002/G"}));
     // Never the new company itself.
     EXPECT_EQ(codes(sourceCompanies(QStringLiteral("003"), true)), (QStringList{"PYM/S", "001/"}));
-    EXPECT_EQ(sourceCompanies(QStringLiteral("005"), true).value(1).entry, QStringLiteral("001 - Origen 001"));
+    EXPECT_EQ(sourceCompanies(QStringLiteral("005"), true).value(1).entry, QStringLiteral("001 - Origen 001 (2011)"));
 }
 
 TEST_F(NewCompanyFile, TheRebuildTargetIsReadThroughTheCompanyObject)
