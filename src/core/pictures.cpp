@@ -40,6 +40,9 @@ const QHash<QString, QString>& themeNames()
         {"rtf", "text-editor"},              {"calculadora", "accessories-calculator"},
         {"cambiar", "document-revert"},      {"terminal", "computer"},
         {"candado", "system-lock-screen"},   {"xa_bmp_ok", "emblem-ok"},
+        // A drawn initial on these buttons would read as their access letter.
+        {"aceptar", "emblem-ok"},            {"cancelar", "process-stop"},
+        {"xa_bmp_cancel", "process-stop"},
         {"registrodatos", "document-properties"}, {"ayuda", "help-browser"},
         {"internet", "network-workgroup"},   {"info", "dialog-information"},
         {"install", "folder-download"},      {"pedirclave", "dialog-password"},

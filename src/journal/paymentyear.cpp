@@ -9,10 +9,14 @@ namespace lodrix {
 
 namespace {
 
-QString otherYearText(const books::Payment& p)
+// The fiscal year is named by its days: one that starts in July is not
+// the calendar year of its dates.
+QString otherYearText(const TEMPRESA& company, const books::Payment& p)
 {
-    return QStringLiteral("El pago del ") + dateToText(p.fechaPago) + QStringLiteral(" es del ejercicio ")
-           + QString::number(p.fechaPago.year()) + QStringLiteral(": se anota en la empresa de ese ejercicio.");
+    return QStringLiteral("El pago del ") + dateToText(p.fechaPago)
+           + QStringLiteral(" no es de este ejercicio (del ") + dateToText(company.firstDay())
+           + QStringLiteral(" al ") + dateToText(company.lastDay())
+           + QStringLiteral("): se anota en la empresa del ejercicio al que pertenece.");
 }
 
 QString amountText(Amount a)
@@ -28,13 +32,13 @@ QString yearRefusal(TEMPRESA& company, const books::Invoice& invoice, const QLis
         if (!p.fechaPago.isValid())
             return QStringLiteral("Un pago de la factura ") + invoice.numDoc + QStringLiteral(" no tiene fecha.");
         if (!company.inFiscalYear(p.fechaPago))
-            return otherYearText(p);
+            return otherYearText(company, p);
     }
     // Nor is one of another year taken out or changed here: that year's
     // return declared it.
     for (const books::Payment& p : stored)
         if (p.fechaPago.isValid() && !company.inFiscalYear(p.fechaPago) && !invoice.payments.contains(p))
-            return otherYearText(p);
+            return otherYearText(company, p);
     return {};
 }
 

@@ -77,7 +77,8 @@ TEST_F(EntryInvoicesTest, APaymentOfAnotherYearKeepsTheEntryFromBeingSaved)
     ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(m.lineCount(), 1, forms, a); }).isDone());
     const QString before = contents();
     EXPECT_EQ(m.BtnSaveClick(true).text(),
-              QStringLiteral("El pago del 03/01/2025 es del ejercicio 2025: se anota en la empresa de ese ejercicio."));
+              QStringLiteral("El pago del 03/01/2025 no es de este ejercicio (del 01/01/2024 al 31/12/2024): se anota "
+                             "en la empresa del ejercicio al que pertenece."));
     EXPECT_EQ(contents(), before);
 }
 

@@ -1,6 +1,7 @@
 #include "bookguard.h"
 #include "journalfixture.h"
 
+#include "journal/paymentyear.h"
 #include "journal/vatinvoicecalc.h"
 #include "journal/vatinvoicesave.h"
 #include "journal/vatregister.h"
@@ -309,6 +310,25 @@ TEST_F(VatInvoiceSaveTest, RegisterNumbersFollowTheEntryDateNotTheInvoiceDate)
 // another year is refused with that year named, on a new invoice as on one
 // the year-end carried over from 2023. The carried one keeps 2023's figures,
 // parties and keys here; a payment of this year is all it takes.
+// A fiscal year that starts in July is named by its first and last day: a
+// payment of 30 June is of 2024 and yet not of the year from 1 July.
+TEST_F(VatInvoiceSaveTest, APaymentOutsideAYearFromJulyNamesTheYearsDays)
+{
+    db().Execute(QStringLiteral("UPDATE Config SET Fecha=?"), {Value(QDate(2024, 7, 1))});
+    company->refreshSettings();
+    ASSERT_EQ(company->lastDay(), QDate(2024, 12, 31));
+    books::Invoice r = bookInvoice("S", "J-1", 10000);
+    r.claveRegimen = QStringLiteral("07");
+    const auto paidOn = [&](const QDate& fechaPago) {
+        r.payments = {books::Payment{fechaPago, Amount::fromCents(12100), QStringLiteral("T"), QStringLiteral("Banco")}};
+        return paymentsRefusal(*company, r);
+    };
+    EXPECT_EQ(paidOn(QDate(2024, 6, 30)),
+              QStringLiteral("El pago del 30/06/2024 no es de este ejercicio (del 01/07/2024 al 31/12/2024): se anota en "
+                             "la empresa del ejercicio al que pertenece."));
+    EXPECT_EQ(paidOn(QDate(2024, 7, 1)), QString());
+}
+
 TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRefused)
 {
     test::writeFixtureRows(db(),
@@ -328,7 +348,9 @@ TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRe
         r.payments << books::Payment{fechaPago, Amount::fromCents(7100), QStringLiteral("T"), QStringLiteral("Banco")};
         return r;
     };
-    const QString otherYear = QStringLiteral(": se anota en la empresa de ese ejercicio.");
+    const QString otherYear =
+        QStringLiteral(" no es de este ejercicio (del 01/01/2024 al 31/12/2024): se anota en la empresa del ejercicio al "
+                       "que pertenece.");
     const QString postedIn2023 =
         QStringLiteral("La factura se contabilizó en el ejercicio 2023: en este ejercicio solo se pueden cambiar sus pagos.");
     books::Invoice raised = paidOn(*carried, day(2, 1));
@@ -346,13 +368,13 @@ TEST_F(VatInvoiceSaveTest, PaymentsOfAnotherYearAndChangesToACarriedInvoiceAreRe
         books::Invoice invoice;
         QString refusal;
     } cases[] = {
-        {"previous year", paidOn(*carried, QDate(2023, 12, 20)), QStringLiteral("El pago del 20/12/2023 es del ejercicio 2023") + otherYear},
-        {"next year", paidOn(*carried, QDate(2025, 1, 10)), QStringLiteral("El pago del 10/01/2025 es del ejercicio 2025") + otherYear},
-        {"previous year's payment taken out", unpaid, QStringLiteral("El pago del 01/12/2023 es del ejercicio 2023") + otherYear},
+        {"previous year", paidOn(*carried, QDate(2023, 12, 20)), QStringLiteral("El pago del 20/12/2023") + otherYear},
+        {"next year", paidOn(*carried, QDate(2025, 1, 10)), QStringLiteral("El pago del 10/01/2025") + otherYear},
+        {"previous year's payment taken out", unpaid, QStringLiteral("El pago del 01/12/2023") + otherYear},
         {"base raised", raised, postedIn2023},
         {"another party", otherParty, postedIn2023},
         {"another key", otherKey, postedIn2023},
-        {"new invoice paid next year", paidOn(newOne, QDate(2025, 1, 2)), QStringLiteral("El pago del 02/01/2025 es del ejercicio 2025") + otherYear},
+        {"new invoice paid next year", paidOn(newOne, QDate(2025, 1, 2)), QStringLiteral("El pago del 02/01/2025") + otherYear},
     };
     const QString before = contents();
     for (const auto& c : cases) {

@@ -97,9 +97,9 @@ void TFichaCuentas::TituloChange()
         oOk()->setEnabled(!oTitulo->GetValue().toText().trimmed().isEmpty() && !lReadonly());
 }
 
-void TFichaCuentas::Nuevo(const ValueList&)
+void TFichaCuentas::Nuevo(const ValueList& initialValues)
 {
-    oCodigo->SetValue(Value(QString()));
+    oCodigo->SetValue(initialValues.isEmpty() ? Value(QString()) : initialValues.first());
     oTitulo->SetValue(Value(QString(40, u' ')));
     oTipo->setNature(QStringLiteral("D"));
     if (oOk())

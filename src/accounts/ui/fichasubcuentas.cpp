@@ -234,11 +234,14 @@ QString TFichaSubcuentas::ctrl347() const
     return oCtrl347->isChecked() ? QStringLiteral("S") : QString();
 }
 
-void TFichaSubcuentas::Nuevo(const ValueList&)
+void TFichaSubcuentas::Nuevo(const ValueList& initialValues)
 {
     for (TMaskEdit* edit : {oCodigo, oTitulo, oNIF, oRazon, static_cast<TMaskEdit*>(oDomicilio), oPoblacion,
                             oProvincia, oCPostal, static_cast<TMaskEdit*>(oEMail), static_cast<TMaskEdit*>(oWeb)})
         edit->SetValue(Value(QString()));
+    // The code typed where the subaccount was missing.
+    if (!initialValues.isEmpty())
+        oCodigo->SetValue(initialValues.first());
     oTipo->setNature(QStringLiteral("D"));
     oCtrl347->setChecked(false);
     oTipoNIF->setCurrentIndex(0);

@@ -99,7 +99,10 @@ bool editMasterRecord(const MasterForm& form, QWidget* owner, QString& code, TEM
         return false;
     }
     const qint64 rowId = rowIdOfCode(*company, form.table, code);
-    auto session = RecordFormSession::open(form.formClass, owner, form.caller, *company, form.table, rowId, rowId == 0);
+    // A code typed that names no row is the one the new record starts with.
+    const ValueList typed = rowId == 0 && !code.trimmed().isEmpty() ? ValueList{Value(code.trimmed())} : ValueList{};
+    auto session = RecordFormSession::open(form.formClass, owner, form.caller, *company, form.table, rowId, rowId == 0,
+                                           typed);
     if (!session)
         return false;
     // A read-only user may look at the record; no answer of the form saves it.

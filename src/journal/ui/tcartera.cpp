@@ -258,7 +258,7 @@ void TCartera::UpdateTasks()
     };
     const QList<TaskItem> related = {
         featureTask(QStringLiteral("Diario"), kPicListing, QStringLiteral("DIARIO"), oEmpresa),
-        featureTask(QStringLiteral("LibroIva"), kPicListing, QStringLiteral("LIBROIVA"), oEmpresa),
+        featureTask(QStringLiteral("Libro de IVA"), kPicListing, QStringLiteral("LIBROIVA"), oEmpresa),
         featureTask(QStringLiteral("Extracto"), kPicStatements, QStringLiteral("EXTRACTOS"), oEmpresa),
         featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
     };

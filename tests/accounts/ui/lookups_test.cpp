@@ -102,6 +102,38 @@ TEST_F(LookupsTest, F3ExpandsAShortSubaccountCodeBeforeOpeningItsForm)
     EXPECT_EQ(count("Subcuentas"), 1);
 }
 
+// F3 on a code that names no row opens the new record on that code.
+TEST_F(LookupsTest, F3OnAMissingCodeOpensTheNewRecordWithTheCodeTyped)
+{
+    const struct {
+        Lookup lookup;
+        const char* table;
+        const char* typed;
+        const char* code;
+    } cases[] = {
+        {BUSCASUBCUENTA, "Subcuentas", "430.2", "4300000002"},
+        {BUSCACUENTA, "Cuentas", "4301", "4301"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        QString shown;
+        test::whenModal<TStdForm>([&shown](TStdForm& form) {
+            if (auto* account = dynamic_cast<TFichaCuentas*>(&form)) {
+                shown = account->oCodigo->GetValue().toText().trimmed();
+                account->oTitulo->SetValue(Value(QStringLiteral("Nueva")));
+            } else if (auto* subaccount = dynamic_cast<TFichaSubcuentas*>(&form)) {
+                shown = subaccount->oCodigo->GetValue().toText().trimmed();
+                subaccount->oTitulo->SetValue(Value(QStringLiteral("Nueva")));
+            }
+            form.accept();
+        });
+        EXPECT_TRUE(pressF3(c.lookup, QString::fromUtf8(c.typed)));
+        EXPECT_EQ(shown, QString::fromUtf8(c.code));
+        EXPECT_EQ(edit.GetValue().toText(), QString::fromUtf8(c.code));
+        EXPECT_EQ(valueOf(QStringLiteral("SELECT Titulo FROM %1 WHERE Codigo='%2'").arg(c.table, c.code)), "Nueva");
+    }
+}
+
 TEST_F(LookupsTest, F3OnAnEmptyConceptCreatesOneNumberedAndShowsItsText)
 {
     answerForm(QStringLiteral("Devolución"));
