@@ -117,15 +117,15 @@ TEST_F(LookupsTest, F3OnAMissingCodeOpensTheNewRecordWithTheCodeTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         QString shown;
-        test::whenModal<TStdForm>([&shown](TStdForm& form) {
-            if (auto* account = dynamic_cast<TFichaCuentas*>(&form)) {
+        test::whenModal<TStdForm>([&shown](TStdForm& opened) {
+            if (auto* account = dynamic_cast<TFichaCuentas*>(&opened)) {
                 shown = account->oCodigo->GetValue().toText().trimmed();
                 account->oTitulo->SetValue(Value(QStringLiteral("Nueva")));
-            } else if (auto* subaccount = dynamic_cast<TFichaSubcuentas*>(&form)) {
+            } else if (auto* subaccount = dynamic_cast<TFichaSubcuentas*>(&opened)) {
                 shown = subaccount->oCodigo->GetValue().toText().trimmed();
                 subaccount->oTitulo->SetValue(Value(QStringLiteral("Nueva")));
             }
-            form.accept();
+            opened.accept();
         });
         EXPECT_TRUE(pressF3(c.lookup, QString::fromUtf8(c.typed)));
         EXPECT_EQ(shown, QString::fromUtf8(c.code));
