@@ -138,8 +138,11 @@ bool staysAboveAfterAClickOn(QWidget* window, const QWidget* dialog, const char*
     // it has dealt with it once the dialog is the active window.
     (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 5000);
     QTest::qWait(700);
+    // The manager restacks the window over its dialog after raising the
+    // dialog; under load that second step comes late, so it is waited for.
+    const bool above = QTest::qWaitFor([&] { return onTopAt(window, both); }, 5000);
     shot(shotName);
-    return onTopAt(window, both);
+    return above;
 }
 
 // Steps run one after another by a polling timer, so they go on inside the
