@@ -494,6 +494,27 @@ TEST_F(CompanyCheckTest, TheFirstWriteIntoAFileWithFreePagesGoesThroughWithoutAn
     }
 }
 
+// A file another tool put in WAL mode keeps its commits in its "-wal": it is
+// checked in place, in one read its writers do not wait for, and nothing is
+// left beside it.
+TEST_F(CompanyCheckTest, AFileInWalModeIsCheckedInPlaceAndLeavesNothingBesideIt)
+{
+    const QString file = makeCompany(QStringLiteral("C25"));
+    OtherProgram(file).run("PRAGMA journal_mode=WAL");
+    setWholeCheckAtOpeningPages(0);
+    const AskingOpener opener;
+    TEMPRESA company;
+    ASSERT_TRUE(openCompany(company, QStringLiteral("C25")));
+    save(company);
+    finishCheck(company);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(company.readOnly());
+    EXPECT_TRUE(company.unchecked().isEmpty());
+    EXPECT_EQ(QFileInfo(file).dir().entryList({QStringLiteral(".comprobacion-*")}, QDir::Files | QDir::Hidden),
+              QStringList{});
+    EXPECT_EQ(rows(company), kRows + 1);
+}
+
 // A file found sound is remembered beside it, for every later run and
 // every other program that opens it, until anyone changes it.
 TEST_F(CompanyCheckTest, AFileFoundSoundIsNotCheckedAgainUntilSomebodyChangesIt)
