@@ -585,12 +585,14 @@ FileCheckFinding BackgroundCheck::State::attempt()
     for (const ImageFolder& place : imageFolders(fileName)) {
         if (stopping.load())
             return {};
-        // The images of checks whose program died go first.
-        removeAbandonedScratchFiles(place.folder, place.prefix + u'*');
-        const FolderRoom room = folderRoom(place.folder);
-        if (!room.reached || (place.mustBeLocal && !room.local))
+        const FolderRoom disk = folderRoom(place.folder);
+        if (!disk.reached || (place.mustBeLocal && !disk.local))
             continue;
-        if (room.freeBytes < bytes + kImageReserve) {
+        // The images of checks whose program died go first, and their room
+        // with them: on this machine's disks, where their makers' locks are
+        // seen.
+        removeAbandonedScratchFiles(place.folder, place.prefix + u'*');
+        if (folderRoom(place.folder).freeBytes < bytes + kImageReserve) {
             noImage = unchecked(noImageText(ENOSPC, place.folder));
             continue;
         }
