@@ -61,20 +61,25 @@ void SQLERROR()
     const std::optional<Error> error = OSQLERROR();
     if (!error)
         return;
+    const QString caller = currentProcedureStack().value(0);
+    const auto logged = [&] {
+        appendToErrorLog(sqlErrorLogPath(), sqlErrorLogBlock(sqlErrorMessage(*error, caller), currentDateTime()));
+    };
+    // A file busy with another program, or what another workstation
+    // changed, is no failed statement: said in its words, under its title.
+    if (const QString title = plainErrorTitle(*error); !title.isEmpty()) {
+        logged();
+        MsgStop(databaseErrorText(*error), title);
+        return;
+    }
     if (error->subsystem() != QLatin1String("SQLITE")) {
         // Whatever the user chooses, the operation is already abandoned up
         // to the caller's guarded sequence, which rolls back and goes on.
         handleError(*error);
         return;
     }
-    const QString caller = currentProcedureStack().value(0);
-    appendToErrorLog(sqlErrorLogPath(), sqlErrorLogBlock(sqlErrorMessage(*error, caller), currentDateTime()));
-    // A file busy with another program, or what another workstation
-    // changed, is no failed statement: said in its words, under its title.
-    if (const QString title = plainErrorTitle(*error); !title.isEmpty())
-        MsgStop(databaseErrorText(*error), title);
-    else
-        showSqlErrorWindow(sqlErrorWindowText(*error, caller));
+    showSqlErrorWindow(sqlErrorWindowText(*error, caller));
+    logged();
 }
 
 }  // namespace lodrix

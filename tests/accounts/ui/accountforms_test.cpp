@@ -7,12 +7,16 @@
 #include "accounts/ui/natureradio.h"
 #include "companyfixture.h"
 #include "core/ui/recordforms.h"
+#include "core/sqlerrorhook.h"
 #include "core/stdformrecord.h"
+#include "core/ui/sqlerror.h"
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
 #include "platform/sqldataset.h"
 #include "whenmodal.h"
 #include "platform/prompter.h"
+
+#include <QScopeGuard>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,6 +246,52 @@ TEST_F(AccountFormsTest, AReadOnlyUserSeesTheSubaccountWithoutChangingIt)
     EXPECT_FALSE(form.oPais->isEnabled());
     EXPECT_FALSE(form.oOk()->isEnabled());
     EXPECT_FALSE(showOutcome(form.Aceptar()));
+}
+
+// The subaccount form of this workstation shows 5720000001 while another
+// workstation changes it, deletes it, or deletes it and adds 5720000002 on
+// its row id: "Aceptar" writes nothing, says why, and the form keeps what
+// was typed.
+TEST_F(AccountFormsTest, ASubaccountChangedElsewhereSinceItWasReadIsNotWrittenOver)
+{
+    TSQLITEDATASOURCE other;
+    ASSERT_TRUE(other.CONNECT(db().CDATABASE()));
+    setSqlErrorWindow(&SQLERROR);
+    const auto reset = qScopeGuard([] { setSqlErrorWindow({}); });
+    const struct {
+        const char* name;
+        const char* meanwhile;
+    } cases[] = {
+        {"changed", "UPDATE Subcuentas SET Domicilio='Calle Mayor 1' WHERE Codigo='5720000001'"},
+        {"deleted", "DELETE FROM Subcuentas WHERE Codigo='5720000001'"},
+        {"deleted and another on its row id",
+         "DELETE FROM Subcuentas WHERE Codigo='5720000001'; "
+         "INSERT INTO Subcuentas(rowid,Codigo,Titulo,Tipo) SELECT Coalesce(Max(rowid),0)+1,'5720000002','Caja','D' "
+         "FROM Subcuentas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().Execute(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo LIKE '572%'"));
+        db().Execute(QStringLiteral("INSERT INTO Subcuentas(Codigo,Titulo,Tipo) VALUES('5720000001','Banco','D')"));
+        auto session = open("TFichaSubcuentas", "Subcuentas", "5720000001");
+        ASSERT_TRUE(session);
+        auto& form = *dynamic_cast<TFichaSubcuentas*>(session->form());
+        form.oTitulo->SetValue(Value(QStringLiteral("Banco central")));
+        other.ExecuteScript(QString::fromLatin1(c.meanwhile));
+        const QString before =
+            db().QueryValue(QStringLiteral("SELECT group_concat(Codigo||Titulo||IfNull(Domicilio,'')) FROM Subcuentas"))
+                .toText();
+        prompts.messages.clear();
+        EXPECT_FALSE(showOutcome(form.Aceptar()));
+        EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT group_concat(Codigo||Titulo||IfNull(Domicilio,'')) FROM "
+                                                 "Subcuentas"))
+                      .toText(),
+                  before);
+        ASSERT_FALSE(prompts.messages.isEmpty());
+        EXPECT_TRUE(prompts.messages.first().contains(QStringLiteral("otro usuario ha modificado la subcuenta")))
+            << prompts.messages.first().toStdString();
+        EXPECT_EQ(form.oTitulo->GetValue().toText().trimmed(), QStringLiteral("Banco central"));
+    }
 }
 
 TEST_F(AccountFormsTest, TheMapShowsStreetTownAndPostalCode)

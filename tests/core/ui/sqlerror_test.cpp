@@ -7,6 +7,7 @@
 #include "owneronly.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 #include "recordingprompter.h"
@@ -189,5 +190,50 @@ TEST_F(SqlErrorWindowTest, AWriteThatCannotBeMadeIsSaidInWordsAndTheLogKeepsTheS
             << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("Sentencia: ") + sql)) << log.toStdString();
         db.allowWrites();
+    }
+}
+
+// A file busy with another program, or what another workstation changed
+// since a window read it, is no failed statement: said in its words under
+// a title of its own, never in the "Error SQL" window; the log still keeps
+// SQLite's message and the statement.
+TEST_F(SqlErrorWindowTest, ABusyFileOrAChangeElsewhereIsNoSqlError)
+{
+    struct TitledPrompter : test::RecordingPrompter {
+        void message(MsgKind kind, const QString& text, const QString& title) override
+        {
+            titles << title;
+            RecordingPrompter::message(kind, text, title);
+        }
+        QStringList titles;
+    } shown;
+    const QString sql = QStringLiteral("INSERT INTO Cuentas VALUES ('431')");
+    const struct {
+        const char* name;
+        Error error;
+        QString title;
+        QString words;
+    } cases[] = {
+        {"busy", Error(QStringLiteral("SQLITE"), QStringLiteral("database is locked"), {Value(sql)}, 5),
+         QStringLiteral("Empresa ocupada"),
+         QStringLiteral("El fichero de la empresa está ocupado por otro programa. Vuelva a intentarlo en unos "
+                        "momentos.")},
+        {"given up", Error(QStringLiteral("SQLITE"), QStringLiteral("No se ha guardado nada: esperado."), {Value(sql)},
+                           kBusyGivenUpCode),
+         QStringLiteral("Empresa ocupada"), QStringLiteral("No se ha guardado nada: esperado.")},
+        {"changed elsewhere", Error(QStringLiteral("DIARIO"), QStringLiteral("No se ha guardado nada: cambiado."),
+                                    {Value(sql)}, kChangedElsewhereCode),
+         QStringLiteral("Modificado por otro usuario"), QStringLiteral("No se ha guardado nada: cambiado.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(sqlErrorLogPath());
+        shown.messages.clear();
+        shown.titles.clear();
+        reportSqlError(c.error);
+        EXPECT_EQ(shown.messages, QStringList{c.words});
+        EXPECT_EQ(shown.titles, QStringList{c.title});
+        const QString log = fromWindows1252(readErrorLog(sqlErrorLogPath()));
+        EXPECT_TRUE(log.contains(QStringLiteral("Sentencia: ") + sql)) << log.toStdString();
     }
 }
