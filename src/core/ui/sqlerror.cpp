@@ -78,8 +78,9 @@ void SQLERROR()
         handleError(*error);
         return;
     }
-    showSqlErrorWindow(sqlErrorWindowText(*error, caller));
+    // Logged before the window, which waits for the user.
     logged();
+    showSqlErrorWindow(sqlErrorWindowText(*error, caller));
 }
 
 }  // namespace lodrix
