@@ -75,9 +75,10 @@ TCierre::TCierre(QWidget* parent) : TForm(parent)
     oLabel2->setWordWrap(true);
     oLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeScaled(oLabel2, 10, 205, 410, 80);
-    oBtnOk = button(QStringLiteral("Aceptar"), QStringLiteral("Aceptar"), oPage1, 210);
+    // Alt with the initial presses each, as the buttons of the other dialogs.
+    oBtnOk = button(QStringLiteral("&Aceptar"), QStringLiteral("Aceptar"), oPage1, 210);
     oBtnOk->setDefault(true);
-    oBtnCancel = button(QStringLiteral("Cancelar"), QStringLiteral("Cancelar"), oPage1, 320);
+    oBtnCancel = button(QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"), oPage1, 320);
 
     oTexto = new QLabel(oPage2);
     oTexto->setWordWrap(true);

@@ -83,6 +83,30 @@ TEST_F(TCierreTest, ShowsTheEightStepsPresetFromTheSettings)
     EXPECT_EQ(states(again), QStringLiteral("11001111"));
 }
 
+// Alt+A accepts and Alt+C cancels the first page, as their buttons do.
+TEST_F(TCierreTest, AltAndTheInitialPressTheButtonsOfTheFirstPage)
+{
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_C}) {
+        SCOPED_TRACE(key == Qt::Key_A ? "Alt+A" : "Alt+C");
+        TCierre window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        entriesOnly(window);
+        window.oOpciones->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        // The button shows itself pressed a moment before it clicks.
+        for (int i = 0; i < 100 && window.oPages1->currentWidget() == window.oPage1 && window.isVisible(); ++i)
+            QTest::qWait(20);
+        if (key == Qt::Key_A) {
+            EXPECT_EQ(window.oPages1->currentWidget(), window.oPage2);
+            EXPECT_TRUE(window.oBtnTerminar->isEnabled());
+        } else {
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_EQ(window.result(), 2);
+        }
+    }
+}
+
 TEST_F(TCierreTest, AcceptingRunsTheCheckedStepsWithTheirProgressAndThenOffersTerminar)
 {
     TCierre window;
