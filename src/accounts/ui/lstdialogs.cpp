@@ -142,7 +142,8 @@ void TLstSubcuentas::DeCuentaBtnClick(TMaskEdit& edit)
 
 bool TLstSubcuentas::DeCuentaExit(TMaskEdit& edit)
 {
-    return edit.GetValue().toText().trimmed().isEmpty() || VALIDCTA(edit);
+    VALIDCTA(edit);
+    return true;
 }
 
 TLstConceptos::TLstConceptos(QWidget* parent, TEMPRESA* company) : TLstMaestro(parent, conceptosListing(), company)

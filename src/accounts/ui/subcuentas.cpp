@@ -105,7 +105,8 @@ bool TSubcuentas::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TSubcuentas::DeCodigoExit(TMaskEdit& edit)
 {
-    return edit.GetValue().toText().trimmed().isEmpty() || VALIDCTA(edit);
+    VALIDCTA(edit);
+    return true;
 }
 
 Value TSubcuentas::Borrar(XEditBrowse* grid)
@@ -165,7 +166,7 @@ TTraspaso::TTraspaso(TSubcuentas& list) : TForm(&list), list_(list)
 
 bool TTraspaso::ValidTraspasar()
 {
-    const bool unchanged = VALIDCTA(*oCodigo);
+    VALIDCTA(*oCodigo);
     const QString code = target();
     QString title;
     bool found = false;
@@ -178,7 +179,7 @@ bool TTraspaso::ValidTraspasar()
         }
     oTitulo->setText(title);
     oOk->setEnabled(found);
-    return unchanged;
+    return true;
 }
 
 QString TTraspaso::target() const

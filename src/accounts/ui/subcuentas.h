@@ -24,7 +24,7 @@ public:
     // Esc closes; F6 opens the statement of the current subaccount.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     // The exit check of the search's code fields: an empty field passes, a
-    // short code is expanded and keeps the focus to be confirmed.
+    // short code is expanded; the focus goes on.
     bool DeCodigoExit(TMaskEdit& edit);
     // Deletes the current subaccount unless it is used (the grid's delete).
     Value Borrar(XEditBrowse* grid = nullptr);

@@ -5,15 +5,13 @@
 
 namespace lodrix {
 
-bool VALIDCTA(TMaskEdit& edit)
+void VALIDCTA(TMaskEdit& edit)
 {
     const QString typed = edit.GetValue().toText();
     QString code = typed.trimmed();
     VALID_CTA(code);
-    if (code == typed)
-        return true;
-    edit.SetValue(Value(code));
-    return false;
+    if (code != typed)
+        edit.SetValue(Value(code));
 }
 
 }  // namespace lodrix

@@ -5,9 +5,10 @@ namespace lodrix {
 
 class TMaskEdit;
 
-// True when the trimmed value is already complete; otherwise the edit shows
-// the expanded code and the answer is false, so the user confirms it by
-// leaving the field again.
-bool VALIDCTA(TMaskEdit& edit);
+// Shows the typed code expanded to the subaccount's ten digits in the edit.
+// The field is left at once: the code shown is the one taken, and a field
+// that kept the focus to have it confirmed took the keys meant for the next
+// one.
+void VALIDCTA(TMaskEdit& edit);
 
 }  // namespace lodrix

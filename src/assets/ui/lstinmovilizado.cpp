@@ -83,7 +83,8 @@ TLstInmovilizado::TLstInmovilizado(QWidget* parent, TEMPRESA* company) : TForm(p
 
 bool TLstInmovilizado::DeCuentaExit(TEditBtn& edit)
 {
-    return edit.GetValue().toText().trimmed().isEmpty() || VALIDCTA(edit);
+    VALIDCTA(edit);
+    return true;
 }
 
 AssetListingOptions TLstInmovilizado::options() const

@@ -326,8 +326,7 @@ bool TFichaInmovilizado::CtaExit(TEditBtn& edit)
         return true;
     if (&edit == oCtaInmovilizado)
         return assetCodeExit();
-    if (!text(&edit).isEmpty() && !VALIDCTA(edit))
-        return false;
+    VALIDCTA(edit);
     const auto title = subaccountTitle(*oEmpresa()->database(), text(&edit));
     if (&edit == oProveedor) {
         oTituloProveedor->setText(title.value_or(QString()));
@@ -350,8 +349,7 @@ bool TFichaInmovilizado::assetCodeExit()
         oTituloInmovilizado->SetValue(Value(QString()));
         oTituloAmortizacion->SetValue(Value(QString()));
     }
-    if (!text(oCtaInmovilizado).isEmpty() && !VALIDCTA(*oCtaInmovilizado))
-        return false;
+    VALIDCTA(*oCtaInmovilizado);
     const QString code = text(oCtaInmovilizado);
     if (code.isEmpty())
         return false;

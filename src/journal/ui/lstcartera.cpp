@@ -101,7 +101,8 @@ TLstCartera::TLstCartera(QWidget* parent, TEMPRESA* empresa) : TForm(parent), oE
 
 bool TLstCartera::DeSujetoExit(TEditBtn& edit)
 {
-    return edit.GetValue().toText().trimmed().isEmpty() || VALIDCTA(edit);
+    VALIDCTA(edit);
+    return true;
 }
 
 CarteraListingOptions TLstCartera::options() const

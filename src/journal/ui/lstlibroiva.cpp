@@ -128,7 +128,8 @@ void TLstLibroIva::OrdenChange()
 
 bool TLstLibroIva::DeSujetoExit(TEditBtn& edit)
 {
-    return edit.GetValue().toText().trimmed().isEmpty() || VALIDCTA(edit);
+    VALIDCTA(edit);
+    return true;
 }
 
 LibroIvaListingOptions TLstLibroIva::options() const

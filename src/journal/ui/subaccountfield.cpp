@@ -14,11 +14,11 @@ bool checkSubaccountField(TEMPRESA& company, TMaskEdit& code, QLineEdit& title)
         title.clear();
         return false;
     }
-    const bool complete = VALIDCTA(code);
+    VALIDCTA(code);
     const Value found = company.database()->QueryValue(QStringLiteral("SELECT Titulo FROM Subcuentas WHERE Codigo=?"),
                                                       {}, {Value(code.GetValue().toText().trimmed())});
     title.setText(found.toText());
-    return complete && !found.isNil();
+    return !found.isNil();
 }
 
 }  // namespace lodrix

@@ -10,8 +10,7 @@ class TEMPRESA;
 class TMaskEdit;
 
 // Expands the typed code and shows the subaccount's title (none when it
-// does not exist). True when the code was complete and exists; an empty
-// code is false.
+// does not exist). True when the code exists; an empty code is false.
 bool checkSubaccountField(TEMPRESA& company, TMaskEdit& code, QLineEdit& title);
 
 }  // namespace lodrix

@@ -859,8 +859,7 @@ void TFichaLibroIva::InversionChange()
 
 bool TFichaLibroIva::SujetoExit(TEditBtn* edit, QLabel* title, bool subject)
 {
-    if (!VALIDCTA(*edit))
-        return false;
+    VALIDCTA(*edit);
     const QString code = edit->GetValue().toText().trimmed();
     const QString titulo = code.isEmpty() ? QString() : subaccountTitle(company_, code);
     title->setText(titulo);

@@ -78,7 +78,10 @@ void TLibroIva::createSearchPanel()
     oDesdeSujeto = new TEditBtn(panel.box(), account, Value::Type::Text, 10);
     oHastaSujeto = new TEditBtn(panel.box(), account, Value::Type::Text, 10);
     for (TEditBtn* edit : {oDesdeSujeto, oHastaSujeto}) {
-        const auto check = [edit] { return edit->GetValue().toText().trimmed().isEmpty() || VALIDCTA(*edit); };
+        const auto check = [edit] {
+            VALIDCTA(*edit);
+            return true;
+        };
         edit->bAction = [this, edit, check] { BUSCASUBCUENTA(*edit, oEmpresa, {{}, check}); };
         installExitCheck(edit, check);
     }

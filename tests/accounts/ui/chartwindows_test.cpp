@@ -105,9 +105,8 @@ TEST_F(ChartWindowsTest, TheSearchCodesOfSubaccountsAreExpanded)
     w->oDeCodigo->SetValue(Value(""));
     EXPECT_TRUE(w->DeCodigoExit(*w->oDeCodigo));
     w->oDeCodigo->SetValue(Value("430.2"));
-    EXPECT_FALSE(w->DeCodigoExit(*w->oDeCodigo));
-    EXPECT_EQ(w->oDeCodigo->GetValue().toText(), "4300000002");
     EXPECT_TRUE(w->DeCodigoExit(*w->oDeCodigo));
+    EXPECT_EQ(w->oDeCodigo->GetValue().toText(), "4300000002");
 }
 
 TEST_F(ChartWindowsTest, TheTransferTargetMustBeInTheList)
@@ -119,7 +118,7 @@ TEST_F(ChartWindowsTest, TheTransferTargetMustBeInTheList)
     dialog.ValidTraspasar();
     EXPECT_FALSE(dialog.oOk->isEnabled());
     dialog.oCodigo->SetValue(Value("572.1"));
-    EXPECT_FALSE(dialog.ValidTraspasar());  // expanded: confirmed by leaving again
+    EXPECT_TRUE(dialog.ValidTraspasar());  // expanded, and the focus goes on
     EXPECT_EQ(dialog.target(), "5720000001");
     EXPECT_EQ(dialog.oTitulo->text(), "Banco");
     EXPECT_TRUE(dialog.oOk->isEnabled());

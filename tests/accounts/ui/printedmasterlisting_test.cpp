@@ -123,11 +123,10 @@ TEST_F(PrintedMasterListingTest, SubaccountBoundTypedShortIsExpandedBeforeItIsUs
     TLstSubcuentas dialog(nullptr, company);
     EXPECT_TRUE(dialog.DeCuentaExit(*dialog.oDesde));  // empty
     dialog.oHasta->SetValue(Value(QStringLiteral("43.1")));
-    EXPECT_FALSE(dialog.DeCuentaExit(*dialog.oHasta));
-    EXPECT_EQ(dialog.oHasta->GetValue().toText().trimmed(), QStringLiteral("4300000001"));
     EXPECT_TRUE(dialog.DeCuentaExit(*dialog.oHasta));
+    EXPECT_EQ(dialog.oHasta->GetValue().toText().trimmed(), QStringLiteral("4300000001"));
 
-    // Leaving the field for the other one runs the check.
+    // Leaving the field for the other one runs the check, and goes there.
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     dialog.oHasta->setFocus();
@@ -135,14 +134,12 @@ TEST_F(PrintedMasterListingTest, SubaccountBoundTypedShortIsExpandedBeforeItIsUs
     dialog.oDesde->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dialog.oHasta->GetValue().toText().trimmed(), QStringLiteral("4300000002"));
-    EXPECT_TRUE(dialog.oHasta->hasFocus());
+    EXPECT_TRUE(dialog.oDesde->hasFocus());
 
-    // Aceptar runs the check too: the first press shows the expanded code.
+    // Aceptar runs the check too, and takes the expanded code.
     dialog.oHasta->SetValue(Value(QStringLiteral("57.1")));
     dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.oHasta->GetValue().toText().trimmed(), QStringLiteral("5700000001"));
-    dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 

@@ -5,14 +5,17 @@
 
 using namespace lodrix;
 
-TEST(ValidCta, ShowsTheExpandedCodeAndAsksToLeaveAgain)
+TEST(ValidCta, ShowsTheExpandedCodeInTheEdit)
 {
-    TMaskEdit edit(nullptr, QStringLiteral("@K ##########"), Value::Type::Text, 10);
-    edit.SetValue(Value(QStringLiteral("  43.5")));
-    EXPECT_FALSE(VALIDCTA(edit));
-    EXPECT_EQ(edit.GetValue().toText(), QStringLiteral("4300000005"));
-    EXPECT_TRUE(VALIDCTA(edit));
-
-    edit.SetValue(Value(QString()));
-    EXPECT_TRUE(VALIDCTA(edit));
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"  43.5", "4300000005"}, {"4300000005", "4300000005"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TMaskEdit edit(nullptr, QStringLiteral("@K ##########"), Value::Type::Text, 10);
+        edit.SetValue(Value(QString::fromLatin1(c.typed)));
+        VALIDCTA(edit);
+        EXPECT_EQ(edit.GetValue().toText().trimmed(), QString::fromLatin1(c.shown));
+    }
 }

@@ -226,9 +226,10 @@ TEST_F(AssetWindowsTest, ListingDialogCoversGroups20To22AndGathersTheOptions)
     dialog.oOrden->setCurrentIndex(2);
     dialog.oHasta->SetValue(Value(QStringLiteral("213.1")));
     dialog.accept();
-    EXPECT_EQ(dialog.oHasta->GetValue().toText(), QStringLiteral("2130000001"));  // shown to be confirmed
-    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.oHasta->GetValue().toText(), QStringLiteral("2130000001"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     chosen = dialog.options();
+    EXPECT_EQ(chosen.to, QStringLiteral("2130000001"));
     EXPECT_TRUE(chosen.withSchedule);
     EXPECT_EQ(chosen.order, AssetOrder::AcquisitionDate);
 }

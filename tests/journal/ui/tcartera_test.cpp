@@ -311,22 +311,22 @@ TEST_F(TCarteraTest, WithoutBankAcceptStaysOffUntilAnExistingSubaccount)
     EXPECT_EQ(count(QStringLiteral("Diario")), 0);
 }
 
-// A code typed in full is taken with Tab or Enter as with the lookup: the
-// name shows, "Aceptar" lights up and the key goes to it. A short form is
-// first shown expanded, in the field, and taken with the next key.
+// A code typed in full or short is taken with Tab or Enter as with the
+// lookup: the field shows it expanded, the name shows, "Aceptar" lights up
+// and the key goes to it.
 TEST_F(TCarteraTest, ATypedAccountIsTakenWithTabOrEnter)
 {
     struct Case {
         const char* typed;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int presses;
     };
     const Case cases[] = {
-        {"5720000000", Qt::Key_Tab, Qt::NoModifier, 1},
-        {"5720000000", Qt::Key_Return, Qt::NoModifier, 1},
-        {"572.0", Qt::Key_Return, Qt::NoModifier, 2},
-        {"572.0", Qt::Key_Enter, Qt::KeypadModifier, 2},
+        {"5720000000", Qt::Key_Tab, Qt::NoModifier},
+        {"5720000000", Qt::Key_Return, Qt::NoModifier},
+        {"572.0", Qt::Key_Tab, Qt::NoModifier},
+        {"572.0", Qt::Key_Return, Qt::NoModifier},
+        {"572.0", Qt::Key_Enter, Qt::KeypadModifier},
     };
     addBill("C", "F-4", 100, day(5, 1), "", "");
     TCartera* w = open();
@@ -337,11 +337,6 @@ TEST_F(TCarteraTest, ATypedAccountIsTakenWithTabOrEnter)
             QApplication::setActiveWindow(&d);
             d.oCuenta->setFocus();
             QTest::keyClicks(d.oCuenta, c.typed);
-            for (int i = 1; i < c.presses; ++i) {
-                QTest::keyClick(d.oCuenta, c.key, c.modifiers);
-                EXPECT_EQ(d.oCuenta->GetValue().toText(), QStringLiteral("5720000000"));
-                EXPECT_EQ(QApplication::focusWidget(), d.oCuenta);
-            }
             QTest::keyClick(d.oCuenta, c.key, c.modifiers);
             EXPECT_EQ(d.oCuenta->GetValue().toText(), QStringLiteral("5720000000"));
             EXPECT_EQ(d.oTitulo->text(), QStringLiteral("Bancos"));

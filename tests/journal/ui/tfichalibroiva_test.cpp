@@ -134,6 +134,29 @@ TEST_F(TFichaLibroIvaTest, AcceptIsEnabledOnlyForACompleteInvoice)
     EXPECT_TRUE(form->oOk()->isEnabled());
 }
 
+// A short code is shown expanded and the first Tab goes on, so what is
+// typed next lands in the next field; a code that names no subaccount keeps
+// the focus.
+TEST_F(TFichaLibroIvaTest, AShortCodeGoesOnAtTheFirstTab)
+{
+    auto form = openNew();
+    form->oCliProv->setFocus();
+    QApplication::processEvents();
+    for (const char* typed : {"400.1", "600"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(shown(form->oCliProv), QStringLiteral("4000000001"));
+    EXPECT_EQ(form->oCliProvTitulo->text(), QStringLiteral("Proveedor L'Olivar"));
+    EXPECT_EQ(shown(form->oVentComp), QStringLiteral("6000000000"));
+    EXPECT_NE(QApplication::focusWidget(), form->oVentComp);
+
+    typeAndLeave(form->oCliProv, QStringLiteral("400.99"));
+    EXPECT_EQ(shown(form->oCliProv), QStringLiteral("4000000099"));
+    EXPECT_EQ(QApplication::focusWidget(), form->oCliProv);
+}
+
 TEST_F(TFichaLibroIvaTest, FromTheVatBooksAcceptSavesABalancedEntryWithWithholding)
 {
     auto form = openNew();
