@@ -92,7 +92,6 @@ private:
     int m_recordLength = 0;
     qint64 m_recno = 0;
     QByteArray m_record;
-    int m_lockFd = -1;
 };
 
 // Opens a table for reading: done when open; while another process holds it
