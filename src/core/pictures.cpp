@@ -42,7 +42,8 @@ const QHash<QString, QString>& themeNames()
         {"candado", "system-lock-screen"},   {"xa_bmp_ok", "emblem-ok"},
         // A drawn initial on these buttons would read as their access letter.
         {"aceptar", "emblem-ok"},            {"cancelar", "process-stop"},
-        {"xa_bmp_cancel", "process-stop"},
+        {"xa_bmp_cancel", "process-stop"},   {"siguiente", "go-next"},
+        {"verificar", "object-select"},
         {"registrodatos", "document-properties"}, {"ayuda", "help-browser"},
         {"internet", "network-workgroup"},   {"info", "dialog-information"},
         {"install", "folder-download"},      {"pedirclave", "dialog-password"},

@@ -32,9 +32,9 @@ TEST(Pictures, ComeFromTheDesktopIconThemeWhenItIsThere)
     if (!QFile::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")))
         GTEST_SKIP() << "no icon theme installed";
     EXPECT_EQ(pictureIcon(QStringLiteral("Abrir")).name(), QStringLiteral("document-open-symbolic"));
-    // The buttons that accept or cancel show a sign, not an initial that
+    // The buttons that accept, cancel or go on show a sign, not an initial that
     // reads as an access letter.
-    for (const char* name : {"Aceptar", "XA_BMP_OK", "Cancelar", "XA_BMP_CANCEL"})
+    for (const char* name : {"Aceptar", "XA_BMP_OK", "Cancelar", "XA_BMP_CANCEL", "Siguiente", "Verificar"})
         EXPECT_FALSE(pictureIcon(QString::fromLatin1(name)).name().isEmpty()) << name;
 }
 
