@@ -796,8 +796,15 @@ void TDiario::LineasEditing(int newRecord)
 
 Value TDiario::SaveLin(int newRecord)
 {
+    // A row left by a click on another row has not had its subaccount
+    // checked as a key leaving the cell would: without one that exists it
+    // is not kept (the row the grid proposes next has none yet).
+    LineCells cells = editCells();
+    cells.cuenta = cells.cuenta.trimmed();
+    if (!model_->ValidCuenta(cells.cuenta, false).accepted)
+        return Value(0);
     const int line = editLine(newRecord);
-    if (!model_->SaveLin(line, newRecord, editCells()))
+    if (!model_->SaveLin(line, newRecord, cells))
         return Value(0);
     const int row = newRecord == 1 ? model_->lineCount() : line + 1;
     SetModificado();

@@ -708,6 +708,25 @@ TEST_F(TDiarioTest, EveryTaskThatReadsTheHeaderTakesTheDateTypedThereHoweverItWa
         }
 }
 
+// A click on another row checks the row being typed as leaving it by a key
+// does: the next row the grid proposes, with no subaccount yet, is not kept
+// as a line, and the entry is not saved with a line without subaccount.
+TEST_F(TDiarioTest, AClickOnAnotherRowKeepsNoLineWithoutSubaccount)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("4300000001", "D", "Venta", "121");
+    ASSERT_EQ(w->model().lineCount(), 1);
+    ASSERT_NE(focusedEditor(), nullptr) << "the next row is open";
+    const QPoint firstRow(400, (1 - w->oLineas->nFirstRow()) * w->oLineas->nRowHeight + 5);
+    QTest::mouseClick(w->oLineas->viewport(), Qt::LeftButton, {}, firstRow);
+    settle();
+    for (const JournalLine& line : w->model().lines())
+        EXPECT_FALSE(line.Cuenta.trimmed().isEmpty()) << line.Concepto.toStdString();
+    EXPECT_EQ(count("Diario"), 0);
+    w->model().setModificado(false);
+}
+
 TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
 {
     TDiario* w = open();
