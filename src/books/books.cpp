@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -763,29 +764,34 @@ void Books::unpostDepreciation(const EntryKey& key)
 
 // --- The imports: lines written with the codes their file gave
 
-void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
+void Books::appendLineAsRead(const EntryKey& key, const Line& line, const LineCodes& codes, ValueList& values,
+                             bool newRow)
 {
-    requireInFiscalYear(key);
     // The number another file gave the line is held to the limit too; the
     // entry is named, as the user is not looking at it.
-    if (!isValidLineNumber(line.apunte))
-        throw Error(kSubsystem, lineNumberRefusal(line.apunte, key));
+    requireLineNumberAsRead(line.apunte, key);
     const ColumnMap<Line>& map = lineColumns();
     static const qsizetype dh = map.indexOf(QStringLiteral("DH"));
     static const qsizetype punteo = map.indexOf(QStringLiteral("Punteo"));
     static const qsizetype ctrl347 = map.indexOf(QStringLiteral("Ctrl347"));
     // An insert binds the entry key first, an update the row id last.
-    const bool insert = line.rowId == 0;
-    ValueList values;
-    values.reserve(map.size() + 2);
-    if (insert)
+    if (newRow)
         values << Value(key.fecha) << Value(key.asiento);
     for (qsizetype i = 0; i < map.size(); ++i)
         values << (i == dh        ? Value(codes.dh)
                    : i == punteo  ? Value(codes.punteo)
                    : i == ctrl347 ? Value(codes.ctrl347)
                                   : map.columns().at(i).get(line));
-    if (insert) {
+}
+
+void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
+{
+    requireInFiscalYear(key);
+    const ColumnMap<Line>& map = lineColumns();
+    ValueList values;
+    values.reserve(map.size() + 2);
+    appendLineAsRead(key, line, codes, values, line.rowId == 0);
+    if (line.rowId == 0) {
         db_.Execute(lineInsertStatement(), values);
         line.rowId = db_.LastInsertRowId();
         return;
@@ -800,6 +806,35 @@ void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& co
     if (db_.Changes() != 1)
         throw Error(kSubsystem, QStringLiteral("El apunte ") + line.apunte
                                     + QStringLiteral(" ya no existe: otro usuario ha modificado el asiento."));
+}
+
+// Each statement that writes lines undoes itself through a copy of every
+// page it changes: lines written together copy those pages once.
+void Books::insertLinesAsRead(const EntryKey& key, const QList<LineAsRead>& lines)
+{
+    requireInFiscalYear(key);
+    if (lines.isEmpty())
+        return;
+    if (lines.size() > EntryEdit::kLinesTogether)
+        throw Error(kSubsystem, QStringLiteral("Se han dado ") + QString::number(lines.size())
+                                    + QStringLiteral(" apuntes para escribir juntos; el máximo es ")
+                                    + QString::number(EntryEdit::kLinesTogether) + QLatin1Char('.'));
+    static const QList<QString> statements = [] {
+        const ColumnMap<Line>& map = lineColumns();
+        const QString row = QStringLiteral("(?,?") + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
+        QList<QString> texts;
+        QString text = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES");
+        for (qsizetype n = 1; n <= EntryEdit::kLinesTogether; ++n) {
+            text += (n > 1 ? QStringLiteral(",") : QString()) + row;
+            texts << text;
+        }
+        return texts;
+    }();
+    ValueList values;
+    values.reserve(lines.size() * (lineColumns().size() + 2));
+    for (const LineAsRead& l : lines)
+        appendLineAsRead(key, l.line, l.codes, values, true);
+    db_.Execute(statements.at(lines.size() - 1), values);
 }
 
 void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to)
@@ -986,9 +1021,12 @@ QHash<const SqliteDataSource*, QList<EditSavepoint>>& openEdits()
     return edits;
 }
 
-QString editSavepointName(qint64 id)
+// Named by its depth, not its id: the same few texts come back edit after
+// edit, so the connection keeps them prepared instead of filling its cache
+// of prepared statements with names that never return.
+QString editSavepointName(qsizetype depth)
 {
-    return QStringLiteral("EntryEdit") + QString::number(id);
+    return QStringLiteral("EntryEdit") + QString::number(depth);
 }
 
 qsizetype editIndex(const QList<EditSavepoint>& edits, qint64 id)
@@ -1005,8 +1043,9 @@ qint64 Books::openEditSavepoint()
 {
     static std::atomic<qint64> last{0};
     const qint64 id = ++last;
-    db_.Execute(QStringLiteral("SAVEPOINT ") + editSavepointName(id));
-    openEdits()[&db_.source()] << EditSavepoint{id, false};
+    QList<EditSavepoint>& edits = openEdits()[&db_.source()];
+    db_.Execute(QStringLiteral("SAVEPOINT ") + editSavepointName(edits.size()));
+    edits << EditSavepoint{id, false};
     return id;
 }
 
@@ -1020,8 +1059,8 @@ void Books::releaseEditSavepoint(qint64 id)
     edits[i].committed = true;
     // An edit opened after this one still writes inside its savepoint.
     while (!edits.isEmpty() && edits.last().committed) {
-        const qint64 innermost = edits.takeLast().id;
-        db_.Execute(QStringLiteral("RELEASE ") + editSavepointName(innermost));
+        edits.removeLast();
+        db_.Execute(QStringLiteral("RELEASE ") + editSavepointName(edits.size()));
     }
 }
 
@@ -1033,7 +1072,7 @@ bool Books::rollBackEditSavepoint(qint64 id) noexcept
         return false;
     edits.resize(i);
     try {
-        const QString name = editSavepointName(id);
+        const QString name = editSavepointName(i);
         db_.Execute(QStringLiteral("ROLLBACK TO ") + name);
         db_.Execute(QStringLiteral("RELEASE ") + name);
         return true;
@@ -1121,6 +1160,13 @@ void EntryEdit::add(Line& line, const LineCodes& codes)
     line.rowId = 0;
     books_->writeLineAsRead(key_, line, codes);
     added_.add(line.debe, line.haber);
+}
+
+void EntryEdit::add(const QList<LineAsRead>& lines)
+{
+    books_->insertLinesAsRead(key_, lines);
+    for (const LineAsRead& l : lines)
+        added_.add(l.line.debe, l.line.haber);
 }
 
 void EntryEdit::addGenerated(QList<Line>& lines)

@@ -20,8 +20,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 namespace lodrix {
@@ -218,6 +220,10 @@ struct CompanyCopier::Run {
     QStringList errors;
     QString text;  // the finished lines of the progress label
     QString title;
+    // What the journal's copy has numbered so far: each date's highest
+    // entry, the highest register number of the received invoices.
+    QHash<QDate, qint64> highestEntry;
+    std::optional<qint64> highestRegistro;
 
     std::optional<QString> convert(const QString& code, const std::optional<QString>& noEquivalent = std::nullopt) const
     {
@@ -433,8 +439,11 @@ struct CompanyCopier::Run {
             if (issued) {
                 copied.registro = QString();
             } else {
-                const Value highest = dst.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva"));
-                copied.registro = sixDigits(highest.toText().trimmed().toLongLong() + 1);
+                // Only the copy writes the book while it runs: read once, then counted.
+                if (!highestRegistro)
+                    highestRegistro =
+                        dst.QueryValue(QStringLiteral("SELECT Max(Registro) FROM LibroIva")).toText().trimmed().toLongLong();
+                copied.registro = sixDigits(++*highestRegistro);
             }
             copied.rowId = 0;
             copied.ventComp = convertOrThrow(copied.ventComp);
@@ -453,7 +462,14 @@ struct CompanyCopier::Run {
                        .toInt()
                    == 0)
             return kZeroEntry;
-        return books.nextEntryNumber(date);
+        // Only the copy adds entries while it runs: a date's highest number
+        // is read once, then counted.
+        auto highest = highestEntry.find(date);
+        if (highest == highestEntry.end())
+            highest = highestEntry.insert(date, books.nextEntryNumber(date).toLongLong() - 1);
+        const QString number = books::checkedEntryNumber(*highest + 1, date);
+        ++*highest;
+        return number;
     }
 
     void importarDiario()
@@ -478,21 +494,20 @@ struct CompanyCopier::Run {
         QString lastInvoice;
         // Each entry's lines go through one edit, inside the entry's savepoint.
         books::EntryRun edits(books, books::BalancePolicy::AsRead);
-        auto closeEntry = [&] {
-            if (!entryOpen)
-                return;
-            entryOpen = false;
-            if (entryFailed)
-                return;
-            edits.finish();
-            dst.Execute(QStringLiteral("RELEASE CopyEntry"));
-        };
+        // The entry's lines not written yet, with their places in the source.
+        QList<books::LineAsRead> pending;
+        QList<qint64> pendingAt;
         // The row names the entry left out and why, never the statement.
         auto failEntry = [&](qint64 position, const QString& reason) {
             addError(QStringLiteral("Diario"), position,
                      QStringLiteral("El asiento ") + dateToText(entryDate) + QLatin1Char(' ') + entrySource
                          + QStringLiteral(" no se ha importado: ") + reason + QLatin1Char('.'));
             entryFailed = true;
+            pending.clear();
+            pendingAt.clear();
+            // What the entry took is given back: its number, a register number.
+            highestEntry.remove(entryDate);
+            highestRegistro.reset();
             if (!dst.inTransaction()) {
                 edits.abandon();
                 failure = QStringLiteral("La base de datos ha cerrado la transacción. No se ha importado nada.");
@@ -502,6 +517,38 @@ struct CompanyCopier::Run {
             dst.Execute(QStringLiteral("ROLLBACK TO CopyEntry"));
             dst.Execute(QStringLiteral("RELEASE CopyEntry"));
             edits.abandon();
+        };
+        // The entry's lines go in together; when that fails they go one by
+        // one, so that the row names the line refused.
+        auto writePending = [&] {
+            if (pending.isEmpty() || entryFailed)
+                return;
+            books::EntryEdit& edit = edits.of({entryDate, entryTarget});
+            try {
+                edit.add(pending);
+            } catch (const Error&) {
+                for (qsizetype i = 0; i < pending.size(); ++i) {
+                    try {
+                        books::Line line = pending.at(i).line;
+                        edit.add(line, pending.at(i).codes);
+                    } catch (const Error& e) {
+                        failEntry(pendingAt.at(i), failureText(e));
+                        return;
+                    }
+                }
+            }
+            pending.clear();
+            pendingAt.clear();
+        };
+        auto closeEntry = [&] {
+            if (!entryOpen)
+                return;
+            entryOpen = false;
+            writePending();
+            if (entryFailed)
+                return;
+            edits.finish();
+            dst.Execute(QStringLiteral("RELEASE CopyEntry"));
         };
         qint64 position = 0;
         while (seguir && rows.step()) {
@@ -543,16 +590,24 @@ struct CompanyCopier::Run {
                     copied.tick = line[8].toText().left(1);
                     copied.enlace = link;
                     copied.numDoc = numDoc;
+                    books::requireLineNumberAsRead(copied.apunte, {date, entryTarget});
                     // Its 347 mark as stored there (blank, empty or "S").
-                    edits.of({date, entryTarget}).add(copied, {sideCode(copied.side), copied.tick, line[10].toText()});
+                    pending.append({copied, {sideCode(copied.side), copied.tick, line[10].toText()}});
+                    pendingAt.append(position);
                     if (enlace.startsWith(QLatin1Char('I'), Qt::CaseInsensitive) && !numDoc.trimmed().isEmpty()) {
                         const QString key = QString::number(date.toJulianDay()) + QLatin1Char('|') + entry + QLatin1Char('|')
                                             + charAt(enlace, 2) + QLatin1Char('|') + numDoc;
                         if (key != lastInvoice) {
-                            copyInvoice(line, entryTarget);
-                            lastInvoice = key;
+                            // The invoice is written after its line, as it always was.
+                            writePending();
+                            if (!entryFailed) {
+                                copyInvoice(line, entryTarget);
+                                lastInvoice = key;
+                            }
                         }
                     }
+                    if (pending.size() >= books::EntryEdit::kLinesTogether)
+                        writePending();
                 } catch (const Error& e) {
                     failEntry(position, failureText(e));
                 } catch (const Unconvertible& u) {
