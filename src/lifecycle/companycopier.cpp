@@ -1,6 +1,7 @@
 #include "lifecycle/companycopier.h"
 
 #include "accounts/charts/pgc2008.h"
+#include "books/bookcolumns.h"
 #include "books/books.h"
 #include "books/entryrun.h"
 #include "core/companycodes.h"
@@ -209,6 +210,7 @@ struct CompanyCopier::Run {
     // The copied rows are the source's: the destination's audit keeps none of them.
     books::NoAudit noAudit;
     books::Books books{dst, noAudit};
+    books::Books sourceBooks{src, noAudit};
     Progress& progress;
     const CopyRequest& request;
     QString partPend;
@@ -413,14 +415,17 @@ struct CompanyCopier::Run {
     // follow the invoice's new key.
     void copyInvoice(const Row& line, const QString& newEntry)
     {
-        const QList<Row> invoices = src.QueryArray(
-            QStringLiteral("SELECT rowid,FechaOper,CSV FROM LibroIva WHERE FAsiento=? AND Asiento=? AND Apunte=?"),
-            {line[0], line[1], line[2]});
-        for (const Row& stored : invoices) {
-            std::optional<books::Invoice> read = books::readInvoice(src, stored[0].toInt());
-            if (!read)
-                continue;
-            books::Invoice copied = *read;
+        // The invoice's columns come with the date of its operation and its
+        // receipt code, in one reading.
+        const books::ColumnMap<books::Invoice>& map = books::invoiceColumns();
+        static const QString select = QStringLiteral("SELECT rowid,") + map.list()
+                                      + QStringLiteral(",FechaOper,CSV FROM LibroIva WHERE FAsiento=? AND Asiento=? AND Apunte=?");
+        const qsizetype fechaOper = map.size() + 1;
+        const qsizetype csv = map.size() + 2;
+        for (const Row& stored : src.QueryArray(select, {line[0], line[1], line[2]})) {
+            books::Invoice copied;
+            map.read(copied, stored, 1);
+            copied.payments = sourceBooks.payments(copied.key());
             const bool issued = copied.tipo.toUpper() == QLatin1String("R");
             copied.cliProv = convertOrThrow(copied.cliProv);
             // An issued invoice is known by its date and number; a received
@@ -448,9 +453,9 @@ struct CompanyCopier::Run {
             copied.rowId = 0;
             copied.ventComp = convertOrThrow(copied.ventComp);
             copied.asiento = newEntry;
-            books.insertCopiedInvoice(copied, stored[1].toDate());
-            if (!stored[2].toText().isEmpty())
-                books.setReceiptCode(copied.rowId, stored[2].toText());
+            books.insertCopiedInvoice(copied, stored[fechaOper].toDate());
+            if (!stored[csv].toText().isEmpty())
+                books.setReceiptCode(copied.rowId, stored[csv].toText());
         }
     }
 
