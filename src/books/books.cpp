@@ -11,7 +11,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -764,34 +763,29 @@ void Books::unpostDepreciation(const EntryKey& key)
 
 // --- The imports: lines written with the codes their file gave
 
-void Books::appendLineAsRead(const EntryKey& key, const Line& line, const LineCodes& codes, ValueList& values,
-                             bool newRow)
+void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
 {
+    requireInFiscalYear(key);
     // The number another file gave the line is held to the limit too; the
     // entry is named, as the user is not looking at it.
-    requireLineNumberAsRead(line.apunte, key);
+    if (!isValidLineNumber(line.apunte))
+        throw Error(kSubsystem, lineNumberRefusal(line.apunte, key));
     const ColumnMap<Line>& map = lineColumns();
     static const qsizetype dh = map.indexOf(QStringLiteral("DH"));
     static const qsizetype punteo = map.indexOf(QStringLiteral("Punteo"));
     static const qsizetype ctrl347 = map.indexOf(QStringLiteral("Ctrl347"));
     // An insert binds the entry key first, an update the row id last.
-    if (newRow)
+    const bool insert = line.rowId == 0;
+    ValueList values;
+    values.reserve(map.size() + 2);
+    if (insert)
         values << Value(key.fecha) << Value(key.asiento);
     for (qsizetype i = 0; i < map.size(); ++i)
         values << (i == dh        ? Value(codes.dh)
                    : i == punteo  ? Value(codes.punteo)
                    : i == ctrl347 ? Value(codes.ctrl347)
                                   : map.columns().at(i).get(line));
-}
-
-void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes)
-{
-    requireInFiscalYear(key);
-    const ColumnMap<Line>& map = lineColumns();
-    ValueList values;
-    values.reserve(map.size() + 2);
-    appendLineAsRead(key, line, codes, values, line.rowId == 0);
-    if (line.rowId == 0) {
+    if (insert) {
         db_.Execute(lineInsertStatement(), values);
         line.rowId = db_.LastInsertRowId();
         return;
@@ -806,35 +800,6 @@ void Books::writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& co
     if (db_.Changes() != 1)
         throw Error(kSubsystem, QStringLiteral("El apunte ") + line.apunte
                                     + QStringLiteral(" ya no existe: otro usuario ha modificado el asiento."));
-}
-
-// Each statement that writes lines undoes itself through a copy of every
-// page it changes: lines written together copy those pages once.
-void Books::insertLinesAsRead(const EntryKey& key, const QList<LineAsRead>& lines)
-{
-    requireInFiscalYear(key);
-    if (lines.isEmpty())
-        return;
-    if (lines.size() > EntryEdit::kLinesTogether)
-        throw Error(kSubsystem, QStringLiteral("Se han dado ") + QString::number(lines.size())
-                                    + QStringLiteral(" apuntes para escribir juntos; el máximo es ")
-                                    + QString::number(EntryEdit::kLinesTogether) + QLatin1Char('.'));
-    static const QList<QString> statements = [] {
-        const ColumnMap<Line>& map = lineColumns();
-        const QString row = QStringLiteral("(?,?") + QStringLiteral(",?").repeated(map.size()) + QLatin1Char(')');
-        QList<QString> texts;
-        QString text = QStringLiteral("INSERT INTO Diario(Fecha,Asiento,") + map.list() + QStringLiteral(") VALUES");
-        for (qsizetype n = 1; n <= EntryEdit::kLinesTogether; ++n) {
-            text += (n > 1 ? QStringLiteral(",") : QString()) + row;
-            texts << text;
-        }
-        return texts;
-    }();
-    ValueList values;
-    values.reserve(lines.size() * (lineColumns().size() + 2));
-    for (const LineAsRead& l : lines)
-        appendLineAsRead(key, l.line, l.codes, values, true);
-    db_.Execute(statements.at(lines.size() - 1), values);
 }
 
 void Books::renumberLine(const EntryKey& key, qint64 rowId, const QString& from, const QString& to)
@@ -1160,13 +1125,6 @@ void EntryEdit::add(Line& line, const LineCodes& codes)
     line.rowId = 0;
     books_->writeLineAsRead(key_, line, codes);
     added_.add(line.debe, line.haber);
-}
-
-void EntryEdit::add(const QList<LineAsRead>& lines)
-{
-    books_->insertLinesAsRead(key_, lines);
-    for (const LineAsRead& l : lines)
-        added_.add(l.line.debe, l.line.haber);
 }
 
 void EntryEdit::addGenerated(QList<Line>& lines)

@@ -89,12 +89,6 @@ struct LineCodes {
     QString ctrl347;
 };
 
-// A line with the codes another file gave it.
-struct LineAsRead {
-    Line line;
-    LineCodes codes;
-};
-
 // What the entry held when its edit opened.
 enum class EntryStart {
     Stored,
@@ -127,11 +121,6 @@ public:
     // Adds a line under its own number with the codes as read (an import, a
     // copy from another company). The line gets its row id.
     void add(Line& line, const LineCodes& codes);
-    // The same for up to kLinesTogether lines in one statement (a copy
-    // writes an entry's lines together); their row ids are not read back.
-    // One that fails leaves none of them.
-    static constexpr qsizetype kLinesTogether = 32;
-    void add(const QList<LineAsRead>& lines);
     // Adds lines the program generates (the year-end's entries, the
     // verification's balancing line) under the numbers they hold, those
     // without one appended after the one before, with only account, side,
@@ -371,10 +360,6 @@ private:
     // Inserts the line under its own number, or rewrites the stored one
     // (row id set) whole, with those codes.
     void writeLineAsRead(const EntryKey& key, Line& line, const LineCodes& codes);
-    void insertLinesAsRead(const EntryKey& key, const QList<LineAsRead>& lines);
-    // The line's values as a new row of the entry takes them.
-    void appendLineAsRead(const EntryKey& key, const Line& line, const LineCodes& codes, ValueList& values,
-                          bool newRow);
     void rewriteEntry(const EntryKey& key, const QList<LineRemoval>& removed, QList<LineChange>& lines);
     // Rewrites one stored line by row id; throws when it is gone. A line
     // renumbered from storedApunte takes what hangs on it along.

@@ -33,12 +33,6 @@ QString lineNumberRefusal(const QString& apunte, const EntryKey& key)
            + QLatin1Char(' ') + key.asiento + QStringLiteral(" no tiene un número de seis cifras.");
 }
 
-void requireLineNumberAsRead(const QString& apunte, const EntryKey& key)
-{
-    if (!isValidLineNumber(apunte))
-        throw Error(QStringLiteral("DIARIO"), lineNumberRefusal(apunte, key));
-}
-
 QString checkedEntryNumber(qint64 number, const QDate& fecha)
 {
     if (number > kMaxLineNumber)

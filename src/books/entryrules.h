@@ -36,8 +36,6 @@ QString checkedLineNumber(qint64 number, const EntryKey* named = nullptr);
 // Why a line number read from another file cannot be stored in the entry:
 // past the limit, or no six digits at all.
 QString lineNumberRefusal(const QString& apunte, const EntryKey& key);
-// Throws Error with lineNumberRefusal when the number cannot be stored.
-void requireLineNumberAsRead(const QString& apunte, const EntryKey& key);
 
 // The six digits of an entry number of that date; throws Error past 999999.
 QString checkedEntryNumber(qint64 number, const QDate& fecha);

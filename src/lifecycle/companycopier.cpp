@@ -499,17 +499,21 @@ struct CompanyCopier::Run {
         QString lastInvoice;
         // Each entry's lines go through one edit, inside the entry's savepoint.
         books::EntryRun edits(books, books::BalancePolicy::AsRead);
-        // The entry's lines not written yet, with their places in the source.
-        QList<books::LineAsRead> pending;
-        QList<qint64> pendingAt;
+        auto closeEntry = [&] {
+            if (!entryOpen)
+                return;
+            entryOpen = false;
+            if (entryFailed)
+                return;
+            edits.finish();
+            dst.Execute(QStringLiteral("RELEASE CopyEntry"));
+        };
         // The row names the entry left out and why, never the statement.
         auto failEntry = [&](qint64 position, const QString& reason) {
             addError(QStringLiteral("Diario"), position,
                      QStringLiteral("El asiento ") + dateToText(entryDate) + QLatin1Char(' ') + entrySource
                          + QStringLiteral(" no se ha importado: ") + reason + QLatin1Char('.'));
             entryFailed = true;
-            pending.clear();
-            pendingAt.clear();
             // What the entry took is given back: its number, a register number.
             highestEntry.remove(entryDate);
             highestRegistro.reset();
@@ -522,38 +526,6 @@ struct CompanyCopier::Run {
             dst.Execute(QStringLiteral("ROLLBACK TO CopyEntry"));
             dst.Execute(QStringLiteral("RELEASE CopyEntry"));
             edits.abandon();
-        };
-        // The entry's lines go in together; when that fails they go one by
-        // one, so that the row names the line refused.
-        auto writePending = [&] {
-            if (pending.isEmpty() || entryFailed)
-                return;
-            books::EntryEdit& edit = edits.of({entryDate, entryTarget});
-            try {
-                edit.add(pending);
-            } catch (const Error&) {
-                for (qsizetype i = 0; i < pending.size(); ++i) {
-                    try {
-                        books::Line line = pending.at(i).line;
-                        edit.add(line, pending.at(i).codes);
-                    } catch (const Error& e) {
-                        failEntry(pendingAt.at(i), failureText(e));
-                        return;
-                    }
-                }
-            }
-            pending.clear();
-            pendingAt.clear();
-        };
-        auto closeEntry = [&] {
-            if (!entryOpen)
-                return;
-            entryOpen = false;
-            writePending();
-            if (entryFailed)
-                return;
-            edits.finish();
-            dst.Execute(QStringLiteral("RELEASE CopyEntry"));
         };
         qint64 position = 0;
         while (seguir && rows.step()) {
@@ -595,24 +567,16 @@ struct CompanyCopier::Run {
                     copied.tick = line[8].toText().left(1);
                     copied.enlace = link;
                     copied.numDoc = numDoc;
-                    books::requireLineNumberAsRead(copied.apunte, {date, entryTarget});
                     // Its 347 mark as stored there (blank, empty or "S").
-                    pending.append({copied, {sideCode(copied.side), copied.tick, line[10].toText()}});
-                    pendingAt.append(position);
+                    edits.of({date, entryTarget}).add(copied, {sideCode(copied.side), copied.tick, line[10].toText()});
                     if (enlace.startsWith(QLatin1Char('I'), Qt::CaseInsensitive) && !numDoc.trimmed().isEmpty()) {
                         const QString key = QString::number(date.toJulianDay()) + QLatin1Char('|') + entry + QLatin1Char('|')
                                             + charAt(enlace, 2) + QLatin1Char('|') + numDoc;
                         if (key != lastInvoice) {
-                            // The invoice is written after its line, as it always was.
-                            writePending();
-                            if (!entryFailed) {
-                                copyInvoice(line, entryTarget);
-                                lastInvoice = key;
-                            }
+                            copyInvoice(line, entryTarget);
+                            lastInvoice = key;
                         }
                     }
-                    if (pending.size() >= books::EntryEdit::kLinesTogether)
-                        writePending();
                 } catch (const Error& e) {
                     failEntry(position, failureText(e));
                 } catch (const Unconvertible& u) {
