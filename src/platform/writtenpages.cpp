@@ -1,6 +1,7 @@
 #include "platform/writtenpages.h"
 
 #include "platform/sqlitebytes.h"
+#include "platform/sqlitememory.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -340,6 +341,8 @@ sqlite3_vfs* makeWatch()
 const char* watchedVfsName()
 {
     static const bool registered = [] {
+        // Every connection opens through here, so SQLite starts here.
+        keepSqliteUndoPieces();
         sqlite3_initialize();
         return sqlite3_vfs_register(makeWatch(), 0) == SQLITE_OK && sqlite3mc_vfs_create(kWatchName, 0) == SQLITE_OK;
     }();
