@@ -237,7 +237,8 @@ struct BackgroundCheck::State : std::enable_shared_from_this<BackgroundCheck::St
     bool connect(FileCheckFinding& finding);
     enum class Copy { Done, Stopped, Unchecked, ImageFailed, Rewritten };
     Copy copy(FileImage& copier, FileCheckFinding& finding);
-    Copy waitUntilStill(FileImage& copier, Clock::time_point started, FileCheckFinding& finding);
+    Copy waitUntilStill(FileImage& copier, Clock::time_point started, Clock::time_point& heldSince,
+                        FileCheckFinding& finding);
     bool holdWhileAsked(std::uint64_t waits);
     FileCheckFinding checkImage(const QString& imageName, const QString& stamp);
     FileCheckFinding checkDirectly(bool whole);
@@ -363,7 +364,10 @@ bool BackgroundCheck::State::holdWhileAsked(std::uint64_t waits)
 // Another program wrote while the file was copied: the next copy waits
 // until the file has been still long enough to hold one, as far as the
 // check can tell, and a write waiting for the answer does not wait for it.
+// Each look that finds the file free moves heldSince, the copy's: a writer
+// met as the copy takes up again holds it only since then.
 BackgroundCheck::State::Copy BackgroundCheck::State::waitUntilStill(FileImage& copier, Clock::time_point started,
+                                                                    Clock::time_point& heldSince,
                                                                     FileCheckFinding& finding)
 {
     Clock::duration longest = kLongestStill;
@@ -374,7 +378,6 @@ BackgroundCheck::State::Copy BackgroundCheck::State::waitUntilStill(FileImage& c
     stillNeeded = stillNeeded == Clock::duration{} ? Clock::duration(kFirstStill) : std::min(stillNeeded * 2, longest);
     int restarts = copier.restarts();
     auto stillSince = Clock::now();
-    auto heldSince = Clock::now();
     while (Clock::now() - stillSince < stillNeeded) {
         if (stopping.load())
             return Copy::Stopped;
@@ -430,7 +433,7 @@ BackgroundCheck::State::Copy BackgroundCheck::State::copy(FileImage& copier, Fil
             restarts = copier.restarts();
             if (hurried.load())
                 return Copy::Rewritten;
-            if (const Copy still = waitUntilStill(copier, started, finding); still != Copy::Done)
+            if (const Copy still = waitUntilStill(copier, started, heldSince, finding); still != Copy::Done)
                 return still;
             restarts = copier.restarts();
             ++longer;

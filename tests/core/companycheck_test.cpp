@@ -1,6 +1,7 @@
 // The file's check after the opening, beside other programs: a hot journal
 // one of them left while the check copies the file, the check's connection
-// refused for a while, a file held longer than the check waits, a folder
+// refused for a while, a file held longer than the check waits (and one
+// held briefly as the copy takes up again after a wait), a folder
 // without room for the image, and the closing that notes a file sound only
 // when nobody else wrote it and no statement met damage; what is remembered
 // of a sound file across runs; the images of checks whose program died are
@@ -13,6 +14,7 @@
 #include "core/empresas.h"
 #include "core/soundfiles.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/fileimage.h"
 #include "platform/folderroom.h"
 #include "platform/progress.h"
 #include "platform/sqlitedatasource.h"
@@ -53,6 +55,7 @@ protected:
         BackgroundCheck::setRetryPauseForTests(retryPause_);
         setFolderRoomForTests(nullptr);
         setWholeCheckAtOpeningPages(limit_);
+        FileImage::setReadRateForBenchmarks(0);
     }
 
     // A company with a table of rows that the other program writes into.
@@ -104,6 +107,13 @@ protected:
         ASSERT_EQ(scribbler.readLine(), QStringLiteral("ready"));
         scribbler.go();
         ASSERT_EQ(scribbler.readLine(), QStringLiteral("done"));
+    }
+
+    static void waitUntilPaused()
+    {
+        for (int i = 0; i < 10000 && BackgroundCheck::pausedForTests() == 0; ++i)
+            QThread::msleep(1);
+        ASSERT_EQ(BackgroundCheck::pausedForTests(), 1);
     }
 
     static int rows(TEMPRESA& company)
@@ -316,6 +326,65 @@ TEST_F(CompanyCheckTest, AnotherProgramCommittingWithoutPauseDoesNotStopTheCheck
     company.database()->Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('propia')"));
 }
 
+// Another program's commit starts the copy over, and the check waits a
+// second for the file to be still; just before that second ends the other
+// program takes the file (its next commit under way) and keeps it past the
+// moment the copy takes up again. The file was free at the check's looks
+// meanwhile: it is held only from the last of them, and only a lock kept
+// past the limit (shortened here) is said to be one. The reads are slowed
+// so that the copy takes many slices.
+TEST_F(CompanyCheckTest, OnlyALockKeptPastTheLimitIsHeldNotTheWaitForAStillFile)
+{
+    struct Case {
+        const char* code;
+        int heldMs;
+        const char* why;  // none: checked and found sound
+    };
+    const Case cases[] = {
+        {"C26", 900, nullptr},
+        {"C27", 3000, "otro programa la tiene ocupada"},
+    };
+    setWholeCheckAtOpeningPages(0);
+    BackgroundCheck::setHeldLimitForTests(std::chrono::milliseconds(1500));
+    FileImage::setReadRateForBenchmarks(4 << 20);
+    const AskingOpener opener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const QString file = makeCompany(code);
+        prompts.messages.clear();
+        BackgroundCheck::holdForTests(true);
+        TEMPRESA company;
+        ASSERT_TRUE(openCompany(company, code));
+        ASSERT_TRUE(checkHeld());
+        BackgroundCheck::pauseForTests(true);
+        BackgroundCheck::holdForTests(false);
+        waitUntilPaused();
+        OtherProgram other(file);
+        other.run("INSERT INTO Relleno(b) VALUES('otro puesto')");
+
+        BackgroundCheck::pauseForTests(false);
+        QThread::msleep(850);
+        other.run("BEGIN EXCLUSIVE");
+        QThread::msleep(c.heldMs);
+        other.run("ROLLBACK");
+        finishCheck(company);
+
+        EXPECT_FALSE(company.readOnly());
+        if (!c.why) {
+            EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+            EXPECT_TRUE(knownSound(file));
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0], QStringLiteral("No se ha podido comprobar la empresa ") + code
+                                           + QStringLiteral(": ") + QString::fromUtf8(c.why)
+                                           + QStringLiteral(".\r\nSe puede seguir trabajando con ella; se volverá a "
+                                                            "comprobar más tarde."));
+        EXPECT_FALSE(knownSound(file));
+    }
+}
+
 // A folder with room for the company's saves but not for a copy of it, or
 // on another machine: the image goes into the system's temporary folder;
 // with no room there either the file is said unchecked, once, and the
@@ -386,9 +455,7 @@ TEST_F(CompanyCheckTest, ARolledBackTransactionThenAnotherProgramsCommitIsNoDama
     // The copy has begun; nothing more is copied until both are done.
     BackgroundCheck::pauseForTests(true);
     BackgroundCheck::holdForTests(false);
-    for (int i = 0; i < 10000 && BackgroundCheck::pausedForTests() == 0; ++i)
-        QThread::msleep(1);
-    ASSERT_EQ(BackgroundCheck::pausedForTests(), 1);
+    waitUntilPaused();
 
     SqliteDataSource& db = *company.database();
     db.Execute(QStringLiteral("PRAGMA cache_size = 10"));
