@@ -28,7 +28,10 @@ QList<InvoiceLine> invoiceLines(const books::Invoice& invoice, const InvoiceAcco
     QList<InvoiceLine> lines;
     lines << line(K::Base, invoice.ventComp, received, true, posted.base);
     if (!posted.vat.isZero()) {
-        lines << line(K::Iva, received ? accounts.ivaSopor : accounts.ivaReper, received, true, posted.vat);
+        if (reading.surchargeBorne)
+            lines << line(K::IvaNoDeducible, invoice.ventComp, received, true, posted.vat);
+        else
+            lines << line(K::Iva, received ? accounts.ivaSopor : accounts.ivaReper, received, true, posted.vat);
         if (reading.selfAssessed())
             lines << line(K::IvaAutorepercutido, accounts.ivaReper, received, false, posted.vat);
     }

@@ -12,7 +12,7 @@
 namespace lodrix {
 
 struct InvoiceLine {
-    enum class Kind { Base, Iva, IvaAutorepercutido, Total, Retencion, ContrapartidaRetencion };
+    enum class Kind { Base, Iva, IvaNoDeducible, IvaAutorepercutido, Total, Retencion, ContrapartidaRetencion };
     Kind kind;
     QString cuenta;
     bool debe = true;
@@ -24,7 +24,8 @@ struct InvoiceLine {
 // the invoice changes in the books (a substitution posts the difference
 // from the invoice it replaces); a self-assessed invoice posts its VAT as
 // input and as output VAT; an issued reverse-charge invoice posts none, its
-// customer owes it.
+// customer owes it; the VAT and surcharge a retailer under the surcharge
+// regime bears go to the purchase's own subaccount, as part of its cost.
 QList<InvoiceLine> invoiceLines(const books::Invoice& invoice, const InvoiceAccounts& accounts);
 
 // The message naming the control subaccount setting a line of the invoice

@@ -11,6 +11,14 @@ bool yes(const QString& flag)
     return flag == QLatin1String("S");
 }
 
+bool carriesSurcharge(const books::Invoice& f)
+{
+    for (const books::RateLine& l : f.rates)
+        if (!l.rec.isZero() || (!l.base.isZero() && !l.tipoRec.isZero()))
+            return true;
+    return !f.recargo.isZero() || !f.recFacRectif.isZero();
+}
+
 // The rate (hundredths of a percent) that turns `base` into `quota`, to two
 // decimals: the rate of the invoice's own line that does, else the one
 // they imply.
@@ -48,6 +56,7 @@ InvoiceReading readInvoice(const books::Invoice& f)
     r.groupsTickets = tipoFactura == QLatin1String("F3");
     r.summary = tipoFactura == QLatin1String("F4");
     r.import = !r.issued && tipoFactura == QLatin1String("F5");
+    r.surchargeBorne = !r.issued && carriesSurcharge(f);
     return r;
 }
 

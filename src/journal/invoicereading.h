@@ -36,6 +36,10 @@ struct InvoiceReading {
     bool groupsTickets = false;  // F3: replaces tickets already issued
     bool summary = false;        // F4: a summary entry of a run of invoices
     bool import = false;         // received F5: a customs document
+    // Received with an equivalence surcharge: only a retailer under that
+    // regime is charged one, and it deducts neither the VAT nor the
+    // surcharge; both are part of what it bought.
+    bool surchargeBorne = false;
 
     // It corrects what was declared before: the returns' rectification
     // boxes and keys.
@@ -43,6 +47,9 @@ struct InvoiceReading {
     // Issued under reverse charge: the customer owes and declares the VAT
     // the invoice shows; the holder neither charges nor deducts it.
     bool vatOwedByCustomer() const { return issued && reverseCharge; }
+    // Received, and its input VAT is deducted: on 472 and in the returns'
+    // deductible boxes.
+    bool inputDeducted() const { return !issued && !surchargeBorne; }
     // Received, and the holder owes its VAT as the buyer: posted and
     // declared as input and as output VAT.
     bool selfAssessed() const { return !issued && (reverseCharge || intraEuAcquisition); }

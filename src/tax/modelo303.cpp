@@ -61,8 +61,10 @@ public:
         }
         if (!r.issued) {
             const int deductible = r.intraEu ? (r.capitalGoods ? 38 : 36) : r.capitalGoods ? 30 : rectification ? 40 : 28;
-            x[deductible] += b;
-            x[deductible + 1] += v + rec;
+            if (r.inputDeducted()) {
+                x[deductible] += b;
+                x[deductible + 1] += v + rec;
+            }
             int accrued = 0;
             if (r.reverseCharge)
                 accrued = r.intraEu ? 10 : 12;
@@ -159,6 +161,8 @@ public:
             // accrued, as they accrue it.
             const int box = t.issued() ? 62 : 74;
             const InvoiceReading r = readInvoice(t.invoice);
+            if (!r.issued && !r.inputDeducted())
+                continue;  // it will deduct nothing when paid either
             eachLine(t.invoice, r, [&](const books::RateLine& l) {
                 const books::RateLine unpaid = shareOf(l, c.paidByEnd, t.invoice.totalFact - c.paidByEnd, t.invoice.totalFact);
                 x[box] += unpaid.base;

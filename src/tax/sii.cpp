@@ -287,6 +287,9 @@ void desgloseRecibida(SoapLines& x, const SiiTitular& titular, const TaxInvoice&
     const books::RateLine none;
     if (lines.isEmpty())
         lines << &none;
+    // The equivalence surcharge borne is never deductible, nor is the VAT
+    // of an invoice that carries one.
+    const bool deducted = readInvoice(t.invoice).inputDeducted();
     Amount deducible;
     for (const books::RateLine* l : lines) {
         x.open("sii:DetalleIVA");
@@ -297,8 +300,8 @@ void desgloseRecibida(SoapLines& x, const SiiTitular& titular, const TaxInvoice&
         if (t.invoice.inversion == QLatin1String("S"))
             x.element("sii:BienInversion", QStringLiteral("S"));
         x.close();
-        // The equivalence surcharge borne is never deductible.
-        deducible += l->iva;
+        if (deducted)
+            deducible += l->iva;
     }
     x.close();
     x.close();

@@ -20,6 +20,7 @@ struct Case {
     qint64 base, iva, total, irpf;
     const char* intracomun;
     QList<Expected> lines;
+    qint64 recargo = 0;
 };
 
 const InvoiceAccounts kAccounts{QStringLiteral("472"), QStringLiteral("477"), QStringLiteral("4751"),
@@ -35,6 +36,7 @@ books::Invoice make(const Case& c)
     r.iva = Amount::fromCents(c.iva);
     r.totalFact = Amount::fromCents(c.total);
     r.irpf = Amount::fromCents(c.irpf);
+    r.recargo = Amount::fromCents(c.recargo);
     r.intracomun = QString::fromLatin1(c.intracomun);
     return r;
 }
@@ -70,6 +72,11 @@ TEST(InvoiceLines, TableOfInvoices)
           {K::Total, "cliprov", false, 1000},
           {K::Retencion, "473", false, 150},
           {K::ContrapartidaRetencion, "cliprov", true, 150}}},
+        // A retailer under the surcharge regime deducts neither: both are
+        // part of the purchase.
+        {"received with surcharge", "S", 10000, 2100, 12620, 0, "",
+         {{K::Base, "ventcomp", true, 10000}, {K::IvaNoDeducible, "ventcomp", true, 2620}, {K::Total, "cliprov", false, 12620}},
+         520},
         {"received without VAT", "S", 5000, 0, 5000, 0, "",
          {{K::Base, "ventcomp", true, 5000}, {K::Total, "cliprov", false, 5000}}},
     };

@@ -40,6 +40,7 @@ namespace {
 enum class Kind {
     Ordinary,
     Surcharge,
+    SurchargeBorne,  // received by a retailer under the surcharge regime
     Withholding,
     Ticket,
     ReplacesTickets,  // F3
@@ -62,7 +63,7 @@ enum class Kind {
 
 const char* kindName(Kind k)
 {
-    static const char* const names[] = {"ordinaria", "recargo", "retención", "tique F2", "F3", "resumen F4",
+    static const char* const names[] = {"ordinaria", "recargo", "recargo soportado", "retención", "tique F2", "F3", "resumen F4",
                                         "inversión del sujeto pasivo", "intracomunitaria de bienes",
                                         "intracomunitaria de servicios", "exportación", "exenta", "criterio de caja",
                                         "rectificativa por diferencias", "sustituida", "por sustitución",
@@ -246,6 +247,15 @@ protected:
         return r;
     }
 
+    // Keyed as a rectifying invoice by differences of `number`.
+    static void correctsByDifferences(books::Invoice& r, const QString& number, const QDate& fecha)
+    {
+        r.claveFactura = QStringLiteral("R1");
+        r.tipoFacRectif = QStringLiteral("I");
+        r.numFacRectif = number;
+        r.fechaFacRectif = fecha;
+    }
+
     void paidIn(books::Invoice& r, const QList<std::pair<QDate, qint64>>& parts)
     {
         for (const auto& [when, share] : parts)
@@ -281,6 +291,26 @@ protected:
         }
         save(Kind::Surcharge, make(Kind::Surcharge, "R", dayOf(m), "4300000005", "7000000000",
                                    {{cents(20000, 300000), 21, 520}, {cents(10000, 50000), 10, 140}}));
+        {
+            // Bought as a retailer under the surcharge regime: every month,
+            // of one or two rate lines; a credit note each quarter; one under
+            // the cash basis every four months.
+            books::Invoice r = make(Kind::SurchargeBorne, "S", dayOf(m), "4000000001", "6000000000", {{cents(20000, 300000), 21, 520}});
+            if (m % 2)
+                r.rates[1] = {Amount::fromCents(cents(10000, 50000)), Amount::fromCents(1000), Amount::fromCents(140), {}, {}};
+            save(Kind::SurchargeBorne, r);
+            if (m % 3 == 0) {
+                books::Invoice c = make(Kind::SurchargeBorne, "S", dayOf(m), "4000000001", "6000000000", {{-cents(5000, 50000), 10, 140}});
+                correctsByDifferences(c, QStringLiteral("P-%1").arg(m), QDate(2024, m, 1));
+                save(Kind::SurchargeBorne, c);
+            }
+            if (m % 4 == 1) {
+                books::Invoice k = make(Kind::SurchargeBorne, "S", dayOf(m), "4000000001", "6000000000", {{cents(50000, 300000), 21, 520}});
+                k.claveRegimen = QStringLiteral("07");
+                paidInThirds(k);
+                save(Kind::SurchargeBorne, k);
+            }
+        }
         {
             books::Invoice r = make(Kind::Withholding, "R", dayOf(m), "4300000001", "7050000000", {{cents(100000, 300000), 21, 0}});
             r.tipoIrpf = Amount::fromCents(1500);
@@ -368,16 +398,10 @@ protected:
         }
         {
             books::Invoice r = make(Kind::CreditNote, "R", dayOf(m), customer, "7000000000", {{-cents(5000, 50000), 21, 0}});
-            r.claveFactura = QStringLiteral("R1");
-            r.tipoFacRectif = QStringLiteral("I");
-            r.numFacRectif = QStringLiteral("V24-0001");
-            r.fechaFacRectif = QDate(2024, 1, 1);
+            correctsByDifferences(r, QStringLiteral("V24-0001"), QDate(2024, 1, 1));
             save(Kind::CreditNote, r);
             books::Invoice s = make(Kind::CreditNote, "S", dayOf(m), "4000000001", "6000000000", {{-cents(5000, 50000), 10, 0}});
-            s.claveFactura = QStringLiteral("R1");
-            s.tipoFacRectif = QStringLiteral("I");
-            s.numFacRectif = QStringLiteral("P-%1").arg(m);
-            s.fechaFacRectif = QDate(2024, m, 1);
+            correctsByDifferences(s, QStringLiteral("P-%1").arg(m), QDate(2024, m, 1));
             save(Kind::CreditNote, s);
         }
         {
@@ -455,6 +479,18 @@ protected:
         return {reper, sopor};
     }
 
+    // What the books put into the cost of a received invoice beyond its
+    // base: the VAT and surcharge it bears and does not deduct.
+    Amount booksBorne(const books::Invoice& f)
+    {
+        Amount cost;
+        for (const Row& r : db().QueryArray(QStringLiteral("SELECT Debe,Haber FROM Diario WHERE Fecha=? AND Asiento=? AND NumDoc=? AND "
+                                                           "Substr(Enlace,1,1)='I' AND Substr(Enlace,3,1)=? AND Cuenta=?"),
+                                            {Value(f.fAsiento), Value(f.asiento), Value(f.numDoc), Value(f.tipo), Value(f.ventComp)}))
+            cost += Amount::fromValue(r[0]) - Amount::fromValue(r[1]);
+        return cost - postedAmounts(f, readInvoice(f)).base;
+    }
+
     QString names(const QString& group) const
     {
         QStringList out;
@@ -495,6 +531,8 @@ protected:
             Amount quota = Amount::fromCents(numsig(rec.mid(135, 14)));
             if (letter == QLatin1String("E") || letter == QLatin1String("F"))
                 quota += Amount::fromCents(numsig(rec.mid(370, 14)));
+            else if (letter == QLatin1String("R") || letter == QLatin1String("S"))
+                quota = Amount::fromCents(numsig(rec.mid(149, 14)) - numsig(rec.mid(121, 14)));  // the surcharge is in the total
             r.quota[numDoc] += quota;
             r.book[numDoc] = letter;
             const int payAt = letter == QLatin1String("E") || letter == QLatin1String("F") ? 444 : 349;
@@ -586,6 +624,10 @@ TEST_F(CrossReturns, EveryReturnReadsEachInvoiceAsTheBooksHoldIt)
             EXPECT_EQ(reverseBase.value(s.group, none)[quarterOf(s.invoice.fAsiento)], s.invoice.base) << names(s.group).toStdString();
             EXPECT_EQ(year477, Amount()) << names(s.group).toStdString();
         }
+        if (!reading.issued && !s.invoice.recargo.isZero()) {
+            EXPECT_EQ(year45, Amount()) << "a retailer under the surcharge regime deducts neither VAT nor surcharge: "
+                                        << names(s.group).toStdString();
+        }
     }
 
     // The 340 of each quarter: what its records carry of each invoice
@@ -619,8 +661,10 @@ TEST_F(CrossReturns, EveryReturnReadsEachInvoiceAsTheBooksHoldIt)
             TaxInvoice alone;
             alone.invoice = f;
             const Result303 own = compute303({alone}, f.fAsiento, f.fAsiento);
-            EXPECT_EQ(r.quota.value(f.numDoc), reading.issued ? own.boxes[27] : own.boxes[45])
-                << "340 quotas against the 303: " << name.toStdString();
+            // What a retailer under the surcharge regime bears is in its
+            // record though the 303 deducts none of it.
+            const Amount expected = reading.issued ? own.boxes[27] : f.recargo.isZero() ? own.boxes[45] : f.iva + f.recargo;
+            EXPECT_EQ(r.quota.value(f.numDoc), expected) << "340 quotas against the 303: " << name.toStdString();
         }
     }
 
@@ -666,7 +710,8 @@ TEST_F(CrossReturns, EveryReturnReadsEachInvoiceAsTheBooksHoldIt)
                 quota -= Amount::fromText(n->text).value_or(Amount());
             const auto [reper, sopor] = booksVat(s->invoice);
             const std::string name = (s->invoice.numDoc + QStringLiteral(" (") + QLatin1String(kindName(s->kind)) + u')').toStdString();
-            EXPECT_EQ(quota, libro == SiiLibro::Emitidas ? reper : sopor) << "request quotas against the books: " << name;
+            EXPECT_EQ(quota, libro == SiiLibro::Emitidas ? reper : sopor + booksBorne(s->invoice))
+                << "request quotas against the books: " << name;
             test::collect(*reg, QStringLiteral("CuotaDeducible"), deducible);
             if (!deducible.isEmpty()) {
                 Amount taken = Amount::fromText(deducible[0]->text).value_or(Amount());

@@ -113,6 +113,8 @@ TEST(Compute303, WhereEachKindOfInvoiceGoes)
     TaxInvoice reverse = received;
     reverse.invoice.isp = QStringLiteral("S");
     TaxInvoice surcharge = invoice("R", kQ1From, {{10000, 21, 520}});
+    // Bought by a retailer under the surcharge regime: nothing to deduct.
+    TaxInvoice surchargeBorne = invoice("S", kQ1From, {{10000, 21, 520}});
     // An issued invoice with reverse charge as the form computes it: the
     // VAT shown, the total without it.
     TaxInvoice issuedIsp = invoice("R", kQ1From, {{400000, 21, 0}});
@@ -137,6 +139,7 @@ TEST(Compute303, WhereEachKindOfInvoiceGoes)
         {"reverse charge", reverse, {{28, 10000}, {29, 2100}, {12, 10000}, {13, 2100}, {27, 2100}, {45, 2100}}},
         {"surcharge", surcharge,
          {{1, 10000}, {2, 2100}, {3, 2100}, {16, 10000}, {17, 520}, {18, 520}, {27, 2620}, {71, 2620}}},
+        {"received with surcharge", surchargeBorne, {}},
         {"issued with reverse charge", issuedIsp, {{61, 400000}}},
         {"issued with reverse charge at 0 %", issuedIspAtZero, {{61, 400000}}},
         {"issued substitution", sale, {{14, -20000}, {15, -4200}, {27, -4200}, {71, -4200}}},

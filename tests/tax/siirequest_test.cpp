@@ -436,7 +436,8 @@ QList<Case> cases()
                     {QStringLiteral("El NIF-IVA del cliente (DE123456789) es de otro Estado miembro que su país (FR).")}};
     }
     {
-        // The equivalence surcharge borne is never deductible.
+        // A retailer under the surcharge regime deducts neither the
+        // surcharge nor the VAT it bears.
         TaxInvoice t = invoice("S", "M-1");
         t.invoice.rates[0] = rateLine(100000, 21, 520);
         t.invoice.rates[1] = rateLine(50000, 10, 140);
@@ -446,7 +447,7 @@ QList<Case> cases()
                                     "TipoRecargoEquivalencia=5.20,CuotaRecargoEquivalencia=52.00),DetalleIVA(TipoImpositivo=10.00,"
                                     "BaseImponible=500.00,CuotaSoportada=50.00,TipoRecargoEquivalencia=1.40,"
                                     "CuotaRecargoEquivalencia=7.00))"),
-                     QStringLiteral("ImporteTotal=1819.00"), QStringLiteral("CuotaDeducible=260.00")},
+                     QStringLiteral("ImporteTotal=1819.00"), QStringLiteral("CuotaDeducible=0.00")},
                     {},
                     {}};
     }
