@@ -414,6 +414,8 @@ protected:
                                         issued ? "7000000000" : "6000000000", {{cents(100000, 300000), 21, 0}});
                 if (m % 4 == 0)
                     r.rates[1] = {Amount::fromCents(cents(20000, 60000)), Amount::fromCents(1000), {}, {}, {}};
+                if (!issued && m % 4 == 2)
+                    r.rates[0].tipoRec = Amount::fromCents(520);  // bought under the surcharge regime
                 const Saved& original = save(Kind::Replaced, r);
                 const QString group = original.group;
                 const books::Invoice replaced = original.invoice;
@@ -662,8 +664,9 @@ TEST_F(CrossReturns, EveryReturnReadsEachInvoiceAsTheBooksHoldIt)
             alone.invoice = f;
             const Result303 own = compute303({alone}, f.fAsiento, f.fAsiento);
             // What a retailer under the surcharge regime bears is in its
-            // record though the 303 deducts none of it.
-            const Amount expected = reading.issued ? own.boxes[27] : f.recargo.isZero() ? own.boxes[45] : f.iva + f.recargo;
+            // record though the 303 deducts none of it: the books put it in
+            // the cost.
+            const Amount expected = reading.issued ? own.boxes[27] : f.recargo.isZero() ? own.boxes[45] : booksBorne(f);
             EXPECT_EQ(r.quota.value(f.numDoc), expected) << "340 quotas against the 303: " << name.toStdString();
         }
     }
@@ -716,7 +719,8 @@ TEST_F(CrossReturns, EveryReturnReadsEachInvoiceAsTheBooksHoldIt)
             if (!deducible.isEmpty()) {
                 Amount taken = Amount::fromText(deducible[0]->text).value_or(Amount());
                 for (const test::XmlNode* n : replaced)
-                    taken -= Amount::fromText(n->text).value_or(Amount());
+                    if (s->invoice.recargo.isZero())  // else nothing replaced was deducted
+                        taken -= Amount::fromText(n->text).value_or(Amount());
                 EXPECT_EQ(taken, sopor) << "deductible quota against 472: " << name;
             }
             test::collect(*reg, QStringLiteral("IDFacturaAgrupada"), agrupadas);
