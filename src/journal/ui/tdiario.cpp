@@ -867,8 +867,10 @@ bool TDiario::ValidCuenta(TBrowseEdit& editor, bool toSaveButton)
         return false;
     editor.Load(Value(code), kCuentaPicture);
     oLineas->setEditValue(colCuenta, Value(code));
-    if (!check.dh.isEmpty()) {
-        LineCells cells = editCells();
+    // The nature gives the side only to a line without an amount yet: a
+    // line whose subaccount is confirmed again keeps its side.
+    LineCells cells = editCells();
+    if (!check.dh.isEmpty() && cells.debe.isZero() && cells.haber.isZero()) {
         cells.dh = check.dh;
         EntryModel::ValidLinea(cells);
         loadEditCells(cells);

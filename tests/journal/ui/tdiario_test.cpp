@@ -727,6 +727,27 @@ TEST_F(TDiarioTest, AClickOnAnotherRowKeepsNoLineWithoutSubaccount)
     w->model().setModificado(false);
 }
 
+// The subaccount's nature gives the side only to a line without amounts: a
+// credit line on a debit subaccount keeps its side when its subaccount is
+// left again.
+TEST_F(TDiarioTest, LeavingTheSubaccountOfALineWithAnAmountKeepsItsSide)
+{
+    saveSimpleEntry(day(3, 1), 1000);
+    TDiario* w = DIARIO(company, day(3, 1), QStringLiteral("000001"), QStringLiteral("000004"));
+    tabs->show();
+    QApplication::setActiveWindow(tabs);
+    settle();
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusedEditor()->column(), TDiario::colCuenta);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->oLineas->editValue(TDiario::colDH).toText().trimmed(), "H");
+    for (int cell = 0; cell < 5; ++cell)  // the side, the concept, the credit, 347, P
+        key(Qt::Key_Tab);
+    EXPECT_EQ(w->model().lines().at(1).side, Side::Credit);
+    EXPECT_TRUE(w->model().isBalanced());
+    w->model().setModificado(false);
+}
+
 TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
 {
     TDiario* w = open();
