@@ -46,6 +46,8 @@ struct LineCells {
     Amount haber;
     QString ctrl347;  // the 347 cell
     QString punteo;
+
+    bool operator==(const LineCells&) const = default;
 };
 
 class EntryModel {

@@ -143,6 +143,9 @@ void TDiario::createHeader()
     oAsiento = new TMaskEdit(header, QStringLiteral("@K XXXXXX"), Value::Type::Text, 6);
     oBtnSave = new QPushButton(QStringLiteral("&Guardar asiento"), header);
     oBtnSave->setEnabled(false);
+    // A click leaves the focus where it is: in the row being typed, which
+    // the save takes first.
+    oBtnSave->setFocusPolicy(Qt::TabFocus);
     row->addWidget(new QLabel(QStringLiteral("Fecha"), header));
     row->addWidget(oFecha);
     row->addWidget(oFechaTexto, 1);
@@ -247,13 +250,23 @@ void TDiario::UpdateTasks()
         {QStringLiteral("Listado"), kPicListing, [this] { Listado(); }},
         {QStringLiteral("Cerrar"), kPicClose, [this] { Close(); }},
     };
+    // The windows these open take the focus, which would drop a row being typed.
     const QList<TaskItem> related = {
         {QStringLiteral("Extracto"), kPicStatements, [this] { Extracto(); }},
-        featureTask(QStringLiteral("Libro de IVA"), kPicListing, QStringLiteral("LIBROIVA"), oEmpresa),
-        featureTask(QStringLiteral("Cartera de efectos"), kPicListing, QStringLiteral("CARTERA"), oEmpresa),
-        featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa),
+        keepingTypedRow(featureTask(QStringLiteral("Libro de IVA"), kPicListing, QStringLiteral("LIBROIVA"), oEmpresa)),
+        keepingTypedRow(featureTask(QStringLiteral("Cartera de efectos"), kPicListing, QStringLiteral("CARTERA"), oEmpresa)),
+        keepingTypedRow(featureTask(QStringLiteral("Subcuentas"), kPicSubaccounts, QStringLiteral("SUBCUENTAS"), oEmpresa)),
     };
     ShowTasks(own, related);
+}
+
+TaskItem TDiario::keepingTypedRow(TaskItem task)
+{
+    task.action = [this, open = std::move(task.action)] {
+        if (takeTypedRow())
+            open();
+    };
+    return task;
 }
 
 // --- Loading and showing ---
@@ -445,7 +458,7 @@ bool TDiario::Anterior(bool first)
 
 void TDiario::Nuevo()
 {
-    if (!oEmpresa->allowsWriting(QStringLiteral("Diario")))
+    if (!oEmpresa->allowsWriting(QStringLiteral("Diario")) || !takeTypedRow())
         return;
     if (!model_->isBalanced())
         return;
@@ -456,8 +469,13 @@ void TDiario::Nuevo()
 
 void TDiario::BtnSaveClick(bool reload)
 {
-    if (!model_->isBalanced())
+    if (!takeTypedRow())
         return;
+    // The row just taken may leave unbalanced an entry the button was offered for.
+    if (!model_->isBalanced()) {
+        MsgStop(books::unbalancedEntryText());
+        return;
+    }
     const bool saved = showOutcome(model_->BtnSaveClick(reload));
     showLines();
     // A refused save leaves the user with the entry, where it was.
@@ -475,7 +493,8 @@ void TDiario::Borrar()
 
 void TDiario::Copiar()
 {
-    if (!takeHeader() || model_->lines().isEmpty() || !model_->isBalanced() || !oEmpresa->allowsWriting(QStringLiteral("Diario")))
+    if (!takeTypedRow() || !takeHeader() || model_->lines().isEmpty() || !model_->isBalanced()
+        || !oEmpresa->allowsWriting(QStringLiteral("Diario")))
         return;
     const std::optional<QDate> target = askCopyTarget(oEmpresa->firstDay(), oEmpresa->lastDay(), this);
     if (!target)
@@ -488,7 +507,7 @@ void TDiario::Copiar()
 
 void TDiario::Iva()
 {
-    if (!takeHeader())
+    if (!takeTypedRow() || !takeHeader())
         return;
     const int line = qMax(0, currentLine());
     if (runAsking([&](const Answers& answers) { return model_->Iva(line, 0, *forms_, answers); }).isDone()) {
@@ -511,7 +530,7 @@ void TDiario::newInvoice()
 
 void TDiario::Cartera()
 {
-    if (!takeHeader())
+    if (!takeTypedRow() || !takeHeader())
         return;
     const int line = currentLine();
     if (line >= 0 && model_->Cartera(line, *forms_)) {
@@ -522,7 +541,7 @@ void TDiario::Cartera()
 
 void TDiario::Extracto()
 {
-    if (!takeHeader())
+    if (!takeTypedRow() || !takeHeader())
         return;
     const int line = currentLine();
     openStatement(*oEmpresa, line >= 0 ? model_->lines().at(line).Cuenta : QString(), model_->state().fecha);
@@ -574,6 +593,8 @@ void TDiario::BtnSiguienteClick()
 
 bool TDiario::Delete()
 {
+    if (!takeTypedRow())
+        return false;
     if (!model_->isBalanced()) {
         MsgStop(books::unbalancedEntryText());
         return false;
@@ -792,6 +813,33 @@ void TDiario::loadEditCells(const LineCells& cells)
 void TDiario::LineasEditing(int newRecord)
 {
     loadEditCells(model_->LineasEditing(editLine(newRecord), newRecord != 0));
+    editStart_ = editCells();
+}
+
+bool TDiario::takeTypedRow()
+{
+    if (oLineas->nEditRow() == 0 || oLineas->lSaving() || editCells() == editStart_)
+        return true;
+    for (int column = 1; column <= oLineas->nColumns(); ++column) {
+        TBrowseEdit* editor = oLineas->oEdit(column);
+        if (!editor || editor->isHidden() || !editor->isEnabled())
+            continue;
+        // A concept code is replaced by its text, which is then taken.
+        if (!validCell(*editor, false) && !(column == colConcepto && validCell(*editor, false))) {
+            MsgStop(QStringLiteral("Antes de continuar, termine la línea que está escribiendo (revise «%1») o pulse "
+                                   "Esc para descartarla.")
+                        .arg(oLineas->column(column)->cTitle().join(u' ')));
+            editor->setFocus();
+            return false;
+        }
+    }
+    takingTypedRow_ = true;
+    takenRow_ = 0;
+    oLineas->Save(true);
+    takingTypedRow_ = false;
+    if (takenRow_ > 0)
+        showEntry({}, takenRow_);
+    return true;
 }
 
 Value TDiario::SaveLin(int newRecord)
@@ -809,6 +857,11 @@ Value TDiario::SaveLin(int newRecord)
     const int row = newRecord == 1 ? model_->lineCount() : line + 1;
     SetModificado();
     fillGrid();
+    // A row taken for a command is shown at once, and no next row opens.
+    if (takingTypedRow_) {
+        takenRow_ = row;
+        return Value(2);
+    }
     // The grid finishes its save first (reading the lines filled here); then
     // the row is shown and, after an append, the next new row opens.
     QTimer::singleShot(0, this, [this, row, newRecord] {

@@ -118,6 +118,12 @@ private:
     std::optional<QString> headerNumber() const;
     bool AsientoExit();
     bool takeHeader();
+    // The row being typed, taken before a command reads the lines as
+    // leaving its cells by key would take it; false when a cell refuses it,
+    // which is said, with the focus back in that cell. A row left as the
+    // grid opened it is not a line yet: it stays open.
+    bool takeTypedRow();
+    TaskItem keepingTypedRow(TaskItem task);
     void focusChanged(QWidget* previous, QWidget* now);
     void LineasExit();
     bool inGrid(const QWidget* widget) const;
@@ -142,6 +148,9 @@ private:
     bool loading_ = false;
     bool extraColumns_ = false;  // NumDoc and Apunte: Ctrl and Shift held at creation
     bool saveOnBalance_ = false;  // the company saves on every change that balances
+    LineCells editStart_;  // the cells of the row being edited as it opened
+    bool takingTypedRow_ = false;
+    int takenRow_ = 0;  // the grid row takeTypedRow's save showed the line on
 };
 
 // Opens the journal window of the company; with a date and number, on that

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -727,6 +728,249 @@ TEST_F(TDiarioTest, AClickOnAnotherRowKeepsNoLineWithoutSubaccount)
     w->model().setModificado(false);
 }
 
+// The main window's side panel as the journal fills it: a task runs by its
+// caption, as a click on it does (the panel takes no focus).
+struct SidePanel : TaskPanel {
+    SidePanel() { setTaskPanel(this); }
+    ~SidePanel() override { setTaskPanel(nullptr); }
+    void setGroup(int, const QString&, const QList<TaskItem>& items) override
+    {
+        for (const TaskItem& item : items)
+            if (!item.caption.isEmpty())
+                tasks.insert(item.caption, item.action);
+    }
+    void setGroupVisible(int, bool) override {}
+    void setGroupExpanded(int, bool) override {}
+    void setTaskEnabled(int, const QString&, bool) override {}
+    void click(const QString& caption)
+    {
+        ASSERT_TRUE(tasks.contains(caption)) << caption.toStdString();
+        tasks.value(caption)();
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    QHash<QString, std::function<void()>> tasks;
+};
+
+// Accepts the copy dialog on 2 May once it shows.
+void acceptCopyOnTheSecondOfMay()
+{
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->findChild<TDateEdit*>()->SetDate(QDate(2024, 5, 2));
+            dialog->accept();
+        }
+    });
+}
+
+// Where the line typed and not confirmed is found after the command.
+enum class Kept { OnScreen, StillTyped, Saved, SavedAndCopied };
+
+// What a command of the table reaches.
+struct CommandRun {
+    TDiario& w;
+    SidePanel& panel;
+    test::ScriptedForms& forms;
+    test::RecordingPrompter& prompts;
+    const QString& statement;  // the subaccount the statement was opened on
+};
+
+struct TypedRowCase {
+    const char* name;
+    // Runs the command; answers what it worked on, where that shows.
+    std::function<QString(CommandRun&)> run;
+    const char* workedOn;
+    Kept kept;
+};
+
+void PrintTo(const TypedRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A new entry whose first line is typed, the grid on the row it proposes
+// next, and the journal's tasks in the side panel.
+class TypedRowFixture : public TDiarioTest {
+protected:
+    TDiario* openOnTheSecondRow()
+    {
+        registerJournalFeatures();
+        TDiario* w = open();
+        w->setForms(&forms);
+        enterGrid(*w);
+        typeLine("6000000000", "D", "Compra", "100");
+        w->UpdateTasks();
+        return w;
+    }
+    test::ScriptedForms forms;
+    SidePanel panel;
+};
+
+class TypedRowTest : public TypedRowFixture, public ::testing::WithParamInterface<TypedRowCase> {};
+
+// A line typed up to its concept, not confirmed, when a command that reads
+// or replaces the lines starts: the line is taken as if its cells had been
+// left by key, and the command works with it; or, where the command drops
+// the entry only after the user says yes, the line is still being typed.
+TEST_P(TypedRowTest, ALineBeingTypedIsKeptByEveryCommandThatReadsTheLines)
+{
+    QString statement;
+    setStatementOpener([&](TEMPRESA&, const QString& cuenta, const QDate&) { statement = cuenta; });
+    const auto noOpener = qScopeGuard([] { setStatementOpener({}); });
+    TDiario* w = openOnTheSecondRow();
+    type(QStringLiteral("5720000000"));
+    key(Qt::Key_Tab);  // the side proposed
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedEditor()->column(), TDiario::colConcepto);
+    focusedEditor()->selectAll();
+    type(QStringLiteral("Pago"));
+    ASSERT_EQ(w->model().lineCount(), 1);
+
+    CommandRun command{*w, panel, forms, prompts, statement};
+    EXPECT_EQ(GetParam().run(command), QString::fromUtf8(GetParam().workedOn));
+    const qint64 stored = count("Diario", "Cuenta='5720000000' AND Concepto='Pago' AND Haber=100");
+    const auto onScreen = [&] {
+        for (const JournalLine& l : w->model().lines())
+            if (l.Cuenta == "5720000000" && l.Concepto == "Pago" && l.Haber == eur(10000))
+                return true;
+        return false;
+    };
+    switch (GetParam().kept) {
+    case Kept::OnScreen:
+        EXPECT_TRUE(onScreen());
+        EXPECT_TRUE(w->model().lModificado());
+        EXPECT_EQ(count("Diario"), 0);
+        w->model().setModificado(false);
+        break;
+    case Kept::StillTyped:
+        ASSERT_NE(focusedEditor(), nullptr);
+        EXPECT_EQ(focusedEditor()->column(), TDiario::colConcepto);
+        EXPECT_EQ(w->oLineas->editValue(TDiario::colConcepto).toText().trimmed(), "Pago");
+        EXPECT_EQ(count("Diario"), 0);
+        break;
+    case Kept::Saved:
+        EXPECT_EQ(stored, 1);
+        EXPECT_EQ(count("Diario"), 2);
+        break;
+    case Kept::SavedAndCopied:
+        EXPECT_EQ(stored, 2);
+        EXPECT_EQ(count("Diario"), 4);
+        EXPECT_TRUE(onScreen()) << "the copy is shown";
+        break;
+    }
+    expectSoundBooks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TypedRowTest,
+    ::testing::Values(
+        TypedRowCase{"NuevoAsiento",
+                     [](CommandRun& c) {
+                         c.panel.click(QStringLiteral("Nuevo asiento"));
+                         return QString::number(c.w.model().lineCount());
+                     },
+                     "0", Kept::Saved},
+        TypedRowCase{"Cerrar",
+                     [](CommandRun& c) {
+                         c.prompts.answers << 0;  // Sí
+                         c.panel.click(QStringLiteral("Cerrar"));
+                         return QString::number(mainFolder()->count());
+                     },
+                     "0", Kept::Saved},
+        TypedRowCase{"CopiarAsiento",
+                     [](CommandRun& c) {
+                         acceptCopyOnTheSecondOfMay();
+                         c.panel.click(QStringLiteral("Copiar asiento"));
+                         return c.w.oFecha->GetDate().toString(Qt::ISODate);
+                     },
+                     "2024-05-02", Kept::SavedAndCopied},
+        TypedRowCase{"F8",
+                     [](CommandRun& c) {
+                         acceptCopyOnTheSecondOfMay();
+                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+                         c.panel.settle();
+                         return c.w.oFecha->GetDate().toString(Qt::ISODate);
+                     },
+                     "2024-05-02", Kept::SavedAndCopied},
+        TypedRowCase{"AsientoDeIva",
+                     [](CommandRun& c) {
+                         c.panel.click(QStringLiteral("Asiento de IVA"));
+                         return c.forms.invoiceRequests.value(0).record.apunte;
+                     },
+                     "000004", Kept::OnScreen},
+        TypedRowCase{"ApunteEnCartera",
+                     [](CommandRun& c) {
+                         c.panel.click(QStringLiteral("Apunte en cartera"));
+                         return c.forms.billRequests.value(0).record.sujeto;
+                     },
+                     "5720000000", Kept::OnScreen},
+        TypedRowCase{"Extracto",
+                     [](CommandRun& c) {
+                         c.panel.click(QStringLiteral("Extracto"));
+                         return c.statement;
+                     },
+                     "5720000000", Kept::OnScreen},
+        TypedRowCase{"LibroDeIva",
+                     [](CommandRun& c) {
+                         c.panel.click(QStringLiteral("Libro de IVA"));
+                         // The journal's tab again, as the user comes back.
+                         mainFolder()->setCurrentWidget(&c.w);
+                         c.panel.settle();
+                         return mainFolder()->tabText(1);
+                     },
+                     "Libro de IVA", Kept::OnScreen},
+        TypedRowCase{"EliminarElAsientoNo",
+                     [](CommandRun& c) {
+                         c.prompts.answers << 1;  // No
+                         c.panel.click(QStringLiteral("Eliminar el asiento"));
+                         return c.prompts.questions.value(0);
+                     },
+                     "¿Desea eliminar completamente este asiento?", Kept::StillTyped}),
+    [](const ::testing::TestParamInfo<TypedRowCase>& param) { return std::string(param.param.name); });
+
+// A click on "Guardar asiento" leaves the focus in the row being typed, and
+// the save takes the row first: a changed concept is saved; a new row that
+// unbalances the entry stays as a line and the save says why it refuses.
+TEST_F(TDiarioTest, GuardarAsientoTakesTheRowBeingTypedFirst)
+{
+    TDiario* w = open();
+    enterGrid(*w);
+    typeLine("6000000000", "D", "Compra", "100");
+    typeLine("5720000000", QString(), QString(), QString());
+    ASSERT_TRUE(w->oBtnSave->isEnabled());
+    type(QStringLiteral("4720000000"));  // into the row proposed next
+    key(Qt::Key_Tab);  // the side
+    key(Qt::Key_Tab);
+    type(QStringLiteral("IVA"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("5"));
+    QTest::mouseClick(w->oBtnSave, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(prompts.messages, QStringList{"El asiento está descuadrado!"});
+    ASSERT_EQ(w->model().lineCount(), 3);
+    EXPECT_EQ(w->model().lines().at(2).Debe, eur(500));
+    EXPECT_EQ(count("Diario"), 0);
+
+    prompts.answers << 0;
+    key(Qt::Key_Delete);  // the third line goes
+    key(Qt::Key_Return);  // the second line, edited
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedEditor()->column(), TDiario::colConcepto);
+    focusedEditor()->selectAll();
+    type(QStringLiteral("Pago"));
+    ASSERT_TRUE(w->oBtnSave->isEnabled());
+    QTest::mouseClick(w->oBtnSave, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(count("Diario", "Cuenta='5720000000' AND Concepto='Pago' AND Haber=100"), 1);
+    EXPECT_EQ(count("Diario"), 2);
+    EXPECT_EQ(w->oAsiento->GetValue().toText(), "000001");
+}
+
 // The subaccount's nature gives the side only to a line without amounts: a
 // credit line on a debit subaccount keeps its side when its subaccount is
 // left again.
@@ -745,6 +989,46 @@ TEST_F(TDiarioTest, LeavingTheSubaccountOfALineWithAnAmountKeepsItsSide)
         key(Qt::Key_Tab);
     EXPECT_EQ(w->model().lines().at(1).side, Side::Credit);
     EXPECT_TRUE(w->model().isBalanced());
+    w->model().setModificado(false);
+}
+
+// A line that cannot be taken as typed stays as typed: the command is
+// refused, says which cell to look at, and the focus goes back there.
+TEST_F(TypedRowFixture, ALineThatCannotBeTakenAsTypedRefusesTheCommandAndKeepsTheFocusInItsCell)
+{
+    TDiario* w = openOnTheSecondRow();
+    const struct {
+        const char* cuenta;
+        const char* dh;  // none: left as proposed, in the subaccount
+        int column;
+        const char* title;
+    } rows[] = {{"5729999999", nullptr, TDiario::colCuenta, "Subcuenta"}, {"5720000000", "X", TDiario::colDH, "D/H"}};
+    for (const auto& row : rows)
+        for (const char* task : {"Nuevo asiento", "Asiento de IVA", "Libro de IVA", "Cerrar"}) {
+            SCOPED_TRACE(std::string(row.cuenta) + ", " + task);
+            if (focusedEditor())
+                key(Qt::Key_Escape);
+            key(Qt::Key_Down);  // a new row
+            ASSERT_NE(focusedEditor(), nullptr);
+            type(QString::fromLatin1(row.cuenta));
+            if (row.dh) {
+                key(Qt::Key_Tab);
+                focusedEditor()->selectAll();
+                type(QString::fromLatin1(row.dh));
+            }
+            prompts.messages.clear();
+            panel.click(QString::fromUtf8(task));
+            EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Antes de continuar, termine la línea que está escribiendo "
+                                                                   "(revise «%1») o pulse Esc para descartarla.")
+                                                        .arg(QString::fromUtf8(row.title))});
+            ASSERT_NE(focusedEditor(), nullptr);
+            EXPECT_EQ(focusedEditor()->column(), row.column);
+            EXPECT_EQ(w->oLineas->editValue(TDiario::colCuenta).toText().trimmed(), row.cuenta);
+            EXPECT_EQ(w->model().lineCount(), 1);
+            EXPECT_EQ(tabs->count(), 1);
+        }
+    EXPECT_TRUE(forms.invoiceRequests.isEmpty());
+    EXPECT_EQ(count("Diario"), 0);
     w->model().setModificado(false);
 }
 
