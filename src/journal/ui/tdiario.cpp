@@ -509,6 +509,11 @@ void TDiario::Iva()
 {
     if (!takeTypedRow() || !takeHeader())
         return;
+    // On the row the grid opened, untouched, a new invoice starts there.
+    if (oLineas->nNewRecord() != 0) {
+        newInvoice();
+        return;
+    }
     const int line = qMax(0, currentLine());
     if (runAsking([&](const Answers& answers) { return model_->Iva(line, 0, *forms_, answers); }).isDone()) {
         showLines({}, line + 1);

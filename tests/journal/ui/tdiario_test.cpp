@@ -1032,6 +1032,29 @@ TEST_F(TypedRowFixture, ALineThatCannotBeTakenAsTypedRefusesTheCommandAndKeepsTh
     w->model().setModificado(false);
 }
 
+// With only the row the grid proposes open, "Asiento de IVA" starts a new
+// invoice there, as "I" typed into its subaccount does.
+TEST_F(TDiarioTest, AsientoDeIvaOnTheRowTheGridProposesStartsAnInvoiceThere)
+{
+    test::ScriptedForms forms;
+    forms.invoices.enqueue(invoice("S", "A-5", 10000, 2100, 12100));
+    SidePanel panel;
+    TDiario* w = open();
+    w->setForms(&forms);
+    enterGrid(*w);
+    typeLine("5720000000", "D", "Caja", "121");
+    ASSERT_NE(focusedEditor(), nullptr) << "the next row is proposed";
+    w->UpdateTasks();
+    panel.click(QStringLiteral("Asiento de IVA"));
+    ASSERT_EQ(forms.invoiceRequests.size(), 1);
+    EXPECT_TRUE(forms.invoiceRequests[0].isNew);
+    QStringList cuentas;
+    for (const JournalLine& l : w->model().lines())
+        cuentas << l.Cuenta;
+    EXPECT_EQ(cuentas, (QStringList{"5720000000", "6000000000", "4720000000", "4000000001"}));
+    w->model().setModificado(false);
+}
+
 TEST_F(TDiarioTest, TheNumberFieldTakesOpeningEntryOnlyOnTheFirstDay)
 {
     TDiario* w = open();
