@@ -248,6 +248,9 @@ void TPrincipal::buildSidePanel()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // A click on a task leaves the focus in the page: a scroll area takes it
+    // by default, which ends the row being typed in a page's grid.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* tasks = new QWidget(scroll);
     auto* column = new QVBoxLayout(tasks);
     column->setContentsMargins(0, 0, 0, 0);

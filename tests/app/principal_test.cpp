@@ -137,6 +137,36 @@ TEST_F(PrincipalTest, TheControlBeingTypedInKeepsTheFocusWhenTheCompanyTurnsRead
     EXPECT_EQ(QApplication::focusWidget(), cell);
 }
 
+// A click on a task of the side panel leaves the focus in the page's
+// control: a row being typed there is still open when the task runs.
+TEST_F(PrincipalTest, AClickOnATaskLeavesTheFocusInThePage)
+{
+    ASSERT_TRUE(lodrix::test::createTestCompany("V03", QStringLiteral("Prueba"), 2024, QStringLiteral("S")));
+    EMPABRIR("V03");
+    auto* page = new TFormFolder(window->oPages, OEMPRE(), QStringLiteral("TPrueba"));
+    page->New();
+    auto* cell = new QLineEdit(page);
+    page->pageLayout()->addWidget(cell);
+    QWidget* focusAtTheTask = nullptr;
+    window->setGroup(1, QStringLiteral("Prueba"), {{QStringLiteral("Tarea"), 4, [&] { focusAtTheTask = QApplication::focusWidget(); }}});
+    window->setGroupVisible(1, true);
+    window->setGroupExpanded(1, true);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    cell->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), cell);
+
+    auto* list = window->taskGroup(1)->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const QPoint task = list->visualItemRect(list->item(0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, task);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, task);
+    QApplication::processEvents();
+    EXPECT_EQ(focusAtTheTask, cell);
+    EXPECT_EQ(QApplication::focusWidget(), cell);
+}
+
 TEST_F(PrincipalTest, CompanyMenusStayDisabledWhenTheSplashEnablesTheWindow)
 {
     window->setEnabled(false);
