@@ -64,8 +64,8 @@ public:
     // no copy of the file itself holds.
     bool wal() const { return wal_; }
 
-    // For benchmarks: the file read no faster than this many bytes a
-    // second, as over a slow link (0: as fast as it comes).
+    // For benchmarks and tests: the file read no faster than this many
+    // bytes a second, as over a slow link (0: as fast as it comes).
     static void setReadRateForBenchmarks(std::int64_t bytesPerSecond);
 
 private:
