@@ -64,15 +64,21 @@ Outcome deleteSubaccount(TEMPRESA& company, SqliteDataset& rows, const QString& 
         rows.Refresh();
         return Outcome::refused();
     }
+    // Asked again under the write lock: another workstation may have posted
+    // to it while the question waited.
+    bool used = false;
     const bool deleted = writeTransaction(*company.database(), [&] {
+        used = subaccountUses(*company.database(), code).any();
+        if (used)
+            return;
         company.SAVELOG(QStringLiteral("Borrar subcuenta ") + code);
         company.REGISTRAR(QStringLiteral("Del"), rows.TableName(), keyValuesText(rows, keyFields),
                           fieldValuesText(rows));
         rows.Delete();
     });
-    if (!deleted) {
+    if (!deleted || used) {
         rows.Refresh();
-        return Outcome::refused();
+        return used ? Outcome::refused(kInUse) : Outcome::refused();
     }
     return Outcome::done();
 }

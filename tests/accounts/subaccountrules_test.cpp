@@ -5,10 +5,15 @@
 #include "accounts/subaccountuse.h"
 #include "companyfixture.h"
 #include "platform/sqldataset.h"
+#include "core/tsqlitedatasource.h"
 #include "promptrule.h"
 #include "sqlerrorstop.h"
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace lodrix;
 
@@ -131,6 +136,33 @@ TEST_F(SubaccountRulesTest, AnUnusedSubaccountIsDeletedWithItsLogLineAndDelAudit
     EXPECT_EQ(audit.value(1).toText(), "Subcuentas");
     EXPECT_EQ(audit.value(2).toText(), "4300000002");
     EXPECT_EQ(audit.value(3).toText(), "Codigo: 4300000002\r\nTitulo: Cliente dos\r\nTipo: D");
+}
+
+// Another workstation posts to the subaccount while this one deletes it:
+// its write is under way when the deletion is asked and checked, and
+// commits while the deletion waits for the file. The deletion is refused.
+TEST_F(SubaccountRulesTest, ASubaccountPostedToByAnotherWorkstationMeanwhileIsNotDeleted)
+{
+    std::atomic<bool> writing{false};
+    std::thread other([&, file = db().CDATABASE()] {
+        TSQLITEDATASOURCE them;
+        ASSERT_TRUE(them.CONNECT(file));
+        them.BeginImmediate();
+        test::writeFixtureRows(them, QStringLiteral("INSERT INTO Diario(Fecha,Asiento,Apunte,Cuenta,DH,Debe) "
+                                                    "VALUES(45352,'000001','000001','4300000002','D',10)"));
+        writing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        them.CommitTrans();
+    });
+    while (!writing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto rows = listOn(QStringLiteral("4300000002"));
+    const bool deleted = deleteOn(*rows);
+    other.join();
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(prompts.messages, QStringList{kInUse});
+    EXPECT_EQ(count("Subcuentas", "Codigo='4300000002'"), 1);
+    EXPECT_EQ(count("RegistroDatos"), 0);
 }
 
 TEST_F(SubaccountRulesTest, ATransferMovesEveryPostingColumnAndWritesOneAuditRow)
