@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 #include "platform/sqlitedatasource.h"
 #include "platform/dates.h"
@@ -29,7 +30,7 @@ QString nextRegistro(SqliteDataSource& db)
     return books::Books(db, none).nextRegistro();
 }
 
-RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QString& to)
+RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QString& to, ShownInvoice* shown)
 {
     if (!company.ACCEDER(QStringLiteral("LibroIva")))
         return RegistroChange::NoRight;
@@ -37,6 +38,10 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
     const QString target = sixDigits(to.trimmed().toLongLong());
     RegistroChange outcome = RegistroChange::Done;
     const bool written = writeTransaction(db, [&] {
+        if (shown && books::invoiceVersion(db, shown->rowId) != shown->read) {
+            outcome = RegistroChange::ChangedElsewhere;
+            return;
+        }
         if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM LibroIva WHERE Registro=? AND ") + kReceivedOfTheYear,
                           {}, {Value(target)})
                 .toInt()
@@ -58,6 +63,8 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
         company.SAVELOG(QStringLiteral("Cambiar nº registro libroiva de ") + from + QStringLiteral(" a ") + target);
         books::Books(company).changeRegistro(
             {invoice.value(2).toText(), invoice.value(0).toDate(), invoice.value(1).toText(), from}, target);
+        if (shown)
+            shown->read = books::invoiceVersion(db, shown->rowId);
     });
     return written ? outcome : RegistroChange::Failed;
 }
@@ -69,6 +76,8 @@ QString registroChangeText(RegistroChange result)
         return QStringLiteral("Ya existe una factura con este número de registro");
     case RegistroChange::Greater:
         return QStringLiteral("El número de registro introducido es mayor que el último\r\nregistro actual.");
+    case RegistroChange::ChangedElsewhere:
+        return changedElsewhereText(QStringLiteral("la factura"));
     case RegistroChange::NoRight:
     case RegistroChange::Failed:
         return QStringLiteral("Se ha producido un error al grabar el registro.");

@@ -6,6 +6,7 @@
 #include "journal/libroiva.h"
 #include "journal/vatinvoicecalc.h"
 #include "journal/vatinvoicesave.h"
+#include "journal/vatregister.h"
 #include "platform/databasewords.h"
 #include "platform/error.h"
 
@@ -212,6 +213,49 @@ TEST_F(TwoWorkstationsTest, AStaleVatInvoiceFormSavesNothing)
         EXPECT_TRUE(saved.text().contains(QStringLiteral("otro usuario ha modificado la factura F-1"))) << saved.text().toStdString();
         EXPECT_EQ(typed.concepto, QStringLiteral("Tecleado aquí"));
         EXPECT_EQ(Borrar(*company, f, read), BorrarResult::Failed);
+        EXPECT_EQ(contents(), theirs);
+        expectSoundBooks();
+
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM Diario"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM LibroIva"));
+        test::writeFixtureRows(db(), QStringLiteral("DELETE FROM PagosIva"));
+    }
+}
+
+// The VAT form of this workstation shows received invoice F-1 (register
+// 000001) while the other workstation changes it, or deletes it and saves
+// G-1, which takes its number. "Cambiar Nº Registro" from the stale form
+// is refused whole: no invoice gets another number.
+TEST_F(TwoWorkstationsTest, AStaleFormRenumbersNoInvoice)
+{
+    const struct {
+        const char* name;
+        std::function<void(const books::Invoice&)> meanwhile;
+    } cases[] = {
+        {"changed",
+         [this](const books::Invoice& f) {
+             books::Invoice changed = f;
+             changed.concepto = QStringLiteral("Cambiada en el otro puesto");
+             const books::ReadVersion read = books::invoiceVersion(*other.database(), f.rowId);
+             ASSERT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(other, read).Save(changed, a); })
+                             .isDone());
+         }},
+        {"deleted and G-1 saved under its number",
+         [this](const books::Invoice& f) {
+             ASSERT_EQ(Borrar(other, f, books::invoiceVersion(*other.database(), f.rowId)), BorrarResult::Done);
+             ASSERT_EQ(savedInvoice(other, "G-1").registro, f.registro);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const books::Invoice f = savedInvoice(*company, "F-1");
+        ASSERT_EQ(f.registro, QStringLiteral("000001"));
+        ShownInvoice shown{f.rowId, books::invoiceVersion(db(), f.rowId)};
+
+        c.meanwhile(f);
+        const QString theirs = contents();
+        EXPECT_EQ(CambiarRegistro(*company, f.registro, QStringLiteral("000002"), &shown),
+                  RegistroChange::ChangedElsewhere);
         EXPECT_EQ(contents(), theirs);
         expectSoundBooks();
 

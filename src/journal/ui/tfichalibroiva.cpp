@@ -898,12 +898,17 @@ bool TFichaLibroIva::NumDocExit()
 bool TFichaLibroIva::CambiarRegistro(const QString& nuevo)
 {
     const QString old = oRegistro->GetValue().toText();
-    const RegistroChange result = lodrix::CambiarRegistro(company_, old, nuevo);
+    std::optional<ShownInvoice> shown;
+    if (read_)
+        shown = ShownInvoice{nRowId, *read_};
+    const RegistroChange result = lodrix::CambiarRegistro(company_, old, nuevo, shown ? &*shown : nullptr);
     if (result != RegistroChange::Done) {
         QToolTip::showText(oRegistro->mapToGlobal(QPoint(0, oRegistro->height())), registroChangeText(result),
                            oRegistro);
         return false;
     }
+    if (shown)
+        read_ = std::move(shown->read);
     oRegistro->SetValue(Value(sixDigits(nuevo.trimmed().toLongLong())));
     record_.registro = oRegistro->GetValue().toText();
     // The invoice is saved as it stands: by the form from the VAT books, by

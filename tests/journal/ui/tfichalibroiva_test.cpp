@@ -274,6 +274,27 @@ TEST_F(TFichaLibroIvaTest, MemberStatesFollowTheInvoiceDateAndAStoredOneIsKept)
     EXPECT_FALSE(offers(fresh->oEstado, "XI"));
 }
 
+// "Cambiar Nº Registro" in the form of the VAT books renumbers the invoice
+// and saves it as it stands: the form's own renumbering is no change by
+// another user.
+TEST_F(TFichaLibroIvaTest, ARenumberedInvoiceIsSavedByTheBooksForm)
+{
+    books::Invoice r = invoice("S", "A-5", 10000, 2100, 12100);
+    r.fAsiento = day(3, 1);
+    r.asiento = QStringLiteral("??????");
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(*company).Save(r, a); }).isDone());
+    ASSERT_EQ(r.registro, QStringLiteral("000001"));
+    TFichaLibroIva form(*company, nullptr, false);
+    form.lSaveOnAccept = true;
+    ASSERT_TRUE(form.Load(r.rowId));
+    EXPECT_TRUE(form.CambiarRegistro(QStringLiteral("2")));
+    EXPECT_EQ(form.result(), int(TFichaLibroIva::resAceptar));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-5'")).toText(),
+              QStringLiteral("000002"));
+    expectSoundBooks();
+}
+
 TEST_F(TFichaLibroIvaTest, DeletionIsConfirmedWithNoAsTheDefault)
 {
     TFichaLibroIva form(*company, nullptr, false);
