@@ -500,6 +500,10 @@ Outcome EntryModel::Iva(int row, int mode, JournalForms& forms, const Answers& a
     if (mode == 0 && row < lineCount() && !s_.aApuntes.at(row).groupKey().isEmpty())
         p = groupStart(row);
     InvoiceRequest request;
+    if (!s_.asiento.trimmed().isEmpty() && !s_.asiento.startsWith(QLatin1Char('?'))) {
+        request.entryRead = &s_.leido;
+        request.entry = {s_.fecha, s_.asiento};
+    }
     const JournalLine* at = mode == 0 && p < lineCount() ? &s_.aApuntes.at(p) : nullptr;
     if (at && at->iva) {
         request.record = *at->iva;

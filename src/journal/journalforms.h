@@ -4,6 +4,7 @@
 // journal window answers with the real forms, tests with their own.
 
 #include "books/bookrecords.h"
+#include "books/readversion.h"
 
 #include <optional>
 
@@ -12,6 +13,11 @@ namespace lodrix {
 struct InvoiceRequest {
     books::Invoice record;  // the held, stored or new invoice shown
     bool isNew = false;  // no invoice yet: the form starts a new one
+    // The stored entry the journal window read, and as it read it: what the
+    // form writes at once ("Cambiar Nº Registro") is checked against it and
+    // brings it up to date. Null while the entry is not stored.
+    books::ReadVersion* entryRead = nullptr;
+    books::EntryKey entry;
 };
 
 struct BillRequest {

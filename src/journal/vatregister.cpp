@@ -30,7 +30,7 @@ QString nextRegistro(SqliteDataSource& db)
     return books::Books(db, none).nextRegistro();
 }
 
-RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QString& to, ShownInvoice* shown)
+RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QString& to, WindowRead* shown)
 {
     if (!company.ACCEDER(QStringLiteral("LibroIva")))
         return RegistroChange::NoRight;
@@ -38,7 +38,7 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
     const QString target = sixDigits(to.trimmed().toLongLong());
     RegistroChange outcome = RegistroChange::Done;
     const bool written = writeTransaction(db, [&] {
-        if (shown && books::invoiceVersion(db, shown->rowId) != shown->read) {
+        if (shown && shown->current(db) != shown->read) {
             outcome = RegistroChange::ChangedElsewhere;
             return;
         }
@@ -64,7 +64,7 @@ RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QSt
         books::Books(company).changeRegistro(
             {invoice.value(2).toText(), invoice.value(0).toDate(), invoice.value(1).toText(), from}, target);
         if (shown)
-            shown->read = books::invoiceVersion(db, shown->rowId);
+            shown->read = shown->current(db);
     });
     return written ? outcome : RegistroChange::Failed;
 }

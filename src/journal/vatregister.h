@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lodrix {
 
 class SqliteDataSource;
@@ -17,20 +19,21 @@ QString nextRegistro(SqliteDataSource& db);
 
 enum class RegistroChange { Done, Exists, Greater, NoRight, Failed, ChangedElsewhere };
 
-// The stored invoice a form shows, as it read it.
-struct ShownInvoice {
-    qint64 rowId = 0;
+// What a window read of the invoice (the invoice, or the entry holding
+// it), as it read it; `current` reads it again as the file holds it now.
+struct WindowRead {
+    std::function<books::ReadVersion(SqliteDataSource&)> current;
     books::ReadVersion read;
 };
 
 // Gives the received invoice with register number `from` the number `to`,
 // with its payments, the log line and an audit row, in one transaction.
 // Refused when another invoice has `to` or `to` lies past the next free
-// number. With `shown`, refused when that invoice is no longer as read
-// (the number alone may name another one by now); once done, `shown->read`
-// is the invoice renumbered, for the form's own save.
+// number. With `shown`, refused when what the window read is no longer as
+// read (the number alone may name another invoice by now); once done,
+// `shown->read` is as renumbered, for the window's own save.
 RegistroChange CambiarRegistro(TEMPRESA& company, const QString& from, const QString& to,
-                               ShownInvoice* shown = nullptr);
+                               WindowRead* shown = nullptr);
 
 // The balloon text of a refused or failed change, empty when done.
 QString registroChangeText(RegistroChange result);

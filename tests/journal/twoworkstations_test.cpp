@@ -250,7 +250,8 @@ TEST_F(TwoWorkstationsTest, AStaleFormRenumbersNoInvoice)
         SCOPED_TRACE(c.name);
         const books::Invoice f = savedInvoice(*company, "F-1");
         ASSERT_EQ(f.registro, QStringLiteral("000001"));
-        ShownInvoice shown{f.rowId, books::invoiceVersion(db(), f.rowId)};
+        WindowRead shown{[rowId = f.rowId](SqliteDataSource& at) { return books::invoiceVersion(at, rowId); },
+                         books::invoiceVersion(db(), f.rowId)};
 
         c.meanwhile(f);
         const QString theirs = contents();

@@ -4,14 +4,21 @@
 
 namespace lodrix {
 
+void loadRequest(TFichaLibroIva& form, const InvoiceRequest& request)
+{
+    const books::Invoice& r = request.record;
+    if (request.isNew) {
+        form.Nuevo(r.fAsiento, r.asiento, r.apunte, r.tipo, r.numDoc);
+        return;
+    }
+    form.LoadMem(r);
+    form.readWithEntry(request.entry, request.entryRead);
+}
+
 std::optional<books::Invoice> editInvoiceInForm(TEMPRESA& company, QWidget* parent, const InvoiceRequest& request)
 {
     TFichaLibroIva form(company, parent, request.isNew);
-    const books::Invoice& r = request.record;
-    if (request.isNew)
-        form.Nuevo(r.fAsiento, r.asiento, r.apunte, r.tipo, r.numDoc);
-    else
-        form.LoadMem(r);
+    loadRequest(form, request);
     if (form.exec() != TFichaLibroIva::resAceptar)
         return std::nullopt;
     return form.SaveMem();

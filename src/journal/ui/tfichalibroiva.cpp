@@ -605,6 +605,7 @@ void TFichaLibroIva::Load(const books::Invoice& invoice)
     filling_ = true;
     record_ = invoice;
     read_.reset();
+    entryRead_ = nullptr;
     nRowId = invoice.rowId;
     cTipo_ = QString();
     setCTipo(invoice.tipo);
@@ -898,17 +899,23 @@ bool TFichaLibroIva::NumDocExit()
 bool TFichaLibroIva::CambiarRegistro(const QString& nuevo)
 {
     const QString old = oRegistro->GetValue().toText();
-    std::optional<ShownInvoice> shown;
+    std::optional<WindowRead> shown;
     if (read_)
-        shown = ShownInvoice{nRowId, *read_};
+        shown = WindowRead{[rowId = nRowId](SqliteDataSource& db) { return books::invoiceVersion(db, rowId); },
+                           *read_};
+    else if (entryRead_)
+        shown = WindowRead{[key = entryKey_](SqliteDataSource& db) { return books::entryVersion(db, key); },
+                           *entryRead_};
     const RegistroChange result = lodrix::CambiarRegistro(company_, old, nuevo, shown ? &*shown : nullptr);
     if (result != RegistroChange::Done) {
         QToolTip::showText(oRegistro->mapToGlobal(QPoint(0, oRegistro->height())), registroChangeText(result),
                            oRegistro);
         return false;
     }
-    if (shown)
+    if (read_)
         read_ = std::move(shown->read);
+    else if (entryRead_)
+        *entryRead_ = std::move(shown->read);
     oRegistro->SetValue(Value(sixDigits(nuevo.trimmed().toLongLong())));
     record_.registro = oRegistro->GetValue().toText();
     // The invoice is saved as it stands: by the form from the VAT books, by

@@ -47,6 +47,13 @@ public:
     // An invoice read from the database or handed over by the journal.
     void Load(const books::Invoice& invoice);
     void LoadMem(const books::Invoice& invoice) { Load(invoice); }
+    // The stored entry the journal read, held by the journal: the form's
+    // renumbering checks it and brings it up to date (see InvoiceRequest).
+    void readWithEntry(const books::EntryKey& entry, books::ReadVersion* read)
+    {
+        entryKey_ = entry;
+        entryRead_ = read;
+    }
     // The stored invoice with that row id and its payments; a given entry
     // date, number and line replace the row's. False when it is gone.
     bool Load(qint64 rowId, const QDate& fAsiento = {}, const QString& asiento = {}, const QString& apunte = {});
@@ -171,6 +178,8 @@ private:
     QList<BoundColumn> fields_;
     books::Invoice record_;
     std::optional<books::ReadVersion> read_;
+    books::EntryKey entryKey_;
+    books::ReadVersion* entryRead_ = nullptr;
     VatAmounts shown_;  // as last computed: the "before" of an edited field
     QString inmuebleShown_;  // the premises whose situation and reference are shown
     bool registroProvisional_ = false;

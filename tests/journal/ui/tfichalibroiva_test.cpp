@@ -4,6 +4,7 @@
 
 #include "core/ui/tbtnbmp.h"
 #include "core/ui/tcontrols.h"
+#include "journal/ui/invoiceformopen.h"
 #include "journal/vatinvoicesave.h"
 #include "platform/clock.h"
 
@@ -291,6 +292,43 @@ TEST_F(TFichaLibroIvaTest, ARenumberedInvoiceIsSavedByTheBooksForm)
     EXPECT_EQ(form.result(), int(TFichaLibroIva::resAceptar));
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-5'")).toText(),
+              QStringLiteral("000002"));
+    expectSoundBooks();
+}
+
+// From the journal the form holds the stored invoice in memory:
+// "Cambiar Nº Registro" writes the number at once, and the entry is then
+// saved as it stands, not refused as changed by another user.
+TEST_F(TFichaLibroIvaTest, AnInvoiceRenumberedFromTheJournalIsSavedWithItsEntry)
+{
+    class RenumberingForm : public test::ScriptedForms {
+    public:
+        explicit RenumberingForm(TEMPRESA& company) : company_(company) {}
+        std::optional<books::Invoice> editInvoice(const InvoiceRequest& request) override
+        {
+            TFichaLibroIva form(company_, nullptr, request.isNew);
+            loadRequest(form, request);
+            EXPECT_TRUE(form.CambiarRegistro(QStringLiteral("2")));
+            return form.SaveMem();
+        }
+
+    private:
+        TEMPRESA& company_;
+    };
+    test::ScriptedForms forms;
+    EntryModel first(*company);
+    first.Load(day(3, 1), QStringLiteral("??????"));
+    forms.invoices.enqueue(invoice("S", "A-6", 10000, 2100, 12100));
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return first.Iva(0, 1, forms, a); }).isDone());
+    ASSERT_TRUE(showOutcome(first.BtnSaveClick(true)));
+
+    EntryModel m(*company);
+    m.Load(day(3, 1), first.state().asiento);
+    RenumberingForm renumbering(*company);
+    ASSERT_TRUE(runAsking([&](const Answers& a) { return m.Iva(0, 0, renumbering, a); }).isDone());
+    EXPECT_TRUE(showOutcome(m.BtnSaveClick(true)));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(db().QueryValue(QStringLiteral("SELECT Registro FROM LibroIva WHERE NumDoc='A-6'")).toText(),
               QStringLiteral("000002"));
     expectSoundBooks();
 }
