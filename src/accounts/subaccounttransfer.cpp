@@ -4,6 +4,7 @@
 #include "core/empresa.h"
 #include "core/sqlerrorhook.h"
 #include "core/transactionguard.h"
+#include "platform/databasewords.h"
 #include "platform/error.h"
 
 namespace lodrix {
@@ -17,6 +18,12 @@ bool HacerTraspaso(TEMPRESA& company, const QString& source, const QString& targ
         return false;
     SqliteDataSource& db = *company.database();
     return writeTransaction(db, [&] {
+        // The dialog found the target in the list, which another workstation
+        // may have deleted from the file since.
+        if (db.QueryValue(QStringLiteral("SELECT Count(*) FROM Subcuentas WHERE Codigo=?"), {}, {Value(target)}).toInt()
+            == 0)
+            throw Error(QStringLiteral("SUBCUENTAS"), changedElsewhereText(QStringLiteral("la subcuenta ") + target), {},
+                        kChangedElsewhereCode);
         company.SAVELOG(QStringLiteral("Traspasar subcuenta ") + source + QStringLiteral(" a ") + target);
         const qint64 moved = books::Books(company).transferSubaccount(source, target);
         company.REGISTRAR(QStringLiteral("Upd"), QStringLiteral("Subcuentas"), source,

@@ -5,7 +5,9 @@
 #include "accounts/subaccountuse.h"
 #include "companyfixture.h"
 #include "platform/sqldataset.h"
+#include "core/sqlerrorhook.h"
 #include "core/tsqlitedatasource.h"
+#include "platform/databasewords.h"
 #include "promptrule.h"
 #include "sqlerrorstop.h"
 
@@ -209,6 +211,28 @@ TEST_F(SubaccountRulesTest, ATransferThatFailsInItsLastUpdateChangesNothing)
     EXPECT_EQ(count("Diario", "Cuenta='4300000001'"), 1);
     EXPECT_EQ(count("LibroIva", "CliProv='4300000001'"), 1);
     EXPECT_EQ(count("Cartera", "Sujeto='4300000001' AND Banco='4300000001'"), 1);
+    EXPECT_EQ(count("Log"), logRows);
+    EXPECT_EQ(count("RegistroDatos"), 0);
+}
+
+// The transfer's dialog found the target in its list; another workstation
+// deleted it from the file since. Nothing is moved onto a missing code.
+TEST_F(SubaccountRulesTest, ATransferOntoASubaccountDeletedElsewhereMovesNothing)
+{
+    const QString a = QStringLiteral("4300000001");
+    line("000001", "000002", a, "D", 100);
+    TSQLITEDATASOURCE other;
+    ASSERT_TRUE(other.CONNECT(db().CDATABASE()));
+    other.Execute(QStringLiteral("DELETE FROM Subcuentas WHERE Codigo='4300000002'"));
+    const qint64 logRows = count("Log");
+    OSQLERROR().reset();
+
+    EXPECT_FALSE(HacerTraspaso(*company, a, QStringLiteral("4300000002")));
+    ASSERT_TRUE(OSQLERROR().has_value());
+    EXPECT_EQ(OSQLERROR()->code(), kChangedElsewhereCode);
+    EXPECT_TRUE(OSQLERROR()->description().contains(QStringLiteral("la subcuenta 4300000002")))
+        << OSQLERROR()->description().toStdString();
+    EXPECT_EQ(count("Diario", "Cuenta='4300000001'"), 1);
     EXPECT_EQ(count("Log"), logRows);
     EXPECT_EQ(count("RegistroDatos"), 0);
 }
