@@ -29,13 +29,15 @@ QString holderText(const QString& holder)
 
 // Tried again and again in short waits, so that a program that commits in a
 // steady stream is met in one of its gaps; the window says who holds the
-// file and lets the user stop waiting.
-void beginWaitingForOthers(SqliteDataSource& db)
+// file and lets the user stop waiting. `statement` names the step for the
+// log: the start of the write, or its commit, which waits for the other
+// programs' reads to end.
+void waitingForOthers(SqliteDataSource& db, const QString& statement, const std::function<void()>& step)
 {
     QElapsedTimer waited;
     waited.start();
     try {
-        db.BeginImmediate();
+        step();
         return;
     } catch (const Error& e) {
         if (!isBusyError(e))
@@ -57,7 +59,7 @@ void beginWaitingForOthers(SqliteDataSource& db)
         progress.setMaximum(writeWaitLimit());
         while (waited.elapsed() < writeWaitLimit()) {
             try {
-                db.BeginImmediate();
+                step();
                 begun = true;
                 return;
             } catch (const Error& e) {
@@ -87,7 +89,7 @@ void beginWaitingForOthers(SqliteDataSource& db)
                         + holderText(holder) + QStringLiteral(", que no lo ha dejado libre en ")
                         + QString::number((writeWaitLimit() + 999) / 1000)
                         + QStringLiteral(" segundos. Vuelva a intentarlo cuando termine.");
-    throw Error(QStringLiteral("SQLITE"), words, {Value(QStringLiteral("BEGIN IMMEDIATE"))}, kBusyGivenUpCode);
+    throw Error(QStringLiteral("SQLITE"), words, {Value(statement)}, kBusyGivenUpCode);
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ void setWriteWaitLimitMs(int ms)
 
 TransactionGuard::TransactionGuard(SqliteDataSource& db) : db_(db)
 {
-    beginWaitingForOthers(db_);
+    waitingForOthers(db_, QStringLiteral("BEGIN IMMEDIATE"), [this] { db_.BeginImmediate(); });
     writing_.emplace();
 }
 
@@ -122,7 +124,9 @@ TransactionGuard::~TransactionGuard()
 
 void TransactionGuard::commit()
 {
-    db_.CommitTrans();
+    // A commit the file refuses for now leaves the transaction open, to be
+    // committed again; given up, the destructor rolls it back.
+    waitingForOthers(db_, QStringLiteral("COMMIT"), [this] { db_.CommitTrans(); });
     committed_ = true;
     writing_.reset();
 }

@@ -387,6 +387,53 @@ TEST_F(BusyFileTest, SavesWaitForTheGapsOfAProgramThatKeepsWriting)
     expectSoundBooks();
 }
 
+// Another program reads the file for a while (a long listing at another
+// desk): this save's commit waits for the read to end and goes through; a
+// read that outlasts the wait gives the save up in Spanish, nothing written.
+TEST_F(BusyFileTest, ASaveWaitsForAReaderToFinish)
+{
+    const int limit = writeWaitLimitMs();
+    const struct {
+        int readMs;
+        bool saved;
+    } cases[] = {{2500, true}, {3000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readMs);
+        setWriteWaitLimitMs(c.saved ? limit : 1200);
+        const QString before = contents();
+        std::atomic<bool> reading{false};
+        std::thread reader([&, file = db().CDATABASE()] {
+            TSQLITEDATASOURCE other;
+            ASSERT_TRUE(other.CONNECT(file));
+            other.BeginTrans();
+            other.QueryValue(QStringLiteral("SELECT Count(*) FROM Diario"));
+            reading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.readMs));
+            other.RollBackTrans();
+        });
+        while (!reading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EntryModel m(*company);
+        m.Load(day(3, 1), QStringLiteral("??????"));
+        addLine(m, "6000000000", "D", 1000);
+        addLine(m, "5720000000", "H", 1000);
+        const Outcome saved = m.BtnSaveClick(true);
+        reader.join();
+        setWriteWaitLimitMs(limit);
+        EXPECT_EQ(saved.isDone(), c.saved) << saved.text().toStdString();
+        if (c.saved) {
+            EXPECT_EQ(count(QStringLiteral("Diario")), 2);
+        } else {
+            EXPECT_TRUE(saved.text().startsWith(QStringLiteral("No se ha guardado nada: el fichero de la empresa está "
+                                                               "ocupado por otro programa")))
+                << saved.text().toStdString();
+            EXPECT_EQ(contents(), before);
+            EXPECT_TRUE(m.lModificado());
+        }
+        expectSoundBooks();
+    }
+}
+
 // A program that never lets go: the save gives up in Spanish, writes
 // nothing, and the window keeps the entry typed.
 TEST_F(BusyFileTest, ASaveThatGivesUpSaysSoAndWritesNothing)
