@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
+#include <sqlite3.h>
+
 #include <optional>
 
 namespace lodrix {
@@ -27,6 +29,18 @@ QString holderText(const QString& holder)
     return holder.isEmpty() ? QStringLiteral("otro programa") : QStringLiteral("otro programa (") + holder + u')';
 }
 
+// A read of this connection still under way (a loop that writes as it
+// reads) keeps the file from other programs' commits. Waiting for a program
+// that holds the file for writing would then make both wait: SQLite says
+// busy at once, so that this one lets its read go.
+bool readingItself(SqliteDataSource& db)
+{
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s; s = sqlite3_next_stmt(db.handle(), s))
+        if (sqlite3_stmt_busy(s))
+            return true;
+    return false;
+}
+
 // Tried again and again in short waits, so that a program that commits in a
 // steady stream is met in one of its gaps; the window says who holds the
 // file and lets the user stop waiting. `statement` names the step for the
@@ -42,6 +56,11 @@ void waitingForOthers(SqliteDataSource& db, const QString& statement, const std:
     } catch (const Error& e) {
         if (!isBusyError(e))
             throw;
+        if (!db.inTransaction() && readingItself(db))
+            throw Error(QStringLiteral("SQLITE"),
+                        QStringLiteral("No se ha guardado nada: otro programa está guardando en el fichero de la "
+                                       "empresa. Vuelva a intentarlo cuando termine."),
+                        {Value(statement)}, kBusyGivenUpCode);
     }
     QString holder = otherProgramHolding(db.connectionText());
     const auto waitingText = [&] {

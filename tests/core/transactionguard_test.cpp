@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 using namespace lodrix;
 
 TEST(TransactionGuard, AQuestionWhileTheFileIsHeldForWritingIsAnError)
@@ -163,4 +168,50 @@ TEST(TransactionGuard, AFileHeldByAnotherProgramIsWaitedForAndGivenUpNamingIt)
     inWriteTransaction(db, [&] { db.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('propia')")); });
     EXPECT_EQ(progress.runs, 0);
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(b) FROM Relleno")).toText(), QStringLiteral("propia"));
+}
+
+// A write started while this connection's own read is still under way (a
+// loop that writes as it reads), while another connection writes: that
+// one's commit waits for the read, so this write does not wait for it. It
+// is refused at once in words, and the other's commit goes through once the
+// read ends.
+TEST(TransactionGuard, AWriteUnderItsOwnReadDoesNotWaitForACommitThatWaitsForIt)
+{
+    test::TestFolder folder;
+    const QString file = folder.file(QStringLiteral("Conta001.db"));
+    TSQLITEDATASOURCE db;
+    ASSERT_TRUE(db.CONNECT(file));
+    db.Execute(QStringLiteral("CREATE TABLE Relleno(b TEXT)"));
+    db.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('uno'),('dos')"));
+    std::atomic<bool> writing{false};
+    std::atomic<bool> committed{false};
+    std::optional<Statement> reading;
+    reading.emplace(db, QStringLiteral("SELECT b FROM Relleno"), ValueList{});
+    ASSERT_TRUE(reading->step());
+    std::thread other([&] {
+        TSQLITEDATASOURCE them;
+        ASSERT_TRUE(them.CONNECT(file));
+        inWriteTransaction(them, [&] {
+            them.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('ajena')"));
+            writing = true;
+        });
+        committed = true;
+    });
+    while (!writing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    try {
+        inWriteTransaction(db, [&] { db.Execute(QStringLiteral("INSERT INTO Relleno(b) VALUES('propia')")); });
+        ADD_FAILURE() << "wrote under another connection's write";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kBusyGivenUpCode);
+        EXPECT_TRUE(isRefusalInUsersWords(e));
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("No se ha guardado nada: otro programa está guardando")))
+            << e.description().toStdString();
+    }
+    EXPECT_FALSE(committed);
+    reading.reset();
+    other.join();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(b) FROM Relleno")).toText(),
+              QStringLiteral("uno,dos,ajena"));
 }
