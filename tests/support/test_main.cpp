@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +29,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("LODRIX_DIR", (home.path() + QStringLiteral("/work")).toUtf8());
+    // Temporary files too (a listing's spreadsheet, a test's folder): the
+    // program leaves a spreadsheet it opened for the user to read.
+    const QString temporary = home.path() + QStringLiteral("/tmp");
+    QDir().mkpath(temporary);
+    qputenv("TMPDIR", temporary.toUtf8());
     QStandardPaths::setTestModeEnabled(true);
 
     TestApplication app(argc, argv);
