@@ -22,37 +22,6 @@ constexpr int kKeptPieces = 4096;
 // SQLite asks a block's size back.
 constexpr int kHeader = int(sizeof(sqlite3_int64));
 
-// Nothing to destroy, so a free made while the thread ends still finds it.
-struct KeptPieces {
-    void* first;  // each kept piece holds the next one's address
-    int count;
-    bool threadEnding;
-};
-thread_local KeptPieces kept{nullptr, 0, false};
-
-void freeBlock(void* memory);
-
-// Gives the thread's pieces back when it ends.
-struct PiecesGivenBack {
-    ~PiecesGivenBack()
-    {
-        kept.threadEnding = true;
-        while (void* piece = kept.first) {
-            kept.first = *static_cast<void**>(piece);
-            freeBlock(piece);
-        }
-        kept.count = 0;
-    }
-};
-thread_local PiecesGivenBack piecesGivenBack;
-
-// A thread's object with a destructor is made, and its destructor set to
-// run, where the thread first names it.
-void giveBackAtThreadEnd()
-{
-    [[maybe_unused]] volatile const void* named = &piecesGivenBack;
-}
-
 void* withSize(void* block, int size)
 {
     if (!block)
@@ -74,6 +43,35 @@ int sizeOf(void* memory)
 void freeBlock(void* memory)
 {
     std::free(blockOf(memory));
+}
+
+// Nothing to destroy, so a free made while the thread ends still finds it.
+struct KeptPieces {
+    void* first;  // each kept piece holds the next one's address
+    int count;
+    bool threadEnding;
+};
+thread_local KeptPieces kept{nullptr, 0, false};
+
+// Gives the thread's pieces back when it ends.
+struct PiecesGivenBack {
+    ~PiecesGivenBack()
+    {
+        kept.threadEnding = true;
+        while (void* piece = kept.first) {
+            kept.first = *static_cast<void**>(piece);
+            freeBlock(piece);
+        }
+        kept.count = 0;
+    }
+};
+thread_local PiecesGivenBack piecesGivenBack;
+
+// A thread's object with a destructor is made, and its destructor set to
+// run, where the thread first names it.
+void giveBackAtThreadEnd()
+{
+    [[maybe_unused]] volatile const void* named = &piecesGivenBack;
 }
 
 void* allocate(int size)
@@ -124,8 +122,8 @@ void stop(void*) {}
 bool keepSqliteUndoPieces()
 {
     static const sqlite3_mem_methods methods{allocate, release, resize, sizeOf, roundUp, start, stop, nullptr};
-    static const bool kept = sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
-    return kept;
+    static const bool installed = sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    return installed;
 }
 
 }  // namespace lodrix

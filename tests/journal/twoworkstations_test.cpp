@@ -80,6 +80,13 @@ protected:
         m.SaveLin(0, 0, c);
         ASSERT_TRUE(showOutcome(m.BtnSaveClick()));
     }
+    void otherChangesInvoice(const books::Invoice& f)
+    {
+        books::Invoice changed = f;
+        changed.concepto = QStringLiteral("Cambiada en el otro puesto");
+        const books::ReadVersion read = books::invoiceVersion(*other.database(), f.rowId);
+        ASSERT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(other, read).Save(changed, a); }).isDone());
+    }
     qint64 audited(const char* op, const QString& key)
     {
         return count(QStringLiteral("RegistroDatos"),
@@ -184,13 +191,7 @@ TEST_F(TwoWorkstationsTest, AStaleVatInvoiceFormSavesNothing)
              ASSERT_EQ(Borrar(other, f, books::invoiceVersion(*other.database(), f.rowId)), BorrarResult::Done);
          }},
         {"changed",
-         [this](const books::Invoice& f) {
-             books::Invoice changed = f;
-             changed.concepto = QStringLiteral("Cambiada en el otro puesto");
-             const books::ReadVersion read = books::invoiceVersion(*other.database(), f.rowId);
-             ASSERT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(other, read).Save(changed, a); })
-                             .isDone());
-         }},
+         [this](const books::Invoice& f) { otherChangesInvoice(f); }},
         {"deleted and Y-1 saved on its row id",
          [this](const books::Invoice& f) {
              ASSERT_EQ(Borrar(other, f, books::invoiceVersion(*other.database(), f.rowId)), BorrarResult::Done);
@@ -233,13 +234,7 @@ TEST_F(TwoWorkstationsTest, AStaleFormRenumbersNoInvoice)
         std::function<void(const books::Invoice&)> meanwhile;
     } cases[] = {
         {"changed",
-         [this](const books::Invoice& f) {
-             books::Invoice changed = f;
-             changed.concepto = QStringLiteral("Cambiada en el otro puesto");
-             const books::ReadVersion read = books::invoiceVersion(*other.database(), f.rowId);
-             ASSERT_TRUE(runAsking([&](const Answers& a) { return VatInvoiceSave(other, read).Save(changed, a); })
-                             .isDone());
-         }},
+         [this](const books::Invoice& f) { otherChangesInvoice(f); }},
         {"deleted and G-1 saved under its number",
          [this](const books::Invoice& f) {
              ASSERT_EQ(Borrar(other, f, books::invoiceVersion(*other.database(), f.rowId)), BorrarResult::Done);

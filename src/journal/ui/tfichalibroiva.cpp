@@ -912,10 +912,9 @@ bool TFichaLibroIva::CambiarRegistro(const QString& nuevo)
                            oRegistro);
         return false;
     }
-    if (read_)
-        read_ = std::move(shown->read);
-    else if (entryRead_)
-        *entryRead_ = std::move(shown->read);
+    // What the window read is now as renumbered, for its own save.
+    if (shown)
+        *(read_ ? &*read_ : entryRead_) = std::move(shown->read);
     oRegistro->SetValue(Value(sixDigits(nuevo.trimmed().toLongLong())));
     record_.registro = oRegistro->GetValue().toText();
     // The invoice is saved as it stands: by the form from the VAT books, by
